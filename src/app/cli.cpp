@@ -1,0 +1,50 @@
+#include "app/cli.h"
+
+namespace inkloom {
+
+namespace {
+
+Result<std::string> not_built(const char* what) {
+    return {"", new_error(App_Error_Code::Config, std::string(what) + " is not built yet", false)};
+}
+
+}  // namespace
+
+std::string usage_text() { return "Usage: inkloom [status|save <path>|load <path>|tui|gui|help]"; }
+
+Parsed_CLI_Command parse_cli_command(const std::vector<std::string>& args) {
+    if (args.empty()) return {CLI_Command_Kind::Demo, ""};
+    const std::string& word = args[0];
+    if (word == "status") return {CLI_Command_Kind::Status, ""};
+    if (word == "save" || word == "load") {
+        if (args.size() < 2) return {CLI_Command_Kind::Help, ""};
+        return {word == "save" ? CLI_Command_Kind::Save : CLI_Command_Kind::Load, args[1]};
+    }
+    if (word == "tui") return {CLI_Command_Kind::Tui, ""};
+    if (word == "gui") return {CLI_Command_Kind::Gui, ""};
+    return {CLI_Command_Kind::Help, ""};
+}
+
+Result<std::string> run_cli_command(const Parsed_CLI_Command& cmd, Comic_State& state) {
+    (void)state;
+    switch (cmd.kind) {
+        case CLI_Command_Kind::Demo: return not_built("the demonstration");
+        case CLI_Command_Kind::Status: return not_built("status");
+        case CLI_Command_Kind::Save:
+            if (cmd.path.empty()) return {usage_text(), validation_error("missing save path")};
+            return not_built("save");
+        case CLI_Command_Kind::Load:
+            if (cmd.path.empty()) return {usage_text(), validation_error("missing load path")};
+            return not_built("load");
+        case CLI_Command_Kind::Tui: return not_built("the console");
+        case CLI_Command_Kind::Gui: return not_built("the desktop window");
+        case CLI_Command_Kind::Help: return {usage_text(), ok()};
+    }
+    return {usage_text(), ok()};
+}
+
+Result<std::string> run_cli_from_process_args(Comic_State& state, const std::vector<std::string>& args) {
+    return run_cli_command(parse_cli_command(args), state);
+}
+
+}  // namespace inkloom

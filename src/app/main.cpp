@@ -1,0 +1,34 @@
+// Program entry: banner, one command, its result, release of the state.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "core/dispose.h"
+#include "core/state.h"
+#include "shared/config.h"
+
+int main(int argc, char** argv) {
+    using namespace inkloom;
+    const Config config = load_config();
+    Comic_State state = new_initial_state();
+
+    std::printf("inkloom: phase6 cli runtime\n");
+    std::printf("DeepSeek configured: %s\n", config.deepseek_api_key.empty() ? "false" : "true");
+    std::fflush(stdout);
+
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const Result<std::string> result = run_cli_from_process_args(state, args);
+    if (!is_ok(result.error)) {
+        std::printf("Error: %s\n", result.error.message.c_str());
+        if (!result.value.empty()) std::printf("%s\n", result.value.c_str());
+    } else {
+        std::printf("%s\n", result.value.c_str());
+    }
+    std::fflush(stdout);
+
+    dispose_state(state);
+    // A failed command is a failure for the caller too (scripts check the status).
+    return is_ok(result.error) ? 0 : 1;
+}

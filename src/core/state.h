@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/types.h"
+
+namespace inkloom {
+
+// A fresh project with the default genre, audience and art style.
+Comic_State new_initial_state();
+
+}  // namespace inkloom

@@ -1,0 +1,96 @@
+#include "shared/config.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+
+namespace inkloom {
+
+namespace {
+
+// Entries of the first .env file that gave any; kept for the rest of the run.
+std::map<std::string, std::string>& dotenv_cache() {
+    static std::map<std::string, std::string> cache;
+    return cache;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    const auto first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(blanks);
+    return s.substr(first, last - first + 1);
+}
+
+bool path_exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
+           !ec;
+}
+
+void load_dotenv_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return;
+    const std::string text = content.str();
+    std::string_view rest = text;
+    while (true) {
+        const auto nl = rest.find('\n');
+        const std::string_view line = trim_blanks(rest.substr(0, nl));
+        if (!line.empty() && line.front() != '#') {
+            const auto eq = line.find('=');
+            if (eq != std::string_view::npos) {
+                const std::string_view key = trim_blanks(line.substr(0, eq));
+                const std::string_view value = trim_blanks(line.substr(eq + 1));
+                if (!key.empty() && !value.empty()) dotenv_cache()[std::string(key)] = std::string(value);
+            }
+        }
+        if (nl == std::string_view::npos) break;
+        rest.remove_prefix(nl + 1);
+    }
+}
+
+void try_dotenv_paths() {
+    for (const char* candidate : {".env", "../kiln/.env", "kiln/.env"}) {
+        if (path_exists(candidate)) {
+            load_dotenv_file(candidate);
+            return;
+        }
+    }
+    const char* started_by = std::getenv("_");
+    if (started_by == nullptr || *started_by == '\0') return;
+    const std::string dir = std::filesystem::path(started_by).parent_path().string();
+    if (dir.empty()) return;
+    const std::string fallback = (std::filesystem::path(dir) / ".env").string();
+    if (path_exists(fallback)) load_dotenv_file(fallback);
+}
+
+std::string get_env_or_dotenv(const std::string& key) {
+    const char* value = std::getenv(key.c_str());
+    if (value != nullptr && *value != '\0') return value;
+    if (dotenv_cache().empty()) try_dotenv_paths();
+    const auto it = dotenv_cache().find(key);
+    return it == dotenv_cache().end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+Config load_config() {
+    Config config;
+    config.deepseek_api_key = get_env_or_dotenv("DEEPSEEK_API_KEY");
+    const char* base_url = std::getenv("DEEPSEEK_BASE_URL");
+    config.deepseek_base_url =
+        (base_url != nullptr && *base_url != '\0') ? std::string(base_url) : DEFAULT_DEEPSEEK_BASE_URL;
+    config.fal_api_key = get_env_or_dotenv("FAL_API_KEY");
+    config.project_root = ".";
+    return config;
+}
+
+void reset_dotenv_cache_for_tests() { dotenv_cache().clear(); }
+
+}  // namespace inkloom

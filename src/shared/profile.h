@@ -1,0 +1,20 @@
+#pragma once
+// The constant differences between the programs built from this tree.
+// Each program links exactly one definition of build_profile().
+
+#include <cstdint>
+
+namespace inkloom {
+
+struct Build_Profile {
+    const char* program_name;
+    bool panel_editor;                 // inkloom has the panel image editor, inkloom-lite not
+    std::int32_t compact_below_height; // window heights below this are Compact
+    std::int32_t sidebar_width;        // sidebar width for Standard and Wide
+    std::int32_t main_margin;          // subtracted from the main column width
+    bool genre_audience_in_prompts;    // image prompts carry genre and audience keywords
+};
+
+const Build_Profile& build_profile();
+
+}  // namespace inkloom

@@ -1,0 +1,17 @@
+#include "shared/profile.h"
+
+namespace inkloom {
+
+const Build_Profile& build_profile() {
+    static constexpr Build_Profile profile{
+        .program_name = "inkloom",
+        .panel_editor = true,
+        .compact_below_height = 720,
+        .sidebar_width = 260,
+        .main_margin = 16,
+        .genre_audience_in_prompts = true,
+    };
+    return profile;
+}
+
+}  // namespace inkloom

@@ -1,0 +1,17 @@
+#include "shared/profile.h"
+
+namespace inkloom {
+
+const Build_Profile& build_profile() {
+    static constexpr Build_Profile profile{
+        .program_name = "inkloom-lite",
+        .panel_editor = false,
+        .compact_below_height = 860,
+        .sidebar_width = 282,
+        .main_margin = 20,
+        .genre_audience_in_prompts = false,
+    };
+    return profile;
+}
+
+}  // namespace inkloom

@@ -1,0 +1,116 @@
+#include "shared/config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::Scoped_Cwd;
+using test::Scoped_Env;
+using test::Temp_Dir;
+using test::write_file;
+
+// Every test starts with a fresh .env cache, in a folder of its own, with no
+// keys in the environment and no "_" to fall back on.
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_dotenv_cache_for_tests(); }
+    void TearDown() override { reset_dotenv_cache_for_tests(); }
+
+    Temp_Dir root;
+    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
+    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
+    Scoped_Env no_base{"DEEPSEEK_BASE_URL", std::nullopt};
+    Scoped_Env no_underscore{"_", std::nullopt};
+};
+
+TEST_F(ConfigTest, EnvironmentWinsAndEmptyCountsAsMissing) {
+    write_file(root.file(".env"), "FAL_API_KEY=from-file\nDEEPSEEK_API_KEY=ds-file\nDEEPSEEK_BASE_URL=http://x\n");
+    Scoped_Cwd cwd(root.path());
+    {
+        Scoped_Env fal("FAL_API_KEY", "from-env");
+        const Config c = load_config();
+        EXPECT_EQ(c.fal_api_key, "from-env");
+        EXPECT_EQ(c.deepseek_api_key, "ds-file");
+        // The base URL never comes from the file.
+        EXPECT_EQ(c.deepseek_base_url, DEFAULT_DEEPSEEK_BASE_URL);
+        EXPECT_EQ(c.project_root, ".");
+    }
+    Scoped_Env fal("FAL_API_KEY", "");
+    Scoped_Env base("DEEPSEEK_BASE_URL", "http://127.0.0.1:9");
+    const Config c = load_config();
+    EXPECT_EQ(c.fal_api_key, "from-file");
+    EXPECT_EQ(c.deepseek_base_url, "http://127.0.0.1:9");
+}
+
+TEST_F(ConfigTest, LineRules) {
+    write_file(root.file(".env"),
+               "  KEY = value  \r\n#FAL_API_KEY=x\nFAL_API_KEY=\n=value\nNOEQUALS\n"
+               "DEEPSEEK_API_KEY=abc # note=1\n");
+    Scoped_Cwd cwd(root.path());
+    const Config c = load_config();
+    EXPECT_EQ(c.fal_api_key, "");
+    EXPECT_EQ(c.deepseek_api_key, "abc # note=1");
+}
+
+TEST_F(ConfigTest, CandidateOrderAndFirstExistingEndsTheSearch) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // relative to root/work
+        std::string expected_fal;
+    };
+    const Case cases[] = {
+        {"cwd file first", {{".env", "FAL_API_KEY=cwd"}, {"../kiln/.env", "FAL_API_KEY=up"}}, "cwd"},
+        {"parent kiln next", {{"../kiln/.env", "FAL_API_KEY=up"}, {"kiln/.env", "FAL_API_KEY=down"}}, "up"},
+        {"kiln below last", {{"kiln/.env", "FAL_API_KEY=down"}}, "down"},
+        {"comments-only file hides later candidates", {{".env", "# nothing\n"}, {"kiln/.env", "FAL_API_KEY=down"}}, ""},
+        {"a folder named .env counts as existing", {{".env/", ""}, {"kiln/.env", "FAL_API_KEY=down"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_dotenv_cache_for_tests();
+        Temp_Dir dir;
+        const std::string work = dir.file("work");
+        std::filesystem::create_directories(work + "/kiln");
+        std::filesystem::create_directories(dir.file("kiln"));
+        for (const auto& [rel, content] : c.files) {
+            if (rel.back() == '/') std::filesystem::create_directories(work + "/" + rel);
+            else write_file(work + "/" + rel, content);
+        }
+        Scoped_Cwd cwd(work);
+        EXPECT_EQ(load_config().fal_api_key, c.expected_fal);
+    }
+}
+
+TEST_F(ConfigTest, CommentsOnlyFileIsReadAgainUntilItGivesEntries) {
+    write_file(root.file(".env"), "# empty for now\n");
+    Scoped_Cwd cwd(root.path());
+    EXPECT_EQ(load_config().fal_api_key, "");
+    write_file(root.file(".env"), "FAL_API_KEY=later\n");
+    EXPECT_EQ(load_config().fal_api_key, "later");
+    // Once entries are stored the file is never read again.
+    write_file(root.file(".env"), "FAL_API_KEY=changed\n");
+    EXPECT_EQ(load_config().fal_api_key, "later");
+    std::filesystem::remove(root.file(".env"));
+    EXPECT_EQ(load_config().fal_api_key, "later");
+}
+
+TEST_F(ConfigTest, UnderscoreDirectoryIsTheLastResort) {
+    std::filesystem::create_directories(root.file("bin"));
+    std::filesystem::create_directories(root.file("elsewhere"));
+    write_file(root.file("bin/.env"), "FAL_API_KEY=beside-program\n");
+    Scoped_Cwd cwd(root.file("elsewhere"));
+    {
+        Scoped_Env underscore("_", "inkloom");  // a bare command name has no directory
+        EXPECT_EQ(load_config().fal_api_key, "");
+    }
+    Scoped_Env underscore("_", root.file("bin/inkloom"));
+    EXPECT_EQ(load_config().fal_api_key, "beside-program");
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,87 @@
+#include "support/test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace inkloom::test {
+
+Temp_Dir::Temp_Dir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/inkloom-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+Temp_Dir::~Temp_Dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+Scoped_Cwd::Scoped_Cwd(const std::string& dir) : previous_(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(dir);
+}
+
+Scoped_Cwd::~Scoped_Cwd() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+}
+
+Scoped_Env::Scoped_Env(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+    if (value) ::setenv(name_.c_str(), value->c_str(), 1);
+    else ::unsetenv(name_.c_str());
+}
+
+Scoped_Env::~Scoped_Env() {
+    if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
+    else ::unsetenv(name_.c_str());
+}
+
+void write_file(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+void write_script(const std::string& path, const std::string& body) {
+    write_file(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+}
+
+Process_Result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const Program_Run& how) {
+    std::vector<std::string> argv{"env"};
+    if (!how.cwd.empty()) argv.push_back("--chdir=" + how.cwd);
+    for (const std::string& name : how.unset_env) argv.push_back("--unset=" + name);
+    for (const auto& [name, value] : how.set_env) argv.push_back(name + "=" + value);
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(argv, how.input);
+}
+
+Program_Run offline_run(const std::string& cwd) {
+    Program_Run how;
+    how.cwd = cwd;
+    how.unset_env = {"DEEPSEEK_API_KEY", "FAL_API_KEY", "DEEPSEEK_BASE_URL", "_"};
+    return how;
+}
+
+}  // namespace inkloom::test

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers shared by the tests: temporary folders, files, and running the
+// built programs as subprocesses in a chosen folder and environment.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shared/process.h"
+
+namespace inkloom::test {
+
+// A fresh folder under $TMPDIR (else /tmp), removed with everything in it.
+class Temp_Dir {
+public:
+    Temp_Dir();
+    ~Temp_Dir();
+    Temp_Dir(const Temp_Dir&) = delete;
+    Temp_Dir& operator=(const Temp_Dir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Changes the working folder for a scope and restores it afterwards.
+class Scoped_Cwd {
+public:
+    explicit Scoped_Cwd(const std::string& dir);
+    ~Scoped_Cwd();
+
+private:
+    std::string previous_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable for a scope.
+class Scoped_Env {
+public:
+    Scoped_Env(std::string name, std::optional<std::string> value);
+    ~Scoped_Env();
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+void write_file(const std::string& path, const std::string& content);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+// Writes an executable sh script (for fake curl, magick, python3 ...).
+void write_script(const std::string& path, const std::string& body);
+
+struct Program_Run {
+    std::string cwd;                                              // empty: inherit
+    std::vector<std::pair<std::string, std::string>> set_env;     // NAME, value
+    std::vector<std::string> unset_env;                           // NAMEs
+    std::optional<std::string> input;                             // standard input bytes
+};
+
+// Runs program with args through env(1), which applies the folder and the
+// environment changes; no shell is involved.
+Process_Result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const Program_Run& how = {});
+
+// The environment changes that keep a run offline and free of the developer's
+// own keys: both service keys unset.
+Program_Run offline_run(const std::string& cwd);
+
+}  // namespace inkloom::test
