@@ -1,0 +1,19 @@
+#pragma once
+// The one sanitiser for ids (panel ids and the like, from services or project
+// files) that become part of a file name.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace inkloom {
+
+inline constexpr std::size_t FILE_ID_MAX_LENGTH = 64;
+
+// Keeps [A-Za-z0-9_-] and maps every other byte to "_"; caps the length.
+// When anything changed, a short hash of the original id is appended
+// ("-" and 8 hex digits) so that different ids stay different. An id that
+// needs no change comes back exactly as it was.
+std::string sanitize_file_id(std::string_view id);
+
+}  // namespace inkloom
