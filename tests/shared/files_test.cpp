@@ -1,0 +1,132 @@
+#include "shared/file_names.h"
+#include "shared/files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+using test::Temp_Dir;
+using test::write_file;
+
+std::vector<std::string> folder_entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(SanitizeFileId, OrdinaryIdsKeepTheirNames) {
+    for (const char* id : {"p1", "panel_001", "page-2_panel-3", "ABCxyz019"}) {
+        EXPECT_EQ(sanitize_file_id(id), id);
+    }
+}
+
+TEST(SanitizeFileId, OtherBytesBecomeUnderscoresPlusAHash) {
+    struct Case {
+        const char* id;
+        const char* kept_part;
+    };
+    const Case cases[] = {
+        {"../../etc/passwd", "______etc_passwd"},
+        {"a\"$(touch X)\"", "a___touch_X__"},
+        {"a b", "a_b"},
+        {"caf\xc3\xa9", "caf__"},
+        {"", ""},
+    };
+    std::set<std::string> seen;
+    for (const Case& c : cases) {
+        const std::string out = sanitize_file_id(c.id);
+        ASSERT_EQ(out.size(), std::string(c.kept_part).size() + 9) << out;
+        EXPECT_EQ(out.substr(0, out.size() - 9), c.kept_part);
+        EXPECT_EQ(out[out.size() - 9], '-');
+        EXPECT_EQ(out.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-"),
+                  std::string::npos);
+        seen.insert(out);
+    }
+    EXPECT_EQ(seen.size(), std::size(cases));
+    // Ids that map to the same kept part still differ.
+    EXPECT_NE(sanitize_file_id("a/b"), sanitize_file_id("a.b"));
+    // Long ids are capped.
+    const std::string long_id(500, 'x');
+    EXPECT_EQ(sanitize_file_id(long_id).size(), FILE_ID_MAX_LENGTH + 9);
+    EXPECT_EQ(sanitize_file_id(long_id), sanitize_file_id(long_id));
+}
+
+TEST(WriteFileReplacing, WritesAndReplaces) {
+    Temp_Dir dir;
+    const std::string path = dir.file("project.json");
+    EXPECT_EQ(write_file_replacing(path, "first"), "");
+    EXPECT_EQ(read_file(path), "first");
+    EXPECT_EQ(write_file_replacing(path, "second"), "");
+    EXPECT_EQ(read_file(path), "second");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"project.json"});
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0044, 0044u);  // readable like any new file, not mkstemp's 0600
+}
+
+TEST(WriteFileReplacing, AFailedWriteKeepsThePreviousFile) {
+    Temp_Dir dir;
+    const std::string path = dir.file("project.json");
+    write_file(path, "precious");
+    const Write_Step half_then_fail = [](int fd, std::string_view data) {
+        write_all(fd, data.substr(0, data.size() / 2));
+        errno = ENOSPC;
+        return false;
+    };
+    const std::string error = write_file_replacing(path, "replacement text", half_then_fail);
+    EXPECT_EQ(error, std::strerror(ENOSPC));
+    EXPECT_EQ(read_file(path), "precious");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"project.json"});
+}
+
+TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("a-folder"));
+    EXPECT_NE(write_file_replacing(dir.file("a-folder"), "x"), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("a-folder")));
+    EXPECT_NE(write_file_replacing(dir.file("missing/sub/file"), "x"), "");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"a-folder"});
+}
+
+TEST(TempFiles, TempBesideAndRename) {
+    Temp_Dir dir;
+    std::string error;
+    const auto temp = create_temp_file_beside(dir.file("out.pdf"), error);
+    ASSERT_TRUE(temp) << error;
+    EXPECT_EQ(std::filesystem::path(*temp).parent_path(), std::filesystem::path(dir.path()));
+    write_file(*temp, "pdf");
+    EXPECT_EQ(rename_over(*temp, dir.file("out.pdf")), "");
+    EXPECT_EQ(read_file(dir.file("out.pdf")), "pdf");
+    EXPECT_NE(rename_over(dir.file("nope"), dir.file("out.pdf")), "");
+}
+
+TEST(TempFiles, TempDirUnderTmpdir) {
+    Temp_Dir base;
+    test::Scoped_Env tmpdir("TMPDIR", base.path());
+    std::string error;
+    const auto made = make_temp_dir("comic-pdf-", error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(std::filesystem::path(*made).parent_path(), std::filesystem::path(base.path()));
+    EXPECT_EQ(std::filesystem::path(*made).filename().string().rfind("comic-pdf-", 0), 0u);
+    write_file(*made + "/inner", "x");
+    remove_tree(*made);
+    EXPECT_FALSE(test::file_exists(*made));
+
+    test::Scoped_Env missing("TMPDIR", base.file("does-not-exist"));
+    EXPECT_FALSE(make_temp_dir("comic-pdf-", error));
+    EXPECT_NE(error, "");
+}
+
+}  // namespace
+}  // namespace inkloom
