@@ -1,7 +1,12 @@
 #include "app/cli.h"
 
+#include <utility>
+
 #include "adapters/storage.h"
 #include "core/dispose.h"
+#include "ui/controller.h"
+#include "ui/dispose.h"
+#include "ui/views.h"
 
 namespace inkloom {
 
@@ -26,6 +31,26 @@ Result<std::string> load_command(const std::string& path, Comic_State& state) {
     return {"Loaded project from " + path, ok()};
 }
 
+// Moves the state into a controller for the length of one command and back
+// again afterwards; only the controller's job list is released.
+template <typename Work>
+std::string with_controller(Comic_State& state, Work work) {
+    App_Controller controller = new_controller(std::move(state));
+    std::string out = work(controller);
+    dispose_job_manager(controller.jobs);
+    state = std::move(controller.state);
+    return out;
+}
+
+// A simulated script job, driven by hand through the job list.
+std::string run_demo(App_Controller& controller) {
+    const std::int64_t id = start_background_job(controller, Job_Type::Generate_Script, "Generating script");
+    (void)mark_job_running(controller.jobs, id);
+    set_generation_progress(controller, 35.0f);
+    (void)finish_background_job(controller, id, "");
+    return render_app_to_string(controller);
+}
+
 }  // namespace
 
 std::string usage_text() { return "Usage: inkloom [status|save <path>|load <path>|tui|gui|help]"; }
@@ -44,10 +69,10 @@ Parsed_CLI_Command parse_cli_command(const std::vector<std::string>& args) {
 }
 
 Result<std::string> run_cli_command(const Parsed_CLI_Command& cmd, Comic_State& state) {
-    (void)state;
     switch (cmd.kind) {
-        case CLI_Command_Kind::Demo: return not_built("the demonstration");
-        case CLI_Command_Kind::Status: return not_built("status");
+        case CLI_Command_Kind::Demo: return {with_controller(state, run_demo), ok()};
+        case CLI_Command_Kind::Status:
+            return {with_controller(state, [](App_Controller& c) { return render_app_to_string(c); }), ok()};
         case CLI_Command_Kind::Save:
             if (cmd.path.empty()) return {usage_text(), validation_error("missing save path")};
             return save_command(cmd.path, state);
