@@ -1,11 +1,37 @@
 #include "app/cli.h"
 
+#include <utility>
+
+#include "ui/controller.h"
+#include "ui/dispose.h"
+#include "ui/views.h"
+
 namespace inkloom {
 
 namespace {
 
 Result<std::string> not_built(const char* what) {
     return {"", new_error(App_Error_Code::Config, std::string(what) + " is not built yet", false)};
+}
+
+// Moves the state into a controller for the length of one command and back
+// again afterwards; only the controller's job list is released.
+template <typename Work>
+std::string with_controller(Comic_State& state, Work work) {
+    App_Controller controller = new_controller(std::move(state));
+    std::string out = work(controller);
+    dispose_job_manager(controller.jobs);
+    state = std::move(controller.state);
+    return out;
+}
+
+// A simulated script job, driven by hand through the job list.
+std::string run_demo(App_Controller& controller) {
+    const std::int64_t id = start_background_job(controller, Job_Type::Generate_Script, "Generating script");
+    (void)mark_job_running(controller.jobs, id);
+    set_generation_progress(controller, 35.0f);
+    (void)finish_background_job(controller, id, "");
+    return render_app_to_string(controller);
 }
 
 }  // namespace
@@ -26,10 +52,10 @@ Parsed_CLI_Command parse_cli_command(const std::vector<std::string>& args) {
 }
 
 Result<std::string> run_cli_command(const Parsed_CLI_Command& cmd, Comic_State& state) {
-    (void)state;
     switch (cmd.kind) {
-        case CLI_Command_Kind::Demo: return not_built("the demonstration");
-        case CLI_Command_Kind::Status: return not_built("status");
+        case CLI_Command_Kind::Demo: return {with_controller(state, run_demo), ok()};
+        case CLI_Command_Kind::Status:
+            return {with_controller(state, [](App_Controller& c) { return render_app_to_string(c); }), ok()};
         case CLI_Command_Kind::Save:
             if (cmd.path.empty()) return {usage_text(), validation_error("missing save path")};
             return not_built("save");

@@ -87,7 +87,7 @@ Config load_config() {
     config.deepseek_base_url =
         (base_url != nullptr && *base_url != '\0') ? std::string(base_url) : DEFAULT_DEEPSEEK_BASE_URL;
     config.fal_api_key = get_env_or_dotenv("FAL_API_KEY");
-    config.project_root = ".";
+    config.project_root = std::string(".");
     return config;
 }
 

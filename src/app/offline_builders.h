@@ -1,0 +1,28 @@
+#pragma once
+// Offline stand-ins for the two services: a placeholder script and plain
+// white placeholder panel images, so the console can walk the whole
+// pipeline without service keys.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "shared/errors.h"
+
+namespace inkloom {
+
+// "panel_local_001" .. "panel_local_009" for indexes 0..8, else "panel_local_overflow".
+std::string local_panel_id_by_index(std::int64_t index);
+
+// One Grid page with one Medium panel per page; a count of 0 or less gives no pages.
+Comic_Script build_local_script(const std::string& story_idea, std::int64_t page_count);
+
+// One white 1024x1024 PNG per panel, written by python3 into a new
+// "comic-local-panels-*" folder under $TMPDIR (else /tmp) that is kept.
+Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);
+
+// The python3 program that writes a w x h white PNG to the path in argv[1].
+std::string placeholder_png_program(int width, int height);
+
+}  // namespace inkloom

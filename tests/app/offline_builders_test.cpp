@@ -1,0 +1,114 @@
+#include "app/offline_builders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::Scoped_Env;
+using test::Temp_Dir;
+
+std::vector<Panel> flat_panels(const Comic_Script& script) {
+    std::vector<Panel> panels;
+    for (const Page& page : script.pages) panels.insert(panels.end(), page.panels.begin(), page.panels.end());
+    return panels;
+}
+
+TEST(LocalScript, PagesPanelsAndOverflowIds) {
+    const Comic_Script s = build_local_script("A cat in space", 12);
+    EXPECT_EQ(s.title, "Local Script");
+    EXPECT_EQ(s.synopsis, "A cat in space");
+    ASSERT_EQ(s.characters.size(), 1u);
+    EXPECT_EQ(s.characters[0].id, "char_001");
+    EXPECT_EQ(s.characters[0].name, "Protagonist");
+    EXPECT_EQ(s.characters[0].role, Character_Role::Protagonist);
+    EXPECT_EQ(s.characters[0].description, "Main character");
+    ASSERT_EQ(s.pages.size(), 12u);
+    const char* expected_ids[] = {"panel_local_001", "panel_local_002", "panel_local_003", "panel_local_004",
+                                  "panel_local_005", "panel_local_006", "panel_local_007", "panel_local_008",
+                                  "panel_local_009", "panel_local_overflow", "panel_local_overflow",
+                                  "panel_local_overflow"};
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        const Page& page = s.pages[i];
+        EXPECT_EQ(page.page_number, static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(page.layout_type, Layout_Type::Grid);
+        ASSERT_EQ(page.panels.size(), 1u);
+        const Panel& p = page.panels[0];
+        EXPECT_EQ(p.panel_id, expected_ids[i]);
+        EXPECT_EQ(p.panel_number, 1);
+        EXPECT_EQ(p.shot_type, Shot_Type::Medium);
+        EXPECT_EQ(p.description, "A cat in space");
+        EXPECT_EQ(p.characters_present, std::vector<std::string>{"char_001"});
+        ASSERT_EQ(p.dialogue.size(), 1u);
+        EXPECT_EQ(p.dialogue[0], (Dialogue{"char_001", "Let's do this.", Bubble_Type::Normal, Emotion::Neutral}));
+        EXPECT_EQ(p.caption, "");
+        EXPECT_TRUE(p.sound_effects.empty());
+    }
+    EXPECT_TRUE(build_local_script("x", 0).pages.empty());
+    EXPECT_TRUE(build_local_script("x", -3).pages.empty());
+    EXPECT_EQ(local_panel_id_by_index(-1), "panel_local_overflow");
+}
+
+TEST(PlaceholderImages, WhitePngsWithPositionsAsSeeds) {
+    Temp_Dir tmp;
+    Scoped_Env tmpdir("TMPDIR", tmp.path());
+    const std::vector<Panel> panels = flat_panels(build_local_script("story", 11));
+    const auto result = build_local_panel_images(panels);
+    ASSERT_TRUE(result.is_ok()) << result.error.message;
+    // Ten distinct ids: pages 10 and 11 share the overflow id, and the later one wins.
+    ASSERT_EQ(result.value.size(), 10u);
+    const Panel_Image& first = result.value.at("panel_local_001");
+    EXPECT_EQ(first.width, 1024);
+    EXPECT_EQ(first.height, 1024);
+    EXPECT_EQ(first.seed, 1);
+    EXPECT_EQ(first.prompt, "local panel 1");
+    const Panel_Image& overflow = result.value.at("panel_local_overflow");
+    EXPECT_EQ(overflow.seed, 11);
+    EXPECT_EQ(overflow.prompt, "local panel 11");
+
+    ASSERT_EQ(overflow.url.rfind("file://", 0), 0u);
+    const std::filesystem::path file = overflow.url.substr(7);
+    EXPECT_EQ(file.filename(), "panel_011_panel_local_overflow.png");
+    const std::filesystem::path folder = file.parent_path();
+    EXPECT_EQ(folder.parent_path(), std::filesystem::path(tmp.path()));
+    EXPECT_EQ(folder.filename().string().rfind("comic-local-panels-", 0), 0u);
+    // A file for every panel, the overwritten id's included.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 11);
+
+    // A real PNG: signature and an IHDR of 1024 x 1024, 8-bit RGB.
+    const std::string png = test::read_file(file);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png.substr(16, 10), std::string("\0\0\x04\0\0\0\x04\0\x08\x02", 10));
+}
+
+TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
+    Temp_Dir tmp;
+    Scoped_Env tmpdir("TMPDIR", tmp.path());
+    const std::vector<Panel> panels = flat_panels(build_local_script("story", 2));
+
+    std::filesystem::create_directory(tmp.file("bin"));
+    test::write_script(tmp.file("bin/python3"), "echo 'no space left' >&2\nexit 1\n");
+    {
+        Scoped_Env path("PATH", tmp.file("bin"));
+        const auto failing = build_local_panel_images(panels);
+        EXPECT_EQ(failing.error, new_error(App_Error_Code::Generation, "failed to create panel image: no space left\n", true));
+        EXPECT_TRUE(failing.value.empty());
+    }
+    {
+        Scoped_Env path("PATH", tmp.file("empty-bin"));
+        const auto missing = build_local_panel_images(panels);
+        EXPECT_EQ(missing.error, new_error(App_Error_Code::Generation, "failed to create panel image: ", true));
+    }
+    Scoped_Env gone("TMPDIR", tmp.file("no-such-folder"));
+    EXPECT_EQ(build_local_panel_images(panels).error,
+              new_error(App_Error_Code::Generation, "failed to create local panel temp dir", true));
+}
+
+}  // namespace
+}  // namespace inkloom
