@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "adapters/fal_test_transport.h"
+#include "support/fake_fal_transport.h"
 #include "core/character_prompt.h"
 
 namespace inkloom {
@@ -93,7 +93,9 @@ TEST(FalGeneration, ChecksComeBeforeAnySlotOrRequest) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Fal_Generation_Queue q = new_fal_queue(1);
-        if (k.slot_held) ASSERT_TRUE(try_acquire_slot(q));
+        if (k.slot_held) {
+            ASSERT_TRUE(try_acquire_slot(q));
+        }
         Scripted_Fal fal{{fal_url("https://cdn/x.png")}};
         const Fal_Client client = fal.client(k.with_queue ? &q : nullptr);
 
@@ -272,7 +274,9 @@ TEST(FalGeneration, AttemptLoopRetriesWhatIsRetryable) {
                     client, keyed(), panel("p", 1, Shot_Type::Wide), {}, "", "proj", "", "");
                 err = r.error;
                 url = r.value.url;
-                if (!r.is_ok()) EXPECT_EQ(r.value, Panel_Image{});
+                if (!r.is_ok()) {
+                    EXPECT_EQ(r.value, Panel_Image{});
+                }
             }
             EXPECT_EQ(err, c.error);
             EXPECT_EQ(url.empty(), !is_ok(c.error));
@@ -330,7 +334,9 @@ TEST(FalGeneration, BatchReturnsPartialResultsWithTheFirstError) {
         EXPECT_EQ(fal.calls.size(), c.calls);
         EXPECT_EQ(fal.waits, c.waits);
         EXPECT_EQ(q.in_flight, 0);
-        if (!stored.empty()) EXPECT_EQ(r.value.at("p1-1").url, "https://cdn/1.png");
+        if (!stored.empty()) {
+            EXPECT_EQ(r.value.at("p1-1").url, "https://cdn/1.png");
+        }
     }
 
     // No callback is fine, and a later panel with the same id replaces the
