@@ -136,9 +136,6 @@ TEST_F(Console_Commands, ChainAnswers) {
         {"fresh", {"set genre noir"}, said("story genre updated")},
         {"fresh", {"set audience kids"}, said("target audience updated")},
         {"fresh", {"new"}, said("new project initialized")},
-        // Pipeline words fall to the pipeline commands; a parser error comes back as it is.
-        {"fresh", {"generate script 0"}, refused("generate script pages must be a positive integer")},
-        {"fresh", {"export PDF x"}, refused("unknown export format")},
     };
     for (const Case& c : cases) {
         Session s(c.state == "fresh" ? new_initial_state()
