@@ -56,7 +56,9 @@ Fal_Transport_Result default_fal_transport(const Config& cfg, const std::string&
     }
     Result<Fal_Response> reply = fal_parse_response_body(response.body);
     if (!is_ok(reply.error)) {
+        // The reader may quote the reply, which must not carry the key on.
         result.err = reply.error;
+        result.err.message = mask_secrets(result.err.message, request.secrets);
         return result;
     }
     result.image_url = reply.value.images.front().url;
