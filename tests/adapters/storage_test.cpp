@@ -142,7 +142,7 @@ Comic_State full_state() {
     s.characters = {hero, Character{}};
     s.panel_images["p1"] = {"file:///tmp/p1.png", 1024, 768, -5, "a door, night"};
     s.panel_images["p2"] = {};
-    s.panel_errors["p2"] = "rate limited";
+    s.panel_errors["p2"] = "rate limited \xff";  // bytes that are not UTF-8 are kept as they are
     s.page_layouts = {{1, "grid-2x2", {{"p1", 1, {0.0f, 0.5f, 0.25f, 0.125f}}}, 2480, 3508}};
     Speech_Bubble bubble{"b1", "p1", Bubble_Type::Shout, "HEY!", {12.5f, -3.25f}, {200.0f, 80.75f}, "bottom-left",
                          {40.0f, 300.0f}, {"#ffffff", "#000000", 2.0f, 12.0f, "Comic", 18.5f, "#111111", 8.0f}, "c1"};
