@@ -91,10 +91,10 @@ protected:
     }
 
     test::Fake_Programs fakes;
-    Temp_Dir tmp;
-    Scoped_Env tmpdir{"TMPDIR", tmp.path()};
     Temp_Dir out_dir;
     Temp_Dir sources;
+    Temp_Dir tmp;  // this test's own TMPDIR: holds the export's temp folders only
+    Scoped_Env tmpdir{"TMPDIR", tmp.path()};
     const std::string local_image = sources.file("local.png");
     Panel_Map<Panel_Image> images;
 };
@@ -286,7 +286,9 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
         EXPECT_EQ(test::read_file(output), "previous good export");
         EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"kept.out"});
         EXPECT_TRUE(leftover_temp_folders().empty());
-        if (c.p1_url.starts_with("ftp:")) EXPECT_EQ(fakes.calls_of("curl").size(), downloads_before);
+        if (c.p1_url.starts_with("ftp:")) {
+            EXPECT_EQ(fakes.calls_of("curl").size(), downloads_before);
+        }
         if (!c.missing.empty()) test::write_script(fakes.bin() + "/" + c.missing, body.substr(10));
     }
 }
