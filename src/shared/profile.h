@@ -13,6 +13,7 @@ struct Build_Profile {
     std::int32_t sidebar_width;        // sidebar width for Standard and Wide
     std::int32_t main_margin;          // subtracted from the main column width
     bool genre_audience_in_prompts;    // image prompts carry genre and audience keywords
+    bool character_prompt_always_styled; // the character sentence names the art style even when it is empty
 };
 
 const Build_Profile& build_profile();

@@ -10,6 +10,7 @@ const Build_Profile& build_profile() {
         .sidebar_width = 260,
         .main_margin = 16,
         .genre_audience_in_prompts = true,
+        .character_prompt_always_styled = false,
     };
     return profile;
 }

@@ -10,6 +10,7 @@ const Build_Profile& build_profile() {
         .sidebar_width = 282,
         .main_margin = 20,
         .genre_audience_in_prompts = false,
+        .character_prompt_always_styled = true,
     };
     return profile;
 }
