@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "adapters/storage.h"
+#include "app/console_loop.h"
+#include "core/dispose.h"
 #include "ui/controller.h"
 #include "ui/dispose.h"
 #include "ui/views.h"
@@ -12,6 +15,21 @@ namespace {
 
 Result<std::string> not_built(const char* what) {
     return {"", new_error(App_Error_Code::Config, std::string(what) + " is not built yet", false)};
+}
+
+Result<std::string> save_command(const std::string& path, const Comic_State& state) {
+    const App_Error err = save_project(path, state);
+    if (!is_ok(err)) return {"", err};
+    return {"Saved project to " + path, ok()};
+}
+
+// The loaded project replaces the old one only when it was read completely.
+Result<std::string> load_command(const std::string& path, Comic_State& state) {
+    Result<Comic_State> loaded = load_project(path);
+    if (!loaded.is_ok()) return {"", loaded.error};
+    dispose_state(state);
+    state = std::move(loaded.value);
+    return {"Loaded project from " + path, ok()};
 }
 
 // Moves the state into a controller for the length of one command and back
@@ -58,11 +76,11 @@ Result<std::string> run_cli_command(const Parsed_CLI_Command& cmd, Comic_State& 
             return {with_controller(state, [](App_Controller& c) { return render_app_to_string(c); }), ok()};
         case CLI_Command_Kind::Save:
             if (cmd.path.empty()) return {usage_text(), validation_error("missing save path")};
-            return not_built("save");
+            return save_command(cmd.path, state);
         case CLI_Command_Kind::Load:
             if (cmd.path.empty()) return {usage_text(), validation_error("missing load path")};
-            return not_built("load");
-        case CLI_Command_Kind::Tui: return not_built("the console");
+            return load_command(cmd.path, state);
+        case CLI_Command_Kind::Tui: return run_tui_loop(state);
         case CLI_Command_Kind::Gui: return not_built("the desktop window");
         case CLI_Command_Kind::Help: return {usage_text(), ok()};
     }

@@ -1,0 +1,362 @@
+#include "adapters/fal_generation.h"
+
+#include <utility>
+
+#include "adapters/fal_reply.h"
+#include "adapters/fal_url_pool.h"
+#include "core/character_prompt.h"
+#include "core/prompt_consts.h"
+#include "shared/profile.h"
+
+namespace inkloom {
+
+namespace {
+
+const char* shot_type_name(Shot_Type shot) {
+    switch (shot) {
+        case Shot_Type::Establishing: return "Establishing";
+        case Shot_Type::Wide: return "Wide";
+        case Shot_Type::Medium: return "Medium";
+        case Shot_Type::Close_Up: return "Close_Up";
+        case Shot_Type::Extreme_Close_Up: return "Extreme_Close_Up";
+        case Shot_Type::Over_Shoulder: return "Over_Shoulder";
+        case Shot_Type::Aerial: return "Aerial";
+    }
+    return "";
+}
+
+// The prompt vocabulary of one request, looked up once.
+struct Vocabulary {
+    std::string style;
+    std::string genre;
+    std::string audience;
+};
+
+Vocabulary vocabulary(const std::string& art_style, const std::string& genre,
+                      const std::string& audience) {
+    Vocabulary v;
+    v.style = std::string(get_style_keywords(parse_art_style_key(art_style)));
+    if (build_profile().genre_audience_in_prompts) {
+        v.genre = std::string(get_genre_keywords(genre));
+        v.audience = std::string(get_audience_keywords(audience));
+    }
+    return v;
+}
+
+// The end of every prompt: the genre and audience keywords where the build
+// has them, then the quality text.
+std::string prompt_tail(const Vocabulary& v) {
+    if (!build_profile().genre_audience_in_prompts) return FAL_QUALITY_TEXT;
+    return v.genre + ". " + v.audience + ". " + FAL_QUALITY_TEXT;
+}
+
+std::string character_sentence(const Character& c, const std::string& art_style) {
+    return std::string(build_character_prompt_with_style(c, "", "", "", art_style));
+}
+
+const Character* find_character(const std::vector<Character>& characters, const std::string& id) {
+    for (const Character& c : characters) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+// A usable image URL; anything else counts as no URL.
+bool usable_url(const std::string& url) { return fal_is_web_url(url); }
+
+// The checks made before any slot is taken.
+App_Error common_checks(const Fal_Client& client, const Config& cfg) {
+    if (cfg.fal_api_key.empty()) return config_error("FAL_API_KEY is missing");
+    if (client.queue == nullptr) return config_error("fal queue is not configured");
+    return ok();
+}
+
+// Gives a held queue slot back on every way out of a request.
+class Slot_Guard {
+public:
+    explicit Slot_Guard(Fal_Generation_Queue& q) : q_(q) {}
+    ~Slot_Guard() { release_slot(q_); }
+    Slot_Guard(const Slot_Guard&) = delete;
+    Slot_Guard& operator=(const Slot_Guard&) = delete;
+
+private:
+    Fal_Generation_Queue& q_;
+};
+
+struct Request {
+    std::string prompt;
+    std::string negative_prompt;
+    std::int64_t seed = 0;
+    std::string image_size;
+    std::vector<std::string> reference_images;
+    float reference_strength = 0;
+};
+
+// Tries one request up to the client's number of attempts (at least one),
+// waiting between retryable failures. Returns the service's URL.
+Result<std::string> attempt_loop(const Fal_Client& client, const Config& cfg, const Request& req) {
+    const std::int64_t attempts = client.max_retries < 1 ? 1 : client.max_retries;
+    App_Error last = ok();
+    for (std::int64_t attempt = 1; attempt <= attempts; ++attempt) {
+        Fal_Transport_Result r;
+        if (client.transport) {
+            r = client.transport(cfg, FAL_MODEL, req.prompt, req.negative_prompt, req.seed,
+                                 req.image_size, req.reference_images, req.reference_strength);
+        } else {
+            r.err = config_error("fal transport is not configured");
+        }
+        if (!is_ok(r.err)) {
+            last = r.err;
+        } else if (r.status_code >= 400) {
+            last = fal_http_error(r.status_code);
+        } else if (!usable_url(r.image_url)) {
+            last = generation_error("fal returned empty image url");
+        } else {
+            return Result<std::string>{std::move(r.image_url), ok()};
+        }
+        if (attempt == attempts || !should_retry(last)) break;
+        if (client.sleep) client.sleep(fal_backoff_ms(client.initial_backoff_ms, attempt));
+    }
+    return Result<std::string>{std::string(), last};
+}
+
+}  // namespace
+
+Result<Panel_Image> generate_panel_image(const Fal_Client& client, const Config& cfg,
+                                         const Panel& panel,
+                                         const std::vector<Character>& characters,
+                                         const std::string& art_style,
+                                         const std::string& project_id,
+                                         const std::string& genre, const std::string& audience) {
+    Result<Panel_Image> out;
+    out.error = common_checks(client, cfg);
+    if (!is_ok(out.error)) return out;
+    if (!try_acquire_slot(*client.queue)) {
+        out.error = generation_error("fal queue saturated");
+        return out;
+    }
+    Slot_Guard slot(*client.queue);
+
+    // The request carries no page, so every panel uses page 1; the panel id
+    // (which normally names the page) keeps the seeds apart.
+    const std::int64_t seed = generate_panel_seed(project_id, 1, panel.panel_number, panel.panel_id);
+    const Vocabulary v = vocabulary(art_style, genre, audience);
+
+    std::string characters_text;
+    std::vector<std::string> references;
+    for (const std::string& id : panel.characters_present) {
+        const Character* c = find_character(characters, id);
+        if (c == nullptr) continue;
+        const Character_Prompt_Template& t = c->prompt_template;
+        if (!characters_text.empty()) characters_text += " ";
+        characters_text += t.age + " " + t.gender + " with " + t.hair_color + " " + t.hair_style +
+                           " hair, " + t.eye_color + " eyes, " + t.skin_tone + " skin, " +
+                           t.body_type + " build, wearing " + t.outfit;
+    }
+    for (const std::string& id : panel.characters_present) {
+        for (const Character& c : characters) {
+            if (c.id == id && !c.reference_image_url.empty()) {
+                references.push_back(c.reference_image_url);
+                break;
+            }
+        }
+    }
+
+    Request req;
+    req.image_size = std::string(sdxl_size_name(get_image_size_for_shot_type(panel.shot_type)));
+    req.prompt = v.style + " comic panel. " + panel.description + ". Characters: " +
+                 characters_text + ". " + shot_type_name(panel.shot_type) + " shot. " +
+                 prompt_tail(v);
+    req.negative_prompt = FAL_PANEL_NEGATIVE_PROMPT;
+    req.seed = seed;
+    req.reference_images = std::move(references);
+    req.reference_strength = FAL_REFERENCE_STRENGTH;
+
+    Result<std::string> url = attempt_loop(client, cfg, req);
+    if (!is_ok(url.error)) {
+        out.error = url.error;
+        return out;
+    }
+    const auto [width, height] = dimensions_from_sdxl_size(req.image_size);
+    out.value = Panel_Image{fal_clone(url.value), width, height, seed, std::move(req.prompt)};
+    out.error = ok();
+    return out;
+}
+
+Result<Panel_Image> generate_panel_image(const Fal_Client& client, const Config& cfg,
+                                         const Panel& panel,
+                                         const std::vector<Character>& characters,
+                                         const std::string& art_style,
+                                         const std::string& project_id) {
+    return generate_panel_image(client, cfg, panel, characters, art_style, project_id, "", "");
+}
+
+Result<Panel_Map<Panel_Image>> generate_all_panels_batched(
+    const Fal_Client& client, const Config& cfg, const std::vector<Panel>& panels,
+    const std::vector<Character>& characters, const std::string& art_style,
+    const std::string& project_id, const std::string& genre, const std::string& audience,
+    const Panel_Progress& progress_callback) {
+    Result<Panel_Map<Panel_Image>> out;
+    const auto total = static_cast<std::int64_t>(panels.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        Result<Panel_Image> image = generate_panel_image(client, cfg, panels[i], characters,
+                                                         art_style, project_id, genre, audience);
+        if (!is_ok(image.error)) {
+            out.error = image.error;
+            return out;
+        }
+        out.value[panels[i].panel_id] = std::move(image.value);
+        if (progress_callback) progress_callback(static_cast<std::int64_t>(i) + 1, total);
+    }
+    out.error = ok();
+    return out;
+}
+
+Result<Panel_Map<Panel_Image>> generate_all_panels_batched(
+    const Fal_Client& client, const Config& cfg, const std::vector<Panel>& panels,
+    const std::vector<Character>& characters, const std::string& art_style,
+    const std::string& project_id, const Panel_Progress& progress_callback) {
+    return generate_all_panels_batched(client, cfg, panels, characters, art_style, project_id, "",
+                                       "", progress_callback);
+}
+
+Result<std::string> generate_character_reference(const Fal_Client& client, const Config& cfg,
+                                                 const Character& c,
+                                                 const std::string& art_style,
+                                                 const std::string& genre,
+                                                 const std::string& audience) {
+    Result<std::string> out;
+    out.error = common_checks(client, cfg);
+    if (!is_ok(out.error)) return out;
+    if (!try_acquire_slot(*client.queue)) {
+        out.error = generation_error("fal queue saturated");
+        return out;
+    }
+    Slot_Guard slot(*client.queue);
+
+    const Vocabulary v = vocabulary(art_style, genre, audience);
+    Request req;
+    req.prompt = v.style + ". " + character_sentence(c, art_style) +
+                 ", standing in neutral pose facing camera, character portrait, clean "
+                 "background, studio lighting, white background, front-facing portrait, centered "
+                 "composition. " +
+                 prompt_tail(v);
+    req.negative_prompt = FAL_CHARACTER_NEGATIVE_PROMPT;
+    req.seed = c.seed;
+    req.image_size = "square_hd";
+    req.reference_strength = 0;
+
+    Result<std::string> url = attempt_loop(client, cfg, req);
+    if (!is_ok(url.error)) return Result<std::string>{std::string(), url.error};
+    return Result<std::string>{fal_clone(url.value), ok()};
+}
+
+Result<std::string> generate_character_reference(const Fal_Client& client, const Config& cfg,
+                                                 const Character& c,
+                                                 const std::string& art_style) {
+    return generate_character_reference(client, cfg, c, art_style, "", "");
+}
+
+Result<std::vector<std::string>> generate_character_sheet(const Fal_Client& client,
+                                                          const Config& cfg, const Character& c,
+                                                          const std::string& art_style,
+                                                          const std::string& genre,
+                                                          const std::string& audience) {
+    Result<std::vector<std::string>> out;
+    out.error = common_checks(client, cfg);
+    if (!is_ok(out.error)) return out;
+
+    const Vocabulary v = vocabulary(art_style, genre, audience);
+    const std::string sentence = character_sentence(c, art_style);
+    std::vector<std::string> urls;
+    for (std::size_t i = 0; i < CHARACTER_SHEET_POSES.size(); ++i) {
+        if (!try_acquire_slot(*client.queue)) {
+            out.error = generation_error("fal queue saturated");
+            return out;
+        }
+        std::vector<std::string> references;
+        if (!urls.empty()) references.push_back(urls.front());
+        const std::string prompt =
+            v.style + ". " + sentence + ", " + CHARACTER_SHEET_POSES[i].prompt_suffix +
+            ", character sheet, clean background, studio lighting, white background, centered "
+            "composition. " +
+            prompt_tail(v);
+        Fal_Transport_Result r;
+        if (client.transport) {
+            r = client.transport(cfg, FAL_MODEL, prompt, FAL_CHARACTER_NEGATIVE_PROMPT,
+                                 c.seed + static_cast<std::int64_t>(i), "square_hd", references,
+                                 FAL_REFERENCE_STRENGTH);
+        } else {
+            r.err = config_error("fal transport is not configured");
+        }
+        release_slot(*client.queue);
+        // One attempt per pose: a failed pose is left out, without retry.
+        if (is_ok(r.err) && r.status_code < 400 && usable_url(r.image_url)) {
+            urls.push_back(std::move(r.image_url));
+        }
+    }
+    if (urls.empty()) {
+        out.error = generation_error("all character sheet poses failed");
+        return out;
+    }
+    out.value = std::move(urls);
+    out.error = ok();
+    return out;
+}
+
+Result<std::vector<std::string>> generate_character_sheet(const Fal_Client& client,
+                                                          const Config& cfg, const Character& c,
+                                                          const std::string& art_style) {
+    return generate_character_sheet(client, cfg, c, art_style, "", "");
+}
+
+Result<Panel_Image> generate_panel_image_stub(const Config& cfg, const Panel& panel,
+                                              const std::vector<Character>& characters,
+                                              const std::string& art_style,
+                                              const std::string& project_id,
+                                              const std::string& genre,
+                                              const std::string& audience) {
+    Fal_Generation_Queue queue = new_fal_queue(2);
+    const Fal_Client client = new_fal_client(&queue);
+    return generate_panel_image(client, cfg, panel, characters, art_style, project_id, genre,
+                                audience);
+}
+
+Result<Panel_Image> generate_panel_image_stub(const Config& cfg, const Panel& panel,
+                                              const std::vector<Character>& characters,
+                                              const std::string& art_style,
+                                              const std::string& project_id) {
+    return generate_panel_image_stub(cfg, panel, characters, art_style, project_id, "", "");
+}
+
+Result<std::string> generate_character_reference_stub(const Config& cfg, const Character& c,
+                                                      const std::string& art_style,
+                                                      const std::string& genre,
+                                                      const std::string& audience) {
+    Fal_Generation_Queue queue = new_fal_queue(2);
+    const Fal_Client client = new_fal_client(&queue);
+    return generate_character_reference(client, cfg, c, art_style, genre, audience);
+}
+
+Result<std::string> generate_character_reference_stub(const Config& cfg, const Character& c,
+                                                      const std::string& art_style) {
+    return generate_character_reference_stub(cfg, c, art_style, "", "");
+}
+
+Result<std::vector<std::string>> generate_character_sheet_stub(const Config& cfg,
+                                                               const Character& c,
+                                                               const std::string& art_style,
+                                                               const std::string& genre,
+                                                               const std::string& audience) {
+    Fal_Generation_Queue queue = new_fal_queue(2);
+    const Fal_Client client = new_fal_client(&queue);
+    return generate_character_sheet(client, cfg, c, art_style, genre, audience);
+}
+
+Result<std::vector<std::string>> generate_character_sheet_stub(const Config& cfg,
+                                                               const Character& c,
+                                                               const std::string& art_style) {
+    return generate_character_sheet_stub(cfg, c, art_style, "", "");
+}
+
+}  // namespace inkloom

@@ -1,0 +1,32 @@
+#pragma once
+// The default transport of the image client: one POST to the image service
+// through a child curl process.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "adapters/curl_request.h"
+#include "adapters/fal_client.h"
+
+namespace inkloom {
+
+// Where the image service takes its requests; the model name follows.
+inline constexpr const char* FAL_ENDPOINT_BASE = "https://fal.run/fal-ai/";
+
+// The curl request of one generation request: URL, headers (the key among
+// them) and the payload. The key travels in curl's config on standard
+// input, never on its command line.
+Curl_Request build_fal_curl_request(const Config& cfg, const std::string& endpoint,
+                                    const std::string& payload);
+
+// Sends the request and reads the reply. Every HTTP status of 400 or more
+// comes back as a request error with the status and the reply body.
+Fal_Transport_Result default_fal_transport(const Config& cfg, const std::string& endpoint,
+                                           const std::string& prompt,
+                                           const std::string& negative_prompt, std::int64_t seed,
+                                           const std::string& image_size,
+                                           const std::vector<std::string>& reference_images,
+                                           float reference_strength);
+
+}  // namespace inkloom

@@ -1,0 +1,138 @@
+#include "adapters/storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "shared/paths.h"
+
+namespace inkloom {
+
+namespace {
+
+App_Error storage_error(std::string message, bool recoverable) {
+    return new_error(App_Error_Code::Storage, std::move(message), recoverable);
+}
+
+// Creates dir and every missing parent with mode 0777 (before the umask).
+// A directory that exists already is fine. Returns the system's reason on
+// failure, empty on success.
+std::string make_directories(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : std::strerror(ENOTDIR);
+    // Make each prefix ending before a "/" in turn, then the whole path.
+    for (std::size_t i = 1; i <= dir.size(); ++i) {
+        if (i < dir.size() && dir[i] != '/') continue;
+        if (i < dir.size() && dir[i - 1] == '/') continue;
+        const std::string prefix = dir.substr(0, i);
+        if (::mkdir(prefix.c_str(), 0777) != 0) {
+            const int err = errno;
+            if (err == EEXIST && ::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+            return std::strerror(err == EEXIST ? ENOTDIR : err);
+        }
+    }
+    return "";
+}
+
+// Reads the whole file; the system's reason on failure.
+bool read_whole_file(const std::string& path, std::string& content, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    content.clear();
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+Result<std::string> derive_asset_cache_dir(const std::string& project_file_path) {
+    std::string dir = path_directory(project_file_path);
+    if (dir.empty()) dir = ".";
+    return join_paths(dir, "assets");
+}
+
+App_Error ensure_project_layout(const std::string& project_file_path) {
+    const std::string dir = path_directory(project_file_path);
+    if (!dir.empty()) {
+        const std::string reason = make_directories(dir);
+        if (!reason.empty()) return storage_error("failed to create project directory: " + reason, true);
+    }
+    const Result<std::string> assets = derive_asset_cache_dir(project_file_path);
+    if (!assets.is_ok()) return assets.error;
+    const std::string reason = make_directories(assets.value);
+    if (!reason.empty()) return storage_error("failed to create asset cache directory: " + reason, true);
+    return ok();
+}
+
+App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step) {
+    if (path.empty()) return storage_error("save path is empty", false);
+    App_Error err = ensure_project_layout(path);
+    if (!is_ok(err)) return err;
+    Result<std::string> assets = derive_asset_cache_dir(path);
+    if (!assets.is_ok()) return assets.error;
+
+    std::string text;
+    try {
+        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets.value, state);
+    } catch (const std::bad_alloc& e) {
+        return storage_error(std::string("failed to marshal project: ") + e.what(), false);
+    }
+
+    // A new file beside the old one replaces it only once fully on disk, so
+    // a full disk or a crash never costs the previous project.
+    const std::string reason = write_file_replacing(path, text, write_step);
+    if (!reason.empty()) return storage_error("failed to write project file: " + reason, true);
+    return ok();
+}
+
+Result<Comic_State> migrate_document_to_current_state(const Comic_Project_Document& doc) {
+    if (doc.schemaVersion == CURRENT_PROJECT_SCHEMA_VERSION) return {doc.state, ok()};
+    return {Comic_State{},
+            storage_error("unsupported schemaVersion: " + std::to_string(doc.schemaVersion), false)};
+}
+
+Result<Comic_State> load_project(const std::string& path) {
+    if (path.empty()) return {Comic_State{}, storage_error("load path is empty", false)};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        return {Comic_State{}, storage_error("project file does not exist", false)};
+    }
+    std::string text, reason;
+    if (!read_whole_file(path, text, reason)) {
+        return {Comic_State{}, storage_error("failed to read project file: " + reason, true)};
+    }
+
+    Document_Read read = read_project_document(text);
+    switch (read.shape) {
+        case Document_Shape::Invalid:
+            return {Comic_State{}, storage_error("failed to decode project payload", false)};
+        case Document_Shape::Bare_State:
+            return {std::move(read.doc.state), ok()};
+        case Document_Shape::Envelope:
+            break;
+    }
+    if (read.doc.schemaVersion <= 0) return {Comic_State{}, storage_error("invalid project schemaVersion", false)};
+    // The stored asset folder is not used: it is derived from the path anew.
+    return migrate_document_to_current_state(read.doc);
+}
+
+}  // namespace inkloom

@@ -1,0 +1,33 @@
+#pragma once
+// The project store: one Comic_State in one JSON document on disk.
+
+#include <string>
+
+#include "adapters/storage_document.h"
+#include "core/types.h"
+#include "shared/errors.h"
+#include "shared/files.h"
+
+namespace inkloom {
+
+// Writes the project document for state to path. The document replaces any
+// previous file only once it is completely on disk; on failure the previous
+// file is left as it was. write_step is the writer of the bytes (tests
+// inject a failing one).
+App_Error save_project(const std::string& path, const Comic_State& state,
+                       const Write_Step& write_step = write_all);
+
+// Reads the project document at path. On error the value is the zero state.
+Result<Comic_State> load_project(const std::string& path);
+
+// Creates the project file's folder and the "assets" folder beside the file.
+App_Error ensure_project_layout(const std::string& project_file_path);
+
+// The "assets" folder beside the project file ("assets" for a bare name).
+Result<std::string> derive_asset_cache_dir(const std::string& project_file_path);
+
+// The state of a document of the current schema version; any other version
+// is refused with the zero state.
+Result<Comic_State> migrate_document_to_current_state(const Comic_Project_Document& doc);
+
+}  // namespace inkloom

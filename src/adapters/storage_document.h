@@ -1,0 +1,51 @@
+#pragma once
+// The project document's text: our own exact-format writer and the lenient
+// reader that turns the text back into records.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace inkloom {
+
+inline constexpr std::int64_t CURRENT_PROJECT_SCHEMA_VERSION = 1;
+
+// The envelope around one saved project.
+struct Comic_Project_Document {
+    std::int64_t schemaVersion = 0;
+    std::string assetCacheDir;
+    Comic_State state;
+};
+
+// The document as text: members in declared order under their field names,
+// enumerations as integers, 32-bit floats with eight digits after the point
+// (NaN, Infinity and -Infinity for values that are not finite), two spaces
+// per level, an empty array or object as its opening bracket, an empty line
+// and its closing bracket, and no line feed at the end. Throws only
+// std::bad_alloc.
+std::string write_project_document(const Comic_Project_Document& doc);
+// The same for an envelope around the caller's state, without copying it.
+std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,
+                                   const Comic_State& state);
+
+// How a text was read.
+enum class Document_Shape {
+    Invalid,     // not JSON(5), or a value of the wrong kind where a record field is
+    Envelope,    // a document with the envelope
+    Bare_State,  // a legacy file: a Comic_State without the envelope
+};
+
+struct Document_Read {
+    Document_Shape shape = Document_Shape::Invalid;
+    Comic_Project_Document doc;  // for Bare_State, the state is in doc.state
+};
+
+// Reads the text leniently: comments, trailing commas and unknown members
+// are accepted; missing members and null leave fields empty or 0. A top-level
+// object with none of the envelope's keys but one of the state's own keys is
+// a legacy bare state; anything else that is an object is an envelope.
+Document_Read read_project_document(std::string_view text);
+
+}  // namespace inkloom

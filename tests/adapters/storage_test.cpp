@@ -1,0 +1,467 @@
+#include "adapters/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "core/state.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::file_exists;
+using test::read_file;
+using test::Temp_Dir;
+using test::write_file;
+
+std::vector<std::string> folder_entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A small state that has an empty list, a map, floats and enumerations.
+Comic_State small_state() {
+    Comic_State s;
+    s.project.project_id = "proj_1";
+    s.user_mode = User_Mode::Professional;
+    s.story_genre = "noir \"rain\"\n";
+    s.panel_errors["p1"] = "timeout";
+    Page_Layout page;
+    page.page_number = 1;
+    page.pattern_id = "splash";
+    page.width = 2480;
+    page.height = 3508;
+    page.panels.push_back({"p1", 1, {0.5f, 0.25f, 1.0f / 3.0f, 1.0f}});
+    s.page_layouts.push_back(page);
+    s.page_size = Page_Size_Name::Manga;
+    s.workflow.current_step = Workflow_Step::Layout;
+    s.workflow.completed_steps = {Workflow_Step::Generating_Script, Workflow_Step::Layout};
+    s.workflow.generation_progress = 35.0f;
+    return s;
+}
+
+const char* const SMALL_DOCUMENT = R"DOC({
+  "schemaVersion": 1,
+  "assetCacheDir": "out/assets",
+  "state": {
+    "project": {
+      "project_id": "proj_1",
+      "project_name": "",
+      "created_at_iso": "",
+      "last_modified_iso": ""
+    },
+    "user_mode": 1,
+    "story_idea": "",
+    "story_genre": "noir \"rain\"\n",
+    "target_audience": "",
+    "art_style": "",
+    "script": {
+      "title": "",
+      "synopsis": "",
+      "characters": [
+
+      ],
+      "pages": [
+
+      ]
+    },
+    "characters": [
+
+    ],
+    "panel_images": {
+
+    },
+    "panel_errors": {
+      "p1": "timeout"
+    },
+    "page_layouts": [
+      {
+        "page_number": 1,
+        "pattern_id": "splash",
+        "panels": [
+          {
+            "panel_id": "p1",
+            "panel_number": 1,
+            "layout_cell": {
+              "x": 0.50000000,
+              "y": 0.25000000,
+              "w": 0.33333334,
+              "h": 1.00000000
+            }
+          }
+        ],
+        "width": 2480,
+        "height": 3508
+      }
+    ],
+    "speech_bubbles": {
+
+    },
+    "export_format": 0,
+    "page_size": 2,
+    "color_profile": 0,
+    "workflow": {
+      "current_step": 5,
+      "completed_steps": [
+        1,
+        5
+      ],
+      "is_generating": false,
+      "generation_progress": 35.00000000,
+      "error_message": ""
+    }
+  }
+})DOC";
+
+// Every record filled, with texts that need escaping.
+Comic_State full_state() {
+    Comic_State s = new_initial_state();
+    s.project = {"proj_9", "Rain \\ City", "2026-01-02T03:04:05Z", "2026-01-03T00:00:00Z"};
+    s.story_idea = "A\tcat\r\nfinds \x01 a \x7f key \xe2\x80\xa8 \xc3\xa9\xe2\x9c\x93 \"quoted\"";
+    s.target_audience = "teens";
+    s.art_style = "watercolor";
+    Character hero{"c1", "Mira", Character_Role::Antagonist, "tall, red hair",
+                   {"30", "female", "red", "long", "pale", "green", "slim", "coat", "scarf", "scar"},
+                   "https://img/x.png", {"s1.png", "s2.png"}, std::numeric_limits<std::int64_t>::min(),
+                   {"red", "green", "pale", "grey"}, std::numeric_limits<std::int64_t>::max(), "p2"};
+    s.script.title = "The Key";
+    s.script.synopsis = "Someone finds a key.";
+    s.script.characters = {hero};
+    Panel panel{"p1", 1, Shot_Type::Over_Shoulder, "Mira at the door", {"c1", "c2"},
+                {{"c1", "Open it.", Bubble_Type::Whisper, Emotion::Determined}}, "Night.", {"CREAK"},
+                Transition_Type::Action_Lines};
+    Panel quiet{"p2", 2, Shot_Type::Aerial, "", {}, {}, "", {}, Transition_Type::None};
+    s.script.pages = {{1, Layout_Type::Splash, {panel, quiet}}, {2, Layout_Type::Grid, {}}};
+    s.characters = {hero, Character{}};
+    s.panel_images["p1"] = {"file:///tmp/p1.png", 1024, 768, -5, "a door, night"};
+    s.panel_images["p2"] = {};
+    s.panel_errors["p2"] = "rate limited \xff";  // bytes that are not UTF-8 are kept as they are
+    s.page_layouts = {{1, "grid-2x2", {{"p1", 1, {0.0f, 0.5f, 0.25f, 0.125f}}}, 2480, 3508}};
+    Speech_Bubble bubble{"b1", "p1", Bubble_Type::Shout, "HEY!", {12.5f, -3.25f}, {200.0f, 80.75f}, "bottom-left",
+                         {40.0f, 300.0f}, {"#ffffff", "#000000", 2.0f, 12.0f, "Comic", 18.5f, "#111111", 8.0f}, "c1"};
+    s.speech_bubbles["p1"] = {bubble, bubble};
+    s.speech_bubbles["p2"] = {};
+    s.export_format = Export_Format::PNG;
+    s.page_size = Page_Size_Name::Square;
+    s.color_profile = Color_Profile::CMYK;
+    s.workflow = {Workflow_Step::Complete, {Workflow_Step::Script_Review, Workflow_Step::Complete}, true, 99.5f,
+                  "last error"};
+    return s;
+}
+
+TEST(ProjectDocument, SmallStateWritesTheGoldenText) {
+    Temp_Dir dir;
+    const std::string path = dir.file("out/p.comic.json");
+    ASSERT_TRUE(is_ok(save_project(path, small_state())));
+    std::string expected = SMALL_DOCUMENT;
+    // The golden text names the asset folder relative to the test's folder.
+    expected.replace(expected.find("out/assets"), 10, dir.path() + "/out/assets");
+    EXPECT_EQ(read_file(path), expected);
+}
+
+// Every record once, each list holding one element: the file pins every key
+// and its place.
+TEST(ProjectDocument, EveryFieldUnderItsKeyInDeclaredOrder) {
+    Comic_State s = new_initial_state();
+    Character c;
+    c.character_sheet_urls = {"a"};
+    s.characters = {c};
+    s.script.characters = {c};
+    Panel p;
+    p.characters_present = {"c"};
+    p.dialogue = {Dialogue{}};
+    p.sound_effects = {"x"};
+    s.script.pages = {{1, Layout_Type::Grid, {p}}};
+    s.panel_images["p"] = {};
+    s.speech_bubbles["p"] = {Speech_Bubble{}};
+    EXPECT_EQ(write_project_document({1, "assets", s}),
+              read_file(std::string(INKLOOM_SOURCE_DIR) + "/tests/adapters/data/every_field.comic.json"));
+}
+
+TEST(ProjectDocument, FreshStateHoldsEveryEnumerationAsZero) {
+    const std::string text = write_project_document({1, "assets", new_initial_state()});
+    for (const char* key : {"\"user_mode\": 0,", "\"export_format\": 0,", "\"page_size\": 0,",
+                            "\"color_profile\": 0,", "\"current_step\": 0,"}) {
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    }
+    EXPECT_NE(text.find("\"story_genre\": \"action\","), std::string::npos);
+}
+
+TEST(ProjectDocument, SaveThenLoadGivesAnEqualState) {
+    Temp_Dir dir;
+    for (const Comic_State& state : {full_state(), small_state(), new_initial_state(), Comic_State{}}) {
+        const std::string path = dir.file("p.json");
+        ASSERT_TRUE(is_ok(save_project(path, state)));
+        const Result<Comic_State> loaded = load_project(path);
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        EXPECT_EQ(loaded.value, state);
+        // Saving the loaded state again gives the same bytes.
+        const std::string first = read_file(path);
+        ASSERT_TRUE(is_ok(save_project(path, loaded.value)));
+        EXPECT_EQ(read_file(path), first);
+    }
+}
+
+TEST(ProjectDocument, ControlCharactersAreEscapedAndLinesStayWhole) {
+    const std::string text = write_project_document({1, "assets", full_state()});
+    EXPECT_NE(text.find(R"("A\tcat\r\nfinds \u0001 a \u007f key \u2028 )"), std::string::npos);
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        EXPECT_TRUE(u == '\n' || (u >= 0x20 && u != 0x7f)) << static_cast<int>(u);
+    }
+    EXPECT_NE(text.back(), '\n');
+}
+
+TEST(ProjectDocument, NonFiniteFloatsReadBack) {
+    Temp_Dir dir;
+    Comic_State s;
+    s.workflow.generation_progress = std::numeric_limits<float>::quiet_NaN();
+    Speech_Bubble b;
+    b.style.border_width = std::numeric_limits<float>::infinity();
+    b.style.font_size = -std::numeric_limits<float>::infinity();
+    b.position.x = -0.0f;
+    s.speech_bubbles["p1"] = {b};
+    const std::string path = dir.file("p.json");
+    ASSERT_TRUE(is_ok(save_project(path, s)));
+    const std::string text = read_file(path);
+    EXPECT_NE(text.find("\"generation_progress\": NaN,"), std::string::npos);
+    EXPECT_NE(text.find("\"border_width\": Infinity,"), std::string::npos);
+    EXPECT_NE(text.find("\"font_size\": -Infinity,"), std::string::npos);
+
+    const Result<Comic_State> loaded = load_project(path);
+    ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+    EXPECT_TRUE(std::isnan(loaded.value.workflow.generation_progress));
+    const Speech_Bubble& got = loaded.value.speech_bubbles.at("p1").at(0);
+    EXPECT_EQ(got.style.border_width, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(got.style.font_size, -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::signbit(got.position.x));
+}
+
+struct Load_Case {
+    const char* name;
+    std::string text;
+    std::string message;  // empty: loads
+    bool recoverable;
+    std::string idea = "";  // the loaded story idea
+};
+
+TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
+    const Load_Case cases[] = {
+        {"version 1", R"({"schemaVersion": 1, "state": {"story_idea": "x"}})", "", false, "x"},
+        {"integral float version", R"({"schemaVersion": 1.0, "state": {"story_idea": "y"}})", "", false, "y"},
+        {"version 0", R"({"schemaVersion": 0, "state": {"story_idea": "x"}})", "invalid project schemaVersion", false},
+        {"version -1", R"({"schemaVersion": -1, "state": {}})", "invalid project schemaVersion", false},
+        {"version 2", R"({"schemaVersion": 2, "state": {}})", "unsupported schemaVersion: 2", false},
+        {"no version", R"({"assetCacheDir": "assets", "state": {"story_idea": "x"}})",
+         "invalid project schemaVersion", false},
+        {"empty object", "{}", "invalid project schemaVersion", false},
+        {"no state", R"({"schemaVersion": 1})", "", false},
+        {"version as text", R"({"schemaVersion": "1", "state": {}})", "failed to decode project payload", false},
+        {"version 1.5", R"({"schemaVersion": 1.5, "state": {}})", "failed to decode project payload", false},
+        {"state as number", R"({"schemaVersion": 1, "state": 5})", "failed to decode project payload", false},
+        {"list as text", R"({"schemaVersion": 1, "state": {"characters": "none"}})",
+         "failed to decode project payload", false},
+        {"enumeration out of range", R"({"schemaVersion": 1, "state": {"page_size": 9}})",
+         "failed to decode project payload", false},
+        {"negative enumeration", R"({"schemaVersion": 1, "state": {"script": {"pages": [{"layout_type": -1}]}}})",
+         "failed to decode project payload", false},
+        {"not JSON", "schemaVersion = 1", "failed to decode project payload", false},
+        {"empty file", "", "failed to decode project payload", false},
+        {"top-level array", "[1, 2]", "failed to decode project payload", false},
+        {"cut short", R"({"schemaVersion": 1, "state": {"story_idea": "x")", "failed to decode project payload",
+         false},
+    };
+    Temp_Dir dir;
+    for (const Load_Case& c : cases) {
+        const std::string path = dir.file("p.json");
+        write_file(path, c.text);
+        const Result<Comic_State> r = load_project(path);
+        EXPECT_EQ(r.error.message, c.message) << c.name;
+        if (c.message.empty()) {
+            EXPECT_EQ(r.error.code, App_Error_Code::None) << c.name;
+            Comic_State expected;
+            expected.story_idea = c.idea;
+            EXPECT_EQ(r.value, expected) << c.name;
+        } else {
+            EXPECT_EQ(r.error.code, App_Error_Code::Storage) << c.name;
+            EXPECT_EQ(r.error.recoverable, c.recoverable) << c.name;
+            EXPECT_EQ(r.value, Comic_State{}) << c.name;
+        }
+    }
+}
+
+TEST(ProjectLoad, LenientDocumentWithCommentsAndTrailingCommas) {
+    Temp_Dir dir;
+    const std::string path = dir.file("p.json5");
+    write_file(path, R"(// written by hand
+{
+  schemaVersion: 1, /* the only version */
+  assetCacheDir: 'elsewhere/assets',
+  "futureMember": {"ignored": [1, 2, 3,],},
+  state: {
+    story_idea: 'a lighthouse',
+    user_mode: 1,
+    panel_images: {p1: {url: "file:///x.png", width: 0x400, unknown: true,},},
+    workflow: {completed_steps: [1, 2,], generation_progress: .5, is_generating: null,},
+    page_layouts: [{panels: [{layout_cell: {x: 1e-1, w: +1,},},],},],
+  },
+}
+)");
+    const Result<Comic_State> r = load_project(path);
+    ASSERT_TRUE(r.is_ok()) << r.error.message;
+    Comic_State expected;
+    expected.story_idea = "a lighthouse";
+    expected.user_mode = User_Mode::Professional;
+    expected.panel_images["p1"] = {"file:///x.png", 1024, 0, 0, ""};
+    expected.workflow.completed_steps = {Workflow_Step::Generating_Script, Workflow_Step::Script_Review};
+    expected.workflow.generation_progress = 0.5f;
+    Page_Layout layout;
+    layout.panels.push_back({"", 0, {0.1f, 0.0f, 1.0f, 0.0f}});
+    expected.page_layouts = {layout};
+    EXPECT_EQ(r.value, expected);
+}
+
+TEST(ProjectLoad, LegacyBareStateLoads) {
+    Temp_Dir dir;
+    const std::string path = dir.file("old.json");
+    // A state written without the envelope, as older files hold it.
+    write_file(path, R"({"project": {"project_name": "Old"}, "story_idea": "a storm", "page_size": 1,
+                        "script": {"title": "Storm", "pages": [{"page_number": 1, "panels": []}]}})");
+    const Result<Comic_State> r = load_project(path);
+    ASSERT_TRUE(r.is_ok()) << r.error.message;
+    EXPECT_EQ(r.value.project.project_name, "Old");
+    EXPECT_EQ(r.value.story_idea, "a storm");
+    EXPECT_EQ(r.value.page_size, Page_Size_Name::Letter);
+    ASSERT_EQ(r.value.script.pages.size(), 1u);
+    EXPECT_EQ(r.value.script.pages[0].page_number, 1);
+
+    // A bare state with a value of the wrong kind is refused, not half read.
+    write_file(path, R"({"story_idea": 7})");
+    EXPECT_EQ(load_project(path).error.message, "failed to decode project payload");
+}
+
+TEST(ProjectLoad, PathProblems) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("folder.json"));
+    struct Case {
+        std::string path;
+        std::string message;
+        bool recoverable;
+    };
+    const Case cases[] = {
+        {"", "load path is empty", false},
+        {dir.file("missing.json"), "project file does not exist", false},
+        {dir.file("missing/deeper.json"), "project file does not exist", false},
+        {dir.file("folder.json"), "failed to read project file: Is a directory", true},
+    };
+    for (const Case& c : cases) {
+        const Result<Comic_State> r = load_project(c.path);
+        EXPECT_EQ(r.error.code, App_Error_Code::Storage) << c.path;
+        EXPECT_EQ(r.error.message, c.message) << c.path;
+        EXPECT_EQ(r.error.recoverable, c.recoverable) << c.path;
+        EXPECT_EQ(r.value, Comic_State{});
+    }
+}
+
+TEST(ProjectSave, MakesTheFoldersAndNamesTheAssetFolder) {
+    Temp_Dir dir;
+    const std::string path = dir.file("out/deeper/p.comic.json");
+    for (int i = 0; i < 2; ++i) {  // the second save finds the folders made
+        ASSERT_TRUE(is_ok(save_project(path, new_initial_state())));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("out/deeper/assets")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("out/deeper/assets")));
+    EXPECT_EQ(folder_entries(dir.file("out/deeper")), (std::vector<std::string>{"assets", "p.comic.json"}));
+    EXPECT_NE(read_file(path).find("\"assetCacheDir\": \"" + dir.path() + "/out/deeper/assets\",\n"),
+              std::string::npos);
+
+    // A bare file name keeps its project beside it and a relative asset folder.
+    test::Scoped_Cwd cwd(dir.path());
+    ASSERT_TRUE(is_ok(save_project("bare.json", new_initial_state())));
+    EXPECT_NE(read_file(dir.file("bare.json")).find("\"assetCacheDir\": \"assets\",\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("assets")));
+}
+
+TEST(ProjectSave, AssetFolderFollowsTheProjectPath) {
+    struct Case {
+        std::string path, assets;
+    };
+    const Case cases[] = {
+        {"projects/p.json", "projects/assets"},
+        {"./gui_project.comic.json", "assets"},
+        {"p.json", "assets"},
+        {"/p.json", "/assets"},
+        {"/home/u/comics/p.json", "/home/u/comics/assets"},
+        {"a//b/../p.json", "a/assets"},
+    };
+    for (const Case& c : cases) {
+        const Result<std::string> r = derive_asset_cache_dir(c.path);
+        EXPECT_TRUE(r.is_ok());
+        EXPECT_EQ(r.value, c.assets) << c.path;
+    }
+}
+
+TEST(ProjectSave, RefusalsAndFolderErrors) {
+    Temp_Dir dir;
+    write_file(dir.file("plain"), "a file");
+    std::filesystem::create_directories(dir.file("side"));
+    write_file(dir.file("side/assets"), "a file where the asset folder goes");
+    std::filesystem::create_directories(dir.file("taken.json"));
+    struct Case {
+        std::string path;
+        std::string message;
+        bool recoverable;
+    };
+    const Case cases[] = {
+        {"", "save path is empty", false},
+        {dir.file("plain/p.json"), "failed to create project directory: Not a directory", true},
+        {dir.file("plain/x/p.json"), "failed to create project directory: Not a directory", true},
+        {dir.file("side/p.json"), "failed to create asset cache directory: Not a directory", true},
+        {dir.file("taken.json"), "failed to write project file: Is a directory", true},
+    };
+    for (const Case& c : cases) {
+        const App_Error err = save_project(c.path, small_state());
+        EXPECT_EQ(err.code, App_Error_Code::Storage) << c.path;
+        EXPECT_EQ(err.message, c.message) << c.path;
+        EXPECT_EQ(err.recoverable, c.recoverable) << c.path;
+    }
+    EXPECT_FALSE(file_exists(dir.file("side/p.json")));
+    // The folders made before the write failed stay; no temporary file does.
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"assets", "plain", "side", "taken.json"}));
+}
+
+TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {
+    Temp_Dir dir;
+    const std::string path = dir.file("p.json");
+    ASSERT_TRUE(is_ok(save_project(path, full_state())));
+    const std::string before = read_file(path);
+
+    // The disk fills up after half of the new document is written.
+    std::size_t written = 0;
+    const Write_Step half_then_full = [&](int fd, std::string_view data) {
+        written = data.size() / 2;
+        if (!write_all(fd, data.substr(0, written))) return false;
+        errno = ENOSPC;
+        return false;
+    };
+    const App_Error err = save_project(path, small_state(), half_then_full);
+    EXPECT_GT(written, 0u);
+    EXPECT_EQ(err.code, App_Error_Code::Storage);
+    EXPECT_EQ(err.message, "failed to write project file: No space left on device");
+    EXPECT_TRUE(err.recoverable);
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"assets", "p.json"}));
+    const Result<Comic_State> loaded = load_project(path);
+    ASSERT_TRUE(loaded.is_ok());
+    EXPECT_EQ(loaded.value, full_state());
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,72 @@
+// The command line's save and load, run as the built program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "adapters/storage.h"
+#include "core/state.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+const std::string BANNER = "inkloom: phase6 cli runtime\nDeepSeek configured: false\n";
+
+Process_Result run(const std::string& cwd, const std::vector<std::string>& args) {
+    return test::run_program(INKLOOM_BIN, args, test::offline_run(cwd));
+}
+
+TEST(CliStore, SaveWritesTheFreshProject) {
+    test::Temp_Dir dir;
+    const Process_Result r = run(dir.path(), {"save", "out/p.comic.json", "ignored.json"});
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.out, BANNER + "Saved project to out/p.comic.json\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("out/assets")));
+    EXPECT_FALSE(test::file_exists(dir.file("ignored.json")));
+
+    const std::string text = test::read_file(dir.file("out/p.comic.json"));
+    EXPECT_EQ(text.rfind("{\n  \"schemaVersion\": 1,\n  \"assetCacheDir\": \"out/assets\",\n", 0), 0u);
+    const Result<Comic_State> loaded = load_project(dir.file("out/p.comic.json"));
+    ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+    EXPECT_EQ(loaded.value, new_initial_state());
+}
+
+TEST(CliStore, LoadReadsAProject) {
+    test::Temp_Dir dir;
+    Comic_State state = new_initial_state();
+    state.story_idea = "a lighthouse keeper";
+    ASSERT_TRUE(is_ok(save_project(dir.file("p.json"), state)));
+    const Process_Result r = run(dir.path(), {"load", "p.json"});
+    EXPECT_EQ(r.out, BANNER + "Loaded project from p.json\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliStore, StoreErrorsPrintOneLine) {
+    test::Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("folder.json"));
+    test::write_file(dir.file("broken.json"), "{ not json");
+    test::write_file(dir.file("future.json"), R"({"schemaVersion": 2, "state": {}})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"load", "missing.json"}, "project file does not exist"},
+        {{"load", "folder.json"}, "failed to read project file: Is a directory"},
+        {{"load", "broken.json"}, "failed to decode project payload"},
+        {{"load", "future.json"}, "unsupported schemaVersion: 2"},
+        {{"save", "folder.json"}, "failed to write project file: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const Process_Result r = run(dir.path(), c.args);
+        // The error line only: no empty output line after it.
+        EXPECT_EQ(r.out, BANNER + "Error: " + c.message + "\n") << c.args[1];
+        EXPECT_NE(r.exit_code, 0) << c.args[1];
+    }
+}
+
+}  // namespace
+}  // namespace inkloom
