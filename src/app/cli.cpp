@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "adapters/storage.h"
+#include "app/console_loop.h"
 #include "core/dispose.h"
 #include "ui/controller.h"
 #include "ui/dispose.h"
@@ -79,7 +80,7 @@ Result<std::string> run_cli_command(const Parsed_CLI_Command& cmd, Comic_State& 
         case CLI_Command_Kind::Load:
             if (cmd.path.empty()) return {usage_text(), validation_error("missing load path")};
             return load_command(cmd.path, state);
-        case CLI_Command_Kind::Tui: return not_built("the console");
+        case CLI_Command_Kind::Tui: return run_tui_loop(state);
         case CLI_Command_Kind::Gui: return not_built("the desktop window");
         case CLI_Command_Kind::Help: return {usage_text(), ok()};
     }

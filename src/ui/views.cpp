@@ -8,8 +8,6 @@
 
 namespace inkloom {
 
-namespace {
-
 std::string step_name(Workflow_Step step) {
     switch (step) {
         case Workflow_Step::Story_Input: return "Story_Input";
@@ -24,6 +22,8 @@ std::string step_name(Workflow_Step step) {
     // A value outside the enumeration prints as its number.
     return std::to_string(static_cast<std::int64_t>(step));
 }
+
+namespace {
 
 std::string format_name(Export_Format format) {
     switch (format) {

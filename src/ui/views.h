@@ -9,6 +9,9 @@
 
 namespace inkloom {
 
+// The step's member name as the console texts print it, e.g. "Story_Input".
+std::string step_name(Workflow_Step step);
+
 std::string render_header(const App_Controller& controller);
 std::string render_screen_body(const App_Controller& controller);
 std::string render_status_bar(const App_Controller& controller);

@@ -129,7 +129,8 @@ Comic_State full_state() {
     s.art_style = "watercolor";
     Character hero{"c1", "Mira", Character_Role::Antagonist, "tall, red hair",
                    {"30", "female", "red", "long", "pale", "green", "slim", "coat", "scarf", "scar"},
-                   "https://img/x.png", {"s1.png", "s2.png"}, 424242, {"red", "green", "pale", "grey"}, 3, "p2"};
+                   "https://img/x.png", {"s1.png", "s2.png"}, std::numeric_limits<std::int64_t>::min(),
+                   {"red", "green", "pale", "grey"}, std::numeric_limits<std::int64_t>::max(), "p2"};
     s.script.title = "The Key";
     s.script.synopsis = "Someone finds a key.";
     s.script.characters = {hero};
@@ -141,7 +142,7 @@ Comic_State full_state() {
     s.characters = {hero, Character{}};
     s.panel_images["p1"] = {"file:///tmp/p1.png", 1024, 768, -5, "a door, night"};
     s.panel_images["p2"] = {};
-    s.panel_errors["p2"] = "rate limited";
+    s.panel_errors["p2"] = "rate limited \xff";  // bytes that are not UTF-8 are kept as they are
     s.page_layouts = {{1, "grid-2x2", {{"p1", 1, {0.0f, 0.5f, 0.25f, 0.125f}}}, 2480, 3508}};
     Speech_Bubble bubble{"b1", "p1", Bubble_Type::Shout, "HEY!", {12.5f, -3.25f}, {200.0f, 80.75f}, "bottom-left",
                          {40.0f, 300.0f}, {"#ffffff", "#000000", 2.0f, 12.0f, "Comic", 18.5f, "#111111", 8.0f}, "c1"};
@@ -163,6 +164,25 @@ TEST(ProjectDocument, SmallStateWritesTheGoldenText) {
     // The golden text names the asset folder relative to the test's folder.
     expected.replace(expected.find("out/assets"), 10, dir.path() + "/out/assets");
     EXPECT_EQ(read_file(path), expected);
+}
+
+// Every record once, each list holding one element: the file pins every key
+// and its place.
+TEST(ProjectDocument, EveryFieldUnderItsKeyInDeclaredOrder) {
+    Comic_State s = new_initial_state();
+    Character c;
+    c.character_sheet_urls = {"a"};
+    s.characters = {c};
+    s.script.characters = {c};
+    Panel p;
+    p.characters_present = {"c"};
+    p.dialogue = {Dialogue{}};
+    p.sound_effects = {"x"};
+    s.script.pages = {{1, Layout_Type::Grid, {p}}};
+    s.panel_images["p"] = {};
+    s.speech_bubbles["p"] = {Speech_Bubble{}};
+    EXPECT_EQ(write_project_document({1, "assets", s}),
+              read_file(std::string(INKLOOM_SOURCE_DIR) + "/tests/adapters/data/every_field.comic.json"));
 }
 
 TEST(ProjectDocument, FreshStateHoldsEveryEnumerationAsZero) {
@@ -229,11 +249,13 @@ struct Load_Case {
     std::string text;
     std::string message;  // empty: loads
     bool recoverable;
+    std::string idea = "";  // the loaded story idea
 };
 
 TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
     const Load_Case cases[] = {
-        {"version 1", R"({"schemaVersion": 1, "state": {"story_idea": "x"}})", "", false},
+        {"version 1", R"({"schemaVersion": 1, "state": {"story_idea": "x"}})", "", false, "x"},
+        {"integral float version", R"({"schemaVersion": 1.0, "state": {"story_idea": "y"}})", "", false, "y"},
         {"version 0", R"({"schemaVersion": 0, "state": {"story_idea": "x"}})", "invalid project schemaVersion", false},
         {"version -1", R"({"schemaVersion": -1, "state": {}})", "invalid project schemaVersion", false},
         {"version 2", R"({"schemaVersion": 2, "state": {}})", "unsupported schemaVersion: 2", false},
@@ -264,6 +286,9 @@ TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
         EXPECT_EQ(r.error.message, c.message) << c.name;
         if (c.message.empty()) {
             EXPECT_EQ(r.error.code, App_Error_Code::None) << c.name;
+            Comic_State expected;
+            expected.story_idea = c.idea;
+            EXPECT_EQ(r.value, expected) << c.name;
         } else {
             EXPECT_EQ(r.error.code, App_Error_Code::Storage) << c.name;
             EXPECT_EQ(r.error.recoverable, c.recoverable) << c.name;

@@ -205,6 +205,10 @@ TEST(ConsoleParsers, ClaimValuesAndErrors) {
         {PARSER(parse_quick_local_command), "quick local pdf out.pdf", exported(Export_Format::PDF, "out.pdf", 2)},
         {PARSER(parse_quick_local_command), "quick local  png\t o.zip  5",
          exported(Export_Format::PNG, "o.zip", 5)},
+        // Words split at any Unicode white space; the prefixes need an ordinary space.
+        {PARSER(parse_quick_local_command), "quick local cbz\xe3\x80\x80out.cbz\xc2\xa0" "3",
+         exported(Export_Format::CBZ, "out.cbz", 3)},
+        {PARSER(parse_quick_local_command), "quick local\xc2\xa0pdf out.pdf", NOT_MATCHED},
         {PARSER(parse_quick_local_command), "quick local tiff p 0",
          refused("quick local pages must be a positive integer")},
         {PARSER(parse_quick_local_command), "quick local tiff p",
@@ -234,6 +238,8 @@ TEST(ConsoleParsers, ClaimValuesAndErrors) {
         {PARSER(parse_auto_all_command), "auto all pdf ./c.pdf 3", refused("usage: auto all <pdf|png|cbz> <path>")},
         {PARSER(parse_auto_all_command), "auto all local", refused("usage: auto all <pdf|png|cbz> <path>")},
         {PARSER(parse_auto_all_command), "auto all gif x", refused("unknown auto all export format")},
+        {PARSER(parse_auto_all_command), "auto all local\xe3\x80\x80pdf x",
+         refused("usage: auto all <pdf|png|cbz> <path>")},
         {PARSER(parse_auto_all_command), "auto all local pdf x", NOT_MATCHED},
         {PARSER(parse_auto_all_command), "auto all", NOT_MATCHED},
         // auto all local <format> <path> [pages]

@@ -1,0 +1,81 @@
+#include "app/console_loop.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <unistd.h>
+#include <utility>
+
+#include "app/console_commands.h"
+#include "ui/controller.h"
+#include "ui/dispose.h"
+#include "ui/views.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr std::string_view CLEAR_SCREEN = "\033[2J\033[H";
+
+void write_stdout(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void draw_screen(const Console_Io& io, const App_Controller& controller, const std::string& last_answer) {
+    std::string text(CLEAR_SCREEN);
+    text += "inkloom interactive tui\n";
+    text += "screens: [1]Story [2]Script [3]Characters [4]Panels [5]Layout [6]Bubbles [7]Export [8]Community\n";
+    text += "shortcuts: h help | s status | ? doctor | r ready | n next | p plan | x auto | d done | c cancel | q quit\n";
+    text += "\n";
+    text += render_app_to_string(controller);
+    text += "\n";
+    if (io.keep_answer_in_view && !last_answer.empty()) text += last_answer + "\n";
+    text += "\ntui> ";
+    io.write(text);
+}
+
+}  // namespace
+
+void clear_screen() { write_stdout(CLEAR_SCREEN); }
+
+Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) {
+    App_Controller controller = new_controller(std::move(state));
+    std::int64_t last_job_id = 0;
+    std::string last_answer;
+    App_Error read_error = ok();
+
+    while (true) {
+        draw_screen(io, controller, last_answer);
+        const Line_Read read = io.read_line();
+        if (!is_ok(read.error)) {
+            read_error = read.error;
+            break;
+        }
+        if (!read.found) break;
+        const std::string command = normalize_tui_command(read.line);
+        if (command.empty()) continue;
+
+        const Console_Command_Result result = run_tui_command(controller, command, last_job_id);
+        if (!is_ok(result.error)) {
+            last_answer = "error: " + result.error.message;
+        } else {
+            last_answer = result.output;
+        }
+        if (!last_answer.empty()) io.write(last_answer + "\n");
+        if (is_ok(result.error) && result.quit) break;
+    }
+
+    dispose_job_manager(controller.jobs);
+    state = std::move(controller.state);
+    return {"", read_error};
+}
+
+Result<std::string> run_tui_loop(Comic_State& state) {
+    Console_Io io;
+    io.read_line = read_stdin_line;
+    io.write = write_stdout;
+    io.keep_answer_in_view = ::isatty(STDOUT_FILENO) == 1;
+    return run_tui_loop_with(state, io);
+}
+
+}  // namespace inkloom

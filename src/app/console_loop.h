@@ -1,0 +1,36 @@
+#pragma once
+// The interactive console: redraw the screen, read a line, run the command,
+// print its answer; until quit, end of input or a read error.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/console_input.h"
+#include "core/types.h"
+#include "shared/errors.h"
+
+namespace inkloom {
+
+// Where the console reads its lines and writes its text.
+struct Console_Io {
+    std::function<Line_Read()> read_line;
+    std::function<void(std::string_view)> write;
+    // On a terminal every pass clears the screen, which would wipe a command's
+    // answer at once; with this set the last answer is printed again below the
+    // redrawn screen.
+    bool keep_answer_in_view = false;
+};
+
+// Writes the clear-screen sequence (erase the display, cursor to the top left).
+void clear_screen();
+
+// Runs the console on standard input and output. The state moves into the
+// console's controller and back into the same record whichever way the console
+// ends. The output is always empty; the error is the read error, if any.
+Result<std::string> run_tui_loop(Comic_State& state);
+
+// The same with the given input and output.
+Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io);
+
+}  // namespace inkloom

@@ -1,0 +1,250 @@
+#include "app/console_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapters/storage.h"
+#include "app/console_names.h"
+#include "core/state.h"
+#include "shared/config.h"
+#include "support/test_support.h"
+#include "ui/jobs.h"
+#include "ui/views.h"
+
+namespace inkloom {
+namespace {
+
+using test::Scoped_Cwd;
+using test::Scoped_Env;
+using test::Temp_Dir;
+
+Comic_State scripted_state() {
+    Comic_State state = new_initial_state();
+    state.script.title = "Robot";
+    state.script.pages.push_back(Page{1, Layout_Type::Grid, {Panel{.panel_id = "p1"}}});
+    return state;
+}
+
+Comic_State laid_out_state() {
+    Comic_State state = scripted_state();
+    state.panel_images["p1"] = Panel_Image{.url = "file:///tmp/p1.png"};
+    state.page_layouts.push_back(Page_Layout{.page_number = 1});
+    return state;
+}
+
+Console_Command_Result said(const std::string& output) { return {false, output, ok()}; }
+Console_Command_Result refused(const std::string& message) { return {false, "", validation_error(message)}; }
+
+// Runs the commands of one session on a controller; every command but the
+// last must succeed.
+struct Session {
+    App_Controller controller;
+    std::int64_t last_job_id = 0;
+
+    explicit Session(Comic_State state = new_initial_state()) : controller(new_controller(std::move(state))) {}
+
+    Console_Command_Result run(const std::vector<std::string>& commands) {
+        Console_Command_Result result;
+        for (const std::string& command : commands) {
+            result = run_tui_command(controller, command, last_job_id);
+        }
+        return result;
+    }
+};
+
+void expect_result(const Console_Command_Result& got, const Console_Command_Result& want, const std::string& what) {
+    EXPECT_EQ(got.quit, want.quit) << what;
+    EXPECT_EQ(got.output, want.output) << what;
+    EXPECT_EQ(got.error, want.error) << what << ": " << got.error.message;
+}
+
+class Console_Commands : public ::testing::Test {
+protected:
+    void SetUp() override { reset_dotenv_cache_for_tests(); }
+    void TearDown() override { reset_dotenv_cache_for_tests(); }
+
+    Temp_Dir dir;
+    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
+    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
+    Scoped_Env no_underscore{"_", std::nullopt};
+    Scoped_Cwd cwd{dir.path()};
+};
+
+TEST_F(Console_Commands, ChainAnswers) {
+    struct Case {
+        std::string state;  // "fresh", "scripted" or "laid-out"
+        std::vector<std::string> commands;  // the last one is checked
+        Console_Command_Result expected;
+    };
+    const Case cases[] = {
+        {"fresh", {"help"}, said(tui_help_text())},
+        {"fresh", {"HELP"}, refused("unknown command")},
+        {"fresh", {"ready"},
+         said("Ready\n- script generated: no\n- panel images generated: no\n- layout generated: no\n- export ready: no")},
+        {"fresh", {"next"}, said("next: generate script local 2")},
+        {"laid-out", {"next"}, said("next: export pdf ./comic.pdf")},
+        {"fresh", {"quit"}, {true, "exiting tui", ok()}},
+        {"fresh", {"exit"}, {true, "exiting tui", ok()}},
+        {"fresh", {"exit now"}, refused("unknown command")},
+        // Words with nothing after them (the loop has trimmed the final space).
+        {"fresh", {"goto"}, refused("unknown command")},
+        {"fresh", {"step"}, refused("unknown command")},
+        {"fresh", {"start"}, refused("unknown command")},
+        {"fresh", {"progress"}, refused("unknown command")},
+        {"fresh", {"fail"}, refused("unknown command")},
+        {"fresh", {"save"}, refused("unknown command")},
+        {"fresh", {"saveas"}, refused("unknown command")},
+        {"fresh", {"set idea"}, refused("unknown command")},
+        // "auto all" alone is claimed by no parser and is not "auto".
+        {"fresh", {"auto all"}, refused("unknown command")},
+        // Navigation.
+        {"fresh", {"goto nowhere"}, refused("unknown screen")},
+        {"fresh", {"goto Story"}, refused("unknown screen")},
+        {"fresh", {"goto community"}, said("screen: Community")},
+        {"fresh", {"goto layout"}, refused("screen blocked by workflow guards")},
+        {"scripted", {"goto script"}, said("screen: Script")},
+        {"laid-out", {"goto speech"}, said("screen: Speech")},
+        {"laid-out", {"goto bubbles"}, said("screen: Speech")},
+        {"fresh", {"step story"}, said("step: Story_Input")},
+        {"fresh", {"step generating-script"}, said("step: Generating_Script")},
+        {"fresh", {"step complete"}, {false, "", validation_error("invalid workflow transition")}},
+        {"fresh", {"step speech_bubbles"}, refused("unknown workflow step")},
+        // Jobs.
+        {"fresh", {"start panel"}, said("started job 1")},
+        {"fresh", {"start panel", "start export"}, said("started job 2")},
+        {"fresh", {"start robot"}, refused("unknown job type")},
+        {"fresh", {"done"}, refused("no active job")},
+        {"fresh", {"cancel"}, refused("no active job")},
+        {"fresh", {"fail boom"}, refused("no active job")},
+        {"fresh", {"start script", "new", "done"}, refused("no active job")},
+        {"fresh", {"start script", "done"}, said("job marked done")},
+        {"fresh", {"start script", "cancel"}, said("job cancelled")},
+        {"fresh", {"start script", "cancel", "cancel"}, said("job cancelled")},
+        {"fresh", {"start script", "fail boom"}, said("job marked failed")},
+        {"fresh", {"progress 100"}, said("progress set to 100")},
+        {"fresh", {"progress 0"}, said("progress set to 0")},
+        {"fresh", {"progress 0x20"}, said("progress set to 32")},
+        {"fresh", {"progress 101"}, refused("progress must be 0..100")},
+        {"fresh", {"progress -1"}, refused("progress must be 0..100")},
+        {"fresh", {"progress 5x"}, refused("invalid progress")},
+        {"fresh", {"progress 99999999999999999999"}, refused("invalid progress")},
+        // Setting the story.
+        {"fresh", {"set idea    a quiet robot  "}, said("story idea updated")},
+        {"fresh", {"set genre noir"}, said("story genre updated")},
+        {"fresh", {"set audience kids"}, said("target audience updated")},
+        {"fresh", {"new"}, said("new project initialized")},
+    };
+    for (const Case& c : cases) {
+        Session s(c.state == "fresh" ? new_initial_state()
+                  : c.state == "scripted" ? scripted_state() : laid_out_state());
+        expect_result(s.run(c.commands), c.expected, c.commands.back());
+    }
+}
+
+TEST_F(Console_Commands, JobCommandsDriveTheStatusLine) {
+    Session s;
+    EXPECT_EQ(s.run({"start panel"}).output, "started job 1");
+    EXPECT_EQ(render_status_bar(s.controller), "jobs=1 | generating 0%");
+    EXPECT_EQ(s.run({"progress 35"}).output, "progress set to 35");
+    EXPECT_EQ(render_status_bar(s.controller), "jobs=1 | generating 35%");
+    EXPECT_EQ(s.run({"start export"}).output, "started job 2");
+    EXPECT_EQ(s.run({"done"}).output, "job marked done");
+    // Job 2 is done; job 1 still runs.
+    EXPECT_EQ(s.controller.jobs.jobs[1].status, Job_Status::Completed);
+    EXPECT_EQ(s.controller.jobs.jobs[0].status, Job_Status::Running);
+    EXPECT_EQ(s.last_job_id, 2);
+    EXPECT_EQ(s.run({"fail boom"}).output, "job marked failed");
+    EXPECT_EQ(s.controller.jobs.jobs[1].status, Job_Status::Failed);
+    EXPECT_EQ(s.controller.jobs.jobs[1].message, "boom");
+    EXPECT_EQ(render_status_bar(s.controller), "jobs=1 | error: boom");
+
+    // A new project forgets the last job but keeps the job list.
+    EXPECT_EQ(s.run({"new"}).output, "new project initialized");
+    EXPECT_EQ(s.last_job_id, 0);
+    EXPECT_EQ(active_jobs_count(s.controller.jobs), 1);
+    EXPECT_EQ(s.controller.state, new_initial_state());
+
+    // Progress works without any job.
+    Session quiet;
+    EXPECT_EQ(quiet.run({"progress 35"}).output, "progress set to 35");
+    EXPECT_EQ(render_status_bar(quiet.controller), "jobs=0 | generating 35%");
+    EXPECT_EQ(quiet.last_job_id, 0);
+}
+
+TEST_F(Console_Commands, SetStepAndNewChangeOnlyTheirFields) {
+    Session s(scripted_state());
+    s.run({"set idea \xc2\xa0  a quiet robot \xe3\x80\x80", "set genre noir", "set audience kids"});
+    EXPECT_EQ(s.controller.state.story_idea, "a quiet robot");
+    EXPECT_EQ(s.controller.state.story_genre, "noir");
+    EXPECT_EQ(s.controller.state.target_audience, "kids");
+    EXPECT_EQ(s.controller.state.script.title, "Robot");
+    EXPECT_EQ(s.controller.state.workflow.current_step, Workflow_Step::Story_Input);
+
+    expect_result(s.run({"step generating-script"}), said("step: Generating_Script"), "step");
+    EXPECT_EQ(s.controller.active_screen, App_Screen::Story);
+    expect_result(s.run({"step script-review"}), said("step: Script_Review"), "step");
+    EXPECT_EQ(s.controller.active_screen, App_Screen::Script);
+    EXPECT_EQ(s.controller.state.workflow.completed_steps,
+              (std::vector<Workflow_Step>{Workflow_Step::Generating_Script, Workflow_Step::Script_Review}));
+
+    s.run({"new"});
+    EXPECT_EQ(s.controller.state, new_initial_state());
+    EXPECT_EQ(s.controller.active_screen, App_Screen::Story);
+}
+
+TEST_F(Console_Commands, SaveAndOpenProjects) {
+    Session s(laid_out_state());
+    s.run({"set idea a quiet robot"});
+    const std::string path = dir.file("my comic.json");  // a path with a space
+    expect_result(s.run({"saveas " + path}), said("saved to " + path), "saveas");
+    ASSERT_TRUE(test::file_exists(path));
+    const std::string other = dir.file("other.json");
+    expect_result(s.run({"save " + other}), said("saved to " + other), "save");
+    ASSERT_TRUE(test::file_exists(other));
+
+    Session fresh;
+    fresh.run({"start script"});
+    expect_result(fresh.run({"open " + path}), said("loaded from " + path), "open");
+    EXPECT_EQ(fresh.controller.state.story_idea, "a quiet robot");
+    EXPECT_EQ(fresh.controller.state.page_layouts.size(), 1u);
+    EXPECT_EQ(fresh.controller.active_screen, App_Screen::Story);  // from the loaded step
+    EXPECT_EQ(fresh.last_job_id, 1);  // jobs untouched
+    EXPECT_EQ(fresh.controller.jobs.jobs.size(), 1u);
+
+    // A project that cannot be read leaves everything as it was.
+    Session kept(scripted_state());
+    kept.run({"goto script"});
+    const Comic_State before = kept.controller.state;
+    const Console_Command_Result missing = kept.run({"load " + dir.file("missing.json")});
+    EXPECT_FALSE(is_ok(missing.error));
+    EXPECT_EQ(missing.output, "");
+    EXPECT_EQ(missing.error, load_project(dir.file("missing.json")).error);
+    EXPECT_EQ(kept.controller.state, before);
+    EXPECT_EQ(kept.controller.active_screen, App_Screen::Script);
+
+    // A save that fails passes the store's error on.
+    const Console_Command_Result failed = kept.run({"save " + dir.path()});
+    EXPECT_FALSE(is_ok(failed.error));
+    EXPECT_EQ(failed.output, "");
+}
+
+TEST(ConsoleNames, Tables) {
+    EXPECT_EQ(screen_from_name("speech"), (Name_Lookup<App_Screen>{App_Screen::Bubbles, true}));
+    EXPECT_EQ(screen_from_name("bubbles"), (Name_Lookup<App_Screen>{App_Screen::Bubbles, true}));
+    EXPECT_EQ(screen_from_name("community"), (Name_Lookup<App_Screen>{App_Screen::Community, true}));
+    EXPECT_EQ(screen_from_name("Story"), (Name_Lookup<App_Screen>{App_Screen::Story, false}));
+    EXPECT_EQ(screen_from_name(" story"), (Name_Lookup<App_Screen>{App_Screen::Story, false}));
+    EXPECT_EQ(workflow_from_name("speech-bubbles"),
+              (Name_Lookup<Workflow_Step>{Workflow_Step::Speech_Bubbles, true}));
+    EXPECT_EQ(workflow_from_name("speech_bubbles"), (Name_Lookup<Workflow_Step>{Workflow_Step::Story_Input, false}));
+    EXPECT_EQ(workflow_from_name("complete"), (Name_Lookup<Workflow_Step>{Workflow_Step::Complete, true}));
+    EXPECT_EQ(job_type_from_name("character"), (Name_Lookup<Job_Type>{Job_Type::Generate_Character, true}));
+    EXPECT_EQ(job_type_from_name("export"), (Name_Lookup<Job_Type>{Job_Type::Export, true}));
+    EXPECT_EQ(job_type_from_name("scripts"), (Name_Lookup<Job_Type>{Job_Type::Generate_Script, false}));
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,203 @@
+#include "app/console_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "core/state.h"
+#include "shared/config.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::Scoped_Cwd;
+using test::Scoped_Env;
+using test::Temp_Dir;
+
+const std::string CLEAR = "\033[2J\033[H";
+const std::string TOP = CLEAR +
+                        "inkloom interactive tui\n"
+                        "screens: [1]Story [2]Script [3]Characters [4]Panels [5]Layout [6]Bubbles [7]Export "
+                        "[8]Community\n"
+                        "shortcuts: h help | s status | ? doctor | r ready | n next | p plan | x auto | d done | "
+                        "c cancel | q quit\n"
+                        "\n";
+const std::string PROMPT = "\ntui> ";
+
+const std::string FRESH_SCREEN =
+    "[inkloom] screen=Story step=Story_Input mode=Casual\n\n"
+    "Story\n- idea: (no story idea yet)\n- genre: action\n- audience: general\n\n"
+    "jobs=0 | idle";
+const std::string ROBOT_SCREEN =
+    "[inkloom] screen=Story step=Story_Input mode=Casual\n\n"
+    "Story\n- idea: a quiet robot\n- genre: action\n- audience: general\n\n"
+    "jobs=0 | idle";
+const std::string ROBOT_JOB_0 =
+    "[inkloom] screen=Story step=Story_Input mode=Casual\n\n"
+    "Story\n- idea: a quiet robot\n- genre: action\n- audience: general\n\n"
+    "jobs=1 | generating 0%";
+const std::string ROBOT_JOB_32 =
+    "[inkloom] screen=Story step=Story_Input mode=Casual\n\n"
+    "Story\n- idea: a quiet robot\n- genre: action\n- audience: general\n\n"
+    "jobs=1 | generating 32%";
+
+std::string pass(const std::string& screen) { return TOP + screen + "\n" + PROMPT; }
+
+// Feeds the given lines (or a read error once they run out) and collects the output.
+struct Scripted_Io {
+    std::deque<std::string> lines;
+    bool error_at_end = false;
+    std::string output;
+
+    Console_Io io(bool keep_answer_in_view = false) {
+        Console_Io io;
+        io.read_line = [this]() {
+            Line_Read r;
+            if (lines.empty()) {
+                if (error_at_end) r.error = new_error(App_Error_Code::Config, "stdin read error", true);
+                return r;
+            }
+            r.line = lines.front();
+            r.found = true;
+            lines.pop_front();
+            return r;
+        };
+        io.write = [this](std::string_view text) { output += text; };
+        io.keep_answer_in_view = keep_answer_in_view;
+        return io;
+    }
+};
+
+class Console_Loop : public ::testing::Test {
+protected:
+    void SetUp() override { reset_dotenv_cache_for_tests(); }
+    void TearDown() override { reset_dotenv_cache_for_tests(); }
+
+    Temp_Dir dir;
+    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
+    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
+    Scoped_Env no_underscore{"_", std::nullopt};
+    Scoped_Cwd cwd{dir.path()};
+};
+
+TEST_F(Console_Loop, ScriptedSessionShowsScreensAndAnswers) {
+    Scripted_Io script;
+    script.lines = {"s", "", "   ", "set idea a quiet robot", "goto layout", " start panel ", "progress 0x20", "Q", "q",
+                    "never read"};
+    Comic_State state = new_initial_state();
+    const Result<std::string> result = run_tui_loop_with(state, script.io());
+
+    const std::string expected = pass(FRESH_SCREEN) + FRESH_SCREEN + "\n" +  // s
+                                 pass(FRESH_SCREEN) +                        // blank line
+                                 pass(FRESH_SCREEN) +                        // all spaces
+                                 pass(FRESH_SCREEN) + "story idea updated\n" +
+                                 pass(ROBOT_SCREEN) + "error: screen blocked by workflow guards\n" +
+                                 pass(ROBOT_SCREEN) + "started job 1\n" +
+                                 pass(ROBOT_JOB_0) + "progress set to 32\n" +
+                                 pass(ROBOT_JOB_32) + "error: unknown command\n" +
+                                 pass(ROBOT_JOB_32) + "exiting tui\n";
+    EXPECT_EQ(script.output, expected);
+    EXPECT_EQ(result.value, "");
+    EXPECT_TRUE(is_ok(result.error));
+    EXPECT_EQ(script.lines, std::deque<std::string>{"never read"});
+    // The console's final state is back in the caller's record.
+    EXPECT_EQ(state.story_idea, "a quiet robot");
+    EXPECT_TRUE(state.workflow.is_generating);
+    EXPECT_EQ(state.workflow.generation_progress, 32.0f);
+}
+
+TEST_F(Console_Loop, EndOfInputOrReadErrorEndsTheConsole) {
+    struct Case {
+        std::deque<std::string> lines;
+        bool error_at_end;
+        std::string output;
+        App_Error error;
+    };
+    const Case cases[] = {
+        {{}, false, pass(FRESH_SCREEN), ok()},
+        {{"set idea a quiet robot"}, false, pass(FRESH_SCREEN) + "story idea updated\n" + pass(ROBOT_SCREEN), ok()},
+        {{"set idea a quiet robot"}, true, pass(FRESH_SCREEN) + "story idea updated\n" + pass(ROBOT_SCREEN),
+         new_error(App_Error_Code::Config, "stdin read error", true)},
+    };
+    for (const Case& c : cases) {
+        Scripted_Io script;
+        script.lines = c.lines;
+        script.error_at_end = c.error_at_end;
+        Comic_State state = new_initial_state();
+        const Result<std::string> result = run_tui_loop_with(state, script.io());
+        EXPECT_EQ(script.output, c.output);
+        EXPECT_EQ(result.value, "");
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(state.story_idea, c.lines.empty() ? "" : "a quiet robot");
+    }
+}
+
+TEST_F(Console_Loop, OnATerminalTheLastAnswerStaysBelowTheScreen) {
+    Scripted_Io script;
+    script.lines = {"n", "goto nowhere", "", "q"};
+    Comic_State state = new_initial_state();
+    run_tui_loop_with(state, script.io(true));
+    const auto with_answer = [](const std::string& answer) {
+        return TOP + FRESH_SCREEN + "\n" + answer + "\n" + PROMPT;
+    };
+    const std::string expected = pass(FRESH_SCREEN) + "next: generate script local 2\n" +
+                                 with_answer("next: generate script local 2") + "error: unknown screen\n" +
+                                 with_answer("error: unknown screen") +  // a blank line runs nothing
+                                 with_answer("error: unknown screen") + "exiting tui\n";
+    EXPECT_EQ(script.output, expected);
+}
+
+// The program itself, its standard input a pipe.
+class Console_Program : public Console_Loop {
+protected:
+    Console_Program() {
+        // A `which` of the test's own: curl exists, python3 does not.
+        test::write_script(bin.file("which"), "[ \"$1\" = curl ]\n");
+        how = test::offline_run(dir.path());
+        how.set_env.push_back({"PATH", bin.path()});
+    }
+    Temp_Dir bin;
+    test::Program_Run how;
+};
+
+const std::string BANNER = "inkloom: phase6 cli runtime\nDeepSeek configured: false\n";
+
+TEST_F(Console_Program, DoctorThenQuit) {
+    how.input = "doctor\nquit\n";
+    for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN}) {
+        const Process_Result r = test::run_program(program, {"tui"}, how);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.out, BANNER + pass(FRESH_SCREEN) +
+                             "Doctor\n- deepseek key: no\n- fal key: no\n- curl: yes\n- python3: no\n" +
+                             pass(FRESH_SCREEN) + "exiting tui\n" + "\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exit_code, 0);
+    }
+}
+
+TEST_F(Console_Program, InputEndsWithoutQuit) {
+    struct Case {
+        std::string input;
+        std::string out;
+    };
+    const Case cases[] = {
+        // End of input at the first prompt; the entry point then prints an empty line.
+        {"", BANNER + pass(FRESH_SCREEN) + "\n"},
+        // A last line without a line feed still runs; CR LF ends a line like LF.
+        {"set idea a quiet robot\r\nst\ratus",
+         BANNER + pass(FRESH_SCREEN) + "story idea updated\n" + pass(ROBOT_SCREEN) + ROBOT_SCREEN + "\n" +
+             pass(ROBOT_SCREEN) + "\n"},
+    };
+    for (const Case& c : cases) {
+        how.input = c.input;
+        const Process_Result r = test::run_program(INKLOOM_BIN, {"tui"}, how);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exit_code, 0);
+    }
+}
+
+}  // namespace
+}  // namespace inkloom
