@@ -186,6 +186,14 @@ private:
         return {};
     }
 
+    // The value of a hexadecimal digit, or -1.
+    static int hex_value(char h) {
+        if (h >= '0' && h <= '9') return h - '0';
+        if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+        if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+        return -1;
+    }
+
     static bool is_identifier_start(char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
                static_cast<unsigned char>(c) >= 0x80;
@@ -219,12 +227,8 @@ private:
     bool read_hex4(std::uint32_t& value) {
         value = 0;
         for (int i = 0; i < 4; ++i) {
-            const char h = peek();
-            int digit;
-            if (h >= '0' && h <= '9') digit = h - '0';
-            else if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
-            else {
+            const int digit = hex_value(peek());
+            if (digit < 0) {
                 fail("invalid \\u escape");
                 return false;
             }
@@ -284,12 +288,8 @@ private:
                 case 'x': {
                     std::uint32_t v = 0;
                     for (int i = 0; i < 2; ++i) {
-                        const char h = peek();
-                        int digit;
-                        if (h >= '0' && h <= '9') digit = h - '0';
-                        else if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
-                        else if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
-                        else {
+                        const int digit = hex_value(peek());
+                        if (digit < 0) {
                             fail("invalid \\x escape");
                             return;
                         }
@@ -352,12 +352,8 @@ private:
             std::size_t digits = 0;
             bool overflow = false;
             while (true) {
-                const char h = peek();
-                int digit;
-                if (h >= '0' && h <= '9') digit = h - '0';
-                else if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
-                else if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
-                else break;
+                const int digit = hex_value(peek());
+                if (digit < 0) break;
                 if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) overflow = true;
                 value = value * 16 + static_cast<std::uint64_t>(digit);
                 ++digits;

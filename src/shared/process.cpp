@@ -34,6 +34,10 @@ struct Pipe {
     }
 };
 
+void close_all(Pipe& a, Pipe& b, Pipe& c, Pipe& d) {
+    for (Pipe* p : {&a, &b, &c, &d}) p->close_both();
+}
+
 // Writes on a pipe whose reader went away must not kill this process.
 void ignore_sigpipe_once() {
     static const bool done = [] {
@@ -58,10 +62,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     Pipe in_pipe, out_pipe, err_pipe, exec_pipe;
     if (!in_pipe.open() || !out_pipe.open() || !err_pipe.open() || !exec_pipe.open()) {
         result.start_error = std::strerror(errno);
-        in_pipe.close_both();
-        out_pipe.close_both();
-        err_pipe.close_both();
-        exec_pipe.close_both();
+        close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;
     }
 
@@ -87,10 +88,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     }
     if (pid < 0) {
         result.start_error = std::strerror(errno);
-        in_pipe.close_both();
-        out_pipe.close_both();
-        err_pipe.close_both();
-        exec_pipe.close_both();
+        close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;
     }
 

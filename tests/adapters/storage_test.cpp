@@ -16,15 +16,9 @@ namespace {
 
 using test::file_exists;
 using test::read_file;
+using test::folder_entries;
 using test::Temp_Dir;
 using test::write_file;
-
-std::vector<std::string> folder_entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A small state that has an empty list, a map, floats and enumerations.
 Comic_State small_state() {

@@ -61,17 +61,7 @@ void expect_result(const Console_Command_Result& got, const Console_Command_Resu
     EXPECT_EQ(got.error, want.error) << what << ": " << got.error.message;
 }
 
-class Console_Commands : public ::testing::Test {
-protected:
-    void SetUp() override { reset_dotenv_cache_for_tests(); }
-    void TearDown() override { reset_dotenv_cache_for_tests(); }
-
-    Temp_Dir dir;
-    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
-    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
-    Scoped_Env no_underscore{"_", std::nullopt};
-    Scoped_Cwd cwd{dir.path()};
-};
+using Console_Commands = test::Offline_Folder_Test;
 
 TEST_F(Console_Commands, ChainAnswers) {
     struct Case {

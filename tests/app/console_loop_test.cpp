@@ -71,17 +71,7 @@ struct Scripted_Io {
     }
 };
 
-class Console_Loop : public ::testing::Test {
-protected:
-    void SetUp() override { reset_dotenv_cache_for_tests(); }
-    void TearDown() override { reset_dotenv_cache_for_tests(); }
-
-    Temp_Dir dir;
-    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
-    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
-    Scoped_Env no_underscore{"_", std::nullopt};
-    Scoped_Cwd cwd{dir.path()};
-};
+using Console_Loop = test::Offline_Folder_Test;
 
 TEST_F(Console_Loop, ScriptedSessionShowsScreensAndAnswers) {
     Scripted_Io script;

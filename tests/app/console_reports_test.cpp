@@ -20,17 +20,7 @@ using test::Scoped_Env;
 using test::Temp_Dir;
 
 // A working folder without .env and both service keys unset.
-class Console_Reports : public ::testing::Test {
-protected:
-    void SetUp() override { reset_dotenv_cache_for_tests(); }
-    void TearDown() override { reset_dotenv_cache_for_tests(); }
-
-    Temp_Dir dir;
-    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
-    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
-    Scoped_Env no_underscore{"_", std::nullopt};
-    Scoped_Cwd cwd{dir.path()};
-};
+using Console_Reports = test::Offline_Folder_Test;
 
 Comic_State state_with(bool script, bool images, bool layouts) {
     Comic_State state = new_initial_state();

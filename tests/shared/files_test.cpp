@@ -16,14 +16,9 @@ namespace inkloom {
 namespace {
 
 using test::read_file;
+using test::folder_entries;
 using test::Temp_Dir;
 using test::write_file;
-
-std::vector<std::string> folder_entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    return names;
-}
 
 TEST(SanitizeFileId, OrdinaryIdsKeepTheirNames) {
     for (const char* id : {"p1", "panel_001", "page-2_panel-3", "ABCxyz019"}) {

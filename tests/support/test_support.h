@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "shared/config.h"
 #include "shared/process.h"
 
 namespace inkloom::test {
@@ -49,6 +52,8 @@ private:
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> folder_entries(const std::string& dir);
 // Writes an executable sh script (for fake curl, magick, python3 ...).
 void write_script(const std::string& path, const std::string& body);
 
@@ -67,5 +72,19 @@ Process_Result run_program(const std::string& program, const std::vector<std::st
 // The environment changes that keep a run offline and free of the developer's
 // own keys: both service keys unset.
 Program_Run offline_run(const std::string& cwd);
+
+// A test that runs in a fresh folder of its own as working folder, with both
+// service keys and "_" unset and an empty .env cache before and after.
+class Offline_Folder_Test : public ::testing::Test {
+protected:
+    void SetUp() override { reset_dotenv_cache_for_tests(); }
+    void TearDown() override { reset_dotenv_cache_for_tests(); }
+
+    Temp_Dir dir;
+    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
+    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
+    Scoped_Env no_underscore{"_", std::nullopt};
+    Scoped_Cwd cwd{dir.path()};
+};
 
 }  // namespace inkloom::test
