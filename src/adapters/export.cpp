@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -20,16 +19,6 @@
 namespace inkloom {
 
 namespace {
-
-App_Error export_failure(std::string message, bool recoverable = true) {
-    return new_error(App_Error_Code::Export, std::move(message), recoverable);
-}
-
-std::string numbered(const char* pattern, std::int64_t number) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(number));
-    return buffer;
-}
 
 // Removes the export's temporary folder on every way out.
 class Temp_Folder {
@@ -51,11 +40,11 @@ template <typename Produce>
 App_Error write_output_replacing(const std::string& output_path, Produce produce) {
     std::string reason;
     const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
-    if (!temp) return export_failure("failed to create export output file: " + reason);
+    if (!temp) return export_error("failed to create export output file: " + reason);
     App_Error produced = produce(*temp);
     if (is_ok(produced)) {
         reason = rename_over(*temp, output_path);
-        if (!reason.empty()) produced = export_failure("failed to replace export output file: " + reason);
+        if (!reason.empty()) produced = export_error("failed to replace export output file: " + reason);
     }
     if (!is_ok(produced)) ::unlink(temp->c_str());
     return produced;
@@ -69,7 +58,7 @@ App_Error write_pdf(const std::string& output_path, const std::vector<std::strin
         std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", temp, "--"};
         args.insert(args.end(), pages.begin(), pages.end());
         const App_Error run = run_command(args);
-        if (!is_ok(run)) return export_failure("failed to create PDF: " + run.message);
+        if (!is_ok(run)) return export_error("failed to create PDF: " + run.message);
         return ok();
     });
 }
@@ -92,7 +81,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         render_dir = root + "/render";
         std::error_code ec;
         if (!std::filesystem::create_directory(render_dir, ec)) {
-            return export_failure("failed to create temp dir: " + ec.message());
+            return export_error("failed to create temp dir: " + ec.message());
         }
     }
 
@@ -103,14 +92,14 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
             render_page_to_image(layouts[i], panel_images, render_dir, page_idx, opts.page_size, image_command);
         if (!page.is_ok()) return page.error;
         if (opts.format == Export_Format::CBZ) {
-            const std::string jpeg = root + "/" + numbered("page_%03lld.jpg", page_idx + 1);
+            const std::string jpeg = root + "/" + numbered_name("page_", page_idx + 1, ".jpg");
             const App_Error run = run_command({image_command, image_file_argument(page.value), "-quality",
                                                std::to_string(opts.quality), image_file_argument(jpeg)});
             if (!is_ok(run)) return run;
         } else if (opts.format == Export_Format::PNG) {
-            const std::string entry = root + "/" + numbered("page_%03lld.png", page_idx + 1);
+            const std::string entry = root + "/" + numbered_name("page_", page_idx + 1, ".png");
             const std::string reason = rename_over(page.value, entry);
-            if (!reason.empty()) return export_failure("failed to rename page image: " + reason);
+            if (!reason.empty()) return export_error("failed to rename page image: " + reason);
         }
         pages.push_back(std::move(page.value));
     }
@@ -126,7 +115,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         case Export_Format::PNG:
             return write_archive(output_path, root, false);
     }
-    return export_failure("unknown export format", false);
+    return export_error("unknown export format", false);
 }
 
 bool is_known_format(Export_Format format) {
@@ -142,7 +131,7 @@ Page_Dimensions get_page_dimensions(Page_Size_Name page_size) {
 
 Result<std::string> path_join2(const std::string& a, const std::string& b) {
     Result<std::string> joined = join_paths(a, b);
-    if (!joined.is_ok()) return {"", export_failure(joined.error.message)};
+    if (!joined.is_ok()) return {"", export_error(joined.error.message)};
     return joined;
 }
 
@@ -151,9 +140,9 @@ App_Error ensure_export_output_parent_dir(const std::string& output_path) {
     if (folder.empty()) return ok();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return export_failure("failed to create export output directory: " + ec.message());
+    if (ec) return export_error("failed to create export output directory: " + ec.message());
     if (!std::filesystem::is_directory(folder, ec)) {
-        return export_failure("failed to create export output directory: " +
+        return export_error("failed to create export output directory: " +
                               std::make_error_code(std::errc::not_a_directory).message());
     }
     return ok();
@@ -166,17 +155,17 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                        const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts) {
-    if (output_path.empty()) return export_failure("output path is empty", false);
-    if (layouts.empty()) return export_failure("no layouts available for export", false);
+    if (output_path.empty()) return export_error("output path is empty", false);
+    if (layouts.empty()) return export_error("no layouts available for export", false);
 
     const App_Error folder = ensure_export_output_parent_dir(output_path);
     if (!is_ok(folder)) return folder;
 
     bool any_image = false;
     for (const auto& [id, image] : panel_images) any_image = any_image || !image.url.empty();
-    if (!any_image) return export_failure("no panel images available for export", false);
+    if (!any_image) return export_error("no panel images available for export", false);
 
-    if (!is_known_format(opts.format)) return export_failure("unknown export format", false);
+    if (!is_known_format(opts.format)) return export_error("unknown export format", false);
 
     const Result<std::string> image_command = resolve_image_command();
     if (!image_command.is_ok()) return image_command.error;
@@ -184,7 +173,7 @@ App_Error export_comic(const std::string& output_path, const std::vector<Page_La
     std::string reason;
     const std::optional<std::string> made =
         make_temp_dir(opts.format == Export_Format::PDF ? "comic-pdf-" : "comic-export-", reason);
-    if (!made) return export_failure("failed to create temp dir: " + reason);
+    if (!made) return export_error("failed to create temp dir: " + reason);
     // Absolute, so that no generated path can be read as an option.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(*made, ec);

@@ -10,6 +10,9 @@
 
 namespace inkloom {
 
+// An export error (code Export); recoverable unless the caller says no.
+App_Error export_error(std::string message, bool recoverable = true);
+
 // Runs args[0] (looked up on PATH) with args as its argument vector and
 // waits for it. Success when it exits with status 0 (its output is dropped);
 // "command failed to execute: %v" when it cannot be started; otherwise

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <map>
 
 #include "adapters/export.h"
@@ -18,16 +17,6 @@ namespace inkloom {
 namespace {
 
 constexpr std::string_view FILE_URL_PREFIX = "file://";
-
-App_Error export_failure(std::string message) {
-    return new_error(App_Error_Code::Export, std::move(message), true);
-}
-
-std::string numbered(const char* pattern, std::int64_t number) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(number));
-    return buffer;
-}
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -61,11 +50,11 @@ App_Error download_or_copy_panel(const std::string& url, const std::string& out_
     // across redirects; an HTTP error status fails instead of saving the
     // server's error page as the image.
     if (!starts_with_ignoring_case(url, "http://") && !starts_with_ignoring_case(url, "https://")) {
-        return export_failure("failed to download panel image: only http and https urls can be downloaded");
+        return export_error("failed to download panel image: only http and https urls can be downloaded");
     }
     const App_Error run = run_command({"curl", "-L", "-sS", "--fail", "--proto", "=http,https", "--proto-redir",
                                        "=http,https", "-o", out_path, "--", url});
-    if (!is_ok(run)) return export_failure("failed to download panel image: " + run.message);
+    if (!is_ok(run)) return export_error("failed to download panel image: " + run.message);
     return ok();
 }
 
@@ -73,7 +62,7 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
                                          const std::string& temp_dir, std::int64_t page_idx,
                                          Page_Size_Name page_size, const std::string& image_command) {
     const Page_Dimensions page = get_page_dimensions(page_size);
-    const std::string page_path = temp_dir + "/" + numbered("page_%03lld.png", page_idx + 1);
+    const std::string page_path = temp_dir + "/" + numbered_name("page_", page_idx + 1, ".png");
     const std::string page_output = "PNG24:" + image_file_argument(page_path);
 
     std::vector<Panel_Render_Entry> entries;
@@ -93,7 +82,7 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
         if (cell.pw <= 0 || cell.ph <= 0) continue;
         // A local image must be a file: never a folder, a device or a pipe.
         if (image->second.url.starts_with(FILE_URL_PREFIX) && !is_regular_file(source.value)) {
-            return {"", export_failure("failed to resize panel " + panel.panel_id +
+            return {"", export_error("failed to resize panel " + panel.panel_id +
                                        ": panel image is not a regular file: " + source.value)};
         }
 
@@ -104,10 +93,10 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
         const std::string write_failure =
             write_file_replacing(script, resize_script_text(image_command, source.value, cell.pw, cell.ph, resized));
         if (!write_failure.empty()) {
-            return {"", export_failure("failed to resize panel " + panel.panel_id + ": " + write_failure)};
+            return {"", export_error("failed to resize panel " + panel.panel_id + ": " + write_failure)};
         }
         const App_Error run = run_command({"sh", script});
-        if (!is_ok(run)) return {"", export_failure("failed to resize panel " + panel.panel_id + ": " + run.message)};
+        if (!is_ok(run)) return {"", export_error("failed to resize panel " + panel.panel_id + ": " + run.message)};
         entries.push_back({resized, cell.px, cell.py, cell.pw, cell.ph});
     }
 
@@ -115,20 +104,20 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
         const App_Error run = run_command({image_command, "-size",
                                            std::to_string(page.width) + "x" + std::to_string(page.height),
                                            "xc:white", page_output});
-        if (!is_ok(run)) return {"", export_failure("failed to create blank page: " + run.message)};
+        if (!is_ok(run)) return {"", export_error("failed to create blank page: " + run.message)};
         return {page_path, ok()};
     }
 
-    const std::string script = temp_dir + "/" + numbered("composite_%03lld.sh", page_idx);
+    const std::string script = temp_dir + "/" + numbered_name("composite_", page_idx, ".sh");
     const std::string text =
         compose_script_text(compose_words(image_command, page.width, page.height, entries, page_output));
     const std::string page_number = std::to_string(page_idx + 1);
     const std::string write_failure = write_file_replacing(script, text);
     if (!write_failure.empty()) {
-        return {"", export_failure("failed to render page " + page_number + ": " + write_failure)};
+        return {"", export_error("failed to render page " + page_number + ": " + write_failure)};
     }
     const App_Error run = run_command({"sh", script});
-    if (!is_ok(run)) return {"", export_failure("failed to render page " + page_number + ": " + run.message)};
+    if (!is_ok(run)) return {"", export_error("failed to render page " + page_number + ": " + run.message)};
     return {page_path, ok()};
 }
 

@@ -1,6 +1,7 @@
 #include "adapters/export_scripts.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace inkloom {
 
@@ -24,6 +25,15 @@ Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std
     out.pw = scaled(cell.w, page_width) - 2 * PANEL_GUTTER;
     out.ph = scaled(cell.h, page_height) - 2 * PANEL_GUTTER;
     return out;
+}
+
+std::string numbered_name(std::string_view prefix, std::int64_t number, std::string_view suffix) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%03lld", static_cast<long long>(number));
+    std::string name(prefix);
+    name += digits;
+    name.append(suffix);
+    return name;
 }
 
 std::string file_ext_from_url(std::string_view url) {

@@ -36,6 +36,10 @@ struct Cell_Pixels {
 // pw or ph may come out 0 or negative (the panel is then not drawn).
 Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std::int64_t page_height);
 
+// A numbered file name: prefix, the number in at least three digits, suffix
+// ("page_", 1, ".png" gives "page_001.png").
+std::string numbered_name(std::string_view prefix, std::int64_t number, std::string_view suffix);
+
 // The extension of a URL's last path element with its dot (text after the
 // first "?" ignored). Only "." followed by 1 to 5 ASCII letters or digits
 // is kept; anything else, or no extension, gives ".png".

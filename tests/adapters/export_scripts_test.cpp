@@ -38,6 +38,12 @@ TEST(Export_Cell_Pixels, products_in_single_precision_truncated_then_gutter) {
     }
 }
 
+TEST(Export_File_Names, numbered_with_at_least_three_digits) {
+    EXPECT_EQ(numbered_name("page_", 1, ".png"), "page_001.png");
+    EXPECT_EQ(numbered_name("composite_", 0, ".sh"), "composite_000.sh");
+    EXPECT_EQ(numbered_name("page_", 1234, ".jpg"), "page_1234.jpg");
+}
+
 TEST(Export_File_Ext, last_element_extension_or_png) {
     const std::pair<const char*, const char*> cases[] = {
         {"https://cdn.example/p/a.webp?sig=1", ".webp"},
