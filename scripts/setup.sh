@@ -15,7 +15,7 @@ build_dir=$(cd "$build_dir" && pwd)
 prefix=$build_dir/_deps/prefix
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev imagemagick img2pdf qpdf poppler-utils curl
+          libbenchmark-dev nlohmann-json3-dev imagemagick img2pdf qpdf poppler-utils unzip curl
           python3 xvfb xauth)
 
 apt_updated=0

@@ -12,6 +12,8 @@
 
 namespace inkloom {
 
+struct App_Controller;
+
 // "panel_local_001" .. "panel_local_009" for indexes 0..8, else "panel_local_overflow".
 std::string local_panel_id_by_index(std::int64_t index);
 
@@ -21,6 +23,16 @@ Comic_Script build_local_script(const std::string& story_idea, std::int64_t page
 // One white 1024x1024 PNG per panel, written by python3 into a new
 // "comic-local-panels-*" folder under $TMPDIR (else /tmp) that is kept.
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);
+
+// The whole offline pipeline on the controller's project: a local script of
+// page_count pages for the story idea ("A local adventure" when empty),
+// placeholder images, the automatic layout and the export to export_path.
+// Script, images and layouts are replaced in that order; a failure stops
+// there and keeps what was replaced so far. On success the project is on
+// the Export screen at the Complete step with the export format set; an
+// export failure is also left in the workflow's error message.
+App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format format, const std::string& export_path,
+                                   std::int64_t page_count);
 
 // The python3 program that writes a w x h white PNG to the path in argv[1].
 std::string placeholder_png_program(int width, int height);

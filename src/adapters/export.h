@@ -1,0 +1,61 @@
+#pragma once
+// Export of the laid-out pages of a project into one file: a PDF, a CBZ
+// comic archive with ComicInfo.xml, or a zip archive of PNG pages. Panel
+// images are fetched with curl, resized and composed on white pages by
+// ImageMagick through generated sh scripts; the PDF is assembled from the
+// page images by img2pdf and the archives are written by python3.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "shared/errors.h"
+
+namespace inkloom {
+
+struct Export_Options {
+    Export_Format format = Export_Format::PDF;
+    Page_Size_Name page_size = Page_Size_Name::A4;
+    std::int64_t dpi = 300;     // carried for the callers; the page size's own dpi sizes the PDF
+    std::int64_t quality = 90;  // JPEG quality of CBZ pages
+};
+
+// What every front end calls: forwards to export_comic.
+App_Error export_comic_stub(const std::string& output_path, const std::vector<Page_Layout>& layouts,
+                            const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts);
+
+// The whole export. Checks the arguments, makes the output's folder, renders
+// every page in a temporary folder ("comic-pdf-*" for PDF, "comic-export-*"
+// otherwise, removed again on every way out) and writes the output: first
+// to a temporary name beside it, renamed into place only on success, so a
+// failed export leaves any previous file at output_path as it was.
+App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
+                       const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts);
+
+// Renders one page (page_idx 0-based) into "<temp_dir>/page_%03d.png"
+// (page_idx + 1), an opaque 8-bit RGB PNG, and returns that path.
+// image_command is "magick" or "convert" (see resolve_image_command).
+Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
+                                         const std::string& temp_dir, std::int64_t page_idx,
+                                         Page_Size_Name page_size, const std::string& image_command);
+
+// Downloads an http(s) url into out_path with curl, failing on an HTTP error
+// status. Any other scheme is refused without running curl.
+App_Error download_or_copy_panel(const std::string& url, const std::string& out_path);
+
+struct Page_Dimensions {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+// The page's size in pixels, from the one page-size table.
+Page_Dimensions get_page_dimensions(Page_Size_Name page_size);
+
+// Makes the folder that will hold output_path (with missing parents); a
+// folder that exists already is fine.
+App_Error ensure_export_output_parent_dir(const std::string& output_path);
+
+// Joins two path parts with "/" and cleans the result lexically.
+Result<std::string> path_join2(const std::string& a, const std::string& b);
+
+}  // namespace inkloom

@@ -1,0 +1,103 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "adapters/archive.h"
+#include "adapters/comic_info.h"
+#include "shared/process.h"
+#include "support/fake_programs.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::Temp_Dir;
+
+// Runs a small python3 check; its standard output is the result.
+std::string python(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"python3", "-c", program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Process_Result run = run_process(argv);
+    EXPECT_TRUE(run.succeeded()) << run.err;
+    return run.out;
+}
+
+TEST(Comic_Info, text_counts_pages_and_is_well_formed_xml) {
+    EXPECT_EQ(comic_info_xml_text(COMIC_INFO_TITLE, 3),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ComicInfo>\n  <Title>Generated Comic</Title>\n"
+              "  <PageCount>3</PageCount>\n</ComicInfo>\n");
+    Temp_Dir dir;
+    ASSERT_TRUE(is_ok(write_comic_info_xml(dir.path(), 12)));
+    const std::string path = dir.file("ComicInfo.xml");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0022, 0u);
+    EXPECT_EQ(info.st_mode & 0644, 0644u);
+    // The title is escaped, so any title keeps the document well-formed.
+    test::write_file(dir.file("odd.xml"), comic_info_xml_text("Tom & <Jerry> \"quoted\" 'x'", 2));
+    const std::string program =
+        "import sys,xml.etree.ElementTree as E\n"
+        "for p in sys.argv[1:]:\n"
+        "  r=E.parse(p).getroot(); print(r.tag, r.find('Title').text, r.find('PageCount').text)";
+    EXPECT_EQ(python(program, {path, dir.file("odd.xml")}),
+              "ComicInfo Generated Comic 12\nComicInfo Tom & <Jerry> \"quoted\" 'x' 2\n");
+}
+
+TEST(Comic_Info, write_failure_reports_the_reason) {
+    Temp_Dir dir;
+    const App_Error err = write_comic_info_xml(dir.file("missing-folder"), 1);
+    EXPECT_EQ(err.code, App_Error_Code::Export);
+    EXPECT_EQ(err.message, "failed to write ComicInfo.xml: No such file or directory");
+    EXPECT_TRUE(err.recoverable);
+}
+
+TEST(Zip_Archive, program_text_is_the_fixed_one) {
+    EXPECT_EQ(ZIP_PROGRAM.size(), 304u);
+    EXPECT_TRUE(ZIP_PROGRAM.starts_with("import os,sys,zipfile\n"));
+    EXPECT_TRUE(ZIP_PROGRAM.ends_with("z.write(p,arcname=n)"));
+}
+
+TEST(Zip_Archive, regular_files_in_sorted_order_comic_info_only_when_asked) {
+    Temp_Dir dir;
+    const std::string src = dir.file("src");
+    std::filesystem::create_directories(src + "/render");
+    test::write_file(src + "/render/page_001.png", "not an entry");
+    test::write_file(src + "/page_002.jpg", "two");
+    test::write_file(src + "/page_001.jpg", "one");
+    test::write_file(src + "/ComicInfo.xml", comic_info_xml_text(COMIC_INFO_TITLE, 2));
+    struct Case {
+        bool include;
+        const char* names;
+    };
+    const Case cases[] = {{true, "['ComicInfo.xml', 'page_001.jpg', 'page_002.jpg'] 8\n"},
+                          {false, "['page_001.jpg', 'page_002.jpg'] 8\n"}};
+    for (const Case& c : cases) {
+        const std::string out = dir.file(c.include ? "with.cbz" : "without.zip");
+        test::write_file(out, "an older file that must be replaced");
+        ASSERT_TRUE(is_ok(zip_directory_with_python(out, src, c.include)));
+        EXPECT_EQ(python("import sys,zipfile\n"
+                         "z=zipfile.ZipFile(sys.argv[1]); print(z.namelist(), z.infolist()[0].compress_type)",
+                         {out}),
+                  c.names);
+        EXPECT_TRUE(run_process({"unzip", "-tq", out}).succeeded());
+    }
+}
+
+TEST(Zip_Archive, python_failure_carries_its_error_output) {
+    test::Fake_Programs fakes;
+    fakes.add("python3", "echo 'Traceback: boom' >&2\nexit 1");
+    Temp_Dir dir;
+    const App_Error err = zip_directory_with_python(dir.file("out.cbz"), dir.path(), true);
+    EXPECT_EQ(err.message, "command failed: Traceback: boom\n");
+    EXPECT_EQ(err.code, App_Error_Code::Export);
+    const auto calls = fakes.calls_of("python3");
+    ASSERT_EQ(calls.size(), 1u);
+    const std::vector<std::string> want{"python3", "-c", std::string(ZIP_PROGRAM), dir.file("out.cbz"), dir.path(),
+                                        "1"};
+    EXPECT_EQ(calls[0], want);
+}
+
+}  // namespace
+}  // namespace inkloom

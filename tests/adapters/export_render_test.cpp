@@ -1,0 +1,202 @@
+// The export with the real ImageMagick, img2pdf and python3 of this
+// machine on small pages; the outputs are checked with independent tools.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "adapters/export.h"
+#include "shared/process.h"
+#include "support/fake_programs.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::Scoped_Cwd;
+using test::Scoped_Env;
+using test::Temp_Dir;
+namespace fs = std::filesystem;
+
+std::string image_command() {
+    const Process_Result magick = run_process({"magick", "-version"});
+    return magick.succeeded() ? "magick" : "convert";
+}
+
+// Makes a w x h image of one colour (an ImageMagick colour text).
+void make_image(const std::string& path, const std::string& colour, const std::string& prefix = "") {
+    const Process_Result run = run_process({image_command(), "-size", "16x12", "xc:" + colour, prefix + path});
+    ASSERT_TRUE(run.succeeded()) << run.err;
+}
+
+// The colour of one pixel as "RRGGBB".
+std::string pixel(const std::string& image, int x, int y) {
+    const Process_Result run = run_process(
+        {image_command(), image, "-depth", "8", "-format", "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]",
+         "info:"});
+    EXPECT_TRUE(run.succeeded()) << run.err;
+    return run.out;
+}
+
+std::string tool_output(const std::vector<std::string>& argv) {
+    const Process_Result run = run_process(argv);
+    EXPECT_TRUE(run.succeeded()) << argv[0] << ": " << run.err;
+    return run.out;
+}
+
+std::vector<std::string> temp_folders(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("comic-")) names.push_back(name);
+    }
+    return names;
+}
+
+// Bit depth and colour type from a PNG's header: 8 and 2 for opaque RGB.
+std::pair<int, int> png_depth_and_colour_type(const std::string& path) {
+    const std::string bytes = test::read_file(path);
+    if (bytes.size() < 26 || bytes.substr(1, 3) != "PNG") return {-1, -1};
+    return {static_cast<unsigned char>(bytes[24]), static_cast<unsigned char>(bytes[25])};
+}
+
+class Export_Real_Tools : public testing::Test {
+protected:
+    Export_Real_Tools() {
+        make_image(red, "red");
+        // Opaque but stored with an alpha channel: the page must still come out RGB.
+        make_image(blue, "rgba(0,0,255,1)", "PNG32:");
+        images["red"] = Panel_Image{"file://" + red, 16, 12, 1, ""};
+        images["blue"] = Panel_Image{"file://" + blue, 16, 12, 2, ""};
+    }
+
+    std::vector<Page_Layout> two_pages() const {
+        return {Page_Layout{1, "grid-2x2", {{"red", 1, {0.0f, 0.0f, 0.5f, 1.0f}}, {"blue", 2, {0.5f, 0.0f, 0.5f, 1.0f}}},
+                            1080, 1080},
+                Page_Layout{2, "splash-page", {{"blue", 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080}};
+    }
+
+    Temp_Dir work;
+    const std::string red = work.file("red.png");
+    const std::string blue = work.file("blue.png");
+    Temp_Dir tmp;
+    Scoped_Env tmpdir{"TMPDIR", tmp.path()};
+    Panel_Map<Panel_Image> images;
+};
+
+TEST_F(Export_Real_Tools, two_panel_page_has_the_known_colours_in_their_cells) {
+    Temp_Dir render;
+    const Result<std::string> page =
+        render_page_to_image(two_pages()[0], images, render.path(), 0, Page_Size_Name::Square, image_command());
+    ASSERT_TRUE(page.is_ok()) << page.error.message;
+    EXPECT_EQ(page.value, render.file("page_001.png"));
+    EXPECT_EQ(png_depth_and_colour_type(page.value), std::make_pair(8, 2));
+    EXPECT_EQ(tool_output({image_command(), page.value, "-format", "%wx%h", "info:"}), "1080x1080");
+    struct Sample {
+        int x, y;
+        const char* colour;
+    };
+    // Red fills 4..535 across, blue 544..1075, both 4..1075 down.
+    const Sample samples[] = {{2, 2, "FFFFFF"},     {4, 4, "FF0000"},     {270, 540, "FF0000"}, {535, 1075, "FF0000"},
+                              {536, 540, "FFFFFF"}, {540, 540, "FFFFFF"}, {544, 4, "0000FF"},   {810, 540, "0000FF"},
+                              {1075, 1075, "0000FF"}, {1077, 540, "FFFFFF"}, {540, 1078, "FFFFFF"}};
+    for (const Sample& s : samples) EXPECT_EQ(pixel(page.value, s.x, s.y), s.colour) << s.x << "," << s.y;
+}
+
+// A panel whose id ends in "_resized" is downloaded beside, never onto, the
+// resized image of the panel named without that ending: each cell shows its
+// own image.
+TEST_F(Export_Real_Tools, a_download_never_lands_on_another_panels_resized_image) {
+    test::Fake_Programs fakes(true);
+    fakes.add("curl",  // the "download" is the blue image
+              "out=\nwhile [ $# -gt 0 ]; do if [ \"$1\" = -o ]; then out=$2; fi; shift; done\n"
+              "cp '" + blue + "' \"$out\"");
+    const Panel_Map<Panel_Image> these{
+        {"p1", Panel_Image{"file://" + red, 16, 12, 1, ""}},
+        {"p1_resized", Panel_Image{"https://cdn.example/x/p.png", 16, 12, 2, ""}},
+    };
+    const Page_Layout layout{1, "grid-2x2", {{"p1", 1, {0.0f, 0.0f, 0.5f, 1.0f}}, {"p1_resized", 2, {0.5f, 0.0f, 0.5f, 1.0f}}},
+                             1080, 1080};
+    Temp_Dir render;
+    const Result<std::string> page =
+        render_page_to_image(layout, these, render.path(), 0, Page_Size_Name::Square, image_command());
+    ASSERT_TRUE(page.is_ok()) << page.error.message;
+    const auto downloads = fakes.calls_of("curl");
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0][9], render.file("panel_p1_resized.source.png"));
+    EXPECT_EQ(pixel(page.value, 270, 540), "FF0000");
+    EXPECT_EQ(pixel(page.value, 810, 540), "0000FF");
+}
+
+TEST_F(Export_Real_Tools, pdf_cbz_and_png_archive_pass_independent_checks) {
+    const std::vector<Page_Layout> layouts = two_pages();
+    const std::string pdf = work.file("out/comic.pdf");
+    ASSERT_EQ(export_comic(pdf, layouts, images, {Export_Format::PDF, Page_Size_Name::Square, 300, 90}), ok());
+    const std::string info = tool_output({"pdfinfo", pdf});
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    // Square pages are 1080 pixels at 72 dpi: 1080 points.
+    EXPECT_NE(info.find("Page size:       1080 x 1080 pts"), std::string::npos) << info;
+    EXPECT_TRUE(run_process({"qpdf", "--check", pdf}).succeeded());
+
+    const std::string list_program =
+        "import sys,zipfile,xml.etree.ElementTree as E\n"
+        "z=zipfile.ZipFile(sys.argv[1]); print(z.namelist())\n"
+        "for n in z.namelist():\n"
+        "  d=z.read(n)\n"
+        "  if n.endswith('.xml'): r=E.fromstring(d); print(r.find('Title').text, r.find('PageCount').text)\n"
+        "  else: print(n, d[:4].hex())";
+    const std::string cbz = work.file("out/comic.cbz");
+    ASSERT_EQ(export_comic(cbz, layouts, images, {Export_Format::CBZ, Page_Size_Name::Square, 300, 90}), ok());
+    EXPECT_TRUE(run_process({"unzip", "-tq", cbz}).succeeded());
+    EXPECT_EQ(tool_output({"python3", "-c", list_program, cbz}),
+              "['ComicInfo.xml', 'page_001.jpg', 'page_002.jpg']\nGenerated Comic 2\n"
+              "page_001.jpg ffd8ffe0\npage_002.jpg ffd8ffe0\n");
+
+    const std::string zip = work.file("out/pages.zip");
+    ASSERT_EQ(export_comic(zip, layouts, images, {Export_Format::PNG, Page_Size_Name::Square, 300, 90}), ok());
+    EXPECT_TRUE(run_process({"unzip", "-tq", zip}).succeeded());
+    EXPECT_EQ(tool_output({"python3", "-c", list_program, zip}),
+              "['page_001.png', 'page_002.png']\npage_001.png 89504e47\npage_002.png 89504e47\n");
+    EXPECT_TRUE(run_process({"unzip", "-q", zip, "page_002.png", "-d", work.file("unzipped")}).succeeded());
+    EXPECT_EQ(pixel(work.file("unzipped/page_002.png"), 540, 540), "0000FF");
+
+    EXPECT_TRUE(temp_folders(tmp.path()).empty());
+}
+
+TEST_F(Export_Real_Tools, an_a4_comic_prints_as_a4) {
+    const std::vector<Page_Layout> layouts{
+        Page_Layout{1, "splash-page", {{"red", 1, {0.02f, 0.02f, 0.96f, 0.96f}}}, 2480, 3508}};
+    const std::string pdf = work.file("a4.pdf");
+    ASSERT_EQ(export_comic(pdf, layouts, images, {Export_Format::PDF, Page_Size_Name::A4, 300, 90}), ok());
+    const std::string info = tool_output({"pdfinfo", pdf});
+    EXPECT_NE(info.find("Page size:       595.2 x 841.92 pts (A4)"), std::string::npos) << info;
+}
+
+// Text from a project file or the environment reaches the generated
+// scripts only as data: the panel ids, the image paths and the temp folder
+// all carry shell syntax here, and nothing of it runs.
+TEST_F(Export_Real_Tools, shell_syntax_in_ids_paths_and_temp_folder_runs_nothing) {
+    Scoped_Cwd cwd(work.path());
+    const std::string hostile_dir = work.file("t $(touch X1) `touch X2` \"q\" \\ end");
+    fs::create_directories(hostile_dir);
+    Scoped_Env hostile_tmp("TMPDIR", hostile_dir);
+    const std::string hostile_image = work.file("a\"$(touch X3)\"`touch X4`.png");
+    fs::copy_file(red, hostile_image);
+    Panel_Map<Panel_Image> these{
+        {"a\"$(touch X5)\"", Panel_Image{"file://" + hostile_image, 1, 1, 1, ""}},
+        {"../../up/../x", Panel_Image{"file://blue.png", 1, 1, 1, ""}},  // relative to the working folder
+    };
+    const std::vector<Page_Layout> layouts{
+        Page_Layout{1, "grid-2x2", {{"a\"$(touch X5)\"", 1, {0.0f, 0.0f, 0.5f, 1.0f}},
+                                    {"../../up/../x", 2, {0.5f, 0.0f, 0.5f, 1.0f}}}, 1080, 1080}};
+    ASSERT_EQ(export_comic("pages.zip", layouts, these, {Export_Format::PNG, Page_Size_Name::Square, 300, 90}), ok());
+    for (const char* marker : {"X1", "X2", "X3", "X4", "X5"}) EXPECT_FALSE(test::file_exists(marker)) << marker;
+    EXPECT_FALSE(test::file_exists(fs::path(work.path()).parent_path() / "up"));
+    EXPECT_TRUE(temp_folders(hostile_dir).empty());
+    ASSERT_TRUE(run_process({"unzip", "-q", "pages.zip", "-d", "unzipped"}).succeeded());
+    EXPECT_EQ(pixel("unzipped/page_001.png", 270, 540), "FF0000");
+    EXPECT_EQ(pixel("unzipped/page_001.png", 810, 540), "0000FF");
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,352 @@
+// The export's argument checks, argument vectors, script texts, tails and
+// failure messages, with fake curl, magick, img2pdf, python3 and sh first
+// (and alone) on PATH.
+
+#include "adapters/export.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "adapters/archive.h"
+#include "shared/file_names.h"
+#include "support/fake_programs.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::Scoped_Env;
+using test::Temp_Dir;
+namespace fs = std::filesystem;
+
+// Every fake records its call; a call whose "name:arguments" text matches
+// the sh pattern in EXPORT_FAIL fails with "<name> failed here".
+std::string fail_check(const std::string& name) {
+    return "case \"" + name + ":$*\" in $EXPORT_FAIL) echo '" + name + " failed here' >&2; exit 1;; esac\n";
+}
+
+std::string output_after_o(const std::string& content) {
+    return "out=\nwhile [ $# -gt 0 ]; do if [ \"$1\" = -o ]; then out=$2; fi; shift; done\n"
+           "printf '" + content + "' > \"$out\"\n";
+}
+
+const std::string REMOTE_URL = "https://cdn.example/x/img.webp?sig=1";
+
+Layout_Cell left_half() { return {0.0f, 0.0f, 0.5f, 1.0f}; }
+Layout_Cell right_half() { return {0.5f, 0.0f, 0.5f, 1.0f}; }
+
+Page_Layout page(std::int64_t number, std::vector<Page_Layout_Panel> panels) {
+    return Page_Layout{number, "grid-2x2", std::move(panels), 1080, 1080};
+}
+
+class Export_With_Fakes : public testing::Test {
+protected:
+    Export_With_Fakes() {
+        fakes.add("sh",
+                  "if [ -f \"$1\" ]; then\n"
+                  "  while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; done < \"$1\" > \"$d/script_$n\"\n"
+                  "fi\n"
+                  "exec /bin/sh \"$@\"");
+        fakes.add("magick", fail_check("magick") + "for a in \"$@\"; do last=$a; done\nprintf image > \"${last#PNG24:}\"");
+        fakes.add("curl", fail_check("curl") + output_after_o("downloaded"));
+        fakes.add("img2pdf", fail_check("img2pdf") + output_after_o("%%PDF-fake"));
+        fakes.add("python3", fail_check("python3") +
+                                 "for f in \"$4\"/*; do printf '%s\\n' \"${f##*/}\"; done > \"$d/archived\"\n"
+                                 "printf zip > \"$3\"");
+        test::write_file(local_image, "local image");
+        images["p1"] = Panel_Image{REMOTE_URL, 1024, 1024, 1, "a"};
+        images["p2"] = Panel_Image{"file://" + local_image, 1024, 1024, 2, "b"};
+        images["p3"] = Panel_Image{"", 0, 0, 0, ""};
+    }
+
+    Export_Options options(Export_Format format) const {
+        return Export_Options{format, Page_Size_Name::Square, 300, 90};
+    }
+
+    // The export's temporary folders left in this test's own TMPDIR.
+    std::vector<std::string> leftover_temp_folders() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(tmp.path())) {
+            const std::string name = e.path().filename().string();
+            if (name.starts_with("comic-")) names.push_back(name);
+        }
+        return names;
+    }
+
+    std::vector<std::string> output_folder_entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out_dir.path())) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    // The rendering folder, read from the first call that wrote into it.
+    std::string render_folder() const {
+        for (const auto& call : fakes.calls_of("sh")) return fs::path(call[1]).parent_path().string();
+        for (const auto& call : fakes.calls_of("magick")) {
+            const std::string last = call.back();
+            return fs::path(last.substr(last.find(':') + 1)).parent_path().string();
+        }
+        return "";
+    }
+
+    test::Fake_Programs fakes;
+    Temp_Dir out_dir;
+    Temp_Dir sources;
+    Temp_Dir tmp;  // this test's own TMPDIR: holds the export's temp folders only
+    Scoped_Env tmpdir{"TMPDIR", tmp.path()};
+    const std::string local_image = sources.file("local.png");
+    Panel_Map<Panel_Image> images;
+};
+
+TEST_F(Export_With_Fakes, argument_checks_come_first_in_order) {
+    const std::vector<Page_Layout> one_page{page(1, {{"p1", 1, left_half()}})};
+    const Panel_Map<Panel_Image> no_urls{{"p3", Panel_Image{}}};
+    struct Case {
+        std::string output;
+        std::vector<Page_Layout> layouts;
+        Panel_Map<Panel_Image> images;
+        Export_Format format;
+        App_Error want;
+    };
+    // Each case also breaks every rule checked after its own.
+    const Export_Format unknown = static_cast<Export_Format>(7);
+    const Case cases[] = {
+        {"", {}, {}, unknown, new_error(App_Error_Code::Export, "output path is empty", false)},
+        {out_dir.file("not/made/a.pdf"), {}, no_urls, unknown,
+         new_error(App_Error_Code::Export, "no layouts available for export", false)},
+        {local_image + "/a.pdf", one_page, no_urls, unknown,
+         new_error(App_Error_Code::Export, "failed to create export output directory: Not a directory", true)},
+        {out_dir.file("made/on/the/way/a.pdf"), one_page, no_urls, unknown,
+         new_error(App_Error_Code::Export, "no panel images available for export", false)},
+        {out_dir.file("a.pdf"), one_page, images, unknown,
+         new_error(App_Error_Code::Export, "unknown export format", false)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(export_comic_stub(c.output, c.layouts, c.images, options(c.format)), c.want);
+    }
+    EXPECT_TRUE(fakes.calls().empty());
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+    // The output's folder is made before the images are looked at.
+    EXPECT_TRUE(fs::is_directory(out_dir.file("made/on/the/way")));
+    EXPECT_FALSE(fs::exists(out_dir.file("not")));
+}
+
+TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments_and_scripts) {
+    const std::string output = out_dir.file("out.pdf");
+    test::write_file(output, "previous export");
+    const std::vector<Page_Layout> layouts{
+        page(1, {{"p1", 1, left_half()}, {"p2", 2, right_half()}, {"p3", 3, {0.0f, 0.5f, 1.0f, 0.5f}}}),
+        page(2, {{"p3", 1, left_half()}, {"not-in-images", 2, right_half()}}),
+        // Fetched all the same, but 0.005 x 1080 leaves nothing to draw.
+        page(3, {{"p1", 1, {0.0f, 0.0f, 0.005f, 0.5f}}}),
+    };
+    ASSERT_EQ(export_comic(output, layouts, images, options(Export_Format::PDF)), ok());
+
+    const std::string t = render_folder();
+    EXPECT_EQ(fs::path(t).parent_path().string(), tmp.path());
+    EXPECT_TRUE(fs::path(t).filename().string().starts_with("comic-pdf-")) << t;
+    const std::vector<std::string> curl{"curl", "-L", "-sS", "--fail", "--proto", "=http,https", "--proto-redir",
+                                        "=http,https", "-o", t + "/panel_p1.webp", "--", REMOTE_URL};
+    auto calls = fakes.calls();
+    ASSERT_EQ(calls.size(), 11u);
+    const std::string pdf_temp = calls[10][4];
+    EXPECT_TRUE(pdf_temp.starts_with(out_dir.path() + "/.out.pdf.tmp-")) << pdf_temp;
+    const std::vector<std::vector<std::string>> want{
+        curl,
+        {"sh", t + "/resize_p1.sh"},
+        {"magick", t + "/panel_p1.webp", "-resize", "532x1072!", t + "/panel_p1_resized.png"},
+        {"sh", t + "/resize_p2.sh"},
+        {"magick", local_image, "-resize", "532x1072!", t + "/panel_p2_resized.png"},
+        {"sh", t + "/composite_000.sh"},
+        {"magick", "-size", "1080x1080", "xc:white", t + "/panel_p1_resized.png", "-geometry", "+4+4", "-composite",
+         t + "/panel_p2_resized.png", "-geometry", "+544+4", "-composite", "PNG24:" + t + "/page_001.png"},
+        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_002.png"},
+        curl,
+        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_003.png"},
+        {"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp, "--", t + "/page_001.png", t + "/page_002.png",
+         t + "/page_003.png"},
+    };
+    EXPECT_EQ(calls, want);
+    EXPECT_EQ(test::read_file(fakes.dir() + "/script_1"),
+              "#!/bin/sh\nset -e\nmagick \"" + t + "/panel_p1.webp\" -resize \"532x1072!\" \"" + t +
+                  "/panel_p1_resized.png\"\n");
+    EXPECT_EQ(test::read_file(fakes.dir() + "/script_5"),
+              "#!/bin/sh\nset -e\n\"magick\" \"-size\" \"1080x1080\" \"xc:white\" \"" + t +
+                  "/panel_p1_resized.png\" \"-geometry\" \"+4+4\" \"-composite\" \"" + t +
+                  "/panel_p2_resized.png\" \"-geometry\" \"+544+4\" \"-composite\" \"PNG24:" + t + "/page_001.png\"\n");
+    // The local image is read in place, never copied.
+    EXPECT_EQ(test::read_file(output), "%PDF-fake");
+    EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"out.pdf"});
+    EXPECT_TRUE(leftover_temp_folders().empty());
+}
+
+TEST_F(Export_With_Fakes, archives_hold_only_their_entries) {
+    struct Case {
+        Export_Format format;
+        const char* file;
+        std::vector<std::string> archived;
+        const char* include;
+    };
+    const Case cases[] = {
+        {Export_Format::CBZ, "out.cbz", {"ComicInfo.xml", "page_001.jpg", "page_002.jpg", "render"}, "1"},
+        {Export_Format::PNG, "out.zip", {"page_001.png", "page_002.png", "render"}, "0"},
+    };
+    const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}}), page(2, {{"p3", 1, left_half()}})};
+    for (const Case& c : cases) {
+        const std::size_t before = fakes.calls().size();
+        Export_Options opts = options(c.format);
+        opts.quality = 77;
+        ASSERT_EQ(export_comic(out_dir.file(c.file), layouts, images, opts), ok()) << c.file;
+        const auto calls = fakes.calls();
+        const std::vector<std::string>& zip = calls.back();
+        ASSERT_EQ(zip.size(), 6u);
+        EXPECT_EQ(zip[0], "python3");
+        EXPECT_EQ(zip[2], std::string(ZIP_PROGRAM));
+        EXPECT_TRUE(zip[3].starts_with(out_dir.path() + "/." + c.file + ".tmp-")) << zip[3];
+        const std::string a = zip[4];
+        EXPECT_TRUE(fs::path(a).filename().string().starts_with("comic-export-")) << a;
+        EXPECT_EQ(zip[5], c.include);
+        std::string archived;
+        for (const std::string& name : c.archived) archived += name + "\n";
+        EXPECT_EQ(test::read_file(fakes.dir() + "/archived"), archived);
+        std::vector<std::vector<std::string>> jpeg;
+        for (std::size_t i = before; i < calls.size(); ++i) {
+            if (calls[i][0] == "magick" && calls[i].size() == 5 && calls[i][2] == "-quality") jpeg.push_back(calls[i]);
+        }
+        if (c.format == Export_Format::CBZ) {
+            const std::vector<std::vector<std::string>> want{
+                {"magick", a + "/render/page_001.png", "-quality", "77", a + "/page_001.jpg"},
+                {"magick", a + "/render/page_002.png", "-quality", "77", a + "/page_002.jpg"}};
+            EXPECT_EQ(jpeg, want);
+        } else {
+            EXPECT_TRUE(jpeg.empty());
+        }
+        EXPECT_EQ(test::read_file(out_dir.file(c.file)), "zip");
+    }
+    EXPECT_TRUE(leftover_temp_folders().empty());
+}
+
+TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_temp_folder) {
+    const std::vector<Page_Layout> three_pages{page(1, {{"p1", 1, left_half()}, {"p2", 2, right_half()}}),
+                                               page(2, {{"p1", 1, left_half()}, {"p2", 2, right_half()}}),
+                                               page(3, {{"p1", 1, left_half()}, {"p2", 2, right_half()}})};
+    const std::vector<Page_Layout> blank_first{page(1, {{"p3", 1, left_half()}})};
+    const std::string folder = sources.path();
+    struct Case {
+        const char* name;
+        Export_Format format;
+        bool blank;
+        std::string fail;          // EXPORT_FAIL pattern
+        std::string missing;       // a fake taken off PATH
+        std::string p1_url;        // replaces p1's url when not empty
+        std::string p2_url;        // replaces p2's url when not empty
+        std::string want;
+    };
+    const Case cases[] = {
+        {"download", Export_Format::PDF, false, "curl:*", "", "", "",
+         "failed to download panel image: command failed: curl failed here\n"},
+        {"curl missing", Export_Format::PDF, false, "", "curl", "", "",
+         "failed to download panel image: command failed to execute: No such file or directory"},
+        {"not http", Export_Format::PDF, false, "", "", "ftp://cdn.example/a.png", "",
+         "failed to download panel image: only http and https urls can be downloaded"},
+        {"local folder", Export_Format::PDF, false, "", "", "", "file://" + folder,
+         "failed to resize panel p2: panel image is not a regular file: " + folder},
+        {"local missing", Export_Format::PDF, false, "", "", "", "file://" + folder + "/gone.png",
+         "failed to resize panel p2: panel image is not a regular file: " + folder + "/gone.png"},
+        {"resize", Export_Format::PDF, false, "magick:*-resize*panel_p2_resized.png", "", "", "",
+         "failed to resize panel p2: command failed: magick failed here\n"},
+        {"compose of page 3", Export_Format::PDF, false, "magick:*-composite*page_003.png", "", "", "",
+         "failed to render page 3: command failed: magick failed here\n"},
+        {"blank page", Export_Format::PNG, true, "magick:-size * xc:white PNG24:*", "", "", "",
+         "failed to create blank page: command failed: magick failed here\n"},
+        {"pdf", Export_Format::PDF, false, "img2pdf:*", "", "", "",
+         "failed to create PDF: command failed: img2pdf failed here\n"},
+        {"img2pdf missing", Export_Format::PDF, false, "", "img2pdf", "", "",
+         "failed to create PDF: command failed to execute: No such file or directory"},
+        {"jpeg page", Export_Format::CBZ, false, "magick:*-quality*page_002.jpg", "", "", "",
+         "command failed: magick failed here\n"},
+        {"archive", Export_Format::CBZ, false, "python3:*", "", "", "", "command failed: python3 failed here\n"},
+        {"python3 missing", Export_Format::PNG, false, "", "python3", "", "",
+         "command failed to execute: No such file or directory"},
+        {"no image command", Export_Format::PNG, false, "", "magick", "", "",
+         "command failed to execute: neither magick nor convert was found on PATH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = out_dir.file("kept.out");
+        test::write_file(output, "previous good export");
+        Scoped_Env fail("EXPORT_FAIL", c.fail.empty() ? std::nullopt : std::optional<std::string>(c.fail));
+        const std::string body = test::read_file(fakes.bin() + "/" + (c.missing.empty() ? "sh" : c.missing));
+        if (!c.missing.empty()) fakes.remove(c.missing);
+        Panel_Map<Panel_Image> these = images;
+        if (!c.p1_url.empty()) these["p1"].url = c.p1_url;
+        if (!c.p2_url.empty()) these["p2"].url = c.p2_url;
+
+        const std::size_t downloads_before = fakes.calls_of("curl").size();
+        const App_Error err = export_comic(output, c.blank ? blank_first : three_pages, these, options(c.format));
+        EXPECT_EQ(err, new_error(App_Error_Code::Export, c.want, true));
+        EXPECT_EQ(test::read_file(output), "previous good export");
+        EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"kept.out"});
+        EXPECT_TRUE(leftover_temp_folders().empty());
+        if (c.p1_url.starts_with("ftp:")) {
+            EXPECT_EQ(fakes.calls_of("curl").size(), downloads_before);
+        }
+        if (!c.missing.empty()) test::write_script(fakes.bin() + "/" + c.missing, body.substr(10));
+    }
+}
+
+TEST_F(Export_With_Fakes, temp_folder_that_cannot_be_made) {
+    Scoped_Env gone("TMPDIR", tmp.file("no-such-folder"));
+    const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}})};
+    EXPECT_EQ(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF)),
+              new_error(App_Error_Code::Export, "failed to create temp dir: No such file or directory", true));
+    EXPECT_TRUE(fakes.calls().empty());
+}
+
+TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_the_temp_folder) {
+    const std::string climbing = "../../up/x";
+    const std::string hostile = "a\"$(touch X)\"";
+    images[climbing] = Panel_Image{"https://cdn.example/c.png", 1, 1, 1, ""};
+    images[hostile] = Panel_Image{"https://cdn.example/h", 1, 1, 1, ""};
+    const std::vector<Page_Layout> layouts{page(1, {{climbing, 1, {0.0f, 0.0f, 0.5f, 0.5f}},
+                                                    {hostile, 2, {0.5f, 0.0f, 0.5f, 0.5f}},
+                                                    {"p1", 3, {0.0f, 0.5f, 0.25f, 0.5f}},
+                                                    {"p1", 4, {0.5f, 0.5f, 0.5f, 0.5f}}})};
+    ASSERT_EQ(export_comic(out_dir.file("odd.pdf"), layouts, images, options(Export_Format::PDF)), ok());
+
+    const std::string t = render_folder();
+    const std::string c_id = sanitize_file_id(climbing);
+    const std::string h_id = sanitize_file_id(hostile);
+    std::vector<std::string> downloads;
+    for (const auto& call : fakes.calls_of("curl")) downloads.push_back(call[9]);
+    const std::vector<std::string> want_downloads{t + "/panel_" + c_id + ".png", t + "/panel_" + h_id + ".png",
+                                                  t + "/panel_p1.webp", t + "/panel_p1.webp"};
+    EXPECT_EQ(downloads, want_downloads);
+    std::vector<std::string> resizes;
+    for (const auto& call : fakes.calls_of("magick")) {
+        if (call.size() == 5 && call[2] == "-resize") resizes.push_back(call[3] + " " + call[4]);
+    }
+    const std::vector<std::string> want_resizes{"532x532! " + t + "/panel_" + c_id + "_resized.png",
+                                                "532x532! " + t + "/panel_" + h_id + "_resized.png",
+                                                "262x532! " + t + "/panel_p1_resized.png",
+                                                "532x532! " + t + "/panel_p1.2_resized.png"};
+    EXPECT_EQ(resizes, want_resizes);
+    const auto compose = fakes.calls_of("magick").back();
+    const std::vector<std::string> want_compose{
+        "magick", "-size", "1080x1080", "xc:white",
+        t + "/panel_" + c_id + "_resized.png", "-geometry", "+4+4", "-composite",
+        t + "/panel_" + h_id + "_resized.png", "-geometry", "+544+4", "-composite",
+        t + "/panel_p1_resized.png", "-geometry", "+4+544", "-composite",
+        t + "/panel_p1.2_resized.png", "-geometry", "+544+544", "-composite",
+        "PNG24:" + t + "/page_001.png"};
+    EXPECT_EQ(compose, want_compose);
+    std::vector<std::string> scripts;
+    for (const auto& call : fakes.calls_of("sh")) scripts.push_back(fs::path(call[1]).filename().string());
+    const std::vector<std::string> want_scripts{"resize_" + c_id + ".sh", "resize_" + h_id + ".sh", "resize_p1.sh",
+                                                "resize_p1.2.sh", "composite_000.sh"};
+    EXPECT_EQ(scripts, want_scripts);
+}
+
+}  // namespace
+}  // namespace inkloom

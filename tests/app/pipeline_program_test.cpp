@@ -1,0 +1,180 @@
+// The program's console driven through a pipe with no service keys: the
+// offline walk one command at a time, then "auto all local" for each format;
+// the exported files are checked with pdfinfo, qpdf and unzip, and the saved
+// project is opened again by a new run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Temp_Dir;
+
+class Pipeline_Program : public ::testing::Test {
+protected:
+    // The console with the given commands on its standard input, in the test's
+    // folder, keys unset and placeholder folders under the test's own TMPDIR.
+    Process_Result console(const std::vector<std::string>& commands) {
+        test::Program_Run how = test::offline_run(dir.path());
+        how.set_env.push_back({"TMPDIR", tmp.path()});
+        std::string input;
+        for (const std::string& command : commands) input += command + "\n";
+        how.input = input + "quit\n";
+        return test::run_program(INKLOOM_BIN, {"tui"}, how);
+    }
+
+    // Every answer appears, each on its own line, and no command failed.
+    static void expect_answers(const Process_Result& r, const std::vector<std::string>& answers) {
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.exit_code, 0);
+        for (const std::string& answer : answers) {
+            EXPECT_NE(r.out.find("> " + answer + "\n"), std::string::npos) << answer << "\n" << r.out;
+        }
+        EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
+    }
+
+    static Process_Result tool(const std::vector<std::string>& argv) {
+        Process_Result r = run_process(argv);
+        EXPECT_TRUE(r.succeeded()) << argv[0] << ": " << r.err << r.out;
+        return r;
+    }
+
+    // A sound PDF of the given page count.
+    static void expect_pdf(const std::string& path, int pages) {
+        const Process_Result info = tool({"pdfinfo", path});
+        EXPECT_NE(info.out.find("Pages:"), std::string::npos);
+        EXPECT_NE(info.out.find(" " + std::to_string(pages) + "\n"), std::string::npos) << info.out;
+        tool({"qpdf", "--check", path});
+    }
+
+    // A sound zip archive holding exactly these entries.
+    static void expect_zip(const std::string& path, const std::string& entries) {
+        tool({"unzip", "-t", path});
+        EXPECT_EQ(tool({"unzip", "-Z1", path}).out, entries);
+    }
+
+    Temp_Dir dir;
+    Temp_Dir tmp;
+};
+
+TEST_F(Pipeline_Program, OfflineWalkCommandByCommand) {
+    const Process_Result r = console({
+        "set idea a lighthouse keeper befriends a storm",
+        "next",
+        "generate script local 12",
+        "next",
+        "generate panels local",
+        "next",
+        "layout auto",
+        "next",
+        "export pdf out/walk.pdf",
+        "export cbz out/walk.cbz",
+        "export png out/walk-pages.zip",
+        "saveas out/walk.json",
+    });
+    expect_answers(r, {
+        "story idea updated",
+        "next: generate script local 2",
+        "local script generated (12 pages)",
+        "next: generate panels local",
+        "local panel images generated (10)",  // pages 10 to 12 share one id
+        "next: layout auto",
+        "layout generated (2 pages)",
+        "next: export pdf ./comic.pdf",
+        "exported out/walk.pdf",
+        "exported out/walk.cbz",
+        "exported out/walk-pages.zip",
+        "saved to out/walk.json",
+    });
+    expect_pdf(dir.file("out/walk.pdf"), 2);
+    expect_zip(dir.file("out/walk.cbz"), "ComicInfo.xml\npage_001.jpg\npage_002.jpg\n");
+    expect_zip(dir.file("out/walk-pages.zip"), "page_001.png\npage_002.png\n");
+
+    // The placeholders went to the run's own TMPDIR.
+    int folders = 0;
+    for (const auto& entry : fs::directory_iterator(tmp.path())) {
+        folders += entry.path().filename().string().starts_with("comic-local-panels-");
+    }
+    EXPECT_EQ(folders, 1);
+
+    // A new run opens the saved project: everything is there and it exports again.
+    const Process_Result again = console({"load out/walk.json", "ready", "export pdf out/again.pdf"});
+    expect_answers(again, {"loaded from out/walk.json", "exported out/again.pdf"});
+    EXPECT_NE(again.out.find("Ready\n- script generated: yes\n- panel images generated: yes\n"
+                             "- layout generated: yes\n- export ready: yes\n"),
+              std::string::npos)
+        << again.out;
+    expect_pdf(dir.file("out/again.pdf"), 2);
+}
+
+TEST_F(Pipeline_Program, OneLineFromIdeaToEachFormat) {
+    struct Case {
+        std::string format;
+        std::string file;
+        std::string entries;  // empty for the PDF
+    };
+    const std::vector<Case> cases = {
+        {"pdf", "out/comic.pdf", ""},
+        {"cbz", "out/comic.cbz", "ComicInfo.xml\npage_001.jpg\n"},
+        {"png", "out/comic.zip", "page_001.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string command = "auto all local " + c.format + " ./" + c.file + " 4";
+        const Process_Result r = console({"set idea a cat runs a night bakery", command, "status"});
+        expect_answers(r, {"auto all local exported ./" + c.file + " (4 pages)"});
+        EXPECT_NE(r.out.find("screen=Export step=Complete"), std::string::npos) << r.out;
+        if (c.entries.empty()) {
+            expect_pdf(dir.file(c.file), 1);
+        } else {
+            expect_zip(dir.file(c.file), c.entries);
+        }
+    }
+}
+
+TEST_F(Pipeline_Program, FailuresArePrintedAndTheConsoleGoesOn) {
+    const Process_Result r = console({
+        "generate panels local",
+        "layout auto",
+        "export pdf out/nothing.pdf",
+        "generate script 3",
+        "status",
+    });
+    ASSERT_TRUE(r.started);
+    for (const char* line : {"error: no script panels available\n", "error: no layouts available for export\n",
+                             "error: DEEPSEEK_API_KEY is missing\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("out/nothing.pdf")));
+    EXPECT_NE(r.out.find("exiting tui"), std::string::npos);
+}
+
+TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env = {{"TMPDIR", tmp.path()}, {"INKLOOM", INKLOOM_BIN}, {"OUT_DIR", "out"}};
+    // A line break in the idea stays inside the one "set idea" command.
+    const Process_Result r = test::run_program(
+        "bash", {std::string(INKLOOM_SOURCE_DIR) + "/scripts/demo.sh", "a fox\nsaveas stray.json"}, how);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string out = dir.file("out");
+    EXPECT_EQ(r.out, "Story idea: a fox saveas stray.json\n"
+                     "PDF written to " + out + "/comic.pdf\n"
+                     "CBZ written to " + out + "/comic.cbz\n"
+                     "PNG pages written to " + out + "/comic-pages.zip\n"
+                     "Project saved to " + out + "/comic.json\n");
+    EXPECT_FALSE(fs::exists(dir.file("stray.json")));
+    expect_pdf(out + "/comic.pdf", 1);
+    expect_zip(out + "/comic.cbz", "ComicInfo.xml\npage_001.jpg\n");
+    expect_zip(out + "/comic-pages.zip", "page_001.png\n");
+}
+
+}  // namespace
+}  // namespace inkloom

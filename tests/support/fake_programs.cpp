@@ -1,0 +1,66 @@
+#include "support/fake_programs.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace inkloom::test {
+
+namespace {
+
+std::vector<std::string> split_nul(const std::string& raw) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : raw) {
+        if (c == '\0') {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+Fake_Programs::Fake_Programs(bool keep_system_path) {
+    std::filesystem::create_directories(dir_.path() + "/bin");
+    std::filesystem::create_directories(dir_.path() + "/calls");
+    const char* old_path = std::getenv("PATH");
+    std::string path = bin();
+    if (keep_system_path) path += std::string(":") + (old_path != nullptr ? old_path : "/usr/bin:/bin");
+    path_ = std::make_unique<Scoped_Env>("PATH", path);
+}
+
+void Fake_Programs::add(const std::string& name, const std::string& body) {
+    // Arguments are stored NUL-separated so that any byte survives.
+    write_script(bin() + "/" + name,
+                 "d='" + dir() + "'\n"
+                 "n=0\n"
+                 "if [ -f \"$d/count\" ]; then read n < \"$d/count\"; fi\n"
+                 "echo $((n + 1)) > \"$d/count\"\n"
+                 "printf '%s\\0' '" + name + "' \"$@\" > \"$d/calls/$n\"\n" + body + "\n");
+}
+
+void Fake_Programs::remove(const std::string& name) {
+    std::error_code ec;
+    std::filesystem::remove(bin() + "/" + name, ec);
+}
+
+std::vector<std::vector<std::string>> Fake_Programs::calls() const {
+    std::vector<std::vector<std::string>> out;
+    for (int n = 0; file_exists(dir() + "/calls/" + std::to_string(n)); ++n) {
+        out.push_back(split_nul(read_file(dir() + "/calls/" + std::to_string(n))));
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> Fake_Programs::calls_of(const std::string& name) const {
+    std::vector<std::vector<std::string>> out;
+    for (auto& call : calls()) {
+        if (!call.empty() && call[0] == name) out.push_back(std::move(call));
+    }
+    return out;
+}
+
+}  // namespace inkloom::test
