@@ -112,8 +112,9 @@ Result<Comic_State> migrate_document_to_current_state(const Comic_Project_Docume
 
 Result<Comic_State> load_project(const std::string& path) {
     if (path.empty()) return {Comic_State{}, storage_error("load path is empty", false)};
+    // Nothing at the path, also when a folder on the way is a plain file.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return {Comic_State{}, storage_error("project file does not exist", false)};
     }
     std::string text, reason;

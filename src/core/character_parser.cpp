@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/character_prompt.h"
+#include "core/text.h"
 
 namespace inkloom {
 
@@ -48,19 +49,10 @@ constexpr auto NON_BINARY_WORDS = std::to_array<std::string_view>({"non-binary",
 constexpr auto FEMALE_WORDS = std::to_array<std::string_view>({"female", "woman", "girl", "lady", "she", "her"});
 constexpr auto MALE_WORDS = std::to_array<std::string_view>({"male", "man", "boy", "guy", "he", "him"});
 
-// ASCII lower case; other bytes (UTF-8 sequences included) are kept.
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return out;
-}
-
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
 std::string first_keyword(std::string_view description, Keywords keywords) {
-    const std::string text = lower(description);
+    const std::string text = lower_ascii(description);
     for (std::string_view k : keywords) {
         if (contains(text, k)) return std::string(k);
     }
@@ -68,7 +60,7 @@ std::string first_keyword(std::string_view description, Keywords keywords) {
 }
 
 std::string every_keyword(std::string_view description, Keywords keywords) {
-    const std::string text = lower(description);
+    const std::string text = lower_ascii(description);
     std::string out;
     for (std::string_view k : keywords) {
         if (!contains(text, k)) continue;
@@ -87,7 +79,7 @@ bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 }  // namespace
 
 std::string extract_age(std::string_view description) {
-    const std::string text = lower(description);
+    const std::string text = lower_ascii(description);
     const std::size_t length = text.size();
     // Runs of digits start only before the last three characters.
     std::size_t i = 0;
@@ -108,7 +100,7 @@ std::string extract_age(std::string_view description) {
 }
 
 std::string extract_gender(std::string_view description) {
-    const std::string text = lower(description);
+    const std::string text = lower_ascii(description);
     if (!first_keyword(text, NON_BINARY_WORDS).empty()) return "non-binary";
     if (!first_keyword(text, FEMALE_WORDS).empty()) return "female";
     if (!first_keyword(text, MALE_WORDS).empty()) return "male";
@@ -122,7 +114,7 @@ std::string extract_skin_tone(std::string_view description) { return first_keywo
 std::string extract_body_type(std::string_view description) { return first_keyword(description, BODY_TYPES); }
 
 std::string extract_outfit(std::string_view description) {
-    const std::string text = lower(description);
+    const std::string text = lower_ascii(description);
     const std::string_view view = text;
     constexpr std::string_view wearing = "wearing ";
     constexpr std::string_view dressed = "dressed in ";

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/text.h"
+
 namespace inkloom {
 
 const std::array<std::string_view, 8> STYLE_KEYWORDS = {
@@ -63,14 +65,6 @@ const std::array<Audience_Keyword_Entry, 5> AUDIENCE_KEYWORDS = {{
 }};
 
 namespace {
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return out;
-}
 
 bool is_space(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';

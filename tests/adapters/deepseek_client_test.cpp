@@ -182,6 +182,53 @@ TEST(RequestBody, IsByteExactAndValidJson) {
     EXPECT_EQ(parsed["temperature"].get<double>(), 0.8);
 }
 
+// Lines of the system prompt by their number (counted from 1), so that a
+// dropped, swapped or edited line is caught, not only a changed length.
+TEST(RequestBody, SystemPromptLinesStandWhereTheyBelong) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const std::string prompt(DEEPSEEK_SYSTEM_PROMPT);
+    for (std::size_t at; (at = prompt.find('\n', start)) != std::string::npos; start = at + 1) {
+        lines.push_back(prompt.substr(start, at - start));
+    }
+    lines.push_back(prompt.substr(start));
+    ASSERT_EQ(lines.size(), 52u);
+    const std::vector<std::pair<std::size_t, std::string>> expected = {
+        {2, "Your task is to take a user's story idea and transform it into a detailed comic book script optimized "
+            "for AI image generation."},
+        {3, ""},
+        {4, "OUTPUT FORMAT: Return ONLY valid JSON in this exact structure:"},
+        {6, R"(  "title": "Comic Title",)"},
+        {12, R"(      "role": "protagonist|antagonist|supporting",)"},
+        {13, R"(      "description": "Detailed visual description for image generation: age, gender, hair color/style, )"
+             R"(eye color, skin tone, body type, clothing, distinguishing features. Be extremely specific.",)"},
+        {14, R"(      "firstAppearancePanel": "panel_001")"},
+        {20, R"(      "layoutType": "grid|manga|western|action|dialogue|splash",)"},
+        {25, R"(          "shotType": "establishing|wide|medium|close-up|extreme-close-up|over-shoulder|aerial",)"},
+        {26, R"(          "description": "Detailed scene description for image generation. Include: setting, lighting, )"
+             R"(mood, character positions, action, camera angle. 2-3 sentences.",)"},
+        {27, R"(          "charactersPresent": ["char_001"],)"},
+        {32, R"(              "bubbleType": "normal|thought|shout|whisper",)"},
+        {33, R"(              "emotion": "happy|sad|angry|surprised|neutral|determined")"},
+        {37, R"(          "soundEffects": ["BANG!", "CRASH!"],)"},
+        {38, R"(          "transitionFromPrevious": "none|fade|wipe|dissolve|action-lines")"},
+        {43, "}"},
+        {44, ""},
+        {45, "RULES:"},
+        {46, "- 4-8 panels per page for standard pages, 1 panel for splash pages"},
+        {47, "- Vary shot types across panels for visual interest"},
+        {48, "- Include at least one establishing shot per scene"},
+        {49, "- Dialogue should be concise (1-3 lines per bubble)"},
+        {50, "- Description fields must be IMAGE-GENERATION-READY: vivid, specific, include art style keywords"},
+        {51, "- Character descriptions must be EXTREMELY detailed and consistent for all panels"},
+    };
+    for (const auto& [number, text] : expected) EXPECT_EQ(lines[number - 1], text) << "line " << number;
+    // The JSON structure of lines 5 to 43 is itself valid JSON.
+    std::string structure;
+    for (std::size_t i = 4; i < 43; ++i) structure += lines[i] + "\n";
+    EXPECT_TRUE(json::accept(structure));
+}
+
 TEST(RequestBody, HostileIdeaStillGivesStrictJsonCarryingTheTextUnchanged) {
     Generate_Script_Options opts = test_options();
     opts.story_idea = "Zoë's \"café\" — 東京\\path\ttab\nline\rret\x01\x1f/slash\x7f end";

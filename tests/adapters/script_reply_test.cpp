@@ -186,6 +186,47 @@ TEST(WordTables, AreExactWithDefaults) {
     EXPECT_EQ(transition_from_string("cut"), Transition_Type::None);
 }
 
+// Every word of every table, and a near miss of each that must take the default.
+TEST(WordTables, EveryWordMapsToItsMember) {
+    struct Case {
+        std::string word;
+        std::int64_t member;  // the enumeration's number
+    };
+    auto check = [](const char* table, const std::vector<Case>& cases, std::int64_t fallback, auto read) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(static_cast<std::int64_t>(read(c.word)), c.member) << table << " " << c.word;
+            std::string upper = c.word;
+            upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+            EXPECT_EQ(static_cast<std::int64_t>(read(upper)), fallback) << table << " " << upper;
+            EXPECT_EQ(static_cast<std::int64_t>(read(c.word + " ")), fallback) << table << " '" << c.word << " '";
+        }
+        EXPECT_EQ(static_cast<std::int64_t>(read("")), fallback) << table;
+    };
+    check("role", {{"protagonist", 0}, {"antagonist", 1}, {"supporting", 2}, {"extra", 3}},
+          static_cast<std::int64_t>(Character_Role::Supporting), character_role_from_string);
+    check("layout", {{"grid", 0}, {"manga", 1}, {"western", 2}, {"action", 3}, {"dialogue", 4}, {"splash", 5}},
+          static_cast<std::int64_t>(Layout_Type::Grid), layout_type_from_string);
+    check("shot",
+          {{"establishing", static_cast<std::int64_t>(Shot_Type::Establishing)},
+           {"wide", static_cast<std::int64_t>(Shot_Type::Wide)},
+           {"medium", static_cast<std::int64_t>(Shot_Type::Medium)},
+           {"close-up", static_cast<std::int64_t>(Shot_Type::Close_Up)},
+           {"extreme-close-up", static_cast<std::int64_t>(Shot_Type::Extreme_Close_Up)},
+           {"over-shoulder", static_cast<std::int64_t>(Shot_Type::Over_Shoulder)},
+           {"aerial", static_cast<std::int64_t>(Shot_Type::Aerial)}},
+          static_cast<std::int64_t>(Shot_Type::Medium), shot_type_from_string);
+    check("bubble",
+          {{"normal", static_cast<std::int64_t>(Bubble_Type::Normal)},
+           {"thought", static_cast<std::int64_t>(Bubble_Type::Thought)},
+           {"shout", static_cast<std::int64_t>(Bubble_Type::Shout)},
+           {"whisper", static_cast<std::int64_t>(Bubble_Type::Whisper)},
+           {"narration", static_cast<std::int64_t>(Bubble_Type::Narration)},
+           {"sound-effect", static_cast<std::int64_t>(Bubble_Type::Sound_Effect)}},
+          static_cast<std::int64_t>(Bubble_Type::Normal), bubble_type_from_string);
+    check("transition", {{"none", 0}, {"fade", 1}, {"wipe", 2}, {"dissolve", 3}, {"action-lines", 4}},
+          static_cast<std::int64_t>(Transition_Type::None), transition_from_string);
+}
+
 TEST(FallbackScript, OneCharacterPageAndPanelFromTheIdea) {
     const Comic_Script s = build_fallback_script(Generate_Script_Options{"A cat runs a bakery", "", "", 4, ""});
     EXPECT_EQ(s.title, "Generated Comic");

@@ -344,6 +344,7 @@ TEST(ProjectLoad, LegacyBareStateLoads) {
 TEST(ProjectLoad, PathProblems) {
     Temp_Dir dir;
     std::filesystem::create_directory(dir.file("folder.json"));
+    write_file(dir.file("plain"), "a file, not a folder");
     struct Case {
         std::string path;
         std::string message;
@@ -351,6 +352,7 @@ TEST(ProjectLoad, PathProblems) {
     };
     const Case cases[] = {
         {"", "load path is empty", false},
+        {dir.file("plain/p.json"), "project file does not exist", false},
         {dir.file("missing.json"), "project file does not exist", false},
         {dir.file("missing/deeper.json"), "project file does not exist", false},
         {dir.file("folder.json"), "failed to read project file: Is a directory", true},

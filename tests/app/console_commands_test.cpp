@@ -48,8 +48,11 @@ struct Session {
 
     Console_Command_Result run(const std::vector<std::string>& commands) {
         Console_Command_Result result;
-        for (const std::string& command : commands) {
-            result = run_tui_command(controller, command, last_job_id);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            result = run_tui_command(controller, commands[i], last_job_id);
+            if (i + 1 < commands.size()) {
+                EXPECT_TRUE(is_ok(result.error)) << commands[i] << ": " << result.error.message;
+            }
         }
         return result;
     }
@@ -70,7 +73,23 @@ TEST_F(Console_Commands, ChainAnswers) {
         Console_Command_Result expected;
     };
     const Case cases[] = {
-        {"fresh", {"help"}, said(tui_help_text())},
+        {"fresh", {"help"},
+         said("TUI commands: help|h, status|s, doctor|?, ready|r, next|n, plan|p, auto|x, auto all <pdf|png|cbz> "
+              "<path>, auto all local <pdf|png|cbz> <path> [pages], new, set idea <text>, set genre <text>, set "
+              "audience <text>, generate script [pages], generate script local [pages], generate panels [page "
+              "<n>], generate panels local [page <n>], layout auto, export <pdf|png|cbz> <path>, quick local "
+              "<pdf|png|cbz> <path> [pages], quick local all <project_path> <pdf|png|cbz> <export_path> [pages], "
+              "goto <screen> (or 1..8), step <workflow>, save|saveas <path>, load|open <path>, start "
+              "<script|character|panel|export>, progress <0-100>, done|d, fail <message>, cancel|c, quit|q")},
+        {"fresh", {"status"},
+         said("[inkloom] screen=Story step=Story_Input mode=Casual\n\n"
+              "Story\n- idea: (no story idea yet)\n- genre: action\n- audience: general\n\njobs=0 | idle")},
+        {"fresh", {"plan"},
+         said("Plan\n- [no ] 1) Script\n- [no ] 2) Panels\n- [no ] 3) Layout\n- [no ] 4) Export\n"
+              "next: generate script local 2")},
+        {"laid-out", {"plan"},
+         said("Plan\n- [yes] 1) Script\n- [yes] 2) Panels\n- [yes] 3) Layout\n- [yes] 4) Export\n"
+              "next: export pdf ./comic.pdf")},
         {"fresh", {"HELP"}, refused("unknown command")},
         {"fresh", {"ready"},
          said("Ready\n- script generated: no\n- panel images generated: no\n- layout generated: no\n- export ready: no")},
@@ -90,6 +109,29 @@ TEST_F(Console_Commands, ChainAnswers) {
         {"fresh", {"set idea"}, refused("unknown command")},
         // "auto all" alone is claimed by no parser and is not "auto".
         {"fresh", {"auto all"}, refused("unknown command")},
+        // The argument parsers' claims and errors, passed on unchanged; a text
+        // that every parser steps aside from is an unknown command.
+        {"fresh", {"auto all pdf"}, refused("usage: auto all <pdf|png|cbz> <path>")},
+        {"fresh", {"auto all local"}, refused("usage: auto all <pdf|png|cbz> <path>")},
+        {"fresh", {"auto all local pdf"}, refused("usage: auto all local <pdf|png|cbz> <path> [pages]")},
+        {"fresh", {"auto all local tiff x 0"}, refused("auto all local pages must be a positive integer")},
+        {"fresh", {"auto now"}, refused("unknown command")},
+        {"fresh", {"generate script 0"}, refused("generate script pages must be a positive integer")},
+        {"fresh", {"generate script local 1001"},
+         refused("generate script local pages must be a positive integer")},
+        {"fresh", {"generate script localx"}, refused("unknown command")},
+        {"fresh", {"generate panels 3"}, refused("unknown command")},
+        {"fresh", {"generate panels page"}, refused("unknown command")},
+        {"fresh", {"generate panels page x"}, refused("generate panels page must be a positive integer")},
+        {"fresh", {"generate panels local page 0"},
+         refused("generate panels local page must be a positive integer")},
+        {"fresh", {"layout autox"}, refused("unknown command")},
+        {"fresh", {"quick local all"}, refused("usage: quick local <pdf|png|cbz> <path> [pages]")},
+        {"fresh", {"quick local tiff p 0"}, refused("quick local pages must be a positive integer")},
+        {"fresh", {"quick local all p.json gif o.gif"}, refused("unknown quick local all export format")},
+        {"fresh", {"export"}, refused("unknown command")},
+        {"fresh", {"export pdf"}, refused("usage: export <pdf|png|cbz> <path>")},
+        {"fresh", {"export PDF out.pdf"}, refused("unknown export format")},
         // Navigation.
         {"fresh", {"goto nowhere"}, refused("unknown screen")},
         {"fresh", {"goto Story"}, refused("unknown screen")},
@@ -150,6 +192,15 @@ TEST_F(Console_Commands, JobCommandsDriveTheStatusLine) {
     EXPECT_EQ(s.controller.jobs.jobs[1].status, Job_Status::Failed);
     EXPECT_EQ(s.controller.jobs.jobs[1].message, "boom");
     EXPECT_EQ(render_status_bar(s.controller), "jobs=1 | error: boom");
+
+    // A failure without a message (only an untrimmed command text can carry
+    // one) records "job failed".
+    Session blank;
+    EXPECT_EQ(blank.run({"start script", "fail "}).output, "job marked failed");
+    EXPECT_EQ(blank.controller.jobs.jobs[0].status, Job_Status::Failed);
+    EXPECT_EQ(blank.controller.jobs.jobs[0].message, "job failed");
+    EXPECT_EQ(blank.controller.state.workflow.error_message, "job failed");
+    EXPECT_FALSE(blank.controller.state.workflow.is_generating);
 
     // A new project forgets the last job but keeps the job list.
     EXPECT_EQ(s.run({"new"}).output, "new project initialized");

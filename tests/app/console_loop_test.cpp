@@ -189,5 +189,14 @@ TEST_F(Console_Program, InputEndsWithoutQuit) {
     }
 }
 
+TEST_F(Console_Program, StandardInputReadErrorEndsTheConsole) {
+    // Standard input is a folder: every read fails (EISDIR), also for root.
+    const Process_Result r = test::run_program(
+        "/bin/sh", {"-c", "exec \"$0\" tui < \"$1\"", INKLOOM_BIN, dir.path()}, test::offline_run(dir.path()));
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.out, BANNER + pass(FRESH_SCREEN) + "Error: stdin read error\n");
+    EXPECT_EQ(r.exit_code, 1);  // a failed command ends the program with status 1
+}
+
 }  // namespace
 }  // namespace inkloom

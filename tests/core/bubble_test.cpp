@@ -39,6 +39,10 @@ TEST(BubbleSize, GrowsWithShortTextsAndWrapsAt25Bytes) {
         {25, DEFAULT_BUBBLE_STYLE, {234.000015f, 63.5999985f}},  // 15 x font + 2 x padding from here on
         {50, DEFAULT_BUBBLE_STYLE, {234.000015f, 83.1999969f}},  // two lines
         {80, DEFAULT_BUBBLE_STYLE, {234.000015f, 106.720001f}},  // 3.2 lines, not rounded
+        // length x char_width is divided by lines: other orders round these widths differently.
+        {35, DEFAULT_BUBBLE_STYLE, {234.000031f, 71.4400024f}},
+        {36, DEFAULT_BUBBLE_STYLE, {234.000015f, 72.223999f}},
+        {43, DEFAULT_BUBBLE_STYLE, {234.0f, 77.7120056f}},
         {25, big, {300.0f, 70.0f}},                              // 458 capped at 300
     };
     for (const auto& c : cases) {
@@ -187,6 +191,18 @@ TEST(AutoPlacePanelBubbles, SpeakersSpreadLeftToRightAndCaptionComesLast) {
     EXPECT_EQ(got[4].style, CAPTION_BUBBLE_STYLE);
     EXPECT_EQ(got[4].style.background_color, "#f5f5f5");
     EXPECT_EQ(got[4].style.border_color, "#999999");
+}
+
+TEST(AutoPlacePanelBubbles, SpeakerPointDividesTheWidthFirst) {
+    // panel_w / (count + 1) x (index + 1): 501 / 5 x 3 rounds to 300.599976,
+    // where 501 x 3 / 5 would give 300.600006.
+    const Panel panel{.panel_id = "p",
+                      .characters_present = {"a", "b", "c", "d"},
+                      .dialogue = {line("c", Bubble_Type::Normal, "0123456789")}};
+    expect_bubbles(auto_place_panel_bubbles(panel, 501, 300),
+                   {{"bubble_p_0", Bubble_Type::Normal, "c", {108.000008f, 63.5999985f}, {246.599976f, 131.399994f},
+                     {300.599976f, 205.0f}, "bottom"}},
+                   "p");
 }
 
 TEST(AutoPlacePanelBubbles, LaterLinesAreLiftedUntilTheMargin) {

@@ -32,6 +32,9 @@ TEST(Seeds, DerivedFromTextByCodePoint) {
         {"truncated sequence is one U+FFFD", "\xC3", 65533, 65533},
         {"overlong form is two U+FFFD", "\xC0\x80", 2097056, 2097056},
         {"encoded surrogate is three U+FFFD", "\xED\xA0\x80", 65074269, 65074269},
+        {"above U+10FFFF is four U+FFFD", "\xF4\x90\x80\x80", 2017367872, 2017367872},
+        {"lone continuation byte is one U+FFFD", "a\x80", 68540, 68540},
+        {"sequence cut short: each byte one U+FFFD", "\xE2\x82" "a", 65008833, 65008833},
         {"most negative hash gives 1", "polygenelubricants", std::numeric_limits<std::int32_t>::min(), 1},
     };
     for (const Case& c : cases) {

@@ -86,6 +86,46 @@ TEST(LayoutPattern, CellValuesAreTheNearestFloats) {
     EXPECT_EQ(MANGA_3_TIER_CELLS[3], (Layout_Cell{0.02f, 0.35f, 0.47f, 0.30f}));
 }
 
+struct Cell_Table_Case {
+    std::string id;
+    std::vector<Layout_Cell> cells;
+};
+
+TEST(LayoutPattern, EveryCellOfEveryTable) {
+    const std::vector<Cell_Table_Case> cases = {
+        {"grid-2x2",
+         {{0.02f, 0.02f, 0.47f, 0.47f}, {0.51f, 0.02f, 0.47f, 0.47f}, {0.02f, 0.51f, 0.47f, 0.47f},
+          {0.51f, 0.51f, 0.47f, 0.47f}}},
+        {"manga-3-tier",
+         {{0.02f, 0.02f, 0.30f, 0.30f}, {0.35f, 0.02f, 0.30f, 0.30f}, {0.68f, 0.02f, 0.30f, 0.30f},
+          {0.02f, 0.35f, 0.47f, 0.30f}, {0.51f, 0.35f, 0.47f, 0.30f}, {0.02f, 0.68f, 0.96f, 0.30f}}},
+        {"action-dynamic",
+         {{0.02f, 0.02f, 0.60f, 0.35f}, {0.64f, 0.02f, 0.34f, 0.35f}, {0.02f, 0.40f, 0.34f, 0.28f},
+          {0.38f, 0.40f, 0.60f, 0.28f}, {0.02f, 0.71f, 0.96f, 0.27f}}},
+        {"splash-page", {{0.02f, 0.02f, 0.96f, 0.96f}}},
+        {"webtoon-scroll",
+         {{0.02f, 0.01f, 0.96f, 0.32f}, {0.02f, 0.34f, 0.96f, 0.32f}, {0.02f, 0.67f, 0.96f, 0.32f}}},
+        {"western-3x3",
+         {{0.02f, 0.02f, 0.30f, 0.29f}, {0.35f, 0.02f, 0.30f, 0.29f}, {0.68f, 0.02f, 0.30f, 0.29f},
+          {0.02f, 0.35f, 0.30f, 0.29f}, {0.35f, 0.35f, 0.30f, 0.29f}, {0.68f, 0.35f, 0.30f, 0.29f},
+          {0.02f, 0.68f, 0.30f, 0.29f}, {0.35f, 0.68f, 0.30f, 0.29f}, {0.68f, 0.68f, 0.30f, 0.29f}}},
+        {"dialogue-heavy",
+         {{0.02f, 0.02f, 0.47f, 0.22f}, {0.51f, 0.02f, 0.47f, 0.22f}, {0.02f, 0.26f, 0.47f, 0.22f},
+          {0.51f, 0.26f, 0.47f, 0.22f}, {0.02f, 0.50f, 0.47f, 0.22f}, {0.51f, 0.50f, 0.47f, 0.22f},
+          {0.02f, 0.74f, 0.47f, 0.22f}, {0.51f, 0.74f, 0.47f, 0.22f}}},
+        {"cinematic-widescreen",
+         {{0.02f, 0.02f, 0.96f, 0.22f}, {0.02f, 0.26f, 0.96f, 0.22f}, {0.02f, 0.50f, 0.96f, 0.22f},
+          {0.02f, 0.74f, 0.96f, 0.22f}}},
+    };
+    for (const auto& c : cases) {
+        const Layout_Pattern p = get_layout_pattern_by_id(c.id);
+        ASSERT_EQ(p.cells.size(), c.cells.size()) << c.id;
+        for (std::size_t i = 0; i < c.cells.size(); ++i) {
+            EXPECT_EQ(p.cells[i], c.cells[i]) << c.id << " cell " << i;
+        }
+    }
+}
+
 struct Genre_Case {
     std::string id;
     std::string genre;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace inkloom {
 namespace {
@@ -113,6 +115,105 @@ TEST(AudienceKeywords, FirstRowOfTheTableWins) {
     }
     EXPECT_EQ(get_audience_keywords("all ages"),
               "all-ages appeal, clean art, universal themes, accessible design, family-friendly, broad appeal");
+}
+
+// Every row's text, byte for byte and in table order: the prompts carry these
+// texts, so a typo or two swapped rows would change every generated image.
+TEST(Keywords, EveryRowInOrderByteExact) {
+    struct Style_Row {
+        Art_Style_Key key;
+        std::string_view text;
+    };
+    const Style_Row styles[] = {
+        {Art_Style_Key::Manga,
+         "Japanese manga style, black and white ink, screentone shading, speed lines, dramatic shadows, "
+         "clean linework, right-to-left reading"},
+        {Art_Style_Key::Western_Comic,
+         "American comic book style, bold outlines, vibrant colors, dynamic poses, cross-hatching, "
+         "Ben-Day dots, left-to-right reading"},
+        {Art_Style_Key::Pixel_Art,
+         "16-bit pixel art style, retro game aesthetic, limited color palette, crisp pixels, dithering, nostalgic"},
+        {Art_Style_Key::Watercolor,
+         "watercolor painting style, soft edges, paper texture, translucent washes, delicate linework, artistic"},
+        {Art_Style_Key::Noir,
+         "film noir style, high contrast black and white, dramatic chiaroscuro lighting, gritty, "
+         "shadow-heavy, 1940s aesthetic"},
+        {Art_Style_Key::Chibi,
+         "chibi anime style, super deformed characters, big heads, small bodies, cute, colorful, expressive"},
+        {Art_Style_Key::Sketch,
+         "pencil sketch style, rough linework, cross-hatching, construction lines, draft aesthetic, monochrome"},
+        {Art_Style_Key::Cyberpunk,
+         "cyberpunk aesthetic, neon lighting, futuristic cityscapes, holographic elements, high contrast, "
+         "synthwave colors"},
+    };
+    ASSERT_EQ(std::size(styles), STYLE_KEYWORDS.size());
+    for (const Style_Row& r : styles) {
+        EXPECT_EQ(get_style_keywords(r.key), r.text) << static_cast<int>(r.key);
+    }
+
+    struct Row {
+        std::string_view key;
+        std::string_view text;
+    };
+    const Row genres[] = {
+        {"action",
+         "action-packed, dynamic compositions, explosive motion, intense combat, heroic moments, dramatic clashes"},
+        {"adventure",
+         "epic adventure, sprawling landscapes, exploration, treasure maps, ancient ruins, journey narrative"},
+        {"romance",
+         "romantic atmosphere, tender moments, soft lighting, emotional glances, intimate compositions, "
+         "warm palette"},
+        {"comedy",
+         "comedic, exaggerated expressions, slapstick poses, funny situations, dynamic sight gags, lively energy"},
+        {"horror",
+         "horror atmosphere, dark shadows, eerie lighting, unsettling composition, creepy textures, "
+         "menacing ambiance"},
+        {"sci-fi",
+         "science fiction, futuristic technology, space environments, advanced gadgets, alien architecture, "
+         "high-tech aesthetics"},
+        {"fantasy",
+         "fantasy world, magical effects, mythical creatures, enchanted environments, arcane symbols, "
+         "ethereal lighting"},
+        {"mystery",
+         "mystery and intrigue, moody shadows, noir lighting, suspenseful composition, hidden details, fog and mist"},
+        {"slice of life",
+         "slice of life, everyday warmth, cozy interiors, natural lighting, relatable moments, gentle pacing"},
+        {"drama",
+         "dramatic tension, emotional intensity, cinematic lighting, powerful expressions, charged atmosphere"},
+        {"superhero",
+         "superhero, heroic poses, dynamic action, bold colors, iconic costumes, epic scale, power effects"},
+        {"mecha",
+         "mecha, giant robots, mechanical details, cockpit interiors, metallic surfaces, transformable machines"},
+        {"thriller",
+         "thriller, tense atmosphere, paranoid compositions, sharp shadows, edge-of-seat framing, "
+         "cliffhanger moments"},
+        {"historical",
+         "historical, period-accurate details, classical architecture, period costumes, aged textures, "
+         "antiqued palette"},
+    };
+    const Row audiences[] = {
+        {"children",
+         "child-friendly, bright colors, simple shapes, round features, safe content, age-appropriate, whimsical"},
+        {"teens",
+         "teen-oriented, expressive characters, relatable themes, modern style, vibrant energy, coming-of-age"},
+        {"young adult",
+         "young adult, sophisticated storytelling, complex characters, stylish art, mature themes, "
+         "contemporary feel"},
+        {"adults",
+         "mature audience, sophisticated composition, nuanced storytelling, detailed artwork, complex themes"},
+        {"all ages",
+         "all-ages appeal, clean art, universal themes, accessible design, family-friendly, broad appeal"},
+    };
+    ASSERT_EQ(std::size(genres), GENRE_KEYWORDS.size());
+    for (std::size_t i = 0; i < std::size(genres); ++i) {
+        EXPECT_EQ(GENRE_KEYWORDS[i].key, genres[i].key) << i;
+        EXPECT_EQ(get_genre_keywords(genres[i].key), genres[i].text) << genres[i].key;
+    }
+    ASSERT_EQ(std::size(audiences), AUDIENCE_KEYWORDS.size());
+    for (std::size_t i = 0; i < std::size(audiences); ++i) {
+        EXPECT_EQ(AUDIENCE_KEYWORDS[i].key, audiences[i].key) << i;
+        EXPECT_EQ(get_audience_keywords(audiences[i].key), audiences[i].text) << audiences[i].key;
+    }
 }
 
 TEST(ImageSize, ShotTypesAndNames) {

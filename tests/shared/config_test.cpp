@@ -57,6 +57,33 @@ TEST_F(ConfigTest, LineRules) {
     EXPECT_EQ(c.deepseek_api_key, "abc # note=1");
 }
 
+// One .env file per case; what the file gives for FAL_API_KEY.
+TEST_F(ConfigTest, LineRulesTable) {
+    struct Case {
+        const char* content;
+        const char* expected_fal;
+    };
+    const Case cases[] = {
+        {"  FAL_API_KEY \t=  value  \r\n", "value"},
+        {"FAL_API_KEY=first\nFAL_API_KEY=second\n", "second"},
+        {"FAL_API_KEY=kept\nFAL_API_KEY=\n#FAL_API_KEY=x\n", "kept"},
+        {"FAL_API_KEY=a=b==\n", "a=b=="},
+        {"FAL_API_KEY=\"quoted\"\n", "\"quoted\""},
+        {"export FAL_API_KEY=x\nOTHER=1\n", ""},
+        {"FAL_API_KEY=$HOME\n", "$HOME"},
+        {"   # FAL_API_KEY=x\nOTHER=1\n", ""},
+        {"FAL_API_KEY=last line without line feed", "last line without line feed"},
+        {"\r\n\nFAL_API_KEY=x\r", "x"},
+    };
+    Scoped_Cwd cwd(root.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        reset_dotenv_cache_for_tests();
+        write_file(root.file(".env"), c.content);
+        EXPECT_EQ(load_config().fal_api_key, c.expected_fal);
+    }
+}
+
 TEST_F(ConfigTest, CandidateOrderAndFirstExistingEndsTheSearch) {
     struct Case {
         const char* name;
