@@ -21,13 +21,13 @@ class Pipeline_Program : public ::testing::Test {
 protected:
     // The console with the given commands on its standard input, in the test's
     // folder, keys unset and placeholder folders under the test's own TMPDIR.
-    Process_Result console(const std::vector<std::string>& commands) {
+    Process_Result console(const std::vector<std::string>& commands, const char* program = INKLOOM_BIN) {
         test::Program_Run how = test::offline_run(dir.path());
         how.set_env.push_back({"TMPDIR", tmp.path()});
         std::string input;
         for (const std::string& command : commands) input += command + "\n";
         how.input = input + "quit\n";
-        return test::run_program(INKLOOM_BIN, {"tui"}, how);
+        return test::run_program(program, {"tui"}, how);
     }
 
     // Every answer appears, each on its own line, and no command failed.
@@ -116,19 +116,21 @@ TEST_F(Pipeline_Program, OfflineWalkCommandByCommand) {
 
 TEST_F(Pipeline_Program, OneLineFromIdeaToEachFormat) {
     struct Case {
+        const char* program;
         std::string format;
         std::string file;
         std::string entries;  // empty for the PDF
     };
     const std::vector<Case> cases = {
-        {"pdf", "out/comic.pdf", ""},
-        {"cbz", "out/comic.cbz", "ComicInfo.xml\npage_001.jpg\n"},
-        {"png", "out/comic.zip", "page_001.png\n"},
+        {INKLOOM_BIN, "pdf", "out/comic.pdf", ""},
+        {INKLOOM_BIN, "cbz", "out/comic.cbz", "ComicInfo.xml\npage_001.jpg\n"},
+        {INKLOOM_BIN, "png", "out/comic.zip", "page_001.png\n"},
+        {INKLOOM_LITE_BIN, "cbz", "out/lite.cbz", "ComicInfo.xml\npage_001.jpg\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(std::string(c.program) + " " + c.format);
         const std::string command = "auto all local " + c.format + " ./" + c.file + " 4";
-        const Process_Result r = console({"set idea a cat runs a night bakery", command, "status"});
+        const Process_Result r = console({"set idea a cat runs a night bakery", command, "status"}, c.program);
         expect_answers(r, {"auto all local exported ./" + c.file + " (4 pages)"});
         EXPECT_NE(r.out.find("screen=Export step=Complete"), std::string::npos) << r.out;
         if (c.entries.empty()) {
