@@ -33,11 +33,22 @@ bool is_regular_file(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The file a remote panel image is downloaded into: "panel_<id><ext>". A
+// resized image is "panel_<name>_resized.png", so an id ending in
+// "_resized" would download onto another panel's resized image; its copy
+// gets ".source" before the extension instead (a file id holds no ".", so
+// no other download or resized image can have that name).
+std::string downloaded_file_name(const std::string& file_id, const std::string& extension) {
+    const std::string name = "panel_" + file_id;
+    if (file_id.ends_with("_resized")) return name + ".source" + extension;
+    return name + extension;
+}
+
 // Where a panel's image is read from: a "file://" path in place, anything
 // else downloaded into the temp folder.
 Result<std::string> panel_source(const std::string& file_id, const std::string& url, const std::string& temp_dir) {
     if (url.starts_with(FILE_URL_PREFIX)) return {url.substr(FILE_URL_PREFIX.size()), ok()};
-    const std::string target = temp_dir + "/panel_" + file_id + file_ext_from_url(url);
+    const std::string target = temp_dir + "/" + downloaded_file_name(file_id, file_ext_from_url(url));
     const App_Error fetched = download_or_copy_panel(url, target);
     if (!is_ok(fetched)) return {"", fetched};
     return {target, ok()};

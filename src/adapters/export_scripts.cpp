@@ -9,6 +9,12 @@ namespace {
 
 std::int64_t scaled(float fraction, std::int64_t side) {
     const float product = fraction * static_cast<float>(side);
+    // A cell read from a project file may hold NaN, an infinity or a huge
+    // value: keep the conversion defined and leave room for the gutter.
+    constexpr float LIMIT = 4611686018427387904.0f;  // 2^62
+    if (std::isnan(product)) return 0;
+    if (product >= LIMIT) return static_cast<std::int64_t>(LIMIT);
+    if (product <= -LIMIT) return -static_cast<std::int64_t>(LIMIT);
     return static_cast<std::int64_t>(std::trunc(product));
 }
 

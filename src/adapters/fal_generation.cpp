@@ -281,11 +281,13 @@ Result<std::vector<std::string>> generate_character_sheet(const Fal_Client& clie
             ", character sheet, clean background, studio lighting, white background, centered "
             "composition. " +
             prompt_tail(v);
+        // The seed comes from a project or a service reply and may be any
+        // 64-bit value: the pose index is added with wrap-around, not overflow.
+        const auto seed = static_cast<std::int64_t>(static_cast<std::uint64_t>(c.seed) + i);
         Fal_Transport_Result r;
         if (client.transport) {
-            r = client.transport(cfg, FAL_MODEL, prompt, FAL_CHARACTER_NEGATIVE_PROMPT,
-                                 c.seed + static_cast<std::int64_t>(i), "square_hd", references,
-                                 FAL_REFERENCE_STRENGTH);
+            r = client.transport(cfg, FAL_MODEL, prompt, FAL_CHARACTER_NEGATIVE_PROMPT, seed,
+                                 "square_hd", references, FAL_REFERENCE_STRENGTH);
         } else {
             r.err = config_error("fal transport is not configured");
         }

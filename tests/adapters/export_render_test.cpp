@@ -7,6 +7,7 @@
 
 #include "adapters/export.h"
 #include "shared/process.h"
+#include "support/fake_programs.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -100,6 +101,31 @@ TEST_F(Export_Real_Tools, two_panel_page_has_the_known_colours_in_their_cells) {
                               {536, 540, "FFFFFF"}, {540, 540, "FFFFFF"}, {544, 4, "0000FF"},   {810, 540, "0000FF"},
                               {1075, 1075, "0000FF"}, {1077, 540, "FFFFFF"}, {540, 1078, "FFFFFF"}};
     for (const Sample& s : samples) EXPECT_EQ(pixel(page.value, s.x, s.y), s.colour) << s.x << "," << s.y;
+}
+
+// A panel whose id ends in "_resized" is downloaded beside, never onto, the
+// resized image of the panel named without that ending: each cell shows its
+// own image.
+TEST_F(Export_Real_Tools, a_download_never_lands_on_another_panels_resized_image) {
+    test::Fake_Programs fakes(true);
+    fakes.add("curl",  // the "download" is the blue image
+              "out=\nwhile [ $# -gt 0 ]; do if [ \"$1\" = -o ]; then out=$2; fi; shift; done\n"
+              "cp '" + blue + "' \"$out\"");
+    const Panel_Map<Panel_Image> these{
+        {"p1", Panel_Image{"file://" + red, 16, 12, 1, ""}},
+        {"p1_resized", Panel_Image{"https://cdn.example/x/p.png", 16, 12, 2, ""}},
+    };
+    const Page_Layout layout{1, "grid-2x2", {{"p1", 1, {0.0f, 0.0f, 0.5f, 1.0f}}, {"p1_resized", 2, {0.5f, 0.0f, 0.5f, 1.0f}}},
+                             1080, 1080};
+    Temp_Dir render;
+    const Result<std::string> page =
+        render_page_to_image(layout, these, render.path(), 0, Page_Size_Name::Square, image_command());
+    ASSERT_TRUE(page.is_ok()) << page.error.message;
+    const auto downloads = fakes.calls_of("curl");
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0][9], render.file("panel_p1_resized.source.png"));
+    EXPECT_EQ(pixel(page.value, 270, 540), "FF0000");
+    EXPECT_EQ(pixel(page.value, 810, 540), "0000FF");
 }
 
 TEST_F(Export_Real_Tools, pdf_cbz_and_png_archive_pass_independent_checks) {

@@ -1,5 +1,7 @@
 #include "adapters/export_scripts.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "shared/process.h"
@@ -27,6 +29,12 @@ TEST(Export_Cell_Pixels, products_in_single_precision_truncated_then_gutter) {
         // Eight pixels or less: nothing left to draw.
         {{0.0f, 0.0f, 0.01f, 0.5f}, 800, 1280, {4, 4, 0, 632}},
         {{0.0f, 0.0f, 0.5f, 0.001f}, 800, 1280, {4, 4, 392, -7}},
+        // Cells from a damaged project file: NaN counts as 0, anything
+        // beyond 2^62 pixels stops there, so the gutter never overflows.
+        {{NAN, 0.0f, NAN, 0.5f}, 800, 1280, {4, 4, -8, 632}},
+        {{-INFINITY, 1e30f, INFINITY, -1e30f}, 800, 1280,
+         {-(std::int64_t{1} << 62) + 4, (std::int64_t{1} << 62) + 4, (std::int64_t{1} << 62) - 8,
+          -(std::int64_t{1} << 62) - 8}},
     };
     for (const Case& c : cases) {
         const Cell_Pixels got = cell_in_pixels(c.cell, c.w, c.h);

@@ -109,16 +109,18 @@ TEST_F(Export_With_Fakes, argument_checks_come_first_in_order) {
         Export_Format format;
         App_Error want;
     };
+    // Each case also breaks every rule checked after its own.
+    const Export_Format unknown = static_cast<Export_Format>(7);
     const Case cases[] = {
-        {"", {}, {}, Export_Format::PDF, new_error(App_Error_Code::Export, "output path is empty", false)},
-        {out_dir.file("a.pdf"), {}, {}, Export_Format::PDF,
+        {"", {}, {}, unknown, new_error(App_Error_Code::Export, "output path is empty", false)},
+        {out_dir.file("not/made/a.pdf"), {}, no_urls, unknown,
          new_error(App_Error_Code::Export, "no layouts available for export", false)},
-        {out_dir.file("made/on/the/way/a.pdf"), one_page, no_urls, Export_Format::PDF,
-         new_error(App_Error_Code::Export, "no panel images available for export", false)},
-        {out_dir.file("a.pdf"), one_page, images, static_cast<Export_Format>(7),
-         new_error(App_Error_Code::Export, "unknown export format", false)},
-        {local_image + "/a.pdf", one_page, images, Export_Format::PDF,
+        {local_image + "/a.pdf", one_page, no_urls, unknown,
          new_error(App_Error_Code::Export, "failed to create export output directory: Not a directory", true)},
+        {out_dir.file("made/on/the/way/a.pdf"), one_page, no_urls, unknown,
+         new_error(App_Error_Code::Export, "no panel images available for export", false)},
+        {out_dir.file("a.pdf"), one_page, images, unknown,
+         new_error(App_Error_Code::Export, "unknown export format", false)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(export_comic_stub(c.output, c.layouts, c.images, options(c.format)), c.want);
@@ -127,6 +129,7 @@ TEST_F(Export_With_Fakes, argument_checks_come_first_in_order) {
     EXPECT_TRUE(fs::is_empty(tmp.path()));
     // The output's folder is made before the images are looked at.
     EXPECT_TRUE(fs::is_directory(out_dir.file("made/on/the/way")));
+    EXPECT_FALSE(fs::exists(out_dir.file("not")));
 }
 
 TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments_and_scripts) {

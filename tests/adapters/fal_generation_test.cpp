@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_fal_transport.h"
+#include "adapters/fal_url_pool.h"
 #include "core/character_prompt.h"
+#include "support/fake_fal_transport.h"
+#include <climits>
 
 namespace inkloom {
 namespace {
@@ -428,6 +430,59 @@ TEST(FalGeneration, SheetChainsTheFirstSuccessfulPose) {
                                        HORROR + ". . " + QUALITY);
         }
     }
+}
+
+// Panel and reference URLs are copied into the process-lifetime pool; sheet
+// URLs and failed requests leave the pool as it was.
+TEST(FalGeneration, PanelAndReferenceUrlsArePooledSheetUrlsAreNot) {
+    const std::string url = "https://cdn/pooled-0123456789.png";  // 34 bytes
+    if (FAL_URL_POOL_SIZE - fal_pool_offset() < 1024) {
+        GTEST_SKIP() << "the pool was filled by an earlier test of this process";
+    }
+    struct Case {
+        const char* what;
+        std::vector<Fal_Transport_Result> answers;
+        int request;  // 0 panel, 1 reference, 2 sheet
+        std::size_t growth;
+    };
+    const Case cases[] = {
+        {"a panel image", {fal_url(url)}, 0, url.size() + 1},
+        {"a reference portrait", {fal_url(url)}, 1, url.size() + 1},
+        {"a character sheet of four poses", {fal_url(url)}, 2, 0},
+        {"a failed panel", {fal_fail(validation_error("fal request failed (400): x\n"))}, 0, 0},
+        {"a failed reference", {fal_fail(validation_error("fal request failed (400): x\n"))}, 1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fal_Generation_Queue q = new_fal_queue(2);
+        Scripted_Fal fal{c.answers};
+        const Fal_Client client = fal.client(&q);
+        const std::size_t before = fal_pool_offset();
+        if (c.request == 0) {
+            generate_panel_image(client, keyed(), panel("p1-1", 1, Shot_Type::Wide), {}, "",
+                                 "proj", "", "");
+        } else if (c.request == 1) {
+            generate_character_reference(client, keyed(), mira(), "", "", "");
+        } else {
+            EXPECT_EQ(generate_character_sheet(client, keyed(), mira(), "", "", "").value.size(), 4u);
+        }
+        EXPECT_EQ(fal_pool_offset() - before, c.growth);
+    }
+}
+
+// Pose seeds are the character's seed plus the pose index; a seed at the top
+// of the 64-bit range (a service may send any number) wraps instead of
+// overflowing.
+TEST(FalGeneration, SheetPoseSeedsWrapAtTheTopOfTheRange) {
+    Fal_Generation_Queue q = new_fal_queue(2);
+    Scripted_Fal fal{{fal_url("https://cdn/a.png")}};
+    Character c = mira();
+    c.seed = LLONG_MAX - 1;
+    ASSERT_TRUE(generate_character_sheet(fal.client(&q), keyed(), c, "", "", "").is_ok());
+    ASSERT_EQ(fal.calls.size(), 4u);
+    const std::int64_t expected[] = {LLONG_MAX - 1, LLONG_MAX, LLONG_MIN, LLONG_MIN + 1};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(fal.calls[i].seed, expected[i]) << i;
 }
 
 }  // namespace
