@@ -34,6 +34,15 @@ int open_temp_beside(const std::string& target, std::string& temp_path, std::str
     return fd;
 }
 
+// A link is followed to the file it names, so that replacing a linked
+// project updates that file instead of turning the link into a copy.
+std::string resolve_links(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
+}
+
 }  // namespace
 
 bool write_all(int fd, std::string_view data) {
@@ -48,7 +57,9 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
-std::string write_file_replacing(const std::string& path, std::string_view content, const Write_Step& write_step) {
+std::string write_file_replacing(const std::string& requested_path, std::string_view content,
+                                 const Write_Step& write_step) {
+    const std::string path = resolve_links(requested_path);
     std::string temp_path, error;
     const int fd = open_temp_beside(path, temp_path, error);
     if (fd < 0) return error;

@@ -85,6 +85,17 @@ TEST(WriteFileReplacing, AFailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"project.json"});
 }
 
+TEST(WriteFileReplacing, ALinkedFileIsUpdatedThroughTheLink) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    write_file(dir.file("real/project.json"), "old");
+    std::filesystem::create_symlink("real/project.json", dir.file("link.json"));
+    EXPECT_EQ(write_file_replacing(dir.file("link.json"), "new"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.json")));
+    EXPECT_EQ(read_file(dir.file("real/project.json")), "new");
+    EXPECT_EQ(folder_entries(dir.file("real")), std::vector<std::string>{"project.json"});
+}
+
 TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
     Temp_Dir dir;
     std::filesystem::create_directory(dir.file("a-folder"));
