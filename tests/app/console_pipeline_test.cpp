@@ -70,6 +70,10 @@ protected:
     Scoped_Env no_underscore{"_", std::nullopt};
     Scoped_Env tmpdir{"TMPDIR", dir.path()};
     Scoped_Cwd cwd{dir.path()};
+    // These tests follow the commands' state, outputs and files, not the
+    // page pixels: a quick image program renders the exports (the real one
+    // is run by the program tests and the export's own tests).
+    Scoped_Env quick_images{"PATH", path_with_first(test::write_fake_image_program(dir.file("image-bin")))};
 
     // Puts a python3 first on PATH that fails with "boom" on standard error,
     // for as long as path holds it.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ protected:
     Process_Result console(const std::vector<std::string>& commands, const char* program = INKLOOM_BIN) {
         test::Program_Run how = test::offline_run(dir.path());
         how.set_env.push_back({"TMPDIR", tmp.path()});
+        if (quick_images) {
+            const char* path = std::getenv("PATH");
+            how.set_env.push_back({"PATH", test::write_fake_image_program(tmp.file("image-bin")) + ":" +
+                                               (path ? path : "/usr/bin:/bin")});
+        }
         std::string input;
         for (const std::string& command : commands) input += command + "\n";
         how.input = input + "quit\n";
@@ -62,9 +69,14 @@ protected:
 
     Temp_Dir dir;
     Temp_Dir tmp;
+    // A quick stand-in renders the pages instead of ImageMagick.
+    bool quick_images = false;
 };
 
 TEST_F(Pipeline_Program, OfflineWalkCommandByCommand) {
+    // Twelve panels exported four times: the pages are rendered by the quick
+    // stand-in; every format's real rendering is checked one line below.
+    quick_images = true;
     const Process_Result r = console({
         "set idea a lighthouse keeper befriends a storm",
         "next",
@@ -114,32 +126,42 @@ TEST_F(Pipeline_Program, OfflineWalkCommandByCommand) {
     expect_pdf(dir.file("out/again.pdf"), 2);
 }
 
-TEST_F(Pipeline_Program, OneLineFromIdeaToEachFormat) {
-    struct Case {
-        const char* program;
-        std::string format;
-        std::string file;
-        std::string entries;  // empty for the PDF
-    };
-    const std::vector<Case> cases = {
-        {INKLOOM_BIN, "pdf", "out/comic.pdf", ""},
-        {INKLOOM_BIN, "cbz", "out/comic.cbz", "ComicInfo.xml\npage_001.jpg\n"},
-        {INKLOOM_BIN, "png", "out/comic.zip", "page_001.png\n"},
-        {INKLOOM_LITE_BIN, "cbz", "out/lite.cbz", "ComicInfo.xml\npage_001.jpg\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " " + c.format);
-        const std::string command = "auto all local " + c.format + " ./" + c.file + " 4";
-        const Process_Result r = console({"set idea a cat runs a night bakery", command, "status"}, c.program);
-        expect_answers(r, {"auto all local exported ./" + c.file + " (4 pages)"});
-        EXPECT_NE(r.out.find("screen=Export step=Complete"), std::string::npos) << r.out;
-        if (c.entries.empty()) {
-            expect_pdf(dir.file(c.file), 1);
-        } else {
-            expect_zip(dir.file(c.file), c.entries);
-        }
+// One case per program and format; each runs as a test of its own, so the
+// real renderings run side by side.
+struct One_Line_Case {
+    const char* name;
+    const char* program;
+    std::string format;
+    std::string file;
+    std::string entries;  // empty for the PDF
+};
+
+// Names the case in test listings.
+void PrintTo(const One_Line_Case& c, std::ostream* os) { *os << c.name; }
+
+class Pipeline_Program_One_Line : public Pipeline_Program, public ::testing::WithParamInterface<One_Line_Case> {};
+
+TEST_P(Pipeline_Program_One_Line, OneLineFromIdeaToEachFormat) {
+    const One_Line_Case& c = GetParam();
+    const std::string command = "auto all local " + c.format + " ./" + c.file + " 4";
+    const Process_Result r = console({"set idea a cat runs a night bakery", command, "status"}, c.program);
+    expect_answers(r, {"auto all local exported ./" + c.file + " (4 pages)"});
+    EXPECT_NE(r.out.find("screen=Export step=Complete"), std::string::npos) << r.out;
+    if (c.entries.empty()) {
+        expect_pdf(dir.file(c.file), 1);
+    } else {
+        expect_zip(dir.file(c.file), c.entries);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, Pipeline_Program_One_Line,
+    ::testing::Values(One_Line_Case{"inkloom_pdf", INKLOOM_BIN, "pdf", "out/comic.pdf", ""},
+                      One_Line_Case{"inkloom_cbz", INKLOOM_BIN, "cbz", "out/comic.cbz", "ComicInfo.xml\npage_001.jpg\n"},
+                      One_Line_Case{"inkloom_png", INKLOOM_BIN, "png", "out/comic.zip", "page_001.png\n"},
+                      One_Line_Case{"inkloom_lite_cbz", INKLOOM_LITE_BIN, "cbz", "out/lite.cbz",
+                                    "ComicInfo.xml\npage_001.jpg\n"}),
+    [](const ::testing::TestParamInfo<One_Line_Case>& info) { return std::string(info.param.name); });
 
 TEST_F(Pipeline_Program, FailuresArePrintedAndTheConsoleGoesOn) {
     const Process_Result r = console({

@@ -74,6 +74,16 @@ void write_script(const std::string& path, const std::string& body) {
     ::chmod(path.c_str(), 0755);
 }
 
+std::string write_fake_image_program(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    // The real convert draws the small image; "PNG24:" before the name and
+    // the name's extension choose the format as they would for magick.
+    write_script(dir + "/magick",
+                 "for a in \"$@\"; do out=$a; done\n"
+                 "exec convert -size 64x64 xc:white \"$out\"\n");
+    return dir;
+}
+
 Process_Result run_program(const std::string& program, const std::vector<std::string>& args,
                            const Program_Run& how) {
     std::vector<std::string> argv{"env"};

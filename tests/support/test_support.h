@@ -57,6 +57,13 @@ std::vector<std::string> folder_entries(const std::string& dir);
 // Writes an executable sh script (for fake curl, magick, python3 ...).
 void write_script(const std::string& path, const std::string& body);
 
+// Writes a quick stand-in for ImageMagick as dir/magick: whatever it is
+// asked, it writes a small (64 x 64) white image (PNG, or JPEG by the name's
+// extension) to its last argument. With dir first on PATH, an export runs
+// in a fraction of the time of real page rendering and still gives files
+// that img2pdf, pdfinfo and unzip accept. Returns dir.
+std::string write_fake_image_program(const std::string& dir);
+
 struct Program_Run {
     std::string cwd;                                              // empty: inherit
     std::vector<std::pair<std::string, std::string>> set_env;     // NAME, value
