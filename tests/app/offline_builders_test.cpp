@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "shared/file_names.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -85,6 +86,20 @@ TEST(PlaceholderImages, WhitePngsWithPositionsAsSeeds) {
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(png.substr(16, 10), std::string("\0\0\x04\0\0\0\x04\0\x08\x02", 10));
+}
+
+TEST(PlaceholderImages, PanelIdsFromAProjectFileStayInsideTheFolder) {
+    Temp_Dir tmp;
+    Scoped_Env tmpdir("TMPDIR", tmp.path());
+    const std::string id = "../../escaped $(touch owned)";
+    const auto result = build_local_panel_images({Panel{.panel_id = id}});
+    ASSERT_TRUE(result.is_ok()) << result.error.message;
+    // The map keeps the panel's own id; only the file name is sanitised.
+    const std::filesystem::path file = result.value.at(id).url.substr(7);
+    EXPECT_EQ(file.filename(), "panel_001_" + sanitize_file_id(id) + ".png");
+    EXPECT_EQ(file.parent_path().parent_path(), std::filesystem::path(tmp.path()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("escaped $(touch owned)")));
 }
 
 TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
