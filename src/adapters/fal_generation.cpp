@@ -1,5 +1,6 @@
 #include "adapters/fal_generation.h"
 
+#include <optional>
 #include <utility>
 
 #include "adapters/fal_reply.h"
@@ -83,6 +84,16 @@ private:
     Fal_Generation_Queue& q_;
 };
 
+// The checks made before a request, then a queue slot for it: the error of
+// the first that fails. The slot goes back when the guard goes.
+App_Error begin_request(const Fal_Client& client, const Config& cfg, std::optional<Slot_Guard>& slot) {
+    App_Error err = common_checks(client, cfg);
+    if (!is_ok(err)) return err;
+    if (!try_acquire_slot(*client.queue)) return generation_error("fal queue saturated");
+    slot.emplace(*client.queue);
+    return ok();
+}
+
 struct Request {
     std::string prompt;
     std::string negative_prompt;
@@ -129,13 +140,9 @@ Result<Panel_Image> generate_panel_image(const Fal_Client& client, const Config&
                                          const std::string& project_id,
                                          const std::string& genre, const std::string& audience) {
     Result<Panel_Image> out;
-    out.error = common_checks(client, cfg);
+    std::optional<Slot_Guard> slot;
+    out.error = begin_request(client, cfg, slot);
     if (!is_ok(out.error)) return out;
-    if (!try_acquire_slot(*client.queue)) {
-        out.error = generation_error("fal queue saturated");
-        return out;
-    }
-    Slot_Guard slot(*client.queue);
 
     // The request carries no page, so every panel uses page 1; the panel id
     // (which normally names the page) keeps the seeds apart.
@@ -226,13 +233,9 @@ Result<std::string> generate_character_reference(const Fal_Client& client, const
                                                  const std::string& genre,
                                                  const std::string& audience) {
     Result<std::string> out;
-    out.error = common_checks(client, cfg);
+    std::optional<Slot_Guard> slot;
+    out.error = begin_request(client, cfg, slot);
     if (!is_ok(out.error)) return out;
-    if (!try_acquire_slot(*client.queue)) {
-        out.error = generation_error("fal queue saturated");
-        return out;
-    }
-    Slot_Guard slot(*client.queue);
 
     const Vocabulary v = vocabulary(art_style, genre, audience);
     Request req;

@@ -1,4 +1,5 @@
 #include "support/fake_curl.h"
+#include "support/fake_programs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,17 +30,7 @@ void Fake_Curl::answer(const std::string& out, const std::string& err, int exit_
 }
 
 std::vector<std::string> Fake_Curl::argv() const {
-    const std::string raw = read_file(dir_.file("argv"));
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : raw) {
-        if (c == '\0') {
-            words.push_back(word);
-            word.clear();
-        } else {
-            word.push_back(c);
-        }
-    }
+    std::vector<std::string> words = split_nul(read_file(dir_.file("argv")));
     if (!words.empty()) words[0] = "curl";
     return words;
 }

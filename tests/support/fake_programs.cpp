@@ -5,8 +5,6 @@
 
 namespace inkloom::test {
 
-namespace {
-
 std::vector<std::string> split_nul(const std::string& raw) {
     std::vector<std::string> words;
     std::string word;
@@ -20,8 +18,6 @@ std::vector<std::string> split_nul(const std::string& raw) {
     }
     return words;
 }
-
-}  // namespace
 
 Fake_Programs::Fake_Programs(bool keep_system_path) {
     std::filesystem::create_directories(dir_.path() + "/bin");

@@ -12,6 +12,9 @@
 
 namespace inkloom::test {
 
+// Words recorded NUL-terminated (as the fake programs record their arguments).
+std::vector<std::string> split_nul(const std::string& raw);
+
 class Fake_Programs {
 public:
     // PATH becomes the fakes' folder alone, or, with keep_system_path, the
