@@ -1,6 +1,7 @@
 #include "adapters/storage_document.h"
 
 #include <cmath>
+#include <concepts>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -98,25 +99,199 @@ private:
     std::vector<bool> empty_;  // per open bracket: nothing written in it yet
 };
 
-// The records' writers, declared ahead so that the templates see them all.
-void put(Doc_Writer& w, const Project_Metadata& v);
-void put(Doc_Writer& w, const Dialogue& v);
-void put(Doc_Writer& w, const Panel& v);
-void put(Doc_Writer& w, const Page& v);
-void put(Doc_Writer& w, const Character_Prompt_Template& v);
-void put(Doc_Writer& w, const Color_Palette& v);
-void put(Doc_Writer& w, const Character& v);
-void put(Doc_Writer& w, const Comic_Script& v);
-void put(Doc_Writer& w, const Panel_Image& v);
-void put(Doc_Writer& w, const Layout_Cell& v);
-void put(Doc_Writer& w, const Page_Layout_Panel& v);
-void put(Doc_Writer& w, const Page_Layout& v);
-void put(Doc_Writer& w, const Position& v);
-void put(Doc_Writer& w, const Size& v);
-void put(Doc_Writer& w, const Speech_Bubble_Style& v);
-void put(Doc_Writer& w, const Speech_Bubble& v);
-void put(Doc_Writer& w, const Workflow_State& v);
-void put(Doc_Writer& w, const Comic_State& v);
+// Each record's members in document order under their keys. The writer and
+// the reader both walk these lists, so the two can never disagree.
+template <typename T, typename R>
+concept Record_Of = std::same_as<std::remove_const_t<T>, R>;
+
+template <Record_Of<Project_Metadata> R, typename F>
+void fields(R& v, F&& f) {
+    f("project_id", v.project_id);
+    f("project_name", v.project_name);
+    f("created_at_iso", v.created_at_iso);
+    f("last_modified_iso", v.last_modified_iso);
+}
+
+template <Record_Of<Dialogue> R, typename F>
+void fields(R& v, F&& f) {
+    f("speaker_id", v.speaker_id);
+    f("text", v.text);
+    f("bubble_type", v.bubble_type);
+    f("emotion", v.emotion);
+}
+
+template <Record_Of<Panel> R, typename F>
+void fields(R& v, F&& f) {
+    f("panel_id", v.panel_id);
+    f("panel_number", v.panel_number);
+    f("shot_type", v.shot_type);
+    f("description", v.description);
+    f("characters_present", v.characters_present);
+    f("dialogue", v.dialogue);
+    f("caption", v.caption);
+    f("sound_effects", v.sound_effects);
+    f("transition_from_previous", v.transition_from_previous);
+}
+
+template <Record_Of<Page> R, typename F>
+void fields(R& v, F&& f) {
+    f("page_number", v.page_number);
+    f("layout_type", v.layout_type);
+    f("panels", v.panels);
+}
+
+template <Record_Of<Character_Prompt_Template> R, typename F>
+void fields(R& v, F&& f) {
+    f("age", v.age);
+    f("gender", v.gender);
+    f("hair_color", v.hair_color);
+    f("hair_style", v.hair_style);
+    f("skin_tone", v.skin_tone);
+    f("eye_color", v.eye_color);
+    f("body_type", v.body_type);
+    f("outfit", v.outfit);
+    f("accessories", v.accessories);
+    f("distinguishing_features", v.distinguishing_features);
+}
+
+template <Record_Of<Color_Palette> R, typename F>
+void fields(R& v, F&& f) {
+    f("hair", v.hair);
+    f("eyes", v.eyes);
+    f("skin", v.skin);
+    f("outfit", v.outfit);
+}
+
+template <Record_Of<Character> R, typename F>
+void fields(R& v, F&& f) {
+    f("id", v.id);
+    f("name", v.name);
+    f("role", v.role);
+    f("description", v.description);
+    f("prompt_template", v.prompt_template);
+    f("reference_image_url", v.reference_image_url);
+    f("character_sheet_urls", v.character_sheet_urls);
+    f("seed", v.seed);
+    f("color_palette", v.color_palette);
+    f("appearance_count", v.appearance_count);
+    f("first_appearance_panel", v.first_appearance_panel);
+}
+
+template <Record_Of<Comic_Script> R, typename F>
+void fields(R& v, F&& f) {
+    f("title", v.title);
+    f("synopsis", v.synopsis);
+    f("characters", v.characters);
+    f("pages", v.pages);
+}
+
+template <Record_Of<Panel_Image> R, typename F>
+void fields(R& v, F&& f) {
+    f("url", v.url);
+    f("width", v.width);
+    f("height", v.height);
+    f("seed", v.seed);
+    f("prompt", v.prompt);
+}
+
+template <Record_Of<Layout_Cell> R, typename F>
+void fields(R& v, F&& f) {
+    f("x", v.x);
+    f("y", v.y);
+    f("w", v.w);
+    f("h", v.h);
+}
+
+template <Record_Of<Page_Layout_Panel> R, typename F>
+void fields(R& v, F&& f) {
+    f("panel_id", v.panel_id);
+    f("panel_number", v.panel_number);
+    f("layout_cell", v.layout_cell);
+}
+
+template <Record_Of<Page_Layout> R, typename F>
+void fields(R& v, F&& f) {
+    f("page_number", v.page_number);
+    f("pattern_id", v.pattern_id);
+    f("panels", v.panels);
+    f("width", v.width);
+    f("height", v.height);
+}
+
+template <Record_Of<Position> R, typename F>
+void fields(R& v, F&& f) {
+    f("x", v.x);
+    f("y", v.y);
+}
+
+template <Record_Of<Size> R, typename F>
+void fields(R& v, F&& f) {
+    f("width", v.width);
+    f("height", v.height);
+}
+
+template <Record_Of<Speech_Bubble_Style> R, typename F>
+void fields(R& v, F&& f) {
+    f("background_color", v.background_color);
+    f("border_color", v.border_color);
+    f("border_width", v.border_width);
+    f("border_radius", v.border_radius);
+    f("font_family", v.font_family);
+    f("font_size", v.font_size);
+    f("text_color", v.text_color);
+    f("padding", v.padding);
+}
+
+template <Record_Of<Speech_Bubble> R, typename F>
+void fields(R& v, F&& f) {
+    f("id", v.id);
+    f("panel_id", v.panel_id);
+    f("type", v.type);
+    f("text", v.text);
+    f("position", v.position);
+    f("size", v.size);
+    f("tail_direction", v.tail_direction);
+    f("tail_target", v.tail_target);
+    f("style", v.style);
+    f("speaker_id", v.speaker_id);
+}
+
+template <Record_Of<Workflow_State> R, typename F>
+void fields(R& v, F&& f) {
+    f("current_step", v.current_step);
+    f("completed_steps", v.completed_steps);
+    f("is_generating", v.is_generating);
+    f("generation_progress", v.generation_progress);
+    f("error_message", v.error_message);
+}
+
+template <Record_Of<Comic_State> R, typename F>
+void fields(R& v, F&& f) {
+    f("project", v.project);
+    f("user_mode", v.user_mode);
+    f("story_idea", v.story_idea);
+    f("story_genre", v.story_genre);
+    f("target_audience", v.target_audience);
+    f("art_style", v.art_style);
+    f("script", v.script);
+    f("characters", v.characters);
+    f("panel_images", v.panel_images);
+    f("panel_errors", v.panel_errors);
+    f("page_layouts", v.page_layouts);
+    f("speech_bubbles", v.speech_bubbles);
+    f("export_format", v.export_format);
+    f("page_size", v.page_size);
+    f("color_profile", v.color_profile);
+    f("workflow", v.workflow);
+}
+
+// A record is a type with a field list.
+struct Ignore_Field {
+    template <typename T>
+    void operator()(const char*, T&) const {}
+};
+template <typename T>
+concept Record = requires(T& v) { fields(v, Ignore_Field{}); };
 
 template <typename E>
     requires std::is_enum_v<E>
@@ -132,6 +307,8 @@ template <typename T>
 void put(Doc_Writer& w, const std::vector<T>& list);
 template <typename T>
 void put(Doc_Writer& w, const std::map<std::string, T>& map);
+template <Record R>
+void put(Doc_Writer& w, const R& v);
 
 template <typename T>
 void member(Doc_Writer& w, std::string_view name, const T& value) {
@@ -139,202 +316,10 @@ void member(Doc_Writer& w, std::string_view name, const T& value) {
     put(w, value);
 }
 
-void put(Doc_Writer& w, const Project_Metadata& v) {
+template <Record R>
+void put(Doc_Writer& w, const R& v) {
     w.open('{');
-    member(w, "project_id", v.project_id);
-    member(w, "project_name", v.project_name);
-    member(w, "created_at_iso", v.created_at_iso);
-    member(w, "last_modified_iso", v.last_modified_iso);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Dialogue& v) {
-    w.open('{');
-    member(w, "speaker_id", v.speaker_id);
-    member(w, "text", v.text);
-    member(w, "bubble_type", v.bubble_type);
-    member(w, "emotion", v.emotion);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Panel& v) {
-    w.open('{');
-    member(w, "panel_id", v.panel_id);
-    member(w, "panel_number", v.panel_number);
-    member(w, "shot_type", v.shot_type);
-    member(w, "description", v.description);
-    member(w, "characters_present", v.characters_present);
-    member(w, "dialogue", v.dialogue);
-    member(w, "caption", v.caption);
-    member(w, "sound_effects", v.sound_effects);
-    member(w, "transition_from_previous", v.transition_from_previous);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Page& v) {
-    w.open('{');
-    member(w, "page_number", v.page_number);
-    member(w, "layout_type", v.layout_type);
-    member(w, "panels", v.panels);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Character_Prompt_Template& v) {
-    w.open('{');
-    member(w, "age", v.age);
-    member(w, "gender", v.gender);
-    member(w, "hair_color", v.hair_color);
-    member(w, "hair_style", v.hair_style);
-    member(w, "skin_tone", v.skin_tone);
-    member(w, "eye_color", v.eye_color);
-    member(w, "body_type", v.body_type);
-    member(w, "outfit", v.outfit);
-    member(w, "accessories", v.accessories);
-    member(w, "distinguishing_features", v.distinguishing_features);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Color_Palette& v) {
-    w.open('{');
-    member(w, "hair", v.hair);
-    member(w, "eyes", v.eyes);
-    member(w, "skin", v.skin);
-    member(w, "outfit", v.outfit);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Character& v) {
-    w.open('{');
-    member(w, "id", v.id);
-    member(w, "name", v.name);
-    member(w, "role", v.role);
-    member(w, "description", v.description);
-    member(w, "prompt_template", v.prompt_template);
-    member(w, "reference_image_url", v.reference_image_url);
-    member(w, "character_sheet_urls", v.character_sheet_urls);
-    member(w, "seed", v.seed);
-    member(w, "color_palette", v.color_palette);
-    member(w, "appearance_count", v.appearance_count);
-    member(w, "first_appearance_panel", v.first_appearance_panel);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Comic_Script& v) {
-    w.open('{');
-    member(w, "title", v.title);
-    member(w, "synopsis", v.synopsis);
-    member(w, "characters", v.characters);
-    member(w, "pages", v.pages);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Panel_Image& v) {
-    w.open('{');
-    member(w, "url", v.url);
-    member(w, "width", v.width);
-    member(w, "height", v.height);
-    member(w, "seed", v.seed);
-    member(w, "prompt", v.prompt);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Layout_Cell& v) {
-    w.open('{');
-    member(w, "x", v.x);
-    member(w, "y", v.y);
-    member(w, "w", v.w);
-    member(w, "h", v.h);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Page_Layout_Panel& v) {
-    w.open('{');
-    member(w, "panel_id", v.panel_id);
-    member(w, "panel_number", v.panel_number);
-    member(w, "layout_cell", v.layout_cell);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Page_Layout& v) {
-    w.open('{');
-    member(w, "page_number", v.page_number);
-    member(w, "pattern_id", v.pattern_id);
-    member(w, "panels", v.panels);
-    member(w, "width", v.width);
-    member(w, "height", v.height);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Position& v) {
-    w.open('{');
-    member(w, "x", v.x);
-    member(w, "y", v.y);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Size& v) {
-    w.open('{');
-    member(w, "width", v.width);
-    member(w, "height", v.height);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Speech_Bubble_Style& v) {
-    w.open('{');
-    member(w, "background_color", v.background_color);
-    member(w, "border_color", v.border_color);
-    member(w, "border_width", v.border_width);
-    member(w, "border_radius", v.border_radius);
-    member(w, "font_family", v.font_family);
-    member(w, "font_size", v.font_size);
-    member(w, "text_color", v.text_color);
-    member(w, "padding", v.padding);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Speech_Bubble& v) {
-    w.open('{');
-    member(w, "id", v.id);
-    member(w, "panel_id", v.panel_id);
-    member(w, "type", v.type);
-    member(w, "text", v.text);
-    member(w, "position", v.position);
-    member(w, "size", v.size);
-    member(w, "tail_direction", v.tail_direction);
-    member(w, "tail_target", v.tail_target);
-    member(w, "style", v.style);
-    member(w, "speaker_id", v.speaker_id);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Workflow_State& v) {
-    w.open('{');
-    member(w, "current_step", v.current_step);
-    member(w, "completed_steps", v.completed_steps);
-    member(w, "is_generating", v.is_generating);
-    member(w, "generation_progress", v.generation_progress);
-    member(w, "error_message", v.error_message);
-    w.close('}');
-}
-
-void put(Doc_Writer& w, const Comic_State& v) {
-    w.open('{');
-    member(w, "project", v.project);
-    member(w, "user_mode", v.user_mode);
-    member(w, "story_idea", v.story_idea);
-    member(w, "story_genre", v.story_genre);
-    member(w, "target_audience", v.target_audience);
-    member(w, "art_style", v.art_style);
-    member(w, "script", v.script);
-    member(w, "characters", v.characters);
-    member(w, "panel_images", v.panel_images);
-    member(w, "panel_errors", v.panel_errors);
-    member(w, "page_layouts", v.page_layouts);
-    member(w, "speech_bubbles", v.speech_bubbles);
-    member(w, "export_format", v.export_format);
-    member(w, "page_size", v.page_size);
-    member(w, "color_profile", v.color_profile);
-    member(w, "workflow", v.workflow);
+    fields(v, [&](const char* name, const auto& value) { member(w, name, value); });
     w.close('}');
 }
 
@@ -377,26 +362,6 @@ template <> constexpr std::int64_t enum_count<Shot_Type>() { return 7; }
 template <> constexpr std::int64_t enum_count<Bubble_Type>() { return 6; }
 template <> constexpr std::int64_t enum_count<Emotion>() { return 6; }
 template <> constexpr std::int64_t enum_count<Transition_Type>() { return 5; }
-
-// The records' readers, declared ahead so that the templates see them all.
-void get(const json& j, Project_Metadata& v);
-void get(const json& j, Dialogue& v);
-void get(const json& j, Panel& v);
-void get(const json& j, Page& v);
-void get(const json& j, Character_Prompt_Template& v);
-void get(const json& j, Color_Palette& v);
-void get(const json& j, Character& v);
-void get(const json& j, Comic_Script& v);
-void get(const json& j, Panel_Image& v);
-void get(const json& j, Layout_Cell& v);
-void get(const json& j, Page_Layout_Panel& v);
-void get(const json& j, Page_Layout& v);
-void get(const json& j, Position& v);
-void get(const json& j, Size& v);
-void get(const json& j, Speech_Bubble_Style& v);
-void get(const json& j, Speech_Bubble& v);
-void get(const json& j, Workflow_State& v);
-void get(const json& j, Comic_State& v);
 
 // Integers may come as integral floating-point numbers (1.0, 1e3).
 std::int64_t read_integer(const json& j) {
@@ -441,6 +406,8 @@ template <typename T>
 void get(const json& j, std::vector<T>& out);
 template <typename T>
 void get(const json& j, std::map<std::string, T>& out);
+template <Record R>
+void get(const json& j, R& v);
 
 // Reads one member; a missing member or null leaves the field as it is.
 template <typename T>
@@ -455,192 +422,12 @@ const json& object(const json& j) {
     return j;
 }
 
-void get(const json& j, Project_Metadata& v) {
+template <Record R>
+void get(const json& j, R& v) {
     const json& o = object(j);
-    field(o, "project_id", v.project_id);
-    field(o, "project_name", v.project_name);
-    field(o, "created_at_iso", v.created_at_iso);
-    field(o, "last_modified_iso", v.last_modified_iso);
+    fields(v, [&](const char* name, auto& value) { field(o, name, value); });
 }
 
-void get(const json& j, Dialogue& v) {
-    const json& o = object(j);
-    field(o, "speaker_id", v.speaker_id);
-    field(o, "text", v.text);
-    field(o, "bubble_type", v.bubble_type);
-    field(o, "emotion", v.emotion);
-}
-
-void get(const json& j, Panel& v) {
-    const json& o = object(j);
-    field(o, "panel_id", v.panel_id);
-    field(o, "panel_number", v.panel_number);
-    field(o, "shot_type", v.shot_type);
-    field(o, "description", v.description);
-    field(o, "characters_present", v.characters_present);
-    field(o, "dialogue", v.dialogue);
-    field(o, "caption", v.caption);
-    field(o, "sound_effects", v.sound_effects);
-    field(o, "transition_from_previous", v.transition_from_previous);
-}
-
-void get(const json& j, Page& v) {
-    const json& o = object(j);
-    field(o, "page_number", v.page_number);
-    field(o, "layout_type", v.layout_type);
-    field(o, "panels", v.panels);
-}
-
-void get(const json& j, Character_Prompt_Template& v) {
-    const json& o = object(j);
-    field(o, "age", v.age);
-    field(o, "gender", v.gender);
-    field(o, "hair_color", v.hair_color);
-    field(o, "hair_style", v.hair_style);
-    field(o, "skin_tone", v.skin_tone);
-    field(o, "eye_color", v.eye_color);
-    field(o, "body_type", v.body_type);
-    field(o, "outfit", v.outfit);
-    field(o, "accessories", v.accessories);
-    field(o, "distinguishing_features", v.distinguishing_features);
-}
-
-void get(const json& j, Color_Palette& v) {
-    const json& o = object(j);
-    field(o, "hair", v.hair);
-    field(o, "eyes", v.eyes);
-    field(o, "skin", v.skin);
-    field(o, "outfit", v.outfit);
-}
-
-void get(const json& j, Character& v) {
-    const json& o = object(j);
-    field(o, "id", v.id);
-    field(o, "name", v.name);
-    field(o, "role", v.role);
-    field(o, "description", v.description);
-    field(o, "prompt_template", v.prompt_template);
-    field(o, "reference_image_url", v.reference_image_url);
-    field(o, "character_sheet_urls", v.character_sheet_urls);
-    field(o, "seed", v.seed);
-    field(o, "color_palette", v.color_palette);
-    field(o, "appearance_count", v.appearance_count);
-    field(o, "first_appearance_panel", v.first_appearance_panel);
-}
-
-void get(const json& j, Comic_Script& v) {
-    const json& o = object(j);
-    field(o, "title", v.title);
-    field(o, "synopsis", v.synopsis);
-    field(o, "characters", v.characters);
-    field(o, "pages", v.pages);
-}
-
-void get(const json& j, Panel_Image& v) {
-    const json& o = object(j);
-    field(o, "url", v.url);
-    field(o, "width", v.width);
-    field(o, "height", v.height);
-    field(o, "seed", v.seed);
-    field(o, "prompt", v.prompt);
-}
-
-void get(const json& j, Layout_Cell& v) {
-    const json& o = object(j);
-    field(o, "x", v.x);
-    field(o, "y", v.y);
-    field(o, "w", v.w);
-    field(o, "h", v.h);
-}
-
-void get(const json& j, Page_Layout_Panel& v) {
-    const json& o = object(j);
-    field(o, "panel_id", v.panel_id);
-    field(o, "panel_number", v.panel_number);
-    field(o, "layout_cell", v.layout_cell);
-}
-
-void get(const json& j, Page_Layout& v) {
-    const json& o = object(j);
-    field(o, "page_number", v.page_number);
-    field(o, "pattern_id", v.pattern_id);
-    field(o, "panels", v.panels);
-    field(o, "width", v.width);
-    field(o, "height", v.height);
-}
-
-void get(const json& j, Position& v) {
-    const json& o = object(j);
-    field(o, "x", v.x);
-    field(o, "y", v.y);
-}
-
-void get(const json& j, Size& v) {
-    const json& o = object(j);
-    field(o, "width", v.width);
-    field(o, "height", v.height);
-}
-
-void get(const json& j, Speech_Bubble_Style& v) {
-    const json& o = object(j);
-    field(o, "background_color", v.background_color);
-    field(o, "border_color", v.border_color);
-    field(o, "border_width", v.border_width);
-    field(o, "border_radius", v.border_radius);
-    field(o, "font_family", v.font_family);
-    field(o, "font_size", v.font_size);
-    field(o, "text_color", v.text_color);
-    field(o, "padding", v.padding);
-}
-
-void get(const json& j, Speech_Bubble& v) {
-    const json& o = object(j);
-    field(o, "id", v.id);
-    field(o, "panel_id", v.panel_id);
-    field(o, "type", v.type);
-    field(o, "text", v.text);
-    field(o, "position", v.position);
-    field(o, "size", v.size);
-    field(o, "tail_direction", v.tail_direction);
-    field(o, "tail_target", v.tail_target);
-    field(o, "style", v.style);
-    field(o, "speaker_id", v.speaker_id);
-}
-
-void get(const json& j, Workflow_State& v) {
-    const json& o = object(j);
-    field(o, "current_step", v.current_step);
-    field(o, "completed_steps", v.completed_steps);
-    field(o, "is_generating", v.is_generating);
-    field(o, "generation_progress", v.generation_progress);
-    field(o, "error_message", v.error_message);
-}
-
-const char* const STATE_KEYS[] = {
-    "project",      "user_mode",    "story_idea",     "story_genre",   "target_audience", "art_style",
-    "script",       "characters",   "panel_images",   "panel_errors",  "page_layouts",    "speech_bubbles",
-    "export_format", "page_size",   "color_profile",  "workflow",
-};
-
-void get(const json& j, Comic_State& v) {
-    const json& o = object(j);
-    field(o, "project", v.project);
-    field(o, "user_mode", v.user_mode);
-    field(o, "story_idea", v.story_idea);
-    field(o, "story_genre", v.story_genre);
-    field(o, "target_audience", v.target_audience);
-    field(o, "art_style", v.art_style);
-    field(o, "script", v.script);
-    field(o, "characters", v.characters);
-    field(o, "panel_images", v.panel_images);
-    field(o, "panel_errors", v.panel_errors);
-    field(o, "page_layouts", v.page_layouts);
-    field(o, "speech_bubbles", v.speech_bubbles);
-    field(o, "export_format", v.export_format);
-    field(o, "page_size", v.page_size);
-    field(o, "color_profile", v.color_profile);
-    field(o, "workflow", v.workflow);
-}
 
 template <typename T>
 void get(const json& j, std::vector<T>& out) {
@@ -671,10 +458,10 @@ bool is_bare_state(const json& top) {
     for (const char* key : ENVELOPE_KEYS) {
         if (top.contains(key)) return false;
     }
-    for (const char* key : STATE_KEYS) {
-        if (top.contains(key)) return true;
-    }
-    return false;
+    bool has_state_key = false;
+    Comic_State keys_of;
+    fields(keys_of, [&](const char* name, auto&) { has_state_key = has_state_key || top.contains(name); });
+    return has_state_key;
 }
 
 }  // namespace

@@ -25,16 +25,12 @@ inline const Speech_Bubble_Style DEFAULT_BUBBLE_STYLE{
 };
 
 // The caption box: the default style on a light grey ground.
-inline const Speech_Bubble_Style CAPTION_BUBBLE_STYLE{
-    .background_color = "#f5f5f5",
-    .border_color = "#999999",
-    .border_width = 2,
-    .border_radius = 16,
-    .font_family = "Comic Sans MS, cursive, sans-serif",
-    .font_size = 14,
-    .text_color = "#000000",
-    .padding = 12,
-};
+inline const Speech_Bubble_Style CAPTION_BUBBLE_STYLE = [] {
+    Speech_Bubble_Style style = DEFAULT_BUBBLE_STYLE;
+    style.background_color = "#f5f5f5";
+    style.border_color = "#999999";
+    return style;
+}();
 
 // minv below minv, else maxv above maxv, else v. The minimum is tested
 // first, so when maxv < minv any v >= minv yields maxv.
