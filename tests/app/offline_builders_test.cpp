@@ -1,5 +1,7 @@
 #include "app/offline_builders.h"
 
+#include "app/console_panels.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,12 +14,6 @@ namespace {
 
 using test::Scoped_Env;
 using test::Temp_Dir;
-
-std::vector<Panel> flat_panels(const Comic_Script& script) {
-    std::vector<Panel> panels;
-    for (const Page& page : script.pages) panels.insert(panels.end(), page.panels.begin(), page.panels.end());
-    return panels;
-}
 
 TEST(LocalScript, PagesPanelsAndOverflowIds) {
     const Comic_Script s = build_local_script("A cat in space", 12);
@@ -57,7 +53,7 @@ TEST(LocalScript, PagesPanelsAndOverflowIds) {
 TEST(PlaceholderImages, WhitePngsWithPositionsAsSeeds) {
     Temp_Dir tmp;
     Scoped_Env tmpdir("TMPDIR", tmp.path());
-    const std::vector<Panel> panels = flat_panels(build_local_script("story", 11));
+    const std::vector<Panel> panels = collect_script_panels(build_local_script("story", 11));
     const auto result = build_local_panel_images(panels);
     ASSERT_TRUE(result.is_ok()) << result.error.message;
     // Ten distinct ids: pages 10 and 11 share the overflow id, and the later one wins.
@@ -105,7 +101,7 @@ TEST(PlaceholderImages, PanelIdsFromAProjectFileStayInsideTheFolder) {
 TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
     Temp_Dir tmp;
     Scoped_Env tmpdir("TMPDIR", tmp.path());
-    const std::vector<Panel> panels = flat_panels(build_local_script("story", 2));
+    const std::vector<Panel> panels = collect_script_panels(build_local_script("story", 2));
 
     std::filesystem::create_directory(tmp.file("bin"));
     test::write_script(tmp.file("bin/python3"), "echo 'no space left' >&2\nexit 1\n");
