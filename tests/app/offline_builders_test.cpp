@@ -1,11 +1,10 @@
 #include "app/offline_builders.h"
 
-#include "app/console_panels.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/console_panels.h"
 #include "shared/file_names.h"
 #include "support/test_support.h"
 
