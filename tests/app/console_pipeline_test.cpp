@@ -52,35 +52,22 @@ struct Session {
     }
 };
 
-std::string path_with_first(const std::string& dir) {
-    const char* old_path = std::getenv("PATH");
-    return dir + ":" + (old_path ? old_path : "/usr/bin:/bin");
-}
-
 // Keys unset, the working folder and TMPDIR in a fresh folder (the
 // placeholder folders and exports land there).
-class Console_Pipeline : public ::testing::Test {
+class Console_Pipeline : public test::Offline_Folder_Test {
 protected:
-    void SetUp() override { reset_dotenv_cache_for_tests(); }
-    void TearDown() override { reset_dotenv_cache_for_tests(); }
-
-    Temp_Dir dir;
-    Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
-    Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
-    Scoped_Env no_underscore{"_", std::nullopt};
     Scoped_Env tmpdir{"TMPDIR", dir.path()};
-    Scoped_Cwd cwd{dir.path()};
     // These tests follow the commands' state, outputs and files, not the
     // page pixels: a quick image program renders the exports (the real one
     // is run by the program tests and the export's own tests).
-    Scoped_Env quick_images{"PATH", path_with_first(test::write_fake_image_program(dir.file("image-bin")))};
+    Scoped_Env quick_images{"PATH", test::path_with_first(test::write_fake_image_program(dir.file("image-bin")))};
 
     // Puts a python3 first on PATH that fails with "boom" on standard error,
     // for as long as path holds it.
     void break_python3(std::optional<Scoped_Env>& path) {
         fs::create_directories(dir.file("broken-bin"));
         test::write_script(dir.file("broken-bin/python3"), "echo boom >&2\nexit 3\n");
-        path.emplace("PATH", path_with_first(dir.file("broken-bin")));
+        path.emplace("PATH", test::path_with_first(dir.file("broken-bin")));
     }
 
     // A regular file where a folder is needed: writes below it fail.
@@ -463,7 +450,7 @@ protected:
     Scoped_Env deepseek{"DEEPSEEK_API_KEY", "sk-test-chat"};
     Scoped_Env fal{"FAL_API_KEY", "fal-test-key"};
     Scoped_Env base_url{"DEEPSEEK_BASE_URL", "https://chat.example.test"};
-    Scoped_Env path{"PATH", path_with_first(dir.file("fake/bin"))};
+    Scoped_Env path{"PATH", test::path_with_first(dir.file("fake/bin"))};
 };
 
 TEST_F(Console_Pipeline_Online, ScriptAndPanelsComeFromTheServices) {

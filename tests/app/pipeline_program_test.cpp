@@ -27,9 +27,7 @@ protected:
         test::Program_Run how = test::offline_run(dir.path());
         how.set_env.push_back({"TMPDIR", tmp.path()});
         if (quick_images) {
-            const char* path = std::getenv("PATH");
-            how.set_env.push_back({"PATH", test::write_fake_image_program(tmp.file("image-bin")) + ":" +
-                                               (path ? path : "/usr/bin:/bin")});
+            how.set_env.push_back({"PATH", test::path_with_first(test::write_fake_image_program(tmp.file("image-bin")))});
         }
         std::string input;
         for (const std::string& command : commands) input += command + "\n";

@@ -7,8 +7,7 @@
 namespace inkloom::test {
 
 Fake_Curl::Fake_Curl() {
-    const char* old_path = std::getenv("PATH");
-    path_ = std::make_unique<Scoped_Env>("PATH", dir_.path() + "/bin:" + (old_path ? old_path : "/usr/bin:/bin"));
+    path_ = std::make_unique<Scoped_Env>("PATH", path_with_first(dir_.path() + "/bin"));
     const std::string d = dir_.path();
     // Arguments are stored NUL-separated so that any byte survives.
     std::filesystem::create_directories(d + "/bin");

@@ -22,10 +22,7 @@ std::vector<std::string> split_nul(const std::string& raw) {
 Fake_Programs::Fake_Programs(bool keep_system_path) {
     std::filesystem::create_directories(dir_.path() + "/bin");
     std::filesystem::create_directories(dir_.path() + "/calls");
-    const char* old_path = std::getenv("PATH");
-    std::string path = bin();
-    if (keep_system_path) path += std::string(":") + (old_path != nullptr ? old_path : "/usr/bin:/bin");
-    path_ = std::make_unique<Scoped_Env>("PATH", path);
+    path_ = std::make_unique<Scoped_Env>("PATH", keep_system_path ? path_with_first(bin()) : bin());
 }
 
 void Fake_Programs::add(const std::string& name, const std::string& body) {

@@ -62,6 +62,11 @@ bool file_exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
+std::string path_with_first(const std::string& dir) {
+    const char* old_path = std::getenv("PATH");
+    return dir + ":" + (old_path != nullptr ? old_path : "/usr/bin:/bin");
+}
+
 std::vector<std::string> folder_entries(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());

@@ -52,6 +52,8 @@ private:
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// A PATH value with dir searched first, then the current PATH.
+std::string path_with_first(const std::string& dir);
 // The names in a folder, sorted.
 std::vector<std::string> folder_entries(const std::string& dir);
 // Writes an executable sh script (for fake curl, magick, python3 ...).
