@@ -4,6 +4,7 @@
 
 #include "adapters/storage.h"
 #include "app/console_loop.h"
+#include "app/program.h"
 #include "core/dispose.h"
 #include "ui/controller.h"
 #include "ui/dispose.h"
@@ -12,10 +13,6 @@
 namespace inkloom {
 
 namespace {
-
-Result<std::string> not_built(const char* what) {
-    return {"", new_error(App_Error_Code::Config, std::string(what) + " is not built yet", false)};
-}
 
 Result<std::string> save_command(const std::string& path, const Comic_State& state) {
     const App_Error err = save_project(path, state);
@@ -81,7 +78,11 @@ Result<std::string> run_cli_command(const Parsed_CLI_Command& cmd, Comic_State& 
             if (cmd.path.empty()) return {usage_text(), validation_error("missing load path")};
             return load_command(cmd.path, state);
         case CLI_Command_Kind::Tui: return run_tui_loop(state);
-        case CLI_Command_Kind::Gui: return not_built("the desktop window");
+        case CLI_Command_Kind::Gui: {
+            const App_Error err = program_procedures().run_gui(state);
+            if (!is_ok(err)) return {"", err};
+            return {"GUI session ended", ok()};
+        }
         case CLI_Command_Kind::Help: return {usage_text(), ok()};
     }
     return {usage_text(), ok()};

@@ -1,0 +1,3 @@
+/* raygui's implementation, compiled once for the whole desktop. */
+#define RAYGUI_IMPLEMENTATION
+#include "raygui.h"
