@@ -6,6 +6,10 @@
 
 namespace inkloom {
 
+// The look of the desktop window's views: inkloom's, or inkloom-lite's with
+// its earlier texts, sizes and colours.
+enum class Desktop_Look : std::uint8_t { Inkloom, Lite };
+
 struct Build_Profile {
     const char* program_name;
     bool panel_editor;                 // inkloom has the panel image editor, inkloom-lite not
@@ -14,6 +18,7 @@ struct Build_Profile {
     std::int32_t main_margin;          // subtracted from the main column width
     bool genre_audience_in_prompts;    // image prompts carry genre and audience keywords
     bool character_prompt_always_styled; // the character sentence names the art style even when it is empty
+    Desktop_Look desktop_look;         // the views' texts, sizes and colours
 };
 
 const Build_Profile& build_profile();
