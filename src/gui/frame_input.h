@@ -1,7 +1,8 @@
 #pragma once
 // One frame's input, read from the window once at the start of the frame.
-// Everything after that (keys, clicks, the text box) reads this snapshot,
-// so tests drive the frame with scripted snapshots and no window.
+// Everything after that (the layout engine's pointer, keys, clicks, the text
+// box, the editor's pen) reads this snapshot, so tests drive the frame with
+// scripted snapshots and no window.
 
 #include <array>
 #include <bitset>
@@ -18,13 +19,22 @@ inline constexpr std::size_t FRAME_TYPED_CAPACITY = 32;
 struct Frame_Input {
     std::int32_t screen_w = 0;
     std::int32_t screen_h = 0;
-    float dt = 0.0f;  // the last frame's duration in seconds
-    Vector2 mouse{0.0f, 0.0f};
-    // Indexed by raylib's MOUSE_BUTTON_LEFT, _RIGHT and _MIDDLE.
-    std::array<bool, 3> mouse_pressed{};   // went down in this frame
-    std::array<bool, 3> mouse_down{};      // held
-    std::array<bool, 3> mouse_released{};  // went up in this frame
-    Vector2 wheel{0.0f, 0.0f};             // wheel movement of this frame
+    float dt = 0.0f;  // duration of the last frame, seconds
+    float mouse_x = 0.0f;
+    float mouse_y = 0.0f;
+    // Mouse buttons: pressed = went down in this frame, down = held,
+    // released = went up in this frame.
+    bool left_pressed = false;
+    bool left_down = false;
+    bool left_released = false;
+    bool right_pressed = false;
+    bool right_down = false;
+    bool right_released = false;
+    bool middle_pressed = false;
+    bool middle_down = false;
+    bool middle_released = false;
+    float wheel = 0.0f;    // vertical wheel movement of this frame (positive: away from the user)
+    float wheel_x = 0.0f;  // horizontal wheel movement of this frame
     std::bitset<FRAME_KEY_COUNT> keys_pressed;   // went down in this frame (once per press)
     std::bitset<FRAME_KEY_COUNT> keys_repeated;  // the system's key repeat while held
     std::bitset<FRAME_KEY_COUNT> keys_down;      // held
@@ -38,10 +48,9 @@ struct Frame_Input {
     bool pressed(int key) const { return in_range(key) && keys_pressed.test(static_cast<std::size_t>(key)); }
     bool repeated(int key) const { return in_range(key) && keys_repeated.test(static_cast<std::size_t>(key)); }
     bool held(int key) const { return in_range(key) && keys_down.test(static_cast<std::size_t>(key)); }
-    bool left_pressed() const { return mouse_pressed[MOUSE_BUTTON_LEFT]; }
-    bool left_down() const { return mouse_down[MOUSE_BUTTON_LEFT]; }
     bool ctrl_held() const { return held(KEY_LEFT_CONTROL) || held(KEY_RIGHT_CONTROL); }
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
+    Vector2 mouse() const { return Vector2{mouse_x, mouse_y}; }
 
     static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
 };
