@@ -14,6 +14,7 @@ struct Build_Profile {
     std::int32_t main_margin;          // subtracted from the main column width
     bool genre_audience_in_prompts;    // image prompts carry genre and audience keywords
     bool character_prompt_always_styled; // the character sentence names the art style even when it is empty
+    const char* desktop_panel_art_style; // the desktop's panel batch asks for this style; nullptr: the project's
 };
 
 const Build_Profile& build_profile();

@@ -11,6 +11,7 @@ const Build_Profile& build_profile() {
         .main_margin = 16,
         .genre_audience_in_prompts = true,
         .character_prompt_always_styled = false,
+        .desktop_panel_art_style = nullptr,
     };
     return profile;
 }
