@@ -1,0 +1,23 @@
+// Stand-ins for the keys, the click dispatch and the actions until they are
+// built: keys and clicks do nothing and autosave never runs. Each definition
+// here goes when the code that provides it lands.
+
+#include "gui/click_dispatch.h"
+#include "gui/keys.h"
+#include "gui/project_actions.h"
+
+namespace inkloom {
+
+void handle_plain_keys(GUI_App_State&, const Frame_Input&, const Frame_Values&) {}
+void handle_screen_keys(GUI_App_State&, const Frame_Input&, const Frame_Values&) {}
+void handle_confirmation_keys(GUI_App_State&, const Frame_Input&, const Frame_Values&) {}
+void handle_shortcut_keys(GUI_App_State&, const Frame_Input&, const Frame_Values&) {}
+void render_raygui_fields(GUI_App_State&, const Frame_Input&) {}
+
+void process_clicks(GUI_App_State&, const Frame_Input&, const Frame_Values&) {}
+
+std::string autosave_tick_with_message(std::string&, const Comic_State&, bool, bool&, double&, double&, double) {
+    return "";
+}
+
+}  // namespace inkloom
