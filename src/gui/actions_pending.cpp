@@ -4,7 +4,6 @@
 
 #include "gui/click_dispatch.h"
 #include "gui/keys.h"
-#include "gui/pipeline_actions.h"
 #include "gui/project_actions.h"
 
 namespace inkloom {
@@ -19,14 +18,6 @@ void process_clicks(GUI_App_State&, const Frame_Input&, const Frame_Values&) {}
 
 std::string autosave_tick_with_message(std::string&, const Comic_State&, bool, bool&, double&, double&, double) {
     return "";
-}
-
-std::string_view gui_next_hint(const App_Controller& controller) {
-    const Comic_State& state = controller.state;
-    if (state.script.pages.empty()) return "generate script";
-    if (state.panel_images.empty()) return "generate panels";
-    if (!state.page_layouts.empty()) return "export pdf";
-    return "layout auto";
 }
 
 }  // namespace inkloom

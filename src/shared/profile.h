@@ -19,6 +19,7 @@ struct Build_Profile {
     bool genre_audience_in_prompts;    // image prompts carry genre and audience keywords
     bool character_prompt_always_styled; // the character sentence names the art style even when it is empty
     Desktop_Look desktop_look;         // the views' texts, sizes and colours
+    const char* desktop_panel_art_style; // the desktop's panel batch asks for this style; nullptr: the project's
 };
 
 const Build_Profile& build_profile();

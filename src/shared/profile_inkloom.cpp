@@ -12,6 +12,7 @@ const Build_Profile& build_profile() {
         .genre_audience_in_prompts = true,
         .character_prompt_always_styled = false,
         .desktop_look = Desktop_Look::Inkloom,
+        .desktop_panel_art_style = nullptr,
     };
     return profile;
 }

@@ -12,6 +12,7 @@ const Build_Profile& build_profile() {
         .genre_audience_in_prompts = false,
         .character_prompt_always_styled = true,
         .desktop_look = Desktop_Look::Lite,
+        .desktop_panel_art_style = "digital art, comic style",
     };
     return profile;
 }
