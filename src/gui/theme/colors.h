@@ -43,14 +43,14 @@ inline constexpr clay::Color CLAY_WARNING = rgba(251, 191, 36);
 
 // No background is drawn.
 inline constexpr clay::Color CLAY_NONE = rgba(0, 0, 0, 0);
-inline constexpr clay::Color WHITE = rgba(255, 255, 255);
-inline constexpr clay::Color BLACK = rgba(0, 0, 0);
+inline constexpr clay::Color OPAQUE_WHITE = rgba(255, 255, 255);
+inline constexpr clay::Color OPAQUE_BLACK = rgba(0, 0, 0);
 
 // Translucent tints of the kit.
-inline constexpr clay::Color TINT_ACTIVE = with_alpha(CLAY_ACCENT, 18);         // active toggle chip, nav item
-inline constexpr clay::Color TINT_OUTLINE = with_alpha(CLAY_ACCENT, 50);        // recommended button outline
-inline constexpr clay::Color TINT_HOVER = with_alpha(WHITE, 8);                 // hovered chip, nav item, stage
-inline constexpr clay::Color TINT_HOVER_GHOST = with_alpha(WHITE, 12);          // hovered ghost button
+inline constexpr clay::Color TINT_ACTIVE = with_alpha(CLAY_ACCENT, 18);  // active toggle chip, nav item
+inline constexpr clay::Color TINT_OUTLINE = with_alpha(CLAY_ACCENT, 50);  // recommended button outline
+inline constexpr clay::Color TINT_HOVER = with_alpha(OPAQUE_WHITE, 8);  // hovered chip, nav item, stage
+inline constexpr clay::Color TINT_HOVER_GHOST = with_alpha(OPAQUE_WHITE, 12);  // hovered ghost button
 inline constexpr float STATUS_FILL_ALPHA = 80;                                 // badge and callout fills
 
 }  // namespace inkloom::gui

@@ -105,6 +105,7 @@ struct Sidebar_Look {
     bool item_hover_look;
     bool icon_tiles;  // icon texts and tiles; false: the screen's digit (and short label)
     std::array<std::string_view, 8> item_labels;  // by screen
+    clay::Color icon_tile_active;                  // the active item's icon tile
     std::uint16_t item_digit_size;
     clay::Color item_digit_color;
     std::string_view collapse_label;

@@ -60,10 +60,7 @@ void clay_title_text(std::string_view text, clay::Color color, std::uint16_t siz
     text_in_font(text, color, size, CLAY_FONT_TITLE);
 }
 
-void clay_muted_text(std::string_view text) {
-    const Kit_Look& kit = look().kit;
-    text_in_font(text, kit.muted_color, kit.muted_size, CLAY_FONT_BODY);
-}
+void clay_muted_text(std::string_view text) { clay_text(text, look().kit.muted); }
 
 void clay_label_text(std::string_view text) {
     text_in_font(text, CLAY_TEXT_MUTED, CLAY_FONT_SIZE_XS, CLAY_FONT_BODY, 1);

@@ -15,6 +15,12 @@ Stage_Count ready_stage_count(const App_Controller& controller) {
     return count;
 }
 
+float stage_progress(Stage_Count count) {
+    if (count.total <= 0) return 0.0f;
+    const float progress = static_cast<float>(count.ready) / static_cast<float>(count.total);
+    return progress < 1.0f ? progress : 1.0f;
+}
+
 std::string_view export_block_reason(const Comic_State& state) {
     const bool panels = panels_stage_ready(state);
     const bool layout = layout_stage_ready(state);

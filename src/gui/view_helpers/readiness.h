@@ -23,6 +23,8 @@ bool layout_stage_ready(const Comic_State& state);
 bool export_stage_ready(const Comic_State& state);
 
 Stage_Count ready_stage_count(const App_Controller& controller);
+// ready / total within 0..1 (0 when total is 0): the fill of a progress line.
+float stage_progress(Stage_Count count);
 
 // Why the comic cannot be exported yet: "need panels + layout", "need panels",
 // "need layout", or "" when it can.
