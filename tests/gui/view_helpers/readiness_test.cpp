@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/layout_frames.h"
+
 namespace inkloom {
 namespace {
 
@@ -13,14 +15,6 @@ struct Readiness_Case {
     std::int64_t ready;
     const char* block_reason;
 };
-
-App_Controller controller_with(bool pages, bool images, bool layouts) {
-    App_Controller c;
-    if (pages) c.state.script.pages.push_back(Page{.page_number = 1});
-    if (images) c.state.panel_images["p1"] = Panel_Image{.url = "file:///tmp/p1.png"};
-    if (layouts) c.state.page_layouts.push_back(Page_Layout{.page_number = 1, .pattern_id = "grid-2x2"});
-    return c;
-}
 
 TEST(Readiness, StagesCountAndExportBlock) {
     const Readiness_Case cases[] = {
@@ -34,7 +28,8 @@ TEST(Readiness, StagesCountAndExportBlock) {
     };
     for (const Readiness_Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const App_Controller controller = controller_with(c.pages, c.images, c.layouts);
+        App_Controller controller;
+        test::stage_project(controller.state, c.pages, c.images, c.layouts);
         const Stage_Count count = ready_stage_count(controller);
         EXPECT_EQ(count.ready, c.ready);
         EXPECT_EQ(count.total, 4);
