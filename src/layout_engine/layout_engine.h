@@ -33,16 +33,22 @@ struct Color {
     float g = 0;
     float b = 0;
     float a = 0;
+
+    friend bool operator==(const Color&, const Color&) = default;
 };
 
 struct Vector2 {
     float x = 0;
     float y = 0;
+
+    friend bool operator==(const Vector2&, const Vector2&) = default;
 };
 
 struct Dimensions {
     float width = 0;
     float height = 0;
+
+    friend bool operator==(const Dimensions&, const Dimensions&) = default;
 };
 
 struct Bounding_Box {
@@ -50,6 +56,8 @@ struct Bounding_Box {
     float y = 0;
     float width = 0;
     float height = 0;
+
+    friend bool operator==(const Bounding_Box&, const Bounding_Box&) = default;
 };
 
 // ---------------------------------------------------------------- ids
