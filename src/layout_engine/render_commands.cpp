@@ -114,14 +114,12 @@ void open_node(Context& ctx, const Dfs_Entry& e, std::int16_t z, std::uint32_t& 
 
     Dfs_Entry child{0, false, e.scissor, e.clip};
     if (d.clip.horizontal || d.clip.vertical) {
-        if (d.clip.horizontal) {
-            child.clip.x = std::max(e.clip.x, box.x);
-            child.clip.width = std::min(e.clip.width, box.x + box.width);
-        }
-        if (d.clip.vertical) {
-            child.clip.y = std::max(e.clip.y, box.y);
-            child.clip.height = std::min(e.clip.height, box.y + box.height);
-        }
+        // The scissor is the element's box (within the enclosing clip) on
+        // both axes, whichever axis scrolls.
+        child.clip.x = std::max(e.clip.x, box.x);
+        child.clip.width = std::min(e.clip.width, box.x + box.width);
+        child.clip.y = std::max(e.clip.y, box.y);
+        child.clip.height = std::min(e.clip.height, box.y + box.height);
         child.scissor = true;
         push(ctx, Render_Command_Type::Scissor_Start, clip_to_box(child.clip), id, z, d.user_data);
     }
