@@ -4,7 +4,6 @@
 
 #include "gui/click_dispatch.h"
 #include "gui/keys.h"
-#include "gui/project_actions.h"
 
 namespace inkloom {
 
@@ -16,8 +15,5 @@ void render_raygui_fields(GUI_App_State&, const Frame_Input&) {}
 
 void process_clicks(GUI_App_State&, const Frame_Input&, const Frame_Values&) {}
 
-std::string autosave_tick_with_message(std::string&, const Comic_State&, bool, bool&, double&, double&, double) {
-    return "";
-}
 
 }  // namespace inkloom

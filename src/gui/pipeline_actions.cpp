@@ -15,6 +15,8 @@
 #include "core/dispose.h"
 #include "core/layout.h"
 #include "gui/local_helpers.h"
+#include "gui/path_helpers.h"
+#include "gui/platform.h"
 #include "shared/config.h"
 #include "shared/profile.h"
 
@@ -194,6 +196,16 @@ std::string action_export(App_Controller& controller, const std::string& export_
     return export_project(controller, export_path, export_format).status;
 }
 
+std::string run_export_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
+                              bool can_export, bool& is_dirty, double& last_export_at) {
+    normalize_export_path_field(export_path, export_format);
+    if (!can_export) return "Export blocked: generate panels + layout first";
+    Export_Outcome outcome = export_project(controller, export_path, export_format);
+    is_dirty = true;
+    if (outcome.exported) last_export_at = gui_now();
+    return std::move(outcome.status);
+}
+
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,
                              Export_Format export_format, std::int64_t script_pages) {
     const std::string_view hint = gui_next_hint(controller);
@@ -223,6 +235,34 @@ Export_Outcome run_auto_all_steps(App_Controller& controller, const std::string&
 std::string action_run_auto_all(App_Controller& controller, const std::string& export_path,
                                 Export_Format export_format, std::int64_t script_pages) {
     return run_auto_all_steps(controller, export_path, export_format, script_pages).status;
+}
+
+namespace {
+
+template <typename Steps>
+std::string run_driver(std::string& export_path, Export_Format export_format, bool& is_dirty,
+                       double& last_export_at, Steps&& steps) {
+    normalize_export_path_field(export_path, export_format);
+    Export_Outcome outcome = steps();
+    is_dirty = true;
+    if (outcome.exported) last_export_at = gui_now();
+    return std::move(outcome.status);
+}
+
+}  // namespace
+
+std::string run_next_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
+                            std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
+    return run_driver(export_path, export_format, is_dirty, last_export_at, [&] {
+        return run_next_step(controller, export_path, export_format, pages_count);
+    });
+}
+
+std::string run_auto_all_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
+                                std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
+    return run_driver(export_path, export_format, is_dirty, last_export_at, [&] {
+        return run_auto_all_steps(controller, export_path, export_format, pages_count);
+    });
 }
 
 }  // namespace inkloom

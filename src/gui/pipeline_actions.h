@@ -63,16 +63,31 @@ Export_Outcome export_project(App_Controller& controller, const std::string& exp
 std::string action_export(App_Controller& controller, const std::string& export_path,
                           Export_Format export_format);
 
+// Normalises the export path for the format, refuses without layouts and
+// images ("Export blocked: generate panels + layout first"), otherwise
+// exports, marks the project dirty and stamps last_export_at on success.
+std::string run_export_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
+                              bool can_export, bool& is_dirty, double& last_export_at);
+
 // A step of the pipeline run for the next-step and auto-all drivers.
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,
                              Export_Format export_format, std::int64_t script_pages);
 std::string action_run_next(App_Controller& controller, const std::string& export_path,
                             Export_Format export_format, std::int64_t script_pages);
 
+// Normalises the export path, runs the next step, marks the project dirty
+// and stamps last_export_at when the step exported.
+std::string run_next_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
+                            std::int64_t pages_count, bool& is_dirty, double& last_export_at);
+
 // Up to four steps; complete as soon as one of them exported.
 Export_Outcome run_auto_all_steps(App_Controller& controller, const std::string& export_path,
                                   Export_Format export_format, std::int64_t script_pages);
 std::string action_run_auto_all(App_Controller& controller, const std::string& export_path,
                                 Export_Format export_format, std::int64_t script_pages);
+
+// As run_next_action, with up to four steps.
+std::string run_auto_all_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
+                                std::int64_t pages_count, bool& is_dirty, double& last_export_at);
 
 }  // namespace inkloom

@@ -15,6 +15,7 @@
 #include "core/character_parser.h"
 #include "core/layout.h"
 #include "core/state.h"
+#include "fake_platform.h"
 #include "support/fake_services.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
@@ -208,6 +209,56 @@ TEST_F(Pipeline_Actions, AutoAllWithoutImageKeyCannotComplete) {
     EXPECT_FALSE(step.exported);
     EXPECT_EQ(action_run_auto_all(c, "out/a.pdf", Export_Format::PDF, 2), "Auto-all could not complete");
     EXPECT_FALSE(fs::exists(dir.file("out/a.pdf")));
+}
+
+TEST_F(Pipeline_Actions, ExportWrapperNormalisesRefusesAndStamps) {
+    test::Scoped_Fake_Platform platform;
+    platform.state().now = 33.0;
+    App_Controller c = new_controller(laid_out(scripted(1, 2)));
+    std::string path = "  out/comic.pdf ";
+    bool dirty = false;
+    double last_export_at = -1.0;
+    EXPECT_EQ(run_export_action(c, path, Export_Format::PNG, false, dirty, last_export_at),
+              "Export blocked: generate panels + layout first");
+    EXPECT_EQ(path, "out/comic.zip");
+    EXPECT_FALSE(dirty);
+    EXPECT_EQ(last_export_at, -1.0);
+
+    // A failed export still marks the project, but stamps no export time.
+    c.state.page_layouts[0].panels[0].panel_id = "gone";
+    c.state.panel_images.clear();
+    const std::string failed = run_export_action(c, path, Export_Format::PNG, true, dirty, last_export_at);
+    EXPECT_NE(failed.rfind("Exported", 0), 0u) << failed;
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(last_export_at, -1.0);
+}
+
+TEST_F(Pipeline_Actions, DriversMarkEveryStepAndStampOnlyAnExport) {
+    test::Scoped_Fake_Platform platform;
+    platform.state().now = 12.0;
+    App_Controller c = new_controller(with_images(scripted(1, 2)));
+    c.active_screen = App_Screen::Export;
+    std::string path = "";
+    bool dirty = false;
+    double last_export_at = -1.0;
+    EXPECT_EQ(run_next_action(c, path, Export_Format::CBZ, 2, dirty, last_export_at), "Auto layout generated");
+    EXPECT_EQ(path, "./comic.cbz");
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(last_export_at, -1.0);
+
+    // Standing on the Export screen with a failing step stamps nothing.
+    App_Controller stuck = new_controller(scripted(1, 2));
+    stuck.active_screen = App_Screen::Export;
+    dirty = false;
+    EXPECT_EQ(run_auto_all_action(stuck, path, Export_Format::CBZ, 2, dirty, last_export_at),
+              "Auto-all could not complete");
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(last_export_at, -1.0);
+
+    Fake_Services services;
+    EXPECT_EQ(run_next_action(c, path, Export_Format::CBZ, 2, dirty, last_export_at), "Exported CBZ");
+    EXPECT_EQ(last_export_at, 12.0);
+    EXPECT_TRUE(fs::is_regular_file(dir.file("comic.cbz")));
 }
 
 class Pipeline_Online : public Pipeline_Actions {
