@@ -11,6 +11,7 @@ const Build_Profile& build_profile() {
         .main_margin = 16,
         .genre_audience_in_prompts = true,
         .character_prompt_always_styled = false,
+        .image_trace_lines = false,
     };
     return profile;
 }
