@@ -25,6 +25,7 @@ struct Build_Profile {
     std::uint16_t sidebar_gap;             // between the sidebar's entries
     Desktop_Look desktop_look;         // the views' texts, sizes and colours
     const char* desktop_panel_art_style; // the desktop's panel batch asks for this style; nullptr: the project's
+    bool image_trace_lines;            // the desktop writes one trace line per drawn image to standard error
 };
 
 const Build_Profile& build_profile();

@@ -17,6 +17,7 @@ const Build_Profile& build_profile() {
         .sidebar_gap = 4,
         .desktop_look = Desktop_Look::Inkloom,
         .desktop_panel_art_style = nullptr,
+        .image_trace_lines = false,
     };
     return profile;
 }

@@ -17,6 +17,7 @@ const Build_Profile& build_profile() {
         .sidebar_gap = 2,
         .desktop_look = Desktop_Look::Lite,
         .desktop_panel_art_style = "digital art, comic style",
+        .image_trace_lines = true,
     };
     return profile;
 }
