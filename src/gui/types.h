@@ -123,7 +123,10 @@ struct GUI_App_State {
     float sidebar_anim = 0.0f;   // animated sidebar width in pixels
     float overlay_alpha = 0.0f;  // animated opacity of the help card and the confirmation dialog
     Session_Project_Files project_files;  // the files autosave may overwrite
-    std::size_t field_cursor = 0;  // byte offset of the text cursor in the selected field
+    // The text cursor of the field being typed into: which field it belongs
+    // to (-1: none yet) and its byte offset in that field's text.
+    std::int64_t cursor_field = -1;
+    std::size_t field_cursor = 0;
 };
 
 // The values worked out afresh at the start of every frame and handed to the
