@@ -168,9 +168,7 @@ void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
                                gui_next_hint(app.controller), fv.has_fal_key, fv.bp);
         }
     }
-    if (app.show_help_overlay) declare_help_overlay(fv.bp, app.overlay_alpha);
-    if (app.show_confirm_overlay) declare_confirm_overlay(app.pending_confirm, fv.bp, app.overlay_alpha);
-    declare_toast(app.action_log);
+    declare_overlays(app, fv.bp);
 }
 
 void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {
