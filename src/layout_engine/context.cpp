@@ -56,6 +56,7 @@ std::size_t carve(Carver& c, Context* ctx, const Limits& limits) {
     x.token_capacity = e * 4;
     x.tokens = c.take<Text_Token>(x.token_capacity);
     x.scratch = c.take<std::uint32_t>(e);
+    x.scratch_limits = c.take<float>(e);
     x.roots = c.take<std::uint32_t>(e);
     x.open_entries = c.take<Open_Entry>(e + 1);
     x.command_capacity = e * 5;

@@ -139,6 +139,7 @@ struct Context {
     std::uint32_t token_count = 0;
 
     std::uint32_t* scratch = nullptr;  // per-parent working list of the sizing passes
+    float* scratch_limits = nullptr;   // the listed children's size limits
     std::uint32_t* roots = nullptr;    // main root, then floating roots by z-index
     std::uint32_t root_count = 0;
     Open_Entry* open_entries = nullptr;
