@@ -69,13 +69,7 @@ std::string action_generate_deepseek_script(App_Controller& controller, std::int
     const Config cfg = load_config();
     if (cfg.deepseek_api_key.empty()) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
     Comic_State& state = controller.state;
-    Generate_Script_Options opts;
-    opts.story_idea = state.story_idea;
-    opts.genre = state.story_genre;
-    opts.art_style = state.art_style;
-    opts.num_pages = pages;
-    opts.audience = state.target_audience;
-    Result<Comic_Script> script = generate_comic_script_stub(cfg, opts);
+    Result<Comic_Script> script = generate_comic_script_stub(cfg, script_options_for(state, pages));
     if (!script.is_ok()) return "DeepSeek script failed: " + script.error.message;
 
     dispose_script(state.script);

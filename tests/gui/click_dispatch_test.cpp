@@ -394,6 +394,11 @@ protected:
         state.script.pages[0].panels[0].dialogue = {{"", "Hello", Bubble_Type::Normal, Emotion::Happy}};
         use(state, App_Screen::Bubbles);
     }
+    // Opens the text edit of the selected bubble and types a text into it.
+    void stray_edit() {
+        bench.click("field_bubble_text");
+        app.bubble_edit_text = "stray";
+    }
     std::vector<Speech_Bubble>& bubbles(const std::string& id = "p1") {
         return app.controller.state.speech_bubbles[id];
     }
@@ -461,23 +466,20 @@ TEST_F(Bubble_Clicks, TextEditStaysWithItsBubble) {
     EXPECT_EQ(app.selected_field, 0);
 
     // Selecting another bubble ends the edit: its text never lands there.
-    bench.click("field_bubble_text");
-    app.bubble_edit_text = "stray";
+    stray_edit();
     bench.click("bubble_row_2");
     bench.click("btn_bubble_save_text");
     EXPECT_EQ(bubbles()[2].text, "b2");
     EXPECT_EQ(bubbles()[1].text, "edited");
 
     // So does a deletion in the panel, and a panel change.
-    bench.click("field_bubble_text");
-    app.bubble_edit_text = "stray";
+    stray_edit();
     bench.click("btn_bubble_delete_0");
     bench.click("btn_bubble_save_text");
     EXPECT_EQ(bubbles()[0].text, "edited");
     EXPECT_EQ(bubbles()[1].text, "b2");
 
-    bench.click("field_bubble_text");
-    app.bubble_edit_text = "stray";
+    stray_edit();
     bench.click("btn_bubbles_next_panel");
     bench.click("btn_bubbles_prev_panel");
     bench.click("btn_bubble_save_text");
