@@ -475,9 +475,9 @@ bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index)
 
 void process_clicks(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     Dispatch d{app, in, fv};
-    // Nothing under the help card or the confirmation dialog reacts; the
-    // dialog's own buttons are answered with the confirmation keys.
-    if (!fv.interaction_locked) {
+    // Only a press can click. Nothing under the help card or the confirmation
+    // dialog reacts; the dialog's own buttons are answered with its keys.
+    if (in.left_pressed && !fv.interaction_locked) {
         handle_nav_clicks(d);
         handle_field_clicks(d);
         handle_format_clicks(d);
