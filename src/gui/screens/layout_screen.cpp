@@ -269,7 +269,10 @@ Page_Row_Window page_row_window(std::int64_t page_count, std::int64_t current) {
 void declare_layout_detail(const GUI_App_State& app) {
     const Comic_State& state = app.controller.state;
     const auto count = static_cast<std::int64_t>(state.page_layouts.size());
+    // The card takes the rest of the workspace's height, so that the page
+    // wireframe has room whatever the number of page rows beside it.
     clay::Element_Declaration card = clay_card_style(clay::make_id("LayoutDetailCard"));
+    if (count > 0) card.layout.sizing.height = clay::grow();
     clay::Element card_element(card);
     declare_card_title("LayoutDetailHeader", "Layout Detail", "");
     if (count == 0) {
