@@ -1,0 +1,33 @@
+#pragma once
+// What the desktop window calls of the panel image editor (inkloom only).
+
+#include <string>
+#include <string_view>
+
+#include "editor/editor_types.h"
+#include "gui/frame_input.h"
+#include "gui/types.h"
+
+namespace inkloom {
+
+// Pen input emulated from the mouse.
+void pen_tablet_init(Pen_Tablet_State& state);
+// Once per frame while the editor is open, before editor_update.
+void pen_tablet_poll(Pen_Tablet_State& state, const Frame_Input& in);
+void pen_tablet_cleanup(Pen_Tablet_State& state);
+
+// Opens the editor on the panel's image; false (editor closed) when the image
+// is not available.
+bool editor_open(GUI_App_State& app, std::string_view panel_id);
+// Closes the editor and releases what it holds; nothing when it is closed.
+void editor_close(GUI_App_State& app);
+// Saves the edit into the panel's image; "Panel edit saved" or why not.
+std::string editor_commit(GUI_App_State& app);
+// Undoes one step.
+void editor_undo(Panel_Editor_State& editor);
+// The editor's per-frame mouse input while it is open.
+void editor_update(GUI_App_State& app, const Frame_Input& in);
+// Draws the editor over the interface while it is open.
+void editor_render(GUI_App_State& app);
+
+}  // namespace inkloom

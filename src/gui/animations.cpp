@@ -1,0 +1,36 @@
+#include "gui/animations.h"
+
+#include <cmath>
+
+namespace inkloom {
+
+namespace {
+constexpr float SIDEBAR_ANIM_SECONDS = 0.25f;
+constexpr float OVERLAY_ANIM_SECONDS = 0.2f;
+constexpr std::int32_t COLLAPSED_SIDEBAR_WIDTH = 52;
+}  // namespace
+
+float lerp_f32(float a, float b, float t) { return a + (b - a) * t; }
+
+float smooth_towards(float current, float target, float dt, float duration) {
+    if (std::fabs(current - target) < 0.5f) return target;
+    return lerp_f32(current, target, 1.0f - std::pow(0.01f, dt / duration));
+}
+
+std::int32_t sidebar_width(Breakpoint bp, bool collapsed, float anim) {
+    if (anim > 0.0f) return static_cast<std::int32_t>(anim);
+    if (collapsed) return COLLAPSED_SIDEBAR_WIDTH;
+    return sidebar_width_for_breakpoint(bp);
+}
+
+void update_sidebar_anim(GUI_App_State& app, Breakpoint bp, float dt) {
+    const float target = static_cast<float>(sidebar_width(bp, app.sidebar_collapsed, 0.0f));
+    app.sidebar_anim = smooth_towards(app.sidebar_anim, target, dt, SIDEBAR_ANIM_SECONDS);
+}
+
+void update_overlay_anim(GUI_App_State& app, float dt) {
+    const float target = app.show_help_overlay || app.show_confirm_overlay ? 1.0f : 0.0f;
+    app.overlay_alpha = smooth_towards(app.overlay_alpha, target, dt, OVERLAY_ANIM_SECONDS);
+}
+
+}  // namespace inkloom

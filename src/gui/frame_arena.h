@@ -1,0 +1,49 @@
+#pragma once
+// Scratch memory for the texts that one frame formats (labels, counters, ids
+// with an index). The layout engine keeps references to these texts until
+// the frame is drawn, so they stay in place until the arena is cleared, once
+// per frame, at the start of the next frame. Memory is taken in blocks that
+// are kept across frames: after the first frames nothing is allocated.
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace inkloom {
+
+class Frame_Arena {
+public:
+    explicit Frame_Arena(std::size_t block_size = 64 * 1024);
+
+    // A copy of text, followed by a zero byte (for interfaces that want one).
+    std::string_view copy(std::string_view text);
+    // printf-style formatting into the arena; the result is zero-terminated.
+    std::string_view format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // Forgets every text; the blocks are kept for the next frame.
+    void clear();
+
+    std::size_t bytes_used() const;
+    std::size_t block_count() const { return blocks_.size(); }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t used = 0;
+    };
+    char* reserve(std::size_t bytes);
+
+    std::size_t block_size_;
+    std::vector<Block> blocks_;
+    std::size_t current_ = 0;
+};
+
+// The desktop frame's arena, cleared by the frame loop at the start of each frame.
+Frame_Arena& frame_arena();
+
+// Shorthands on frame_arena().
+std::string_view frame_text(std::string_view text);
+std::string_view frame_format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace inkloom

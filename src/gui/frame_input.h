@@ -1,0 +1,66 @@
+#pragma once
+// One frame's input, read from the window once at the start of the frame.
+// Everything after that (the layout engine's pointer, keys, clicks, the text
+// box, the editor's pen) reads this snapshot, so tests drive the frame with
+// scripted snapshots and no window.
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+
+#include "raylib.h"
+
+namespace inkloom {
+
+inline constexpr std::size_t FRAME_KEY_COUNT = 512;  // raylib key codes are below this
+inline constexpr std::size_t FRAME_TYPED_CAPACITY = 32;
+
+struct Frame_Input {
+    std::int32_t screen_w = 0;
+    std::int32_t screen_h = 0;
+    float dt = 0.0f;  // duration of the last frame, seconds
+    float mouse_x = 0.0f;
+    float mouse_y = 0.0f;
+    // Mouse buttons: pressed = went down in this frame, down = held,
+    // released = went up in this frame.
+    bool left_pressed = false;
+    bool left_down = false;
+    bool left_released = false;
+    bool right_pressed = false;
+    bool right_down = false;
+    bool right_released = false;
+    bool middle_pressed = false;
+    bool middle_down = false;
+    bool middle_released = false;
+    float wheel = 0.0f;    // vertical wheel movement of this frame (positive: away from the user)
+    float wheel_x = 0.0f;  // horizontal wheel movement of this frame
+    std::bitset<FRAME_KEY_COUNT> keys_pressed;   // went down in this frame (once per press)
+    std::bitset<FRAME_KEY_COUNT> keys_repeated;  // the system's key repeat while held
+    std::bitset<FRAME_KEY_COUNT> keys_down;      // held
+    // Characters typed in this frame (Unicode code points), in order. The
+    // window's character queue is drained when the snapshot is read, so text
+    // entry takes its characters from here.
+    std::array<std::int32_t, FRAME_TYPED_CAPACITY> typed{};
+    std::size_t typed_count = 0;
+    bool close_requested = false;  // the window system asked the window to close
+
+    bool pressed(int key) const { return in_range(key) && keys_pressed.test(static_cast<std::size_t>(key)); }
+    bool repeated(int key) const { return in_range(key) && keys_repeated.test(static_cast<std::size_t>(key)); }
+    bool held(int key) const { return in_range(key) && keys_down.test(static_cast<std::size_t>(key)); }
+    bool ctrl_held() const { return held(KEY_LEFT_CONTROL) || held(KEY_RIGHT_CONTROL); }
+    bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
+    Vector2 mouse() const { return Vector2{mouse_x, mouse_y}; }
+
+    static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
+};
+
+// The snapshot of the open window's input for this frame (raylib).
+Frame_Input read_frame_input();
+
+// The layout-engine bridge names the snapshot inside its own namespace.
+namespace gui {
+using inkloom::Frame_Input;
+}
+
+}  // namespace inkloom

@@ -1,0 +1,68 @@
+#include "gui/platform.h"
+
+#include <chrono>
+#include <memory>
+#include <utility>
+
+namespace inkloom {
+
+namespace {
+
+Desktop_Platform& installed() {
+    static Desktop_Platform platform = headless_platform();
+    return platform;
+}
+
+// When raylib's texture loader gives id 0 the file is loaded as an image and
+// turned into a texture, as some files load only by that route.
+// Panel images are shown scaled, so they are filtered bilinearly.
+Texture2D load_texture_with_raylib(const std::string& path) {
+    Texture2D texture = LoadTexture(path.c_str());
+    if (texture.id == 0) {
+        Image image = LoadImage(path.c_str());
+        if (image.data == nullptr) return Texture2D{};
+        texture = LoadTextureFromImage(image);
+        UnloadImage(image);
+        if (texture.id == 0) return Texture2D{};
+    }
+    SetTextureFilter(texture, TEXTURE_FILTER_BILINEAR);
+    return texture;
+}
+
+}  // namespace
+
+const Desktop_Platform& desktop_platform() { return installed(); }
+
+Desktop_Platform install_desktop_platform(Desktop_Platform platform) {
+    return std::exchange(installed(), std::move(platform));
+}
+
+Desktop_Platform headless_platform() {
+    const auto start = std::chrono::steady_clock::now();
+    auto clipboard = std::make_shared<std::optional<std::string>>();
+    return Desktop_Platform{
+        .now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); },
+        .get_clipboard_text = [clipboard] { return *clipboard; },
+        .set_clipboard_text = [clipboard](const std::string& text) { *clipboard = text; },
+        .load_texture = [](const std::string&) { return Texture2D{}; },
+        .unload_texture = [](Texture2D) {},
+    };
+}
+
+Desktop_Platform window_platform() {
+    return Desktop_Platform{
+        .now = [] { return GetTime(); },
+        .get_clipboard_text = []() -> std::optional<std::string> {
+            const char* text = GetClipboardText();
+            if (text == nullptr) return std::nullopt;
+            return std::string(text);
+        },
+        .set_clipboard_text = [](const std::string& text) { SetClipboardText(text.c_str()); },
+        .load_texture = load_texture_with_raylib,
+        .unload_texture = [](Texture2D texture) { UnloadTexture(texture); },
+    };
+}
+
+double gui_now() { return desktop_platform().now(); }
+
+}  // namespace inkloom

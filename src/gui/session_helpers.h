@@ -1,0 +1,90 @@
+#pragma once
+// How the desktop window tells the user what happened: the one-line status,
+// the action log of the last eight messages, confirmation requests, and the
+// small setting and text-field operations that return the status to show.
+// Operations return a status text; callers show it with push_status (status
+// line and log), push_dirty_status (after marking the project changed),
+// push_status_if_nonempty, or set_status (status line only).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+#include "gui/types.h"
+#include "ui/controller.h"
+#include "ui/screens.h"
+
+namespace inkloom {
+
+// The text with every configured service key replaced by the mask, so that
+// no key reaches the status line, the log or a report.
+std::string mask_service_keys(std::string text);
+
+// Status line and log. The status and the log keep copies of the message,
+// with service keys masked.
+void set_status(std::string& status, std::string_view msg);
+void push_status(std::string& status, Action_Log& log, std::string_view msg);
+void push_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg);
+void push_dirty_status(bool& is_dirty, std::string& status, Action_Log& log, std::string_view msg);
+
+// Stores a copy of msg with the window clock's time in slot count mod 8.
+void action_log_push(Action_Log& log, std::string_view msg);
+// Releases every text and empties the log (count, times and last push 0).
+void action_log_dispose(Action_Log& log);
+// action_log_dispose, then "Action log cleared" (callers set it as the status
+// line only, so the emptied log stays empty).
+std::string clear_action_log_with_message(Action_Log& log);
+
+// "Story" ... "Community"; "Unknown" for any other value.
+std::string screen_status_label(App_Screen screen);
+// "Screen: %s" when the screen opens; else the refusal's message and the
+// active screen stays.
+std::string navigate_screen_with_status(App_Controller& controller, App_Screen screen);
+
+// Opens the confirmation dialog for action (closing the help card) and
+// returns the prompt as the status text. A second request replaces the first.
+std::string request_confirmation(bool& show_confirm_overlay, bool& show_help_overlay,
+                                 Pending_Confirm_Action& pending_confirm_action, Pending_Confirm_Action action,
+                                 std::string_view prompt);
+
+void toggle_help_overlay(bool& show_help_overlay);
+void close_help_overlay_if_open(bool& show_help_overlay);
+
+// Six lines, newest first.
+void reset_log_view(std::int32_t& log_show_lines, bool& log_oldest_first);
+std::string reset_log_view_with_message(std::int32_t& log_show_lines, bool& log_oldest_first);
+
+// "yes" or "no".
+std::string yn(bool value);
+// Flips autosave; "Autosave: yes" or "Autosave: no" for the new setting.
+std::string toggle_autosave_with_message(bool& autosave_enabled);
+
+// The format's preset export path, "2" pages and a 20 s autosave interval;
+// "Reset helper fields to defaults".
+std::string reset_helper_fields_with_message(std::string& export_path, std::string& local_script_pages,
+                                             std::string& autosave_interval_text, Export_Format f);
+
+// The text fields 0 to 6: story idea, genre, audience (in the project),
+// export path, pages, project path, autosave interval.
+// Empties the selected field; false when it was already empty or the number
+// is not one of these.
+bool clear_selected_field(std::int64_t selected_field, Comic_State& state, std::string& export_path,
+                          std::string& local_script_pages, std::string& project_path,
+                          std::string& autosave_interval_text);
+// "Cleared selected field" (project marked dirty) or "Selected field already empty".
+std::string clear_selected_field_with_message(std::int64_t selected_field, Comic_State& state,
+                                              std::string& export_path, std::string& local_script_pages,
+                                              std::string& project_path, std::string& autosave_interval_text,
+                                              bool& is_dirty);
+// Replaces the selected field's whole text with the clipboard's text and
+// marks the project dirty: "Pasted clipboard into selected field". The empty
+// text, with nothing changed, when the clipboard holds no text. A number
+// outside 0 to 6 stores nothing but is still reported and marked dirty.
+std::string paste_clipboard_into_selected_field_with_message(std::int64_t selected_field, Comic_State& state,
+                                                             std::string& export_path,
+                                                             std::string& local_script_pages,
+                                                             std::string& project_path,
+                                                             std::string& autosave_interval_text, bool& is_dirty);
+
+}  // namespace inkloom

@@ -1,0 +1,132 @@
+#pragma once
+// The desktop window's one state record and the small records it is made of.
+// The record lives for the whole window session; the frame, the views, the
+// click dispatch and the actions all work on it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "core/types.h"
+#include "editor/editor_types.h"
+#include "raylib.h"
+#include "shared/config.h"
+#include "shared/layout.h"
+#include "ui/controller.h"
+
+namespace inkloom {
+
+// The destructive action that waits for the confirmation dialog.
+enum class Pending_Confirm_Action : std::int64_t {
+    None = 0,
+    Reset_Project = 1,
+    Open_Project = 2,
+};
+
+// The summary switches and list cursors of the screens. Cursors are stored
+// as the buttons leave them (possibly out of range) and clamped by readers.
+struct Summary_View_Options {
+    bool script_show_all = false;
+    bool script_desc = false;
+    std::int64_t script_page_cursor = 0;
+    std::int64_t panel_cursor = 0;
+    bool layout_show_all = false;
+    bool layout_desc = false;
+    std::int64_t layout_page_cursor = 0;
+    std::int64_t bubble_page_cursor = 0;
+    std::int64_t bubble_panel_cursor = 0;
+    std::int64_t bubble_edit_cursor = 0;
+};
+
+inline constexpr std::size_t ACTION_LOG_CAPACITY = 8;
+
+// A ring of the latest status messages. Message n (counted from 0 since the
+// last clear) sits in slot n mod 8, so the newest is in slot (count - 1) mod 8
+// and older ones are overwritten.
+struct Action_Log {
+    std::array<std::string, ACTION_LOG_CAPACITY> entries;
+    std::array<bool, ACTION_LOG_CAPACITY> owned{};          // the slot holds a text of its own
+    std::array<double, ACTION_LOG_CAPACITY> entry_times{};  // window clock seconds of each push
+    std::int64_t count = 0;                                 // pushes since the last clear, not capped
+    double last_push_at = 0.0;
+};
+
+// The panel texture cache: one texture per panel id, loaded once and kept
+// until evicted or the window closes. A panel whose image file would not
+// load is remembered with the URL that failed, so the load is not retried
+// every frame; a new URL for the panel, or an eviction, tries again.
+struct Panel_Texture_Cache {
+    std::unordered_map<std::string, Texture2D> textures;
+    std::unordered_map<std::string, std::string> failed_urls;  // panel id -> URL whose image did not load
+};
+
+inline constexpr std::size_t FIELD_BUF_SIZE = 1024;
+inline constexpr std::size_t WIREFRAME_CELL_CAPACITY = 16;
+
+struct GUI_App_State {
+    App_Controller controller;
+    std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9
+    std::string export_path;
+    std::string project_path;
+    std::string local_script_pages;      // pages asked of the script service, as typed
+    std::string autosave_interval_text;  // autosave interval in seconds, as typed
+    Export_Format export_format = Export_Format::PDF;  // the desktop's chosen export format
+    bool use_fal_panels = false;
+    bool sidebar_collapsed = false;
+    std::string status_msg;
+    bool is_dirty = false;
+    bool autosave_enabled = false;
+    double autosave_interval_s = 0.0;
+    double last_autosave_at = 0.0;  // window clock of the last autosave attempt
+    double last_save_at = 0.0;      // negative: never saved
+    double last_export_at = 0.0;    // negative: never exported
+    Action_Log action_log;
+    std::int32_t log_show_lines = 0;
+    bool log_oldest_first = false;
+    Summary_View_Options summary_opts;
+    bool show_help_overlay = false;
+    bool show_confirm_overlay = false;
+    Pending_Confirm_Action pending_confirm = Pending_Confirm_Action::None;
+    Panel_Texture_Cache panel_textures;
+    std::array<Rectangle, WIREFRAME_CELL_CAPACITY> wireframe_cell_rects{};  // window pixels
+    std::int64_t wireframe_cell_count = 0;
+    std::int64_t layout_selected_panel = 0;  // -1: no cell selected
+    std::string bubble_edit_text;            // text field 7
+    std::string editing_char_id;             // empty: no character description edited
+    std::string char_edit_text;              // text field 8
+    std::string editing_panel_id;            // empty: no panel description edited
+    std::string panel_edit_text;             // text field 9
+    std::array<char, FIELD_BUF_SIZE> field_buf{};
+    Panel_Editor_State editor;
+    Pen_Tablet_State pen;
+    float sidebar_anim = 0.0f;   // animated sidebar width in pixels
+    float overlay_alpha = 0.0f;  // animated opacity of the help card and the confirmation dialog
+};
+
+// The values worked out afresh at the start of every frame and handed to the
+// keys, the views and the click dispatch.
+struct Frame_Values {
+    std::int32_t screen_w = 0;
+    std::int32_t screen_h = 0;
+    Breakpoint bp = Breakpoint::Standard;
+    float dt = 0.0f;
+    std::int32_t sidebar_w = 0;
+    std::int32_t main_w = 0;
+    Config cfg;  // read again every frame, so a key set while the window is open counts
+    bool has_deepseek_key = false;
+    bool has_fal_key = false;
+    bool interaction_locked = false;  // an overlay was open when the frame began
+    std::int64_t pages_count = 0;
+    std::int64_t autosave_secs = 0;
+    bool shift_down = false;
+    bool ctrl_down = false;
+    bool can_generate_panels = false;
+    bool can_layout = false;
+    bool can_export = false;
+    bool project_path_ok = false;
+    bool export_path_ok = false;
+};
+
+}  // namespace inkloom

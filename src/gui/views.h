@@ -1,0 +1,36 @@
+#pragma once
+// What the frame calls of the views: the contents of the frame's containers,
+// the overlays and the page wireframe. Views declare layout elements from the
+// state and change nothing in it, except that the panel cards and the page
+// wireframe fill the panel texture cache when they first show an image, and
+// the wireframe records its cell rectangles for the next frame's clicks.
+
+#include <cstdint>
+#include <string_view>
+
+#include "gui/types.h"
+#include "shared/layout.h"
+
+namespace inkloom {
+
+// Inside "Sidebar": the screen entries "Nav" 0 to 7, "btn_help", "btn_toggle_sidebar".
+void declare_sidebar(const GUI_App_State& app, Breakpoint bp);
+// First in "MainArea": the screen title, the steps "PStep" 0 to 3, the progress, the mode chips.
+void declare_pipeline_bar(const GUI_App_State& app, Breakpoint bp);
+// The "Workspace" container with the active screen's view (or the editor hint).
+void declare_workspace(GUI_App_State& app, bool can_generate_panels, bool can_layout, bool can_export,
+                       bool project_path_ok, bool export_path_ok, bool has_deepseek_key, std::int64_t pages_count,
+                       Breakpoint bp, std::int32_t main_w);
+// Last in "MainArea": the project, pipeline and autosave buttons; "btn_next" shows next_hint.
+void declare_bottom_bar(const GUI_App_State& app, bool can_generate_panels, bool can_layout, bool can_export,
+                        std::string_view next_hint, bool has_fal_key, Breakpoint bp);
+
+// Floating over the root, after it is closed.
+void declare_help_overlay(Breakpoint bp, float alpha);
+void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha);
+void declare_toast(const Action_Log& log);
+
+// Drawn after the render commands while the panel editor is closed.
+void draw_layout_wireframe(GUI_App_State& app);
+
+}  // namespace inkloom
