@@ -30,6 +30,7 @@ bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, cons
     ed.drawing_layer = make_rgba_image(ed.base_image.width, ed.base_image.height, Color{0, 0, 0, 0});
     ed.adjustments_dirty = true;  // the display layer is built on the first frame
     ed.needs_redraw = true;
+    ed.awaiting_release = true;
     return true;
 }
 

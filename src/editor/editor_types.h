@@ -45,9 +45,10 @@ struct Brush_Stroke {
 
 inline constexpr std::size_t EDITOR_UNDO_MAX = 30;
 
-// What the editor's own controls asked for in a frame; carried out once the
-// frame's input has been handled (editor_apply_request).
-enum class Editor_Request : std::int32_t { None = 0, Open = 1, Commit = 2, Cancel = 3 };
+// What the editor's own controls asked for in a frame; carried out at the end
+// of the editor's input step, after everything else has read the frame's
+// input, so no control underneath reads the press that closed the editor.
+enum class Editor_Request : std::int32_t { None = 0, Commit = 1, Cancel = 2 };
 
 struct Panel_Editor_State {
     bool active = false;
@@ -87,7 +88,9 @@ struct Panel_Editor_State {
     bool needs_redraw = true;  // replay the strokes into the drawing layer and upload it
 
     Editor_Request pending_request = Editor_Request::None;
-    std::string pending_panel_id;  // the panel an Open request is for
+    // Set on opening: the press that opened the editor (a button now under
+    // the canvas) is not read by it; cleared once the left button is up.
+    bool awaiting_release = false;
 
     // Writes the edited PNG; tests put a failing writer here.
     Write_Step save_write_step = write_all;
