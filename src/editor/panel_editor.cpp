@@ -12,6 +12,7 @@
 #include "gui/session_helpers.h"
 #include "gui/texture_cache.h"
 #include "shared/layout.h"
+#include "shared/profile.h"
 
 namespace inkloom {
 
@@ -43,6 +44,7 @@ void pen_tablet_poll(Pen_Tablet_State& state, const Frame_Input& in) {
 
 bool editor_open(GUI_App_State& app, std::string_view panel_id) {
     editor_close(app.editor);
+    if (!build_profile().panel_editor) return false;  // inkloom-lite has no editor
     const Comic_State& state = app.controller.state;
     const auto found = state.panel_images.find(std::string(panel_id));
     if (found == state.panel_images.end()) return false;

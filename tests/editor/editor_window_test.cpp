@@ -37,7 +37,7 @@ bool near_color(Color a, Color b, int tolerance = 8) {
 }
 
 bool on_path(const char* program) {
-    return run_process({"sh", "-c", std::string("command -v ") + program}).succeeded();
+    return run_process({"which", program}).succeeded();
 }
 
 void xdotool(const std::vector<std::string>& args) {
