@@ -91,10 +91,10 @@ void stroke_capture_point(Brush_Stroke& stroke, Editor_Tool tool, Vector2 p) {
     }
 }
 
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Input& in,
+void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
                           bool over_controls) {
     if (!ed.active) return;
-    const Vector2 m = in.mouse;
+    const Vector2 m = in.mouse();
     const bool in_canvas = !over_controls && point_in(ed.canvas_rect, m);
 
     if (in.right_pressed && in_canvas) {
@@ -114,7 +114,7 @@ void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, c
     }
 
     if (in.wheel != 0 && in_canvas) {
-        if (in.shift_down) {
+        if (in.shift_held()) {
             ed.brush_size = std::clamp(ed.brush_size + 2 * in.wheel, 1.0f, 80.0f);
         } else {
             ed.zoom = std::clamp(ed.zoom + 0.1f * in.wheel, 0.25f, 8.0f);

@@ -1,27 +1,15 @@
 #pragma once
 // The editor's canvas input: placement of the image on the canvas, panning,
 // zooming, brush size, stroke capture for each tool, colour pick and undo.
-// Works on the editor state alone, driven by a plain input record, so tests
-// run it without a window.
+// Works on the editor state alone, driven by the frame's input snapshot, so
+// tests run it without a window.
 
 #include <raylib.h>
 
 #include "editor/editor_types.h"
+#include "gui/frame_input.h"
 
 namespace inkloom {
-
-// The mouse as the editor reads it in one frame (window pixels).
-struct Editor_Input {
-    Vector2 mouse{};
-    float wheel = 0;
-    bool left_pressed = false;
-    bool left_down = false;
-    bool left_released = false;
-    bool right_pressed = false;
-    bool right_down = false;
-    bool middle_down = false;
-    bool shift_down = false;
-};
 
 // The screen rectangle the image occupies: fitted into canvas_rect, centred,
 // times zoom, moved by pan_offset (image pixels).
@@ -37,7 +25,7 @@ void stroke_capture_point(Brush_Stroke& stroke, Editor_Tool tool, Vector2 p);
 // One frame of canvas input. over_controls: the pointer is over one of the
 // editor's own controls (toolbar, popup, adjustment panel), which keep
 // presses and the wheel from the canvas.
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Input& in,
+void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
                           bool over_controls);
 
 // Snapshot of the committed strokes before a new one; the oldest snapshot

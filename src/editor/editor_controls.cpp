@@ -110,10 +110,10 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
     }
 }
 
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Input& input,
-                         int screen_w, int screen_h, int sidebar_w) {
+bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& input,
+                         int sidebar_w) {
     if (!ed.active) return false;
-    Editor_Input in = input;
+    Frame_Input in = input;
     if (ed.awaiting_release) {
         if (in.left_down) {
             in.left_pressed = false;
@@ -123,12 +123,12 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
             ed.awaiting_release = false;
         }
     }
-    Editor_Layout layout = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel);
-    const bool over_controls = editor_over_controls(ed, layout, in.mouse);
-    const bool covered = editor_covers_point(ed, layout, in.mouse);
+    Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
+    const bool over_controls = editor_over_controls(ed, layout, in.mouse());
+    const bool covered = editor_covers_point(ed, layout, in.mouse());
     if (in.left_pressed && over_controls) {
-        editor_handle_clicks(ed, layout, in.mouse);
-        layout = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel);
+        editor_handle_clicks(ed, layout, in.mouse());
+        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
     }
     ed.canvas_rect = layout.canvas;
     editor_update_canvas(ed, pen, in, over_controls);

@@ -79,7 +79,7 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
 // with canvas_rect taken from this frame's layout. Returns whether the
 // pointer is on the editor screen, so the interface underneath ignores the
 // press.
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Input& in,
-                         int screen_w, int screen_h, int sidebar_w);
+bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
+                         int sidebar_w);
 
 }  // namespace inkloom

@@ -128,7 +128,8 @@ void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
     draw_label("Tint Color", lx, p.y + 230, 10, SECONDARY_TEXT);
     for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) {
         fill(l.tint_swatches[k], EDITOR_TINT_SWATCHES[k]);
-        outline(l.tint_swatches[k], same_color(EDITOR_TINT_SWATCHES[k], adj.tint_color) ? SELECTED_FACE : SWATCH_OUTLINE);
+        outline(l.tint_swatches[k],
+                same_color(EDITOR_TINT_SWATCHES[k], adj.tint_color) ? SELECTED_FACE : SWATCH_OUTLINE);
     }
     draw_label("Presets", lx, p.y + 278, 10, SECONDARY_TEXT);
     for (std::size_t k = 0; k < l.preset_buttons.size(); ++k) {

@@ -22,25 +22,7 @@ std::int32_t editor_sidebar_width(const GUI_App_State& app, std::int32_t screen_
     return sidebar_width(breakpoint(screen_w, screen_h), app.sidebar_collapsed, app.sidebar_anim);
 }
 
-Editor_Input editor_input(const Frame_Input& in) {
-    return Editor_Input{
-        .mouse = in.mouse(),
-        .wheel = in.wheel,
-        .left_pressed = in.left_pressed,
-        .left_down = in.left_down,
-        .left_released = in.left_released,
-        .right_pressed = in.right_pressed,
-        .right_down = in.right_down,
-        .middle_down = in.middle_down,
-        .shift_down = in.shift_held(),
-    };
-}
-
 }  // namespace
-
-void pen_tablet_poll(Pen_Tablet_State& state, const Frame_Input& in) {
-    pen_tablet_poll(state, in.left_down, in.middle_down);
-}
 
 bool editor_open(GUI_App_State& app, std::string_view panel_id) {
     editor_close(app.editor);
@@ -67,8 +49,7 @@ std::string editor_commit(GUI_App_State& app) {
 void editor_update(GUI_App_State& app, const Frame_Input& in) {
     Panel_Editor_State& ed = app.editor;
     if (!ed.active) return;
-    editor_update_input(ed, app.pen, editor_input(in), in.screen_w, in.screen_h,
-                        editor_sidebar_width(app, in.screen_w, in.screen_h));
+    editor_update_input(ed, app.pen, in, editor_sidebar_width(app, in.screen_w, in.screen_h));
     const Editor_Request request = ed.pending_request;
     ed.pending_request = Editor_Request::None;
     if (request == Editor_Request::Commit) {
@@ -82,8 +63,8 @@ void editor_update(GUI_App_State& app, const Frame_Input& in) {
 bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
     const Panel_Editor_State& ed = app.editor;
     if (!ed.active) return false;
-    const Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h),
-                                               ed.show_adjust_panel);
+    const Editor_Layout layout = editor_layout(
+        in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel);
     return editor_covers_point(ed, layout, in.mouse());
 }
 

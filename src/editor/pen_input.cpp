@@ -6,9 +6,9 @@ namespace inkloom {
 
 void pen_tablet_init(Pen_Tablet_State& pen) { pen = Pen_Tablet_State{}; }
 
-void pen_tablet_poll(Pen_Tablet_State& pen, bool left_down, bool middle_down) {
+void pen_tablet_poll(Pen_Tablet_State& pen, const Frame_Input& in) {
     pen.prev_pressure = pen.pressure;
-    if (left_down) {
+    if (in.left_down) {
         if (!pen.stylus_down) {
             pen.stylus_down = true;
             pen.pressure = 0.05f;
@@ -18,7 +18,7 @@ void pen_tablet_poll(Pen_Tablet_State& pen, bool left_down, bool middle_down) {
         pen.stylus_down = false;
         pen.pressure = 1;
     }
-    pen.eraser = middle_down;
+    pen.eraser = in.middle_down;
     pen.tilt_x = 0;
     pen.tilt_y = 0;
 }

@@ -3,12 +3,14 @@
 // left button is held, the middle button is the pen's eraser button.
 
 #include "editor/editor_types.h"
+#include "gui/frame_input.h"
 
 namespace inkloom {
 
 void pen_tablet_init(Pen_Tablet_State& pen);
-// Once per frame while the editor is open, with the frame's mouse buttons.
-void pen_tablet_poll(Pen_Tablet_State& pen, bool left_down, bool middle_down);
+// Once per frame while the editor is open: the left button is the stylus,
+// the middle button the eraser button.
+void pen_tablet_poll(Pen_Tablet_State& pen, const Frame_Input& in);
 void pen_tablet_cleanup(Pen_Tablet_State& pen);
 
 // The thickness of a stroke started now. Only a real pen device weighs the

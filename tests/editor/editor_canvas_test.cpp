@@ -11,6 +11,7 @@
 namespace inkloom {
 namespace {
 
+using test::mouse_frame;
 using test::row_mask;
 
 constexpr Color INK{230, 41, 55, 255};
@@ -37,15 +38,16 @@ struct Mouse_Script {
     Panel_Editor_State& ed;
     Pen_Tablet_State pen{};
 
-    void frame(Editor_Input in) {
-        pen_tablet_poll(pen, in.left_down, in.middle_down);
+    void frame(const test::Mouse_State& m) {
+        const Frame_Input in = mouse_frame(m);
+        pen_tablet_poll(pen, in);
         editor_update_canvas(ed, pen, in, false);
     }
     void drag(const std::vector<Vector2>& points, bool middle = false) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             frame({.mouse = points[i], .left_pressed = i == 0, .left_down = true, .middle_down = middle});
         }
-        frame({.mouse = points.back(), .left_released = true, .middle_down = middle});
+        frame({.mouse = points.back(), .middle_down = middle});
     }
 };
 
@@ -207,23 +209,23 @@ TEST(Editor_Canvas, WheelZoomsOrSizesTheBrushAndPanFollowsTheMouse) {
     Pen_Tablet_State pen;
     ed.zoom = 8;
     ed.brush_size = 4;
-    editor_update_canvas(ed, pen, {.mouse = {50, 50}, .wheel = 1, .shift_down = true}, false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 1, .shift_down = true}), false);
     EXPECT_EQ(ed.zoom, 8);
     EXPECT_EQ(ed.brush_size, 6);
-    editor_update_canvas(ed, pen, {.mouse = {50, 50}, .wheel = 50, .shift_down = true}, false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 50, .shift_down = true}), false);
     EXPECT_EQ(ed.brush_size, 80);
-    editor_update_canvas(ed, pen, {.mouse = {50, 50}, .wheel = -100}, false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = -100}), false);
     EXPECT_EQ(ed.zoom, 0.25f);
-    editor_update_canvas(ed, pen, {.mouse = {500, 50}, .wheel = 1}, false);  // outside the canvas
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {500, 50}, .wheel = 1}), false);  // outside the canvas
     EXPECT_EQ(ed.zoom, 0.25f);
 
     ed.zoom = 1;
     const float x0 = editor_image_rect(ed).x;
-    editor_update_canvas(ed, pen, {.mouse = {50, 50}, .right_pressed = true, .right_down = true}, false);
-    editor_update_canvas(ed, pen, {.mouse = {70, 50}, .right_down = true}, false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .right_pressed = true, .right_down = true}), false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {70, 50}, .right_down = true}), false);
     EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);  // 20 screen pixels at scale 2
     EXPECT_FLOAT_EQ(editor_image_rect(ed).x, x0 + 20);
-    editor_update_canvas(ed, pen, {.mouse = {90, 50}}, false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {90, 50}}), false);
     EXPECT_FALSE(ed.is_panning);
     EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);
 }
@@ -243,7 +245,7 @@ TEST(Editor_Canvas, ColorPickReadsTheBaseImage) {
 TEST(Editor_Canvas, ControlsKeepThePressFromTheCanvas) {
     Panel_Editor_State ed = open_editor(10, 10);
     Pen_Tablet_State pen;
-    editor_update_canvas(ed, pen, {.mouse = {105, 105}, .left_pressed = true, .left_down = true}, true);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {105, 105}, .left_pressed = true, .left_down = true}), true);
     EXPECT_FALSE(ed.is_drawing);
 }
 
@@ -251,15 +253,15 @@ TEST(Pen_Tablet, EmulatedPressureAndEraser) {
     Pen_Tablet_State pen;
     pen_tablet_init(pen);
     EXPECT_EQ(pen.pressure, 1);
-    pen_tablet_poll(pen, true, false);
+    pen_tablet_poll(pen, mouse_frame({.left_down = true, .middle_down = false}));
     EXPECT_TRUE(pen.stylus_down);
     EXPECT_NEAR(pen.pressure, 0.1f, 1e-6);
-    for (int i = 0; i < 17; ++i) pen_tablet_poll(pen, true, false);
+    for (int i = 0; i < 17; ++i) pen_tablet_poll(pen, mouse_frame({.left_down = true, .middle_down = false}));
     EXPECT_LT(pen.pressure, 1);
-    pen_tablet_poll(pen, true, true);  // 19th frame held
+    pen_tablet_poll(pen, mouse_frame({.left_down = true, .middle_down = true}));  // 19th frame held
     EXPECT_FLOAT_EQ(pen.pressure, 1);
     EXPECT_TRUE(pen.eraser);
-    pen_tablet_poll(pen, false, false);
+    pen_tablet_poll(pen, mouse_frame({.left_down = false, .middle_down = false}));
     EXPECT_FALSE(pen.stylus_down);
     EXPECT_FALSE(pen.eraser);
     EXPECT_EQ(pen.pressure, 1);

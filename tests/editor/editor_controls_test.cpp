@@ -110,15 +110,16 @@ TEST(Editor_Controls, PopupOverTheCanvasKeepsThePress) {
     const Vector2 swatch = centre(l.palette_swatches[20]);
     ASSERT_TRUE(editor_point_in(l.canvas, swatch));
     const Pen_Tablet_State pen;
-    EXPECT_TRUE(editor_update_input(ed, pen, {.mouse = swatch, .left_pressed = true, .left_down = true}, 1280, 800, 260));
+    EXPECT_TRUE(editor_update_input(
+        ed, pen, test::mouse_frame({.mouse = swatch, .left_pressed = true, .left_down = true}), 260));
     EXPECT_FALSE(ed.is_drawing);
     EXPECT_EQ(ed.brush_color, (Color{255, 215, 0, 255}));
 
     // With the popup closed the same press starts a stroke.
-    EXPECT_TRUE(editor_update_input(ed, pen, {.mouse = swatch, .left_down = false}, 1280, 800, 260));
-    editor_update_input(ed, pen, {.mouse = swatch, .left_pressed = true, .left_down = true}, 1280, 800, 260);
+    EXPECT_TRUE(editor_update_input(ed, pen, test::mouse_frame({.mouse = swatch}), 260));
+    editor_update_input(ed, pen, test::mouse_frame({.mouse = swatch, .left_pressed = true, .left_down = true}), 260);
     EXPECT_TRUE(ed.is_drawing);
-    EXPECT_FALSE(editor_update_input(ed, pen, {.mouse = {100, 400}}, 1280, 800, 260));  // the sidebar
+    EXPECT_FALSE(editor_update_input(ed, pen, test::mouse_frame({.mouse = {100, 400}}), 260));  // the sidebar
 }
 
 }  // namespace

@@ -117,10 +117,13 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         ASSERT_TRUE(run_process({"import", "-window", "root", shot}).succeeded());
         const Result<Rgba_Image> taken = load_rgba_image(shot);
         ASSERT_TRUE(taken.is_ok());
-        auto at = [&](Vector2 p) { return taken.value.at(static_cast<int>(window.x + p.x), static_cast<int>(window.y + p.y)); };
+        auto at = [&](Vector2 p) {
+            return taken.value.at(static_cast<int>(window.x + p.x), static_cast<int>(window.y + p.y));
+        };
         EXPECT_TRUE(near_color(at(screen(32, 24.5f)), Color{0, 0, 0, 255})) << at(screen(32, 24.5f));
         EXPECT_TRUE(near_color(at(screen(32, 8)), BASE_GREY)) << at(screen(32, 8));
-        EXPECT_TRUE(near_color(at({layout.canvas.x + 4, layout.canvas.y + layout.canvas.height - 2}), Color{6, 6, 10, 255}))
+        EXPECT_TRUE(
+            near_color(at({layout.canvas.x + 4, layout.canvas.y + layout.canvas.height - 2}), Color{6, 6, 10, 255}))
             << "canvas ground";
         const Rectangle pen_button = layout.tool_buttons[0];
         EXPECT_TRUE(near_color(at({pen_button.x + 2, pen_button.y + 2}), Color{99, 102, 241, 255})) << "Pen selected";

@@ -59,7 +59,8 @@ protected:
         write_file("in/p1.png", encode_png(known_image()));
         write_file("in/broken.png", "not an image");
         Comic_State state;
-        state.panel_images["p1"] = Panel_Image{.url = "file://./in/p1.png", .width = 4, .height = 3, .seed = 9, .prompt = "a cat"};
+        state.panel_images["p1"] =
+            Panel_Image{.url = "file://./in/p1.png", .width = 4, .height = 3, .seed = 9, .prompt = "a cat"};
         state.panel_images["broken"] = Panel_Image{.url = "file://./in/broken.png"};
         state.panel_images["gone"] = Panel_Image{.url = "file://./in/missing.png"};
         state.panel_images["empty"] = Panel_Image{};
@@ -175,15 +176,7 @@ TEST_F(Panel_Editor_Test, OpeningAnotherPanelDiscardsTheEdit) {
 
 // Scripted frames on a 1280 x 800 window with the sidebar at its width.
 Frame_Input frame(Vector2 mouse, bool pressed, bool down) {
-    Frame_Input in;
-    in.screen_w = 1280;
-    in.screen_h = 800;
-    in.mouse_x = mouse.x;
-    in.mouse_y = mouse.y;
-    in.left_pressed = pressed;
-    in.left_down = down;
-    in.left_released = !down && !pressed;
-    return in;
+    return test::mouse_frame({.mouse = mouse, .left_pressed = pressed, .left_down = down});
 }
 
 Vector2 centre(Rectangle r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
