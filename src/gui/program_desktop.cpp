@@ -1,20 +1,13 @@
 // inkloom and inkloom-lite: the desktop window built on the layout engine.
 
 #include "app/program.h"
+#include "gui/runtime.h"
 
 namespace inkloom {
 
-namespace {
-
-App_Error run_gui_not_built(Comic_State&) {
-    return new_error(App_Error_Code::Config, "the desktop window is not built yet", false);
-}
-
-}  // namespace
-
 const Program_Procedures& program_procedures() {
     static constexpr Program_Procedures procedures{
-        .run_gui = run_gui_not_built,
+        .run_gui = run_gui_app,
     };
     return procedures;
 }

@@ -11,6 +11,10 @@ const Build_Profile& build_profile() {
         .main_margin = 16,
         .genre_audience_in_prompts = true,
         .character_prompt_always_styled = false,
+        .frame_background_rgba = 0x0A0A0FFF,
+        .sidebar_background_rgba = 0x0E0E16FF,
+        .sidebar_padding = 10,
+        .sidebar_gap = 4,
     };
     return profile;
 }

@@ -1,0 +1,232 @@
+#include "gui/runtime.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/console_text.h"
+#include "editor/panel_editor.h"
+#include "gui/animations.h"
+#include "gui/app_state.h"
+#include "gui/bridge/clay_bridge.h"
+#include "gui/click_dispatch.h"
+#include "gui/field_numbers.h"
+#include "gui/frame_arena.h"
+#include "gui/keys.h"
+#include "gui/path_helpers.h"
+#include "gui/pipeline_actions.h"
+#include "gui/platform.h"
+#include "gui/project_actions.h"
+#include "gui/session_helpers.h"
+#include "gui/texture_cache.h"
+#include "gui/views.h"
+#include "gui/window.h"
+#include "raylib.h"
+#include "shared/config.h"
+#include "shared/profile.h"
+#include "ui/dispose.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr std::int64_t DEFAULT_PAGES = 2;
+constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
+constexpr std::int64_t AUTOSAVE_FIELD = 6;
+
+clay::Color rgba_color(std::uint32_t rgba) {
+    return clay::Color{static_cast<float>((rgba >> 24) & 0xFF), static_cast<float>((rgba >> 16) & 0xFF),
+                       static_cast<float>((rgba >> 8) & 0xFF), static_cast<float>(rgba & 0xFF)};
+}
+
+Color raylib_color(std::uint32_t rgba) {
+    return Color{static_cast<unsigned char>(rgba >> 24), static_cast<unsigned char>(rgba >> 16),
+                 static_cast<unsigned char>(rgba >> 8), static_cast<unsigned char>(rgba)};
+}
+
+const char* breakpoint_name(Breakpoint bp) {
+    switch (bp) {
+        case Breakpoint::Compact: return "Compact";
+        case Breakpoint::Standard: return "Standard";
+        case Breakpoint::Wide: return "Wide";
+    }
+    return "Standard";
+}
+
+// An emptied autosave field is refilled with the interval in use once
+// another field takes the keyboard.
+void refill_autosave_field(GUI_App_State& app, std::int64_t autosave_secs) {
+    if (app.selected_field != AUTOSAVE_FIELD && trim_space(app.autosave_interval_text).empty()) {
+        app.autosave_interval_text = std::to_string(autosave_secs);
+    }
+}
+
+}  // namespace
+
+Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
+    frame_arena().clear();
+    Frame_Step step;
+    Frame_Values& fv = step.values;
+
+    // Window size, breakpoint and the animations that follow them.
+    fv.screen_w = in.screen_w;
+    fv.screen_h = in.screen_h;
+    fv.bp = breakpoint(fv.screen_w, fv.screen_h);
+    fv.dt = in.dt;
+    update_sidebar_anim(app, fv.bp, fv.dt);
+    update_overlay_anim(app, fv.dt);
+    fv.sidebar_w = sidebar_width(fv.bp, app.sidebar_collapsed, app.sidebar_anim);
+    fv.main_w = compute_main_width(fv.screen_w, fv.sidebar_w);
+
+    // Keys put into the environment or the .env file count from the next frame on.
+    fv.cfg = load_config();
+    fv.has_deepseek_key = !fv.cfg.deepseek_api_key.empty();
+    fv.has_fal_key = !fv.cfg.fal_api_key.empty();
+
+    gui::clay_update_dimensions(fv.screen_w, fv.screen_h);
+    gui::clay_update_input(in);
+
+    fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
+    fv.shift_down = in.shift_held();
+    fv.ctrl_down = in.ctrl_held();
+    // Escape cancels the editor, closes the help card or cancels the
+    // confirmation when one is open; only otherwise does it end the session.
+    step.end_session = in.pressed(KEY_ESCAPE) && !app.editor.active && !fv.interaction_locked;
+
+    handle_plain_keys(app, in, fv);
+    if (fv.bp == Breakpoint::Compact) app.sidebar_collapsed = true;
+    handle_screen_keys(app, in, fv);
+
+    fv.pages_count = parse_pages_or_default(app.local_script_pages, DEFAULT_PAGES);
+    fv.autosave_secs = parse_autosave_interval(app.autosave_interval_text, DEFAULT_AUTOSAVE_SECONDS);
+    app.autosave_interval_s = static_cast<double>(fv.autosave_secs);
+    refill_autosave_field(app, fv.autosave_secs);
+
+    const Comic_State& state = app.controller.state;
+    fv.can_generate_panels = !state.script.pages.empty();
+    fv.can_layout = !state.panel_images.empty();
+    fv.can_export = !state.page_layouts.empty() && !state.panel_images.empty();
+    fv.project_path_ok = project_path_is_normalized(app.project_path);
+    fv.export_path_ok = export_path_matches_format(app.export_path, app.export_format);
+
+    handle_confirmation_keys(app, in, fv);
+    if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
+
+    push_status_if_nonempty(app.status_msg, app.action_log,
+                            autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
+                                                       app.is_dirty, app.last_autosave_at, app.last_save_at,
+                                                       app.autosave_interval_s));
+
+    if (trace != nullptr) std::fputs(layout_trace_line(app, fv).c_str(), trace);
+
+    clay::begin_layout();
+    declare_frame(app, fv);
+    step.commands = clay::end_layout();
+
+    process_clicks(app, in, fv);
+    return step;
+}
+
+std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) {
+    char line[160];
+    std::snprintf(line, sizeof line, "LAYOUT: screen=%dx%d sidebar_w=%.0f sidebar_anim=%.0f collapsed=%s bp=%s\n",
+                  fv.screen_w, fv.screen_h, static_cast<double>(sidebar_width(fv.bp, app.sidebar_collapsed, 0.0f)),
+                  static_cast<double>(app.sidebar_anim), app.sidebar_collapsed ? "true" : "false",
+                  breakpoint_name(fv.bp));
+    return line;
+}
+
+void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
+    const Build_Profile& profile = build_profile();
+    {
+        clay::Element root({
+            .id = clay::make_id("Root"),
+            .layout = {.sizing = {clay::grow(), clay::grow()}, .direction = clay::Layout_Direction::Left_To_Right},
+            .background_color = rgba_color(profile.frame_background_rgba),
+        });
+        {
+            clay::Element sidebar({
+                .id = clay::make_id("Sidebar"),
+                .layout = {.sizing = {clay::fixed(static_cast<float>(fv.sidebar_w)), clay::grow()},
+                           .padding = clay::Padding::all(profile.sidebar_padding),
+                           .child_gap = profile.sidebar_gap,
+                           .direction = clay::Layout_Direction::Top_To_Bottom},
+                .background_color = rgba_color(profile.sidebar_background_rgba),
+            });
+            declare_sidebar(app, fv.bp);
+        }
+        {
+            clay::Element main_area({
+                .id = clay::make_id("MainArea"),
+                .layout = {.sizing = {clay::grow(), clay::grow()}, .direction = clay::Layout_Direction::Top_To_Bottom},
+            });
+            declare_pipeline_bar(app, fv.bp);
+            declare_workspace(app, fv.can_generate_panels, fv.can_layout, fv.can_export, fv.project_path_ok,
+                              fv.export_path_ok, fv.has_deepseek_key, fv.pages_count, fv.bp, fv.main_w);
+            declare_bottom_bar(app, fv.can_generate_panels, fv.can_layout, fv.can_export,
+                               gui_next_hint(app.controller), fv.has_fal_key, fv.bp);
+        }
+    }
+    if (app.show_help_overlay) declare_help_overlay(fv.bp, app.overlay_alpha);
+    if (app.show_confirm_overlay) declare_confirm_overlay(app.pending_confirm, fv.bp, app.overlay_alpha);
+    declare_toast(app.action_log);
+}
+
+void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {
+    BeginDrawing();
+    EndScissorMode();
+    ClearBackground(raylib_color(build_profile().frame_background_rgba));
+    gui::clay_raylib_render(step.commands);
+    if (!app.editor.active) {
+        draw_layout_wireframe(app);
+    } else {
+        pen_tablet_poll(app.pen, in);
+        editor_update(app, in);
+        editor_render(app);
+    }
+    if (!step.values.interaction_locked) {
+        render_raygui_fields(app, in);
+        EndScissorMode();
+    }
+    EndDrawing();
+}
+
+App_Error run_gui_app(Comic_State& state) {
+    const App_Error opened = open_desktop_window();
+    if (!is_ok(opened)) {
+        std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
+        return opened;
+    }
+    Desktop_Platform headless = install_desktop_platform(window_platform());
+    gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
+
+    GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
+    const bool has_editor = build_profile().panel_editor;
+    if (has_editor) pen_tablet_init(app.pen);
+
+    for (;;) {
+        const Frame_Input in = read_frame_input();
+        if (in.close_requested) break;
+        const Frame_Step step = frame_update(app, in, stderr);
+        frame_draw(app, in, step);
+        if (step.end_session) break;
+    }
+
+    // The project goes back to the caller; the session's copy is left empty.
+    state = std::move(app.controller.state);
+    app.controller.state = Comic_State{};
+
+    if (has_editor) {
+        pen_tablet_cleanup(app.pen);
+        editor_close(app);
+    }
+    unload_panel_textures(app.panel_textures);
+    app.status_msg.clear();
+    action_log_dispose(app.action_log);
+    gui::clay_shutdown();
+    close_desktop_window();
+    dispose_job_manager(app.controller.jobs);
+    install_desktop_platform(std::move(headless));
+    return ok();
+}
+
+}  // namespace inkloom

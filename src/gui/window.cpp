@@ -1,0 +1,63 @@
+#include "gui/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "raylib.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr int TARGET_FPS = 60;
+
+bool empty_env(const char* value) { return value == nullptr || *value == '\0'; }
+
+App_Error window_error(std::string_view reason) {
+    return config_error("cannot open the desktop window: " + std::string(reason));
+}
+
+}  // namespace
+
+std::string_view missing_display_reason(const char* display, const char* wayland_display) {
+    if (empty_env(display) && empty_env(wayland_display)) return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return {};
+}
+
+std::string unseen_driver_reason(std::string_view video_driver) {
+    if (video_driver != "offscreen" && video_driver != "dummy") return {};
+    return "no display could be reached (SDL's \"" + std::string(video_driver) + "\" video driver shows no window)";
+}
+
+App_Error open_desktop_window() {
+    // Without a display SDL falls back to a driver that draws nowhere; a
+    // window nobody can see is a failure, not a session.
+    const std::string_view no_display = missing_display_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!no_display.empty()) return window_error(no_display);
+
+    SetTraceLogLevel(LOG_WARNING);
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE | FLAG_WINDOW_UNDECORATED);
+    InitWindow(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT, std::string(WINDOW_TITLE).c_str());
+    if (!IsWindowReady()) return window_error("the window system refused the window");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string unseen = unseen_driver_reason(driver == nullptr ? "" : driver);
+    if (!unseen.empty()) {
+        CloseWindow();
+        return window_error(unseen);
+    }
+
+    const int monitor = GetCurrentMonitor();
+    const Vector2 origin = GetMonitorPosition(monitor);
+    SetWindowPosition(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    SetWindowSize(GetMonitorWidth(monitor), GetMonitorHeight(monitor));
+    SetWindowState(FLAG_BORDERLESS_WINDOWED_MODE);
+    SetTargetFPS(TARGET_FPS);
+    SetExitKey(KEY_NULL);
+    return ok();
+}
+
+void close_desktop_window() { CloseWindow(); }
+
+}  // namespace inkloom

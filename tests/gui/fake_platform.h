@@ -1,0 +1,53 @@
+#pragma once
+// A desktop platform for tests: a clock the test sets, a clipboard the test
+// fills, and textures "loaded" from any file whose content starts with "IMG"
+// (the others fail, as a broken image file would). Installed for a scope.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/platform.h"
+#include "support/test_support.h"
+
+namespace inkloom::test {
+
+struct Fake_Platform_State {
+    double now = 0.0;
+    std::optional<std::string> clipboard;
+    std::vector<std::string> loads;      // paths asked to load, in order
+    std::vector<unsigned> unloaded_ids;  // texture ids unloaded, in order
+    unsigned next_id = 1;
+};
+
+class Scoped_Fake_Platform {
+public:
+    Scoped_Fake_Platform() : state_(std::make_shared<Fake_Platform_State>()) {
+        auto s = state_;
+        previous_ = install_desktop_platform(Desktop_Platform{
+            .now = [s] { return s->now; },
+            .get_clipboard_text = [s] { return s->clipboard; },
+            .set_clipboard_text = [s](const std::string& text) { s->clipboard = text; },
+            .load_texture =
+                [s](const std::string& path) {
+                    s->loads.push_back(path);
+                    if (!file_exists(path) || read_file(path).rfind("IMG", 0) != 0) return Texture2D{};
+                    return Texture2D{.id = s->next_id++, .width = 8, .height = 8, .mipmaps = 1, .format = 7};
+                },
+            .unload_texture = [s](Texture2D t) { s->unloaded_ids.push_back(t.id); },
+        });
+    }
+    ~Scoped_Fake_Platform() { install_desktop_platform(std::move(previous_)); }
+    Scoped_Fake_Platform(const Scoped_Fake_Platform&) = delete;
+    Scoped_Fake_Platform& operator=(const Scoped_Fake_Platform&) = delete;
+
+    Fake_Platform_State& state() { return *state_; }
+
+private:
+    std::shared_ptr<Fake_Platform_State> state_;
+    Desktop_Platform previous_;
+};
+
+}  // namespace inkloom::test

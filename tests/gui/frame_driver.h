@@ -1,0 +1,120 @@
+#pragma once
+// Drives the desktop frame with scripted input and no window: each frame()
+// builds the input snapshot from what the test set up, runs frame_update and
+// clears the one-frame input (presses, clicks, typed text, wheel). The
+// layout engine gets a context of its own with a fixed-width text measure.
+
+#include <bitset>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gui/runtime.h"
+#include "layout_engine/layout_engine.h"
+
+namespace inkloom::test {
+
+class Frame_Driver {
+public:
+    explicit Frame_Driver(GUI_App_State& app, std::int32_t width = 1280, std::int32_t height = 800)
+        : app_(app), memory_(clay::min_memory_size()) {
+        input_.screen_w = width;
+        input_.screen_h = height;
+        input_.dt = 1.0f / 60.0f;
+        clay::initialize(memory_, clay::Dimensions{static_cast<float>(width), static_cast<float>(height)}, {});
+        clay::set_measure_text_function(
+            [](std::string_view text, const clay::Text_Config& config, void*) {
+                return clay::Dimensions{static_cast<float>(text.size()) * config.font_size * 0.5f,
+                                        static_cast<float>(config.font_size)};
+            },
+            nullptr);
+    }
+    ~Frame_Driver() { clay::set_current_context(nullptr); }
+    Frame_Driver(const Frame_Driver&) = delete;
+    Frame_Driver& operator=(const Frame_Driver&) = delete;
+
+    // The element's box in the latest layout; found false when it was not declared.
+    static clay::Element_Data element(std::string_view label, std::uint32_t index = 0) {
+        return clay::get_element_data(clay::make_id(label, index));
+    }
+
+    // One frame; the layout trace line of the frame is kept in last_trace().
+    Frame_Step frame() {
+        std::FILE* sink = std::tmpfile();
+        const Frame_Step step = frame_update(app_, input_, sink);
+        trace_.clear();
+        if (sink != nullptr) {
+            std::rewind(sink);
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, sink) != nullptr) trace_ += buf;
+            std::fclose(sink);
+        }
+        clear_one_frame_input();
+        return step;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+    void resize(std::int32_t width, std::int32_t height) {
+        input_.screen_w = width;
+        input_.screen_h = height;
+    }
+    void set_dt(float dt) { input_.dt = dt; }
+    // The key goes down in the next frame; it comes up after that frame
+    // unless keep_held, then it stays down until release().
+    void press(int key, bool keep_held = false) {
+        input_.keys_pressed.set(static_cast<std::size_t>(key));
+        input_.keys_down.set(static_cast<std::size_t>(key));
+        if (!keep_held) taps_.set(static_cast<std::size_t>(key));
+    }
+    void hold(int key) { input_.keys_down.set(static_cast<std::size_t>(key)); }
+    void release(int key) { input_.keys_down.reset(static_cast<std::size_t>(key)); }
+    void move_mouse(float x, float y) {
+        input_.mouse_x = x;
+        input_.mouse_y = y;
+    }
+    // The left button goes down at (x, y) in the next frame and up in the one after.
+    void click_at(float x, float y) {
+        move_mouse(x, y);
+        input_.left_pressed = true;
+        input_.left_down = true;
+        release_left_ = true;
+    }
+    void type(const std::string& ascii) {
+        for (char c : ascii) {
+            if (input_.typed_count < FRAME_TYPED_CAPACITY) input_.typed[input_.typed_count++] = c;
+        }
+    }
+
+    Frame_Input& input() { return input_; }
+    const std::string& last_trace() const { return trace_; }
+
+private:
+    void clear_one_frame_input() {
+        input_.keys_down &= ~taps_;
+        taps_.reset();
+        input_.keys_pressed.reset();
+        input_.keys_repeated.reset();
+        input_.typed_count = 0;
+        input_.wheel = 0.0f;
+        input_.wheel_x = 0.0f;
+        input_.left_pressed = false;
+        input_.left_released = false;
+        if (release_left_) {
+            input_.left_down = false;
+            input_.left_released = true;
+            release_left_ = false;
+        }
+    }
+
+    GUI_App_State& app_;
+    std::vector<std::byte> memory_;
+    Frame_Input input_;
+    std::string trace_;
+    std::bitset<FRAME_KEY_COUNT> taps_;
+    bool release_left_ = false;
+};
+
+}  // namespace inkloom::test

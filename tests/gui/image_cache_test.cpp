@@ -1,0 +1,237 @@
+// The string pool, image path resolution with downloads, and the panel
+// texture cache.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fake_platform.h"
+#include "gui/image_paths.h"
+#include "gui/string_pool.h"
+#include "gui/texture_cache.h"
+#include "support/fake_curl.h"
+#include "support/http_server.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::file_exists;
+using test::folder_entries;
+using test::Http_Reply;
+using test::Http_Request;
+using test::Local_Http_Server;
+using test::read_file;
+using test::write_file;
+
+TEST(String_Pool, CopiesOnceAndByteForByte) {
+    EXPECT_TRUE(pool_clone("").empty());
+
+    const std::string text = "pool-abc-" + std::to_string(reinterpret_cast<std::uintptr_t>(&text));
+    const std::size_t before = pool_bytes_used();
+    const std::string_view copy = pool_clone(text);
+    EXPECT_EQ(copy, text);
+    EXPECT_EQ(pool_bytes_used(), before + text.size() + 1);
+    EXPECT_EQ(copy.data()[copy.size()], '\0');
+
+    // The same text again is the same copy: showing a URL every frame does not grow the pool.
+    EXPECT_EQ(pool_clone(text).data(), copy.data());
+    EXPECT_EQ(pool_bytes_used(), before + text.size() + 1);
+
+    const std::string utf8 = "Üben – 漫画 ✓ " + text;
+    EXPECT_EQ(pool_clone(utf8), utf8);
+}
+
+TEST(String_Pool, ATextThatExactlyFillsThePoolStillGoesInTheNextGoesToTheHeap) {
+    // In a child process: filling the pool must not affect the other tests.
+    EXPECT_EXIT(
+        {
+            const std::size_t left = PERSISTENT_POOL_SIZE - pool_bytes_used();
+            const std::string_view last = pool_clone(std::string(left - 1, 'x'));
+            const bool filled = pool_bytes_used() == PERSISTENT_POOL_SIZE && last.size() == left - 1;
+            const std::string_view heap = pool_clone("one more");
+            const bool on_heap = pool_bytes_used() == PERSISTENT_POOL_SIZE && heap == "one more";
+            std::exit(filled && on_heap ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+class Image_Paths_Test : public test::Offline_Folder_Test {
+protected:
+    void SetUp() override {
+        Offline_Folder_Test::SetUp();
+        reset_image_download_caches_for_tests();
+    }
+    void TearDown() override {
+        reset_image_download_caches_for_tests();
+        Offline_Folder_Test::TearDown();
+    }
+};
+
+TEST_F(Image_Paths_Test, LocalUrlsAndPaths) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"file:///tmp/x.png", "/tmp/x.png"},
+        {"file://./assets/edited_p1.png", "./assets/edited_p1.png"},
+        {"./assets/a.png", "./assets/a.png"},
+        {"/abs/b.png", "/abs/b.png"},
+        {"", ""},
+        {"\x01" "bad.png", ""},
+        {"\xc3\xa9.png", ""},  // first byte not printable ASCII
+    };
+    for (const auto& [url, path] : cases) EXPECT_EQ(resolve_image_path(url), path) << url;
+    EXPECT_FALSE(file_exists("assets"));  // nothing downloaded, no folder made
+}
+
+TEST_F(Image_Paths_Test, FileNamesHashTheWholeUrlAndKeepItsExtension) {
+    const std::string a = download_file_name("https://cdn.example/a/img.png?sig=1");
+    const std::string b = download_file_name("https://cdn.example/b/img.png?sig=1");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, download_file_name("https://cdn.example/a/img.png?sig=1"));
+    EXPECT_TRUE(a.ends_with(".png"));
+    EXPECT_TRUE(download_file_name("https://cdn.example/pic.jpeg").ends_with(".jpeg"));
+    EXPECT_TRUE(download_file_name("https://cdn.example/dir/").ends_with(".png"));
+    EXPECT_TRUE(download_file_name("https://cdn.example/x.p$g").ends_with(".png"));
+    EXPECT_EQ(download_file_name("https://cdn.example/x").find('/'), std::string::npos);
+}
+
+TEST_F(Image_Paths_Test, OneDownloadPerUrlAndUrlsWithOneFileNameStayApart) {
+    Local_Http_Server server([](const Http_Request& r) {
+        return Http_Reply{.status = 200, .body = "IMAGE " + r.target, .content_type = "image/png"};
+    });
+    const std::string first = server.base_url() + "/one/img.png?token=a";
+    const std::string second = server.base_url() + "/two/img.png?token=a";
+
+    const std::string path1 = resolve_image_path(first);
+    const std::string path2 = resolve_image_path(second);
+    ASSERT_FALSE(path1.empty());
+    ASSERT_FALSE(path2.empty());
+    EXPECT_NE(path1, path2);
+    EXPECT_TRUE(path1.starts_with("./assets/"));
+    EXPECT_EQ(read_file(path1), "IMAGE /one/img.png?token=a");
+    EXPECT_EQ(read_file(path2), "IMAGE /two/img.png?token=a");
+
+    EXPECT_EQ(resolve_image_path(first), path1);
+    EXPECT_EQ(server.requests().size(), 2u);  // the second resolve of each URL asks nobody
+
+    // Only the two images are in the folder: no temporary file is left.
+    EXPECT_EQ(folder_entries("assets").size(), 2u);
+}
+
+TEST_F(Image_Paths_Test, AFileFromAnEarlierRunIsReusedWithoutDownloading) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = "new"}; });
+    const std::string url = server.base_url() + "/cached.png";
+    std::filesystem::create_directories("assets");
+    write_file("assets/" + download_file_name(url), "old");
+    EXPECT_EQ(read_file(resolve_image_path(url)), "old");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Image_Paths_Test, AnHttpErrorLeavesNoFileAndIsRemembered) {
+    Local_Http_Server server([](const Http_Request&) {
+        return Http_Reply{.status = 404, .body = "<html>not found</html>", .content_type = "text/html"};
+    });
+    const std::string url = server.base_url() + "/missing.png";
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_TRUE(folder_entries("assets").empty());
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(Image_Paths_Test, CurlFetchesOnlyWebUrlsAndAFailureIsNotRetried) {
+    test::Fake_Curl curl;
+    curl.answer("", "curl: (6) Could not resolve host", 6);
+    const std::string url = "https://images.example/p1.png";
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(curl.runs(), 1);
+
+    const std::vector<std::string> argv = curl.argv();
+    auto has = [&](const std::string& word) { return std::find(argv.begin(), argv.end(), word) != argv.end(); };
+    EXPECT_TRUE(has("--fail"));
+    EXPECT_TRUE(has("--globoff"));
+    ASSERT_GE(argv.size(), 3u);
+    EXPECT_EQ(argv[argv.size() - 2], "--");
+    EXPECT_EQ(argv.back(), url);
+    const auto proto = std::find(argv.begin(), argv.end(), "--proto");
+    ASSERT_NE(proto, argv.end());
+    EXPECT_EQ(*(proto + 1), "=http,https");
+    const auto redir = std::find(argv.begin(), argv.end(), "--proto-redir");
+    ASSERT_NE(redir, argv.end());
+    EXPECT_EQ(*(redir + 1), "=http,https");
+    EXPECT_TRUE(folder_entries("assets").empty());
+}
+
+class Texture_Cache_Test : public Image_Paths_Test {
+protected:
+    test::Scoped_Fake_Platform platform;
+    Panel_Texture_Cache cache = new_panel_texture_cache();
+};
+
+TEST_F(Texture_Cache_Test, LoadsOncePerPanelAndKeepsTheEntry) {
+    write_file("a.png", "IMG a");
+    write_file("b.png", "IMG b");
+    const Panel_Texture_Result first = load_panel_texture(cache, "p1", "file://a.png");
+    ASSERT_TRUE(first.ok);
+    EXPECT_NE(first.texture.id, 0u);
+
+    // A cached panel is returned whatever URL is passed.
+    const Panel_Texture_Result again = load_panel_texture(cache, "p1", "file://b.png");
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.texture.id, first.texture.id);
+    EXPECT_EQ(platform.state().loads.size(), 1u);
+
+    // After eviction the current URL is loaded.
+    evict_panel_texture(cache, "p1");
+    EXPECT_EQ(platform.state().unloaded_ids, std::vector<unsigned>{first.texture.id});
+    EXPECT_TRUE(load_panel_texture(cache, "p1", "file://b.png").ok);
+    EXPECT_EQ(platform.state().loads.back(), "b.png");
+
+    evict_panel_texture(cache, "unknown");  // nothing happens
+    EXPECT_EQ(platform.state().unloaded_ids.size(), 1u);
+}
+
+TEST_F(Texture_Cache_Test, AFileThatDoesNotLoadIsRememberedUntilItsUrlChangesOrItIsEvicted) {
+    write_file("broken.png", "not an image");
+    write_file("good.png", "IMG good");
+    for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(load_panel_texture(cache, "p1", "broken.png").ok);
+    EXPECT_EQ(platform.state().loads.size(), 1u);
+    EXPECT_TRUE(cache.textures.empty());
+
+    write_file("broken.png", "IMG repaired");
+    evict_panel_texture(cache, "p1");
+    EXPECT_TRUE(load_panel_texture(cache, "p1", "broken.png").ok);
+
+    EXPECT_FALSE(load_panel_texture(cache, "p2", "missing.png").ok);
+    EXPECT_TRUE(load_panel_texture(cache, "p2", "good.png").ok);  // a new URL is tried at once
+}
+
+TEST_F(Texture_Cache_Test, AFailedDownloadGivesNoTexture) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 404, .body = "no"}; });
+    EXPECT_FALSE(load_panel_texture(cache, "p1", server.base_url() + "/p1.png").ok);
+    EXPECT_TRUE(cache.textures.empty());
+    EXPECT_TRUE(platform.state().loads.empty());
+}
+
+TEST_F(Texture_Cache_Test, ADownloadedImageBecomesATexture) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = "IMG remote"}; });
+    const Panel_Texture_Result loaded = load_panel_texture(cache, "p1", server.base_url() + "/p1.png");
+    EXPECT_TRUE(loaded.ok);
+    ASSERT_EQ(platform.state().loads.size(), 1u);
+    EXPECT_EQ(read_file(platform.state().loads[0]), "IMG remote");
+}
+
+TEST_F(Texture_Cache_Test, ClearAndUnloadReleaseEveryTexture) {
+    write_file("a.png", "IMG");
+    load_panel_texture(cache, "p1", "a.png");
+    load_panel_texture(cache, "p2", "a.png");
+    clear_panel_textures(cache);
+    EXPECT_EQ(platform.state().unloaded_ids.size(), 2u);
+    EXPECT_TRUE(cache.textures.empty());
+    EXPECT_TRUE(load_panel_texture(cache, "p1", "a.png").ok);  // still usable
+    unload_panel_textures(cache);
+    EXPECT_EQ(platform.state().unloaded_ids.size(), 3u);
+    EXPECT_TRUE(cache.textures.empty());
+}
+
+}  // namespace
+}  // namespace inkloom
