@@ -14,6 +14,7 @@ struct Build_Profile {
     std::int32_t main_margin;          // subtracted from the main column width
     bool genre_audience_in_prompts;    // image prompts carry genre and audience keywords
     bool character_prompt_always_styled; // the character sentence names the art style even when it is empty
+    bool image_trace_lines;            // the desktop writes one trace line per drawn image to standard error
     // The desktop frame's look: colours as 0xRRGGBBAA.
     std::uint32_t frame_background_rgba;   // window clear colour and the root container
     std::uint32_t sidebar_background_rgba;

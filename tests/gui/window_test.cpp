@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/window.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -18,15 +19,34 @@ using test::Temp_Dir;
 // Starts the program's window on a fresh X server, waits until it has drawn
 // a second's worth of frames (at most 20 s on a slow machine), takes a
 // screenshot of the whole screen and ends the program with SIGTERM.
-const char* const WINDOW_SESSION_SCRIPT =
+const std::string START_AND_WAIT_FOR_FRAMES =
     "\"$1\" gui > out.txt 2> err.txt &\n"
     "pid=$!\n"
     "i=0\n"
-    "while [ $i -lt 200 ] && [ \"$(grep -c '^LAYOUT: ' err.txt)\" -lt 60 ]; do sleep 0.1; i=$((i+1)); done\n"
-    "import -window root shot.png\n"
-    "kill -TERM $pid\n"
-    "wait $pid\n"
-    "echo $? > status.txt\n";
+    "while [ $i -lt 200 ] && [ \"$(grep -c '^LAYOUT: ' err.txt)\" -lt 60 ]; do sleep 0.1; i=$((i+1)); done\n";
+
+const std::string WINDOW_SESSION_SCRIPT = START_AND_WAIT_FOR_FRAMES +
+                                          "import -window root shot.png\n"
+                                          "kill -TERM $pid\n"
+                                          "wait $pid\n"
+                                          "echo $? > status.txt\n";
+
+// The same session ended by the user's Escape (held across a few frames),
+// with the pointer over the window so that it has the keyboard.
+const std::string ESCAPE_SESSION_SCRIPT = START_AND_WAIT_FOR_FRAMES +
+                                          "xdotool mousemove 600 400 keydown Escape\n"
+                                          "sleep 0.2\n"
+                                          "xdotool keyup Escape\n"
+                                          "i=0\n"
+                                          "while [ $i -lt 100 ] && kill -0 $pid 2> /dev/null; do sleep 0.1; i=$((i+1)); done\n"
+                                          "kill -TERM $pid 2> /dev/null && echo still-running > status.txt\n"
+                                          "wait $pid\n"
+                                          "echo $? >> status.txt\n";
+
+Process_Result run_under_xvfb(const std::string& script, const char* program, const Temp_Dir& dir) {
+    return run_program("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script, "sh", program},
+                       offline_run(dir.path()));
+}
 
 std::string pixel(const std::string& image, int x, int y) {
     const Process_Result r = run_process(
@@ -45,9 +65,7 @@ class Window_Test : public ::testing::TestWithParam<Window_Case> {};
 TEST_P(Window_Test, OpensShowsTheFrameAndEndsOnSigterm) {
     const Window_Case& c = GetParam();
     Temp_Dir dir;
-    const Process_Result run =
-        run_program("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", WINDOW_SESSION_SCRIPT, "sh", c.program},
-                    offline_run(dir.path()));
+    const Process_Result run = run_under_xvfb(WINDOW_SESSION_SCRIPT, c.program, dir);
     ASSERT_TRUE(run.succeeded()) << run.err;
 
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
@@ -66,7 +84,27 @@ TEST_P(Window_Test, OpensShowsTheFrameAndEndsOnSigterm) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, Window_Test,
                          ::testing::Values(Window_Case{INKLOOM_BIN, "srgb(14,14,22)", "srgb(10,10,15)"},
-                                           Window_Case{INKLOOM_LITE_BIN, "srgb(18,18,26)", "srgb(13,13,18)"}));
+                                           Window_Case{INKLOOM_LITE_BIN, "srgb(18,18,26)", "srgb(13,13,18)"}),
+                         [](const ::testing::TestParamInfo<Window_Case>& info) {
+                             return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
+                         });
+
+TEST(Window_Escape, EscapeWithNothingOpenEndsTheSession) {
+    Temp_Dir dir;
+    const Process_Result run = run_under_xvfb(ESCAPE_SESSION_SCRIPT, INKLOOM_BIN, dir);
+    ASSERT_TRUE(run.succeeded()) << run.err;
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
+    EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+}
+
+TEST(Window_Display, WhenNoWindowCanBeSeen) {
+    EXPECT_FALSE(missing_display_reason(nullptr, nullptr).empty());
+    EXPECT_FALSE(missing_display_reason("", "").empty());
+    EXPECT_TRUE(missing_display_reason(":0", nullptr).empty());
+    EXPECT_TRUE(missing_display_reason(nullptr, "wayland-0").empty());
+    for (const char* unseen : {"offscreen", "dummy"}) EXPECT_FALSE(unseen_driver_reason(unseen).empty()) << unseen;
+    for (const char* seen : {"x11", "wayland", "kmsdrm"}) EXPECT_TRUE(unseen_driver_reason(seen).empty()) << seen;
+}
 
 TEST(Window_Without_Display, GuiFailsWithAClearMessage) {
     for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN}) {

@@ -1,0 +1,195 @@
+// The pointer set (from the previous frame's boxes, clipped, floating layers
+// capturing) and scroll containers (offsets kept per id, clamped, wheel and
+// drag).
+
+#include <gtest/gtest.h>
+
+#include "layout_engine/engine_fixture.h"
+
+namespace inkloom::clay {
+namespace {
+
+using testing::Engine;
+using testing::element;
+
+TEST(Pointer_Test, HoverUsesThePreviousFramesBoxes) {
+    Engine engine;
+    bool second_declared = false;
+    bool hovered_a = false;
+    bool hovered_b = false;
+    auto declare = [&] {
+        Element a(element("A", {fixed(100), fixed(100)}));
+        hovered_a = hovered();
+        if (second_declared) {
+            Element b(element("B", {fixed(50), fixed(50)}));
+            hovered_b = hovered();
+        }
+    };
+    engine.frame(declare, {20, 20});
+    EXPECT_FALSE(hovered_a) << "no layout yet";
+    engine.frame(declare, {20, 20});
+    EXPECT_TRUE(hovered_a);
+    EXPECT_TRUE(pointer_over(make_id("A")));
+    second_declared = true;
+    engine.frame(declare, {20, 20});
+    EXPECT_FALSE(hovered_b) << "new in this frame";
+    EXPECT_FALSE(pointer_over(make_id("B")));
+    engine.frame(declare, {20, 20});
+    EXPECT_TRUE(hovered_b);
+    EXPECT_TRUE(hovered_a) << "a parent is under the pointer with its child";
+    engine.frame(declare, {150, 20});
+    EXPECT_FALSE(hovered_a);
+    EXPECT_FALSE(pointer_over(make_id("A")));
+}
+
+TEST(Pointer_Test, FloatingLayerCapturesThePointerUnlessPassthrough) {
+    Engine engine;
+    Pointer_Capture capture = Pointer_Capture::Capture;
+    auto declare = [&] {
+        { Element button(element("btn_save", {fixed(100), fixed(40)})); }
+        Element backdrop({.id = make_id("Backdrop"),
+                          .layout = {.sizing = {grow(), grow()}},
+                          .floating = {.z_index = 5, .pointer_capture = capture, .attach_to = Attach_To::Root}});
+        Element card({.id = make_id("Card"),
+                      .layout = {.sizing = {fixed(50), fixed(50)}},
+                      .floating = {.offset = {300, 300}, .z_index = 10, .attach_to = Attach_To::Root}});
+    };
+    engine.frame(declare, {10, 10});
+    engine.frame(declare, {10, 10});
+    EXPECT_TRUE(pointer_over(make_id("Backdrop")));
+    EXPECT_FALSE(pointer_over(make_id("btn_save")));
+    engine.frame(declare, {310, 310});
+    EXPECT_TRUE(pointer_over(make_id("Card")));
+    EXPECT_FALSE(pointer_over(make_id("Backdrop"))) << "the card above captures";
+    capture = Pointer_Capture::Passthrough;
+    engine.frame(declare, {10, 10});
+    engine.frame(declare, {10, 10});
+    EXPECT_TRUE(pointer_over(make_id("Backdrop")));
+    EXPECT_TRUE(pointer_over(make_id("btn_save")));
+}
+
+// "List": 100 x 100, scrolls vertically; five rows of 50 (content 250);
+// "Chips" inside row 0 scrolls horizontally. Below it "Other".
+struct Scroll_Tree {
+    Vector2 list_offset;
+    void operator()() {
+        Element column({.id = make_id("Column"), .layout = {.direction = Layout_Direction::Top_To_Bottom}});
+        {
+            Element list(make_id("List"));
+            list_offset = get_scroll_offset();
+            list.configure({.layout = {.sizing = {fixed(100), fixed(100)}, .direction = Layout_Direction::Top_To_Bottom},
+                            .clip = {.vertical = true, .child_offset = get_scroll_offset()}});
+            for (std::uint32_t i = 0; i < 5; ++i) {
+                Element row({.id = make_id("Row", i), .layout = {.sizing = {grow(), fixed(50)}}});
+                if (i == 0) {
+                    Element chips(make_id("Chips"));
+                    chips.configure({.layout = {.sizing = {grow(), fixed(20)}},
+                                     .clip = {.horizontal = true, .child_offset = get_scroll_offset()}});
+                    Element wide(element("Wide", {fixed(300), fixed(20)}));
+                }
+            }
+        }
+        Element other(element("Other", {fixed(100), fixed(100)}));
+    }
+};
+
+TEST(Scroll_Test, WheelMovesTheContainerUnderThePointerKeepsAndClampsIt) {
+    Engine engine;
+    Scroll_Tree tree;
+    auto declare = [&] { tree(); };
+    engine.frame(declare, {50, 60});
+    engine.frame(declare, {50, 60}, false, {0, -30});
+    EXPECT_EQ(tree.list_offset, (Vector2{0, -30}));
+    EXPECT_EQ(engine.box("Row", 1).y, 50 - 30);
+    engine.frame(declare, {50, 60});
+    EXPECT_EQ(tree.list_offset, (Vector2{0, -30})) << "kept across frames";
+    engine.frame(declare, {50, 60}, false, {0, -1000});
+    EXPECT_EQ(tree.list_offset, (Vector2{0, -150})) << "clamped to content 250 - container 100";
+    engine.frame(declare, {50, 60}, false, {0, 1000});
+    EXPECT_EQ(tree.list_offset, (Vector2{0, 0}));
+    const Scroll_Container_Data data = get_scroll_container_data(make_id("List"));
+    EXPECT_TRUE(data.found);
+    EXPECT_EQ(data.content_dimensions, (Dimensions{100, 250}));
+    // Over "Other" the wheel moves nothing.
+    engine.frame(declare, {50, 150}, false, {0, -40});
+    engine.frame(declare, {50, 150});
+    EXPECT_EQ(tree.list_offset, (Vector2{0, 0}));
+}
+
+TEST(Scroll_Test, NestedContainersTakeTheWheelAlongTheirOwnAxis) {
+    Engine engine;
+    Scroll_Tree tree;
+    auto declare = [&] { tree(); };
+    engine.frame(declare, {50, 10});
+    // Over the horizontal chip row inside the vertical list: a vertical delta
+    // scrolls the list, a horizontal one the chips.
+    engine.frame(declare, {50, 10}, false, {-500, 0});
+    EXPECT_EQ(get_scroll_container_data(make_id("Chips")).scroll_position, (Vector2{-200, 0}));
+    EXPECT_EQ(engine.box("Wide").x, -200);
+    EXPECT_EQ(tree.list_offset.y, 0);
+    engine.frame(declare, {50, 10}, false, {0, -20});
+    EXPECT_EQ(tree.list_offset.y, -20);
+    EXPECT_EQ(get_scroll_container_data(make_id("Chips")).scroll_position.x, -200);
+}
+
+TEST(Scroll_Test, DraggingMovesContentWithThePointer) {
+    Engine engine;
+    Scroll_Tree tree;
+    auto declare = [&] { tree(); };
+    engine.frame(declare, {50, 80});
+    engine.frame(declare, {50, 80}, true);  // press
+    engine.frame(declare, {50, 40}, true);  // drag up by 40
+    EXPECT_EQ(tree.list_offset.y, -40);
+    engine.frame(declare, {50, 40});  // release
+    engine.frame(declare, {50, 0});
+    EXPECT_EQ(tree.list_offset.y, -40) << "moving without the button changes nothing";
+}
+
+TEST(Scroll_Test, ClippedPartsAreNotUnderThePointerAndEmitNestedScissors) {
+    Engine engine;
+    Scroll_Tree tree;
+    auto declare = [&] { tree(); };
+    engine.frame(declare, {50, 120});
+    engine.frame(declare, {50, 120});
+    // Row 2 lies at y 100..150, outside the list's clip (0..100), over "Other".
+    EXPECT_FALSE(pointer_over(make_id("Row", 2)));
+    EXPECT_TRUE(pointer_over(make_id("Other")));
+
+    std::span<const Render_Command> commands = engine.frame(declare);
+    std::vector<std::pair<Render_Command_Type, Bounding_Box>> scissors;
+    for (const Render_Command& c : commands) {
+        if (c.type == Render_Command_Type::Scissor_Start || c.type == Render_Command_Type::Scissor_End) {
+            scissors.emplace_back(c.type, c.bounding_box);
+        }
+    }
+    // List opens, chips open (inside the list), chips close, the list's clip
+    // comes back, list closes.
+    ASSERT_EQ(scissors.size(), 5u);
+    EXPECT_EQ(scissors[0].first, Render_Command_Type::Scissor_Start);
+    EXPECT_EQ(scissors[0].second, (Bounding_Box{0, 0, 100, 100}));
+    EXPECT_EQ(scissors[1].second, (Bounding_Box{0, 0, 100, 20}));
+    EXPECT_EQ(scissors[2].first, Render_Command_Type::Scissor_End);
+    EXPECT_EQ(scissors[3].first, Render_Command_Type::Scissor_Start);
+    EXPECT_EQ(scissors[3].second, (Bounding_Box{0, 0, 100, 100}));
+    EXPECT_EQ(scissors[4].first, Render_Command_Type::Scissor_End);
+}
+
+TEST(Scroll_Test, OffsetIsDroppedWhenTheContainerIsGone) {
+    Engine engine;
+    Scroll_Tree tree;
+    bool show = true;
+    auto declare = [&] {
+        if (show) tree();
+    };
+    engine.frame(declare, {50, 60});
+    engine.frame(declare, {50, 60}, false, {0, -30});
+    show = false;
+    engine.frame(declare);
+    EXPECT_FALSE(get_scroll_container_data(make_id("List")).found);
+    show = true;
+    engine.frame(declare);
+    EXPECT_EQ(tree.list_offset, (Vector2{0, 0}));
+}
+
+}  // namespace
+}  // namespace inkloom::clay
