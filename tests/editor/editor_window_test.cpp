@@ -1,7 +1,7 @@
-// The editor in a real window under Xvfb: a panel is opened, a stroke is
-// painted with the X server's mouse (xdotool), the screen is checked at
-// known places, the toolbar's Commit is clicked and the written PNG is read
-// back. The window runs in a child run of this test binary, started through
+// The editor in the real desktop window under Xvfb: a panel is opened, a
+// stroke is painted with the X server's mouse (xdotool), the screen is
+// checked at known places, the toolbar's Commit is clicked and the written
+// PNG is read back. The window runs in a child run of this test binary, started through
 // xvfb-run by the parent test.
 
 #include <unistd.h>
@@ -19,8 +19,14 @@
 #include "editor/panel_editor.h"
 #include "editor/pen_input.h"
 #include "editor_test_support.h"
+#include "gui/animations.h"
 #include "gui/app_state.h"
+#include "gui/bridge/clay_bridge.h"
 #include "gui/frame_input.h"
+#include "gui/platform.h"
+#include "gui/runtime.h"
+#include "gui/texture_cache.h"
+#include "gui/window.h"
 #include "shared/process.h"
 #include "support/test_support.h"
 
@@ -76,26 +82,27 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
     }
 }
 
-// The window session; run only by the test above, inside Xvfb.
+// The window session; run only by the test above, inside Xvfb. The desktop
+// window runs its own frame (keys, layout, dispatch, drawing) with the editor
+// opened on the panel as the panel card's Draw button opens it.
 TEST(Editor_Window, DISABLED_WindowSession) {
     const char* dir = std::getenv(CHILD_DIR_ENV);
     ASSERT_NE(dir, nullptr);
     test::Scoped_Cwd cwd(dir);
 
     SetTraceLogLevel(LOG_WARNING);
-    InitWindow(1000, 700, "inkloom editor test");
-    ASSERT_TRUE(IsWindowReady());
-    SetTargetFPS(60);
+    ASSERT_TRUE(is_ok(open_desktop_window()));
+    Desktop_Platform headless = install_desktop_platform(window_platform());
+    gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
 
     Comic_State state;
     state.panel_images["p1"] = Panel_Image{.url = "file://./in/p1.png", .width = IMAGE_W, .height = IMAGE_H};
-    GUI_App_State app = new_gui_app_state(std::move(state), 0);
+    GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
     pen_tablet_init(app.pen);
     ASSERT_TRUE(editor_open(app, "p1"));
 
     const Vector2 window = GetWindowPosition();
-    const Editor_Layout layout = editor_layout(GetScreenWidth(), GetScreenHeight(), static_cast<int>(app.sidebar_anim),
-                                               false);
+    Editor_Layout layout{};
     Rectangle image{};
     auto screen = [&](float ix, float iy) {
         const float s = image.width / IMAGE_W;
@@ -110,9 +117,9 @@ TEST(Editor_Window, DISABLED_WindowSession) {
     std::map<int, std::function<void()>> script;
     script[5] = [&] { move(screen(10, 24.5f)); };
     script[7] = [&] { xdotool({"mousedown", "1"}); };
-    for (int k = 1; k <= 8; ++k) script[8 + k] = [&, k] { move(screen(10 + 44 * k / 8.0f, 24.5f)); };
-    script[19] = [&] { xdotool({"mouseup", "1"}); };
-    script[24] = [&] {
+    for (int k = 1; k <= 4; ++k) script[8 + k] = [&, k] { move(screen(10 + 11.0f * k, 24.5f)); };
+    script[14] = [&] { xdotool({"mouseup", "1"}); };
+    script[18] = [&] {
         const std::string shot = std::string(dir) + "/screen.png";
         ASSERT_TRUE(run_process({"import", "-window", "root", shot}).succeeded());
         const Result<Rgba_Image> taken = load_rgba_image(shot);
@@ -122,9 +129,8 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         };
         EXPECT_TRUE(near_color(at(screen(32, 24.5f)), Color{0, 0, 0, 255})) << at(screen(32, 24.5f));
         EXPECT_TRUE(near_color(at(screen(32, 8)), BASE_GREY)) << at(screen(32, 8));
-        EXPECT_TRUE(
-            near_color(at({layout.canvas.x + 4, layout.canvas.y + layout.canvas.height - 2}), Color{6, 6, 10, 255}))
-            << "canvas ground";
+        const Vector2 ground{layout.canvas.x + 4, layout.canvas.y + layout.canvas.height - 2};
+        EXPECT_TRUE(near_color(at(ground), Color{6, 6, 10, 255})) << "canvas ground " << at(ground);
         const Rectangle pen_button = layout.tool_buttons[0];
         EXPECT_TRUE(near_color(at({pen_button.x + 2, pen_button.y + 2}), Color{99, 102, 241, 255})) << "Pen selected";
         const Rectangle commit = layout.commit_button;
@@ -132,26 +138,31 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         move({commit.x + commit.width / 2, commit.y + commit.height / 2});
     };
     // Down and up in separate frames: both in one event poll would cancel out.
-    script[27] = [&] { xdotool({"mousedown", "1"}); };
-    script[30] = [&] { xdotool({"mouseup", "1"}); };
+    script[20] = [&] { xdotool({"mousedown", "1"}); };
+    script[22] = [&] { xdotool({"mouseup", "1"}); };
 
     for (int frame = 0; frame < 90 && app.editor.active; ++frame) {
         if (auto step = script.find(frame); step != script.end()) step->second();
         const Frame_Input in = read_frame_input();
-        pen_tablet_poll(app.pen, in);
-        editor_update(app, in);
-        BeginDrawing();
-        ClearBackground(Color{10, 10, 15, 255});
-        editor_render(app);
-        EndDrawing();
-        if (app.editor.active) image = editor_image_rect(app.editor);
+        const Frame_Step step = frame_update(app, in, nullptr);
+        frame_draw(app, in, step);
+        if (!app.editor.active) break;
+        const int sidebar = sidebar_width(step.values.bp, app.sidebar_collapsed, app.sidebar_anim);
+        layout = editor_layout(in.screen_w, in.screen_h, sidebar, app.editor.show_adjust_panel);
+        image = editor_image_rect(app.editor);
     }
-    CloseWindow();
 
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Panel edit saved");
     EXPECT_EQ(app.controller.state.panel_images["p1"].url, "file://./assets/edited_p1.png");
     EXPECT_TRUE(app.is_dirty);
+
+    pen_tablet_cleanup(app.pen);
+    editor_close(app);
+    unload_panel_textures(app.panel_textures);
+    gui::clay_shutdown();
+    close_desktop_window();
+    install_desktop_platform(std::move(headless));
 }
 
 }  // namespace
