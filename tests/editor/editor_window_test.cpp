@@ -1,7 +1,7 @@
 // The editor in the real desktop window under Xvfb: a panel is opened, a
-// stroke is painted with the X server's mouse (xdotool), the screen is
-// checked at known places, the toolbar's Commit is clicked and the written
-// PNG is read back. The window runs in a child run of this test binary, started through
+// stroke is painted with the X server's mouse (xdotool), the adjustment
+// panel is opened, the screen is checked at known places, the panel's Apply
+// is clicked and the written PNG is read back. The window runs in a child run of this test binary, started through
 // xvfb-run by the parent test.
 
 #include <unistd.h>
@@ -45,6 +45,8 @@ bool near_color(Color a, Color b, int tolerance = 8) {
 bool on_path(const char* program) {
     return run_process({"which", program}).succeeded();
 }
+
+Vector2 centre(Rectangle r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 void xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
@@ -119,7 +121,11 @@ TEST(Editor_Window, DISABLED_WindowSession) {
     script[7] = [&] { xdotool({"mousedown", "1"}); };
     for (int k = 1; k <= 4; ++k) script[8 + k] = [&, k] { move(screen(10 + 11.0f * k, 24.5f)); };
     script[14] = [&] { xdotool({"mouseup", "1"}); };
-    script[18] = [&] {
+    // Down and up in separate frames: both in one event poll would cancel out.
+    script[16] = [&] { move(centre(layout.adjust_button)); };
+    script[17] = [&] { xdotool({"mousedown", "1"}); };
+    script[19] = [&] { xdotool({"mouseup", "1"}); };
+    script[23] = [&] {
         const std::string shot = std::string(dir) + "/screen.png";
         ASSERT_TRUE(run_process({"import", "-window", "root", shot}).succeeded());
         const Result<Rgba_Image> taken = load_rgba_image(shot);
@@ -135,11 +141,18 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         EXPECT_TRUE(near_color(at({pen_button.x + 2, pen_button.y + 2}), Color{99, 102, 241, 255})) << "Pen selected";
         const Rectangle commit = layout.commit_button;
         EXPECT_TRUE(near_color(at({commit.x + 2, commit.y + 2}), Color{34, 139, 34, 255})) << "Commit button";
-        move({commit.x + commit.width / 2, commit.y + commit.height / 2});
+        // The adjustment panel is open beside the narrowed canvas.
+        ASSERT_TRUE(app.editor.show_adjust_panel);
+        const Rectangle adjust = layout.adjust_button;
+        EXPECT_TRUE(near_color(at({adjust.x + 2, adjust.y + 2}), Color{99, 102, 241, 255})) << "Adjust selected";
+        EXPECT_TRUE(near_color(at({layout.adjust_panel.x + 4, layout.adjust_panel.y + 330}), Color{18, 18, 30, 255}))
+            << "adjustment panel";
+        const Rectangle apply = layout.apply_button;
+        EXPECT_TRUE(near_color(at({apply.x + 2, apply.y + 2}), Color{34, 139, 34, 255})) << "Apply button";
+        move(centre(apply));
     };
-    // Down and up in separate frames: both in one event poll would cancel out.
-    script[20] = [&] { xdotool({"mousedown", "1"}); };
-    script[22] = [&] { xdotool({"mouseup", "1"}); };
+    script[25] = [&] { xdotool({"mousedown", "1"}); };
+    script[27] = [&] { xdotool({"mouseup", "1"}); };
 
     for (int frame = 0; frame < 90 && app.editor.active; ++frame) {
         if (auto step = script.find(frame); step != script.end()) step->second();
