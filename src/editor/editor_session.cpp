@@ -4,13 +4,14 @@
 #include <system_error>
 
 #include "editor/color_adjust.h"
+#include "gui/image_paths.h"
 #include "shared/file_names.h"
 #include "shared/files.h"
 
 namespace inkloom {
 
 std::string edited_image_path(const std::string& panel_id) {
-    return std::string(EDITOR_ASSETS_DIR) + "/edited_" + sanitize_file_id(panel_id) + ".png";
+    return std::string(IMAGE_DOWNLOAD_FOLDER) + "/edited_" + sanitize_file_id(panel_id) + ".png";
 }
 
 bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const std::string& image_path) {
@@ -80,7 +81,7 @@ Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& s
     const std::string png = encode_png(editor_composed_image(ed));
     if (png.empty()) return {"Failed to save edited image"};
     std::error_code ec;
-    std::filesystem::create_directories(EDITOR_ASSETS_DIR, ec);  // a failure shows in the write
+    std::filesystem::create_directories(IMAGE_DOWNLOAD_FOLDER, ec);  // a failure shows in the write
     const std::string path = edited_image_path(ed.panel_id);
     if (!write_file_replacing(path, png, ed.save_write_step).empty()) return {"Failed to save edited image"};
 

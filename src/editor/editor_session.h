@@ -1,7 +1,7 @@
 #pragma once
 // Opening, closing and committing the panel image editor, on the editor
 // state and the project alone (the desktop state's wrappers are in
-// editor_app.h).
+// panel_editor.h).
 
 #include <string>
 
@@ -10,9 +10,8 @@
 
 namespace inkloom {
 
-inline constexpr const char* EDITOR_ASSETS_DIR = "./assets";
-
-// "./assets/edited_<id>.png", the id made safe for a file name.
+// "./assets/edited_<id>.png" (the folder of downloaded panel images), the id
+// made safe for a file name.
 std::string edited_image_path(const std::string& panel_id);
 
 // Opens the editor on the image file at path for the panel (closing an open

@@ -85,7 +85,7 @@ struct Panel_Editor_State {
 
     bool show_color_panel = false;
     bool show_adjust_panel = false;
-    bool needs_redraw = true;  // replay the strokes into the drawing layer and upload it
+    bool needs_redraw = true;  // the drawing layer changed: upload it on the next frame
 
     Editor_Request pending_request = Editor_Request::None;
     // Set on opening: the press that opened the editor (a button now under

@@ -39,12 +39,6 @@ Result<Rgba_Image> load_rgba_image(const std::string& path) {
     return adopt_raylib_image(LoadImage(path.c_str()), path);
 }
 
-Result<Rgba_Image> decode_rgba_image(const std::string& bytes, const std::string& ext) {
-    Image image = LoadImageFromMemory(ext.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()));
-    return adopt_raylib_image(image, "image data");
-}
-
 std::string encode_png(const Rgba_Image& image) {
     if (image.empty()) return {};
     Image view{.data = const_cast<Color*>(image.pixels.data()),

@@ -30,8 +30,6 @@ bool same_color(Color a, Color b);
 
 // Loads an image file (any format raylib reads) as RGBA pixels.
 Result<Rgba_Image> load_rgba_image(const std::string& path);
-// Decodes image file bytes; ext names the format (".png", ".jpg", ...).
-Result<Rgba_Image> decode_rgba_image(const std::string& bytes, const std::string& ext);
 
 // Encodes the image as PNG file bytes; empty when encoding fails.
 std::string encode_png(const Rgba_Image& image);
