@@ -122,7 +122,15 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     declare_frame(app, fv);
     step.commands = clay::end_layout();
 
-    process_clicks(app, in, fv);
+    // A press on the open panel editor belongs to the editor alone (it reads
+    // it while drawing): the interface under the editor never sees it.
+    if (editor_covers_pointer(app, in)) {
+        Frame_Input under_editor = in;
+        under_editor.left_pressed = false;
+        process_clicks(app, under_editor, fv);
+    } else {
+        process_clicks(app, in, fv);
+    }
     return step;
 }
 
