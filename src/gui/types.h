@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/types.h"
 #include "editor/editor_types.h"
@@ -47,6 +48,23 @@ struct Summary_View_Options {
     std::int64_t bubble_page_cursor = 0;
     std::int64_t bubble_panel_cursor = 0;
     std::int64_t bubble_edit_cursor = 0;
+};
+
+// The project files this session may overwrite on its own: those the
+// current project was saved to or opened from (absolute, cleaned paths).
+// Autosave writes only to one of them, or to a path where no file exists
+// yet, so it never replaces another project's file.
+struct Session_Project_Files {
+    std::vector<std::string> owned_paths;
+    std::string waiting_notice_for;  // the path autosave last said it waits for
+};
+
+// The bubble whose text the bubble editor's field (text field 7) edits:
+// the panel and the position in that panel's list when it was opened. An
+// empty panel id means no bubble text is being edited.
+struct Bubble_Edit_Target {
+    std::string panel_id;
+    std::int64_t bubble_idx = -1;
 };
 
 inline constexpr std::size_t ACTION_LOG_CAPACITY = 8;
@@ -103,6 +121,7 @@ struct GUI_App_State {
     std::int64_t wireframe_cell_count = 0;
     std::int64_t layout_selected_panel = 0;  // -1: no cell selected
     std::string bubble_edit_text;            // text field 7
+    Bubble_Edit_Target editing_bubble;       // the bubble bubble_edit_text belongs to
     std::string editing_char_id;             // empty: no character description edited
     std::string char_edit_text;              // text field 8
     std::string editing_panel_id;            // empty: no panel description edited
@@ -112,6 +131,11 @@ struct GUI_App_State {
     Pen_Tablet_State pen;
     float sidebar_anim = 0.0f;   // animated sidebar width in pixels
     float overlay_alpha = 0.0f;  // animated opacity of the help card and the confirmation dialog
+    Session_Project_Files project_files;  // the files autosave may overwrite
+    // The text cursor of the field being typed into: which field it belongs
+    // to (-1: none yet) and its byte offset in that field's text.
+    std::int64_t cursor_field = -1;
+    std::size_t field_cursor = 0;
     Overlay_Fade overlay_fade;   // the overlay that fades out once closed
 };
 

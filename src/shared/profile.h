@@ -24,6 +24,7 @@ struct Build_Profile {
     std::uint32_t sidebar_background_rgba;
     std::uint16_t sidebar_padding;         // on every side
     std::uint16_t sidebar_gap;             // between the sidebar's entries
+    const char* desktop_panel_art_style; // the desktop's panel batch asks for this style; nullptr: the project's
     Desktop_Look desktop_look;         // the views' texts, sizes and colours
 };
 

@@ -16,6 +16,7 @@ const Build_Profile& build_profile() {
         .sidebar_background_rgba = 0x0E0E16FF,
         .sidebar_padding = 10,
         .sidebar_gap = 4,
+        .desktop_panel_art_style = nullptr,
         .desktop_look = Desktop_Look::Inkloom,
     };
     return profile;

@@ -16,6 +16,7 @@ const Build_Profile& build_profile() {
         .sidebar_background_rgba = 0x12121AFF,
         .sidebar_padding = 12,
         .sidebar_gap = 2,
+        .desktop_panel_art_style = "digital art, comic style",
         .desktop_look = Desktop_Look::Lite,
     };
     return profile;

@@ -1,0 +1,36 @@
+#pragma once
+// The desktop's edits of a panel's speech bubbles: add, delete, retype or
+// retext, move, and place them automatically from the panel's dialogue.
+// Each returns the status text to show; is_dirty, when given, is set once
+// the project has changed. A failed action changes nothing.
+
+#include <cstdint>
+#include <string>
+
+#include "core/types.h"
+#include "ui/controller.h"
+
+namespace inkloom {
+
+// Appends a "New bubble" with id "bubble_<panel id>_new" at (0.1, 0.1).
+std::string action_add_bubble(App_Controller& controller, const std::string& panel_id, bool* is_dirty = nullptr);
+
+// Removes the bubble; a panel whose last bubble goes leaves the map.
+std::string action_delete_bubble(App_Controller& controller, const std::string& panel_id, std::int64_t bubble_idx,
+                                 bool* is_dirty = nullptr);
+
+// Sets the bubble's type, and its text unless new_text is empty.
+std::string action_update_bubble(App_Controller& controller, const std::string& panel_id, std::int64_t bubble_idx,
+                                 Bubble_Type new_type, const std::string& new_text, bool* is_dirty = nullptr);
+
+// Moves the first bubble with that id (panels in map order) to (x, y).
+std::string action_reposition_bubble(App_Controller& controller, const std::string& bubble_id, float x, float y,
+                                     bool* is_dirty = nullptr);
+
+// Replaces the panel's bubbles with those placed from its dialogue and
+// caption, sized for the panel's cell on the given page (the whole page
+// when the page does not hold the panel).
+std::string action_auto_place_bubbles_for_panel(App_Controller& controller, const std::string& panel_id,
+                                                const Page_Layout& layout, bool* is_dirty = nullptr);
+
+}  // namespace inkloom

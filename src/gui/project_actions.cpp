@@ -1,0 +1,203 @@
+#include "gui/project_actions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "adapters/storage.h"
+#include "core/dispose.h"
+#include "core/state.h"
+#include "gui/field_numbers.h"
+#include "gui/local_helpers.h"
+#include "gui/path_helpers.h"
+#include "gui/platform.h"
+#include "gui/session_helpers.h"
+
+namespace inkloom {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One spelling per file, so that "./a.comic.json" and "a.comic.json" match.
+std::string file_key(std::string_view path) {
+    std::error_code ec;
+    fs::path key = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) key = fs::absolute(fs::path(path), ec).lexically_normal();
+    return key.string();
+}
+
+bool file_present(std::string_view path) {
+    std::error_code ec;
+    return fs::exists(fs::path(path), ec) || ec;
+}
+
+// The project in the controller is now a different one: no file is its own yet.
+void forget_project_files(Session_Project_Files& files) {
+    files.owned_paths.clear();
+    files.waiting_notice_for.clear();
+}
+
+}  // namespace
+
+void claim_project_file(Session_Project_Files& files, std::string_view path) {
+    std::string key = file_key(path);
+    if (std::find(files.owned_paths.begin(), files.owned_paths.end(), key) == files.owned_paths.end()) {
+        files.owned_paths.push_back(std::move(key));
+    }
+    files.waiting_notice_for.clear();
+}
+
+bool autosave_may_write(const Session_Project_Files& files, std::string_view path) {
+    const std::string key = file_key(path);
+    if (std::find(files.owned_paths.begin(), files.owned_paths.end(), key) != files.owned_paths.end()) return true;
+    return !file_present(path);
+}
+
+std::string save_project_session_with_message(std::string& project_path, const Comic_State& state, bool& is_dirty,
+                                              double& last_autosave_at, double& last_save_at,
+                                              std::string_view success_prefix, Session_Project_Files& files) {
+    normalize_project_path_field(project_path);
+    const App_Error err = save_project(project_path, state);
+    if (!is_ok(err)) return err.message;
+    is_dirty = false;
+    const double now = gui_now();
+    last_save_at = now;
+    last_autosave_at = now;
+    claim_project_file(files, project_path);
+    return std::string(success_prefix) + ": " + project_path;
+}
+
+std::string open_project_session(App_Controller& controller, std::string& project_path, std::string& export_path,
+                                 Export_Format export_format, bool& is_dirty, double& last_autosave_at,
+                                 Session_Project_Files& files, bool* opened) {
+    if (opened) *opened = false;
+    normalize_project_path_field(project_path);
+    Result<Comic_State> loaded = load_project(project_path);
+    if (!loaded.is_ok()) return loaded.error.message;
+    dispose_state(controller.state);
+    controller.state = std::move(loaded.value);
+    controller.active_screen = screen_from_workflow(controller.state.workflow.current_step);
+    sync_export_path_to_project_dir(project_path, export_path, export_format);
+    is_dirty = false;
+    last_autosave_at = gui_now();
+    forget_project_files(files);
+    claim_project_file(files, project_path);
+    if (opened) *opened = true;
+    return "Opened project: " + project_path + " (export -> " + export_path + ")";
+}
+
+std::string reset_project_session(App_Controller& controller, bool& is_dirty, double& last_autosave_at,
+                                  bool touch_time, Session_Project_Files& files) {
+    dispose_state(controller.state);
+    controller.state = new_initial_state();
+    controller.active_screen = screen_from_workflow(controller.state.workflow.current_step);
+    is_dirty = false;
+    if (touch_time) last_autosave_at = gui_now();
+    forget_project_files(files);
+    return "Reset project";
+}
+
+std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, App_Controller& controller,
+                                                std::string& project_path, std::string& export_path,
+                                                Export_Format export_format, bool& is_dirty,
+                                                double& last_autosave_at, Session_Project_Files& files,
+                                                bool* replaced) {
+    if (replaced) *replaced = false;
+    switch (action) {
+        case Pending_Confirm_Action::Reset_Project:
+            if (replaced) *replaced = true;
+            return reset_project_session(controller, is_dirty, last_autosave_at, true, files);
+        case Pending_Confirm_Action::Open_Project:
+            return open_project_session(controller, project_path, export_path, export_format, is_dirty,
+                                        last_autosave_at, files, replaced);
+        case Pending_Confirm_Action::None: break;
+    }
+    return "No pending destructive action";
+}
+
+std::string autosave_tick_with_message(std::string& project_path, const Comic_State& state, bool autosave_enabled,
+                                       bool& is_dirty, double& last_autosave_at, double& last_save_at,
+                                       double autosave_interval_s, Session_Project_Files& files) {
+    if (!autosave_enabled || !is_dirty) return "";
+    const double now = gui_now();
+    if (autosave_interval_s > now - last_autosave_at) return "";
+    normalize_project_path_field(project_path);
+    last_autosave_at = now;
+    if (!autosave_may_write(files, project_path)) {
+        // Another project's file (or one this session never wrote) stays
+        // untouched until the user saves there once; say so once per path.
+        if (files.waiting_notice_for == project_path) return "";
+        files.waiting_notice_for = project_path;
+        return "Autosave waits for a save before it writes to " + project_path;
+    }
+    const App_Error err = save_project(project_path, state);
+    if (!is_ok(err)) return "Autosave failed: " + err.message;
+    is_dirty = false;
+    last_save_at = now;
+    claim_project_file(files, project_path);
+    return "Autosaved: " + project_path;
+}
+
+std::string set_autosave_interval_text(std::string& dst, std::int64_t seconds) {
+    const std::int64_t v = std::clamp(seconds, AUTOSAVE_MIN_SECONDS, AUTOSAVE_MAX_SECONDS);
+    dst = std::to_string(v);
+    return "Autosave interval: " + dst + "s";
+}
+
+std::string set_export_format_with_message(Export_Format& export_format, std::string& export_path,
+                                           Export_Format next, bool& is_dirty) {
+    export_format = next;
+    export_path = export_path_for_format(export_path, next);
+    is_dirty = true;
+    return std::string("Export format: ") + gui::export_format_name(next) + " (" + export_path + ")";
+}
+
+namespace {
+
+// The screen's switch and the start of its status text; no flag on other screens.
+struct Summary_Switch {
+    bool* flag = nullptr;
+    const char* label = "";
+};
+
+Summary_Switch show_switch(App_Screen screen, Summary_View_Options& opts) {
+    if (screen == App_Screen::Script) return {&opts.script_show_all, "Script summary show-all: "};
+    if (screen == App_Screen::Layout) return {&opts.layout_show_all, "Layout summary show-all: "};
+    return {};
+}
+
+Summary_Switch sort_switch(App_Screen screen, Summary_View_Options& opts) {
+    if (screen == App_Screen::Script) return {&opts.script_desc, "Script summary sort: "};
+    if (screen == App_Screen::Layout) return {&opts.layout_desc, "Layout summary sort: "};
+    return {};
+}
+
+}  // namespace
+
+std::string toggle_summary_show_if_supported(App_Screen active_screen, Summary_View_Options& opts) {
+    const Summary_Switch sw = show_switch(active_screen, opts);
+    if (!sw.flag) return "";
+    *sw.flag = !*sw.flag;
+    return sw.label + yn(*sw.flag);
+}
+
+std::string toggle_summary_sort_if_supported(App_Screen active_screen, Summary_View_Options& opts) {
+    const Summary_Switch sw = sort_switch(active_screen, opts);
+    if (!sw.flag) return "";
+    *sw.flag = !*sw.flag;
+    return std::string(sw.label) + (*sw.flag ? "desc" : "asc");
+}
+
+std::string toggle_summary_show(App_Screen active_screen, Summary_View_Options& opts) {
+    std::string text = toggle_summary_show_if_supported(active_screen, opts);
+    return text.empty() ? "Summary show toggle unavailable on this screen" : text;
+}
+
+std::string toggle_summary_sort(App_Screen active_screen, Summary_View_Options& opts) {
+    std::string text = toggle_summary_sort_if_supported(active_screen, opts);
+    return text.empty() ? "Summary sort toggle unavailable on this screen" : text;
+}
+
+}  // namespace inkloom
