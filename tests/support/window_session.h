@@ -1,10 +1,11 @@
 #pragma once
 // A desktop program's window on a fresh X server (Xvfb) of a given screen
 // size: the program runs "gui" in a folder of its own, the session waits
-// until about a second of frames has been drawn (at most 60 s on a slow or
-// busy machine: software rendering shares the processors with other tests), takes a screenshot of the whole screen and ends the program with
-// SIGTERM. The folder then holds out.txt, err.txt, shot.png and status.txt
-// (the program's exit status).
+// until about a second of frames has been drawn (at most 60 s: on a busy
+// machine software rendering shares the processors with other tests),
+// takes a screenshot of the whole screen and ends the program with SIGTERM.
+// The folder then holds out.txt, err.txt, shot.png and status.txt (the
+// program's exit status).
 
 #include <string>
 #include <string_view>
