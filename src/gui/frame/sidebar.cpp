@@ -34,16 +34,8 @@ std::string_view project_file_label(std::string_view path) {
 }
 
 void declare_progress_line(const Sidebar_Look& L, float pct) {
-    clay::Element line({.id = clay::make_id("SidebarProgress"),
-                        .layout = {.sizing = {clay::grow(), clay::fixed(L.progress_height)}},
-                        .background_color = L.progress_track,
-                        .corner_radius = clay::Corner_Radius::all(2)});
-    if (pct > 0) {
-        clay::Element fill({.id = clay::make_id("SidebarPgFill"),
-                            .layout = {.sizing = {clay::percent(pct), clay::grow()}},
-                            .background_color = CLAY_PROGRESS_FILL,
-                            .corner_radius = clay::Corner_Radius::all(2)});
-    }
+    declare_progress_track("SidebarProgress", "SidebarPgFill", {clay::grow(), clay::fixed(L.progress_height)},
+                           L.progress_track, pct);
 }
 
 void declare_logo(const Sidebar_Look& L, bool collapsed) {
