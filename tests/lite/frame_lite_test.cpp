@@ -201,7 +201,9 @@ TEST(LiteFrame, ActionLogCardWithSevenButtons) {
     EXPECT_TRUE(f.has("LogBtnRow"));
     EXPECT_NE(f.text_in("ActionLogCard", "View: 6 lines, newest first"), nullptr);
     const std::pair<const char*, clay::Color> entries[] = {
-        {"Saved project: ./a.comic.json", LITE_GREEN}, {"FAL panels failed: 500", LITE_RED}, {"Unsaved changes", LITE_AMBER}};
+        {"Saved project: ./a.comic.json", LITE_GREEN},
+        {"FAL panels failed: 500", LITE_RED},
+        {"Unsaved changes", LITE_AMBER}};
     for (const auto& [msg, color] : entries) {
         const clay::Render_Command* line = f.text_in("LogScroll", std::string("[ 0s] ") + msg);
         ASSERT_NE(line, nullptr) << msg;
@@ -253,9 +255,10 @@ TEST(LiteFrame, HelpCardSizesAndTexts) {
     EXPECT_EQ(texts.front(), "Keyboard Shortcuts");
     EXPECT_EQ(texts[1], "Navigation");
     EXPECT_EQ(texts.back(), "Close help: Esc or /");
-    for (const char* line : {"Ctrl+Shift+C status | Ctrl+Shift+Y diag copy | Ctrl+Shift+R diag file | Ctrl+Shift+W report",
-                             "Ctrl+Shift+J fix project | F fix export | K/M quick-fix P/E | U fix all",
-                             "Dirty guard: Shift-click New/Open | Keyboard confirm: Ctrl+Shift+N / Ctrl+Shift+O"}) {
+    for (const char* line :
+         {"Ctrl+Shift+C status | Ctrl+Shift+Y diag copy | Ctrl+Shift+R diag file | Ctrl+Shift+W report",
+          "Ctrl+Shift+J fix project | F fix export | K/M quick-fix P/E | U fix all",
+          "Dirty guard: Shift-click New/Open | Keyboard confirm: Ctrl+Shift+N / Ctrl+Shift+O"}) {
         EXPECT_NE(g.layout.text_in("HelpCard", line), nullptr) << line;
     }
 }

@@ -87,7 +87,8 @@ clay::Color digit_color(const Sidebar_Look& L, bool active) { return active ? CL
 
 void declare_collapsed_item(const Sidebar_Look& L, int i, bool active) {
     clay::Element item(clay::make_id("Nav", static_cast<std::uint32_t>(i)));
-    const Item_State s = configure_nav_item(item, L, active, L.item_height_collapsed, clay::Padding::all(4), 0, CENTRED);
+    const Item_State s =
+        configure_nav_item(item, L, active, L.item_height_collapsed, clay::Padding::all(4), 0, CENTRED);
     if (L.icon_tiles) {
         const clay::Color c = s.active ? CLAY_ACCENT : s.hovered ? CLAY_TEXT : CLAY_TEXT_MUTED;
         clay_body_text(ICONS[i], c, CLAY_FONT_SIZE_XS);

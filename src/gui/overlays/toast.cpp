@@ -39,7 +39,8 @@ void declare_toast(const Action_Log& log) {
                                     .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
                          .background_color = toast_color(L, msg),
                          .corner_radius = clay::Corner_Radius::all(L.toast_radius),
-                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {228, 70}, clay::Pointer_Capture::Passthrough),
+                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {228, 70},
+                                                  clay::Pointer_Capture::Passthrough),
                          .border = {.color = L.toast_border,
                                     .width = clay::Border_Width::outside(L.toast_border_width)}});
     clay_body_text(msg, CLAY_TEXT_BRIGHT, L.toast_text_size);

@@ -36,7 +36,8 @@ TEST_F(Frame_Clicks_Test, EachFrameElementReachesItsAction) {
         test::stage_project(app.controller.state, true, false, false);
     };
     const Click_Case cases[] = {
-        {"Nav", 1, with_script, [](const GUI_App_State& a) { return a.controller.active_screen == App_Screen::Script; }},
+        {"Nav", 1, with_script,
+         [](const GUI_App_State& a) { return a.controller.active_screen == App_Screen::Script; }},
         {"Nav", 4, nothing,
          [](const GUI_App_State& a) { return a.status_msg == "screen blocked by workflow guards"; }},
         {"PStep", 0, with_script,
