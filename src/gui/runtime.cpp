@@ -83,9 +83,19 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     fv.has_fal_key = !fv.cfg.fal_api_key.empty();
 
     gui::clay_update_dimensions(fv.screen_w, fv.screen_h);
-    gui::clay_update_input(in);
-
     fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
+    // Nothing beneath the help card or the confirmation dialog scrolls, by
+    // wheel or by dragging, also in the frame they open, before their
+    // backdrop takes the pointer (the overlays themselves do not scroll).
+    if (fv.interaction_locked) {
+        Frame_Input still = in;
+        still.wheel = 0.0f;
+        still.wheel_x = 0.0f;
+        still.left_down = false;
+        gui::clay_update_input(still);
+    } else {
+        gui::clay_update_input(in);
+    }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
     // Escape cancels the editor, closes the help card or cancels the
@@ -176,9 +186,7 @@ void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
                                gui_next_hint(app.controller), fv.has_fal_key, fv.bp);
         }
     }
-    if (app.show_help_overlay) declare_help_overlay(fv.bp, app.overlay_alpha);
-    if (app.show_confirm_overlay) declare_confirm_overlay(app.pending_confirm, fv.bp, app.overlay_alpha);
-    declare_toast(app.action_log);
+    declare_overlays(app, fv.bp);
 }
 
 void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {

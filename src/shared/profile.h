@@ -6,6 +6,10 @@
 
 namespace inkloom {
 
+// The look of the desktop window's views: inkloom's, or inkloom-lite's with
+// its earlier texts, sizes and colours.
+enum class Desktop_Look : std::uint8_t { Inkloom, Lite };
+
 struct Build_Profile {
     const char* program_name;
     bool panel_editor;                 // inkloom has the panel image editor, inkloom-lite not
@@ -21,6 +25,7 @@ struct Build_Profile {
     std::uint16_t sidebar_padding;         // on every side
     std::uint16_t sidebar_gap;             // between the sidebar's entries
     const char* desktop_panel_art_style; // the desktop's panel batch asks for this style; nullptr: the project's
+    Desktop_Look desktop_look;         // the views' texts, sizes and colours
 };
 
 const Build_Profile& build_profile();

@@ -17,6 +17,7 @@ const Build_Profile& build_profile() {
         .sidebar_padding = 10,
         .sidebar_gap = 4,
         .desktop_panel_art_style = nullptr,
+        .desktop_look = Desktop_Look::Inkloom,
     };
     return profile;
 }

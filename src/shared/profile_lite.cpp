@@ -17,6 +17,7 @@ const Build_Profile& build_profile() {
         .sidebar_padding = 12,
         .sidebar_gap = 2,
         .desktop_panel_art_style = "digital art, comic style",
+        .desktop_look = Desktop_Look::Lite,
     };
     return profile;
 }

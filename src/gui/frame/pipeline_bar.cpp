@@ -1,0 +1,150 @@
+// The bar at the top of the main column: the active screen's title, the four
+// pipeline stages with their state, the readiness meter and the Casual/Pro
+// switch.
+
+#include <array>
+#include <string_view>
+
+#include "gui/frame/frame_hover.h"
+#include "gui/frame_arena.h"
+#include "gui/kit/kit.h"
+#include "gui/theme/theme.h"
+#include "gui/view_helpers/readiness.h"
+#include "gui/views.h"
+#include "ui/screens.h"
+
+namespace inkloom {
+
+namespace {
+
+using namespace gui;
+
+constexpr int STAGE_COUNT = 4;
+constexpr std::array<std::string_view, STAGE_COUNT> STAGE_LABELS = {"Script", "Panels", "Layout", "Export"};
+constexpr clay::Child_Alignment MIDDLE_LEFT{clay::Align_X::Left, clay::Align_Y::Center};
+
+struct Stage {
+    bool done = false;
+    bool current = false;
+};
+
+// Stage i is current when the stages before it are done and it is not, and
+// the Export stage whenever the layout is done (so also once it is done
+// itself). More than one stage can be current.
+std::array<Stage, STAGE_COUNT> pipeline_stages(const Comic_State& s) {
+    const bool script = script_stage_ready(s);
+    const bool panels = panels_stage_ready(s);
+    const bool layout = layout_stage_ready(s);
+    const bool exported = export_stage_ready(s);
+    return {{
+        {script, !script},
+        {panels, script && !panels},
+        {layout, panels && !layout},
+        {exported, layout},
+    }};
+}
+
+clay::Color stage_color(const Pipeline_Look& L, Stage stage) {
+    if (stage.done) return L.stage_done;
+    return stage.current ? L.stage_current : L.stage_idle;
+}
+
+void declare_stage(const Pipeline_Look& L, int i, Stage stage) {
+    const clay::Color color = stage_color(L, stage);
+    clay::Element step(clay::make_id("PStep", static_cast<std::uint32_t>(i)));
+    const bool hovered = widget_hovered();
+    step.configure({.layout = {.sizing = {clay::fixed(L.stage_width), clay::fixed(L.stage_height)},
+                               .child_gap = L.stage_gap,
+                               .child_alignment = {clay::Align_X::Center, clay::Align_Y::Top},
+                               .direction = clay::Layout_Direction::Top_To_Bottom},
+                    .background_color = hovered ? L.stage_hover_bg : CLAY_NONE,
+                    .corner_radius = clay::Corner_Radius::all(L.stage_radius)});
+    if (L.stage_dots) {
+        clay::Element dot({.id = clay::make_id(frame_format("PStepDot%d", i)),
+                           .layout = {.sizing = {clay::fixed(8), clay::fixed(8)}},
+                           .background_color = color,
+                           .corner_radius = clay::Corner_Radius::all(4)});
+    } else {
+        clay_body_text(stage.done ? "\u25CF" : "\u25CB", color, L.stage_glyph_size);
+    }
+    clay_body_text(STAGE_LABELS[i], color, L.stage_label_size);
+}
+
+void declare_connector(const Pipeline_Look& L, int i, bool done) {
+    clay::Element line({.id = clay::make_id("PLine", static_cast<std::uint32_t>(i)),
+                        .layout = {.sizing = {clay::fixed(L.line_width), clay::fixed(L.line_height)}},
+                        .background_color = done ? L.line_done : L.line_idle,
+                        .corner_radius = clay::Corner_Radius::all(L.line_radius)});
+}
+
+void declare_stages(const Pipeline_Look& L, const std::array<Stage, STAGE_COUNT>& stages) {
+    for (int i = 0; i < STAGE_COUNT; ++i) {
+        declare_stage(L, i, stages[i]);
+        if (i + 1 < STAGE_COUNT) declare_connector(L, i, stages[i].done);
+    }
+}
+
+void declare_meter(const Pipeline_Look& L, Stage_Count count) {
+    const float pct = stage_progress(count);
+    const std::string_view text =
+        frame_format("%lld/%lld", static_cast<long long>(count.ready), static_cast<long long>(count.total));
+    clay::Element meter({.id = clay::make_id("PBarProgress"),
+                         .layout = {.child_gap = L.meter_gap, .child_alignment = MIDDLE_LEFT}});
+    if (L.meter_text_first) clay_text(text, L.meter_text);
+    declare_progress_track("PBarMinibar", "PBarMinibarFill", {clay::fixed(L.minibar_width), clay::fixed(4)},
+                           L.minibar_track, pct);
+    if (!L.meter_text_first) clay_text(text, L.meter_text);
+}
+
+void declare_mode_switch(const Pipeline_Look& L, bool is_casual) {
+    clay::Element row({.id = clay::make_id("ModeToggleRow"),
+                       .layout = {.padding = clay::Padding::all(L.mode_row_padding), .child_gap = CLAY_SPACE_2},
+                       .background_color = L.mode_row_bg,
+                       .corner_radius = clay::Corner_Radius::all(L.mode_row_radius)});
+    declare_nav_chip("btn_mode_casual", "Casual", is_casual);
+    declare_nav_chip("btn_mode_pro", "Pro", !is_casual);
+}
+
+// inkloom-lite's counts and status line after the mode switch; a status
+// longer than 40 bytes is cut to its first 37 and "...".
+void declare_status_texts(const GUI_App_State& app, const Pipeline_Look& L) {
+    const Comic_State& s = app.controller.state;
+    clay_text(frame_format("C:%zu P:%zu", s.characters.size(), s.panel_images.size()), L.status_text);
+    const std::string& status = app.status_msg;
+    const std::string_view shown =
+        status.size() > 40 ? frame_format("%.37s...", status.c_str()) : frame_text(status);
+    clay_text(shown, L.status_text);
+}
+
+}  // namespace
+
+void declare_pipeline_bar(const GUI_App_State& app, Breakpoint) {
+    const Pipeline_Look& L = look().pipeline;
+    Frame_Hover_Block hover_block(app);
+    const Comic_State& state = app.controller.state;
+    clay::Element bar({.id = clay::make_id("PipelineBar"),
+                       .layout = {.sizing = {clay::grow(), clay::fit(L.bar_min_height, L.bar_max_height)},
+                                  .padding = L.bar_padding,
+                                  .child_gap = L.bar_gap,
+                                  .child_alignment = MIDDLE_LEFT},
+                       .background_color = L.bar_bg,
+                       .border = {.color = L.bar_separator, .width = {.bottom = 1}}});
+    {
+        clay::Element title({.id = clay::make_id("PipelineTitle"),
+                             .layout = {.sizing = {clay::fixed(L.title_width), clay::fit()}}});
+        clay_title_text(frame_text(screen_name(app.controller.active_screen)), CLAY_TEXT_BRIGHT, L.title_size);
+    }
+    const std::array<Stage, STAGE_COUNT> stages = pipeline_stages(state);
+    if (L.steps_box) {
+        clay::Element steps({.id = clay::make_id("PipelineSteps"), .layout = {.child_alignment = MIDDLE_LEFT}});
+        declare_stages(L, stages);
+    } else {
+        declare_stages(L, stages);
+    }
+    declare_spacer("PBarSpacer");
+    declare_meter(L, ready_stage_count(app.controller));
+    declare_mode_switch(L, state.user_mode == User_Mode::Casual);
+    if (L.status_texts) declare_status_texts(app, L);
+}
+
+}  // namespace inkloom

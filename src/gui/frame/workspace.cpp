@@ -1,0 +1,78 @@
+// The middle of the main column: the active screen's view, with the action
+// log card below the Story, Characters, Export and Community screens; while
+// the panel image editor is open, only a line of editor hints.
+
+#include "gui/frame/action_log_card.h"
+#include "gui/frame/frame_hover.h"
+#include "gui/frame_arena.h"
+#include "gui/screens/screen_views.h"
+#include "gui/theme/theme.h"
+#include "gui/views.h"
+#include "shared/profile.h"
+
+namespace inkloom {
+
+namespace {
+
+using namespace gui;
+
+void declare_editor_hint(const GUI_App_State& app) {
+    const std::string& id = app.editor.panel_id;
+    clay_body_text(frame_format("Editing panel: %s  |  Right-click drag to pan  |  Scroll to zoom  |  "
+                                "Shift+Scroll for brush size  |  Esc to cancel",
+                                id.c_str()),
+                   CLAY_TEXT_SECONDARY, CLAY_FONT_SIZE_SM);
+}
+
+void declare_active_screen(GUI_App_State& app, Breakpoint bp) {
+    switch (app.controller.active_screen) {
+        case App_Screen::Story:
+            declare_story_workspace(app, bp);
+            declare_action_log(app);
+            break;
+        case App_Screen::Script:
+            declare_script_workspace(app);
+            break;
+        case App_Screen::Characters:
+            declare_characters_workspace(app);
+            declare_action_log(app);
+            break;
+        case App_Screen::Panels:
+            declare_panels_workspace(app);
+            break;
+        case App_Screen::Layout:
+            declare_layout_workspace(app);
+            break;
+        case App_Screen::Bubbles:
+            declare_bubbles_workspace(app);
+            break;
+        case App_Screen::Export:
+            declare_export_workspace(app);
+            declare_action_log(app);
+            break;
+        case App_Screen::Community:
+            declare_community_workspace(app);
+            declare_action_log(app);
+            break;
+    }
+}
+
+}  // namespace
+
+void declare_workspace(GUI_App_State& app, bool, bool, bool, bool, bool, bool, std::int64_t, Breakpoint bp,
+                       std::int32_t) {
+    const Workspace_Look& L = look().workspace;
+    Frame_Hover_Block hover_block(app);
+    clay::Element workspace({.id = clay::make_id("Workspace"),
+                             .layout = {.sizing = {clay::grow(), clay::grow()},
+                                        .padding = L.padding,
+                                        .child_gap = L.gap,
+                                        .direction = clay::Layout_Direction::Top_To_Bottom}});
+    if (build_profile().panel_editor && app.editor.active) {
+        declare_editor_hint(app);
+        return;
+    }
+    declare_active_screen(app, bp);
+}
+
+}  // namespace inkloom

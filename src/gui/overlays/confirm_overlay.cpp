@@ -1,0 +1,48 @@
+// The confirmation dialog: a darkened backdrop and a centred card that asks
+// before a reset or an open discards unsaved changes.
+
+#include "gui/frame_arena.h"
+#include "gui/kit/kit.h"
+#include "gui/overlays/overlay_layers.h"
+#include "gui/theme/theme.h"
+#include "gui/views.h"
+
+namespace inkloom {
+
+using namespace gui;
+
+void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float alpha) {
+    const Overlay_Look& L = look().overlays;
+    declare_backdrop("ConfirmBackdrop", 15, alpha);
+    clay::Element card({.id = clay::make_id("ConfirmCard"),
+                        .layout = {.sizing = {clay::percent(L.confirm_w), clay::fit(L.confirm_min_h, L.confirm_max_h)},
+                                   .padding = L.confirm_padding,
+                                   .child_gap = CLAY_SPACE_12,
+                                   .direction = clay::Layout_Direction::Top_To_Bottom},
+                        .background_color = L.card_bg,
+                        .corner_radius = clay::Corner_Radius::all(L.card_radius),
+                        .floating = window_layer(20, clay::Attach_Point::Center_Center),
+                        .border = {.color = L.confirm_border, .width = clay::Border_Width::outside(2)}});
+    {
+        clay::Element bar({.id = clay::make_id("ConfirmAccentBar"),
+                           .layout = {.sizing = {clay::grow(), clay::fixed(L.accent_bar_height)}},
+                           .background_color = L.accent_bar,
+                           .corner_radius = clay::Corner_Radius::all(L.accent_bar_radius)});
+    }
+    clay_text(L.confirm_title, L.confirm_title_text);
+    // None asks about a reset as well: confirming it carries out nothing.
+    const char* what = action == Pending_Confirm_Action::Open_Project ? "open a different project" : "reset";
+    clay_text(frame_format("You have unsaved changes. Do you want to %s?", what), L.confirm_question);
+    {
+        clay::Element row({.id = clay::make_id("ConfirmBtnRow"), .layout = clay_row_layout()});
+        declare_button_danger("confirm_yes", "Confirm");
+        declare_button_soft("confirm_no", "Cancel");
+    }
+    if (L.confirm_muted_hint) {
+        clay_muted_text("Enter/Y confirm  |  Esc/N cancel");
+    } else {
+        clay_body_text("Enter/Y confirm  |  Esc/N cancel", CLAY_TEXT_MUTED, CLAY_FONT_SIZE_XS);
+    }
+}
+
+}  // namespace inkloom

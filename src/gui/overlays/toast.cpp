@@ -1,0 +1,49 @@
+// The toast: the newest action-log message, near the top left of the
+// window, for 2.8 seconds after it was pushed. It lets the pointer through,
+// so it never keeps a click from what lies beneath it.
+
+#include "gui/frame_arena.h"
+#include "gui/overlays/overlay_layers.h"
+#include "gui/platform.h"
+#include "gui/theme/theme.h"
+#include "gui/view_helpers/log_slots.h"
+#include "gui/view_helpers/status_kinds.h"
+#include "gui/views.h"
+
+namespace inkloom {
+
+namespace {
+
+using namespace gui;
+
+constexpr double TOAST_SECONDS = 2.8;
+
+// Warnings first: a text with a warning word is amber even when it also
+// names a failure (the action log shows it red).
+clay::Color toast_color(const Overlay_Look& L, std::string_view msg) {
+    if (is_warning_message(msg)) return L.toast_warning;
+    if (!is_error_message(msg)) return L.toast_ok;
+    return L.toast_error;
+}
+
+}  // namespace
+
+void declare_toast(const Action_Log& log) {
+    if (log.count == 0) return;
+    if (gui_now() - log.last_push_at > TOAST_SECONDS) return;
+    const Overlay_Look& L = look().overlays;
+    const std::string_view msg = frame_text(log.entries[action_log_slot(log.count - 1)]);
+    clay::Element toast({.id = clay::make_id("Toast"),
+                         .layout = {.sizing = {clay::fit(L.toast_min_w), clay::fixed(L.toast_height)},
+                                    .padding = L.toast_padding,
+                                    .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
+                         .background_color = toast_color(L, msg),
+                         .corner_radius = clay::Corner_Radius::all(L.toast_radius),
+                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {228, 70},
+                                                  clay::Pointer_Capture::Passthrough),
+                         .border = {.color = L.toast_border,
+                                    .width = clay::Border_Width::outside(L.toast_border_width)}});
+    clay_body_text(msg, CLAY_TEXT_BRIGHT, L.toast_text_size);
+}
+
+}  // namespace inkloom

@@ -1,0 +1,25 @@
+// Stand-ins for the screen views until they are built: each declares one
+// empty element with the id its screen starts with in an empty project.
+// Each definition here goes when the view that provides it lands.
+
+#include <string_view>
+
+#include "gui/screens/screen_views.h"
+#include "layout_engine/layout_engine.h"
+
+namespace inkloom {
+
+namespace {
+void declare_placeholder(std::string_view id) { clay::Element placeholder({.id = clay::make_id(id)}); }
+}  // namespace
+
+void declare_story_workspace(const GUI_App_State&, Breakpoint) { declare_placeholder("StoryCard"); }
+void declare_script_workspace(const GUI_App_State&) { declare_placeholder("ScriptEmpty"); }
+void declare_characters_workspace(const GUI_App_State&) { declare_placeholder("CharsCard"); }
+void declare_panels_workspace(GUI_App_State&) { declare_placeholder("PanelsEmpty"); }
+void declare_layout_workspace(const GUI_App_State&) { declare_placeholder("LayoutEmpty"); }
+void declare_bubbles_workspace(const GUI_App_State&) { declare_placeholder("BubblesEmpty"); }
+void declare_export_workspace(const GUI_App_State&) { declare_placeholder("ExportCard"); }
+void declare_community_workspace(const GUI_App_State&) { declare_placeholder("CommunityCard"); }
+
+}  // namespace inkloom
