@@ -4,6 +4,7 @@
 
 #include "adapters/export.h"
 #include "app/console_panels.h"
+#include "app/program.h"
 #include "core/dispose.h"
 #include "core/layout.h"
 #include "shared/file_names.h"
@@ -116,7 +117,7 @@ App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format for
     const std::vector<Panel> panels = collect_script_panels(state.script);
     if (panels.empty()) return validation_error("quick local failed: no panels");
 
-    Result<Panel_Map<Panel_Image>> images = build_local_panel_images(panels);
+    Result<Panel_Map<Panel_Image>> images = program_procedures().build_local_panel_images(panels);
     if (!images.is_ok()) return images.error;
     state.panel_images = std::move(images.value);
 
@@ -128,7 +129,8 @@ App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format for
     options.page_size = state.page_size;
     options.dpi = 300;
     options.quality = 90;
-    const App_Error exported = export_comic_stub(export_path, state.page_layouts, state.panel_images, options);
+    const App_Error exported =
+        program_procedures().export_comic(export_path, state.page_layouts, state.panel_images, options);
     if (!is_ok(exported)) {
         state.workflow.error_message = exported.message;
         return exported;
