@@ -55,6 +55,14 @@ Comic_Script build_local_script(const std::string& story_idea, std::int64_t page
     return script;
 }
 
+std::string local_panel_file_name(std::int64_t position, const std::string& panel_id) {
+    // Panel ids may come from a project file: only safe characters reach the file name.
+    char name[160];
+    std::snprintf(name, sizeof name, "panel_%03lld_%s.png", static_cast<long long>(position),
+                  sanitize_file_id(panel_id).c_str());
+    return name;
+}
+
 std::string placeholder_png_program(int width, int height) {
     char first[96];
     std::snprintf(first, sizeof first, "import struct,zlib,sys;w,h=%d,%d;rows=[]", width, height);
@@ -83,11 +91,7 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
     std::int64_t position = 0;
     for (const Panel& panel : panels) {
         ++position;
-        // Panel ids may come from a project file: only safe characters reach the file name.
-        char name[160];
-        std::snprintf(name, sizeof name, "panel_%03lld_%s.png", static_cast<long long>(position),
-                      sanitize_file_id(panel.panel_id).c_str());
-        const std::string path = *folder + "/" + name;
+        const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
         const Process_Result run = run_process({"python3", "-c", program, path});
         if (!run.succeeded()) {
             return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};

@@ -8,7 +8,6 @@
 
 #include "app/console_parsers.h"
 #include "app/offline_builders.h"
-#include "shared/file_names.h"
 #include "shared/files.h"
 
 namespace inkloom::classic {
@@ -40,11 +39,7 @@ Result<Panel_Map<Panel_Image>> build_placeholder_panel_images(const std::vector<
     std::int64_t position = 0;
     for (const Panel& panel : panels) {
         ++position;
-        // Panel ids may come from a project file: only safe characters reach the file name.
-        char name[160];
-        std::snprintf(name, sizeof name, "panel_%03lld_%s.png", static_cast<long long>(position),
-                      sanitize_file_id(panel.panel_id).c_str());
-        const std::string path = *folder + "/" + name;
+        const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
         if (!write_placeholder_file(path)) return {{}, placeholder_error("failed writing local panel image")};
         images[panel.panel_id] = Panel_Image{"file://" + path, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, position, "local"};
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_run.h"
 #include "support/fake_curl.h"
 #include "support/fake_programs.h"
 #include "support/test_support.h"
@@ -23,32 +24,8 @@ const std::string DEEPSEEK_KEY = "ds-key-classic-7a41";
 class Classic_Console : public ::testing::Test {
 protected:
     Process_Result console(const std::vector<std::string>& commands,
-                           const std::vector<std::pair<std::string, std::string>>& keys = {}) {
-        test::Program_Run how = test::offline_run(dir.path());
-        how.set_env = {{"TMPDIR", tmp.path()}};
-        for (const auto& key : keys) {
-            std::erase(how.unset_env, key.first);
-            how.set_env.push_back(key);
-        }
-        std::string input;
-        for (const std::string& command : commands) input += command + "\n";
-        how.input = input + "quit\n";
-        return test::run_program(INKLOOM_CLASSIC_BIN, {"tui"}, how);
-    }
-
-    static void expect_answers(const Process_Result& r, const std::vector<std::string>& answers) {
-        ASSERT_TRUE(r.started);
-        EXPECT_EQ(r.exit_code, 0);
-        for (const std::string& answer : answers) {
-            EXPECT_NE(r.out.find("> " + answer + "\n"), std::string::npos) << answer << "\n" << r.out;
-        }
-        EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
-    }
-
-    static std::string tool(const std::vector<std::string>& argv) {
-        const Process_Result r = run_process(argv);
-        EXPECT_TRUE(r.succeeded()) << argv[0] << ": " << r.err << r.out;
-        return r.out;
+                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        return test::run_console(INKLOOM_CLASSIC_BIN, dir.path(), tmp.path(), commands, env);
     }
 
     Temp_Dir dir;
@@ -75,17 +52,17 @@ TEST_P(Classic_Console_Format, OneLineFromIdeaToTheExport) {
 
     const std::string command = "auto all local " + c.format + " ./out/" + c.file + " 3";
     const Process_Result r = console({"set idea a cat runs a night bakery", command, "status"});
-    expect_answers(r, {"auto all local exported ./out/" + c.file + " (3 pages)"});
+    test::expect_console_answers(r, {"auto all local exported ./out/" + c.file + " (3 pages)"});
     EXPECT_NE(r.out.find("screen=Export step=Complete"), std::string::npos) << r.out;
     EXPECT_TRUE(watch.calls().empty());
 
     const std::string out = dir.file("out/" + c.file);
     if (c.entries.empty()) {
         EXPECT_NE(test::read_file(out).find("(Comic Export - Panels: 3) Tj"), std::string::npos);
-        tool({"qpdf", "--check", out});
+        test::tool_output({"qpdf", "--check", out});
     } else {
-        EXPECT_EQ(tool({"unzip", "-Z1", out}), c.entries);
-        EXPECT_EQ(tool({"unzip", "-p", out, "002_page001_panel001.png"}), "LOCAL PANEL IMAGE");
+        EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), c.entries);
+        EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel001.png"}), "LOCAL PANEL IMAGE");
     }
 }
 
@@ -122,7 +99,7 @@ TEST_F(Classic_Console, WalkSaveAndOpenAgain) {
     EXPECT_EQ(folders, 1);
 
     const Process_Result again = console({"load out/walk.json", "export pdf out/again.pdf"});
-    expect_answers(again, {"loaded from out/walk.json", "exported out/again.pdf"});
+    test::expect_console_answers(again, {"loaded from out/walk.json", "exported out/again.pdf"});
     EXPECT_NE(test::read_file(dir.file("out/again.pdf")).find("(Comic Export - Panels: 2) Tj"), std::string::npos);
 
     test::Program_Run how = test::offline_run(dir.path());
@@ -152,7 +129,7 @@ TEST_F(Classic_Console, OnlineRequestsThroughCurl) {
     curl.answer("{\"images\":[{\"url\":\"https://cdn.example/p.png\"}]}\n__STATUS__:200");
     const Process_Result panels = console({"set idea a fox", "generate script local 2", "generate panels"},
                                           {{"FAL_API_KEY", FAL_KEY}});
-    expect_answers(panels, {"panel images generated (2)"});
+    test::expect_console_answers(panels, {"panel images generated (2)"});
     EXPECT_EQ(curl.runs(), 3);
     for (const std::string& word : curl.argv()) EXPECT_EQ(word.find(FAL_KEY), std::string::npos) << word;
     EXPECT_NE(curl.input().find("Authorization: Key " + FAL_KEY), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "classic/adapters/simple_pdf.h"
+#include "support/console_run.h"
 #include "support/fake_programs.h"
 #include "support/test_support.h"
 
@@ -39,12 +40,6 @@ protected:
     Panel_Image local(const std::string& name, const std::string& bytes) {
         test::write_file(work.file(name), bytes);
         return image("file://" + work.file(name));
-    }
-
-    Process_Result tool(const std::vector<std::string>& argv) {
-        Process_Result r = run_process(argv);
-        EXPECT_TRUE(r.succeeded()) << argv[0] << ": " << r.err << r.out;
-        return r;
     }
 
     // No staging folder is ever left behind.
@@ -82,7 +77,7 @@ TEST_F(ClassicExport, PdfIsTheFixedOnePageFile) {
     const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}, {"c", 3}}), layout(2, {{"d", 1}})};
     ASSERT_TRUE(is_ok(program_procedures().export_comic(out, layouts, {}, format(Export_Format::PDF))));
     EXPECT_EQ(test::read_file(out), expected);
-    tool({"qpdf", "--check", out});
+    test::tool_output({"qpdf", "--check", out});
     EXPECT_EQ(test::folder_entries(work.file("new/deeper")), std::vector<std::string>{"comic.pdf"});
 }
 
@@ -94,16 +89,16 @@ TEST_F(ClassicExport, ArchivesHoldThePanelFilesInReadingOrder) {
 
     const std::string cbz = work.file("comic.cbz");
     ASSERT_TRUE(is_ok(classic::export_comic(cbz, layouts, images, format(Export_Format::CBZ))));
-    tool({"unzip", "-t", cbz});
-    EXPECT_EQ(tool({"unzip", "-Z1", cbz}).out, "001_page001_panel001.png\n003_page002_panel001.jpg\nComicInfo.xml\n");
-    EXPECT_EQ(tool({"unzip", "-p", cbz, "003_page002_panel001.jpg"}).out, "CCC");
-    EXPECT_EQ(tool({"unzip", "-p", cbz, "ComicInfo.xml"}).out,
+    test::tool_output({"unzip", "-t", cbz});
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", cbz}), "001_page001_panel001.png\n003_page002_panel001.jpg\nComicInfo.xml\n");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", cbz, "003_page002_panel001.jpg"}), "CCC");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", cbz, "ComicInfo.xml"}),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ComicInfo>\n  <Title>Generated Comic</Title>\n"
               "  <PageCount>2</PageCount>\n</ComicInfo>\n");
 
     const std::string png = work.file("comic.zip");
     ASSERT_TRUE(is_ok(classic::export_comic(png, layouts, images, format(Export_Format::PNG))));
-    EXPECT_EQ(tool({"unzip", "-Z1", png}).out, "001_page001_panel001.png\n003_page002_panel001.jpg\n");
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", png}), "001_page001_panel001.png\n003_page002_panel001.jpg\n");
 }
 
 // Remote panels are fetched by curl, held to http(s) and failing on an HTTP
@@ -116,8 +111,8 @@ TEST_F(ClassicExport, RemotePanelsAreDownloadedWithCurl) {
                                         {"b", image("https://cdn.example/x/noext")}};
     const std::string out = work.file("comic.zip");
     ASSERT_TRUE(is_ok(classic::export_comic(out, layouts, images, format(Export_Format::PNG))));
-    EXPECT_EQ(tool({"unzip", "-Z1", out}).out, "001_page001_panel001.jpg\n002_page001_panel002.png\n");
-    EXPECT_EQ(tool({"unzip", "-p", out, "002_page001_panel002.png"}).out, "REMOTE");
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), "001_page001_panel001.jpg\n002_page001_panel002.png\n");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel002.png"}), "REMOTE");
 
     const auto calls = fakes.calls_of("curl");
     ASSERT_EQ(calls.size(), 2u);
@@ -126,6 +121,23 @@ TEST_F(ClassicExport, RemotePanelsAreDownloadedWithCurl) {
                                             "https://cdn.example/x/a.jpg?sig=1"};
     EXPECT_EQ(calls[0], expected);
     EXPECT_TRUE(calls[0][11].ends_with("/001_page001_panel001.jpg")) << calls[0][11];
+}
+
+// python3 runs isolated: a "zipfile.py" in the working folder is not run
+// in place of the standard module.
+TEST_F(ClassicExport, PythonIgnoresModulesInTheWorkingFolder) {
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no system python3";
+    test::Fake_Programs fakes(true);
+    fakes.add("python3", "exec /usr/bin/python3 \"$@\"");
+    test::write_file(work.file("zipfile.py"), "open('" + work.file("hijacked") + "', 'w').close()\n");
+    test::Scoped_Cwd cwd(work.path());
+    const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
+    ASSERT_TRUE(is_ok(classic::export_comic("comic.zip", one, {{"p1", local("p1.png", "P")}}, format(Export_Format::PNG))));
+    EXPECT_FALSE(fs::exists(work.file("hijacked")));
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", work.file("comic.zip")}), "001_page001_panel001.png\n");
+    const auto calls = fakes.calls_of("python3");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][1], "-I");
 }
 
 struct Failure_Case {
@@ -217,7 +229,7 @@ TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {
 
     // A good export replaces it.
     ASSERT_TRUE(is_ok(classic::export_comic(out, one, images, format(Export_Format::CBZ))));
-    EXPECT_EQ(tool({"unzip", "-Z1", out}).out, "001_page001_panel001.png\nComicInfo.xml\n");
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), "001_page001_panel001.png\nComicInfo.xml\n");
 }
 
 }  // namespace

@@ -24,19 +24,6 @@ namespace {
 
 constexpr std::string_view FILE_URL_PREFIX = "file://";
 
-// The staging folder, removed with its contents on every way out.
-class Staging_Folder {
-public:
-    explicit Staging_Folder(std::string path) : path_(std::move(path)) {}
-    ~Staging_Folder() { remove_tree(path_); }
-    Staging_Folder(const Staging_Folder&) = delete;
-    Staging_Folder& operator=(const Staging_Folder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 App_Error ensure_output_folder(const std::string& output_path) {
     const std::string folder = path_directory(output_path);
     if (folder.empty()) return ok();
@@ -74,13 +61,21 @@ App_Error download_panel(const std::string& url, const std::string& target, cons
     return ok();
 }
 
+// python3 runs isolated (-I): a module file in the working folder (a
+// "zipfile.py" beside the user's project) is never imported instead of the
+// standard one, and no PYTHON* variable changes what the script does.
+App_Error zip_folder(const std::string& zip_path, const std::string& folder, bool include_comic_info) {
+    return run_command({"python3", "-I", "-c", std::string(ZIP_PROGRAM), zip_path, folder,
+                        include_comic_info ? "1" : "0"});
+}
+
 // The zip is written beside the output and renamed over it only when
 // python3 succeeded.
 App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info) {
     std::string reason;
     const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
     if (!temp) return export_error("failed to create export output file: " + reason);
-    App_Error zipped = zip_directory_with_python(*temp, folder, include_comic_info);
+    App_Error zipped = zip_folder(*temp, folder, include_comic_info);
     if (is_ok(zipped)) {
         reason = rename_over(*temp, output_path);
         if (!reason.empty()) zipped = export_error("failed to replace export output file: " + reason);
@@ -89,21 +84,29 @@ App_Error write_archive(const std::string& output_path, const std::string& folde
     return zipped;
 }
 
+// Stages the panels (and ComicInfo.xml for CBZ) in folder and zips them.
+App_Error stage_and_zip(const std::string& folder, const std::string& output_path,
+                        const std::vector<Page_Layout>& layouts, const std::vector<Ordered_Panel>& ordered,
+                        const Panel_Map<Panel_Image>& panel_images, bool cbz) {
+    App_Error err = stage_panel_images(folder, ordered, panel_images);
+    if (!is_ok(err)) return err;
+    if (cbz) {
+        err = write_comic_info_xml(folder, static_cast<std::int64_t>(layouts.size()));
+        if (!is_ok(err)) return err;
+    }
+    return write_archive(output_path, folder, cbz);
+}
+
 App_Error export_archive(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                          const std::vector<Ordered_Panel>& ordered, const Panel_Map<Panel_Image>& panel_images,
                          bool cbz) {
     std::string reason;
-    const std::optional<std::string> made = make_temp_dir("comic-export-", reason);
-    if (!made) return export_error("failed to create temp dir: " + reason);
-    const Staging_Folder staging(*made);
-
-    App_Error err = stage_panel_images(staging.path(), ordered, panel_images);
-    if (!is_ok(err)) return err;
-    if (cbz) {
-        err = write_comic_info_xml(staging.path(), static_cast<std::int64_t>(layouts.size()));
-        if (!is_ok(err)) return err;
-    }
-    return write_archive(output_path, staging.path(), cbz);
+    const std::optional<std::string> staging = make_temp_dir("comic-export-", reason);
+    if (!staging) return export_error("failed to create temp dir: " + reason);
+    const App_Error result = stage_and_zip(*staging, output_path, layouts, ordered, panel_images, cbz);
+    // The staging folder goes on every way out, whatever the result.
+    remove_tree(*staging);
+    return result;
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Orde
 // for export"), then by format: PDF writes the one-page PDF without reading
 // any image; CBZ and PNG stage the images in a new "comic-export-*" folder
 // under $TMPDIR (else /tmp), add ComicInfo.xml for CBZ (PageCount = the
-// number of layouts) and zip the folder with python3; any other format is
+// number of layouts) and zip the folder with an isolated python3 (the
+// shared archive program); any other format is
 // "unknown export format". The output is written to a temporary file beside
 // it and renamed into place, so a failure leaves an earlier file as it was;
 // the staging folder is removed on every way out.
