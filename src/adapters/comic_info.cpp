@@ -1,7 +1,8 @@
 #include "adapters/comic_info.h"
 
-#include "adapters/export.h"
+#include "adapters/export_command.h"
 #include "shared/files.h"
+#include "shared/paths.h"
 
 namespace inkloom {
 
@@ -31,8 +32,11 @@ std::string comic_info_xml_text(std::string_view title, std::int64_t page_count)
 }
 
 App_Error write_comic_info_xml(const std::string& folder, std::int64_t page_count) {
-    Result<std::string> path = path_join2(folder, std::string(COMIC_INFO_FILE_NAME));
-    if (!path.is_ok()) return path.error;
+    // Joined here rather than by the export's path_join2 (the same join, the
+    // same Export error), so that writing this file does not pull the page
+    // export into a program that only zips files.
+    Result<std::string> path = join_paths(folder, COMIC_INFO_FILE_NAME);
+    if (!path.is_ok()) return export_error(path.error.message);
     const std::string failure = write_file_replacing(path.value, comic_info_xml_text(COMIC_INFO_TITLE, page_count));
     if (!failure.empty()) {
         return new_error(App_Error_Code::Export, "failed to write ComicInfo.xml: " + failure, true);

@@ -8,6 +8,7 @@
 #include "adapters/curl_request.h"
 #include "adapters/deepseek_transport.h"
 #include "adapters/script_reply.h"
+#include "app/program.h"
 
 namespace inkloom {
 
@@ -118,7 +119,7 @@ Result<Comic_Script> generate_comic_script(const Deepseek_Client& client, const 
         return result;
     }
 
-    const std::string request = build_deepseek_request_json(opts);
+    const std::string request = program_procedures().build_script_request_json(opts);
     const std::vector<std::string> secrets{cfg.deepseek_api_key};
     const Deepseek_Transport& transport = client.transport ? client.transport : Deepseek_Transport(default_deepseek_transport);
     const std::int64_t attempts = client.max_retries < 1 ? 1 : client.max_retries;
@@ -156,11 +157,18 @@ std::string build_deepseek_request_json(const Generate_Script_Options& opts) {
                        "-page comic script based on this idea: \"" + opts.story_idea + "\".\nGenre: " + opts.genre +
                        "\nTarget Art Style: " + opts.art_style +
                        " (incorporate style keywords into panel descriptions)\nTarget Audience: " + opts.audience;
+    return deepseek_chat_request_json(DEEPSEEK_SYSTEM_PROMPT, user, "0.8");
+}
+
+std::string deepseek_chat_request_json(std::string_view system_content, std::string_view user_content,
+                                       std::string_view temperature) {
     std::string body = "{\"model\":\"deepseek-chat\",\"messages\":[{\"role\":\"system\",\"content\":\"";
-    body += deepseek_json_escape(DEEPSEEK_SYSTEM_PROMPT);
+    body += deepseek_json_escape(system_content);
     body += "\"},{\"role\":\"user\",\"content\":\"";
-    body += deepseek_json_escape(user);
-    body += "\"}],\"response_format\":{\"type\":\"json_object\"},\"temperature\":0.8}";
+    body += deepseek_json_escape(user_content);
+    body += "\"}],\"response_format\":{\"type\":\"json_object\"},\"temperature\":";
+    body += temperature;
+    body += "}";
     return body;
 }
 

@@ -33,7 +33,14 @@ Result<Comic_Script> generate_comic_script(const Deepseek_Client& client, const 
 Generate_Script_Options script_options_for(const Comic_State& state, std::int64_t pages);
 
 App_Error validate_generate_script_options(const Generate_Script_Options& opts);
+// The request body of this program's reference client: the long system
+// prompt, the story options and temperature 0.8.
 std::string build_deepseek_request_json(const Generate_Script_Options& opts);
+// A compact chat-completions body for model "deepseek-chat": the system and
+// the user message (escaped here), the JSON response format and the
+// temperature text as given.
+std::string deepseek_chat_request_json(std::string_view system_content, std::string_view user_content,
+                                       std::string_view temperature);
 // JSON string escaping: quote, backslash, tab, line feed, carriage return, and
 // every other control character below U+0020 as \u00XX; all else unchanged.
 std::string deepseek_json_escape(std::string_view s);

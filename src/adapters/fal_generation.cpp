@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "adapters/fal_reply.h"
+#include "adapters/fal_request.h"
 #include "adapters/fal_url_pool.h"
 #include "core/character_prompt.h"
 #include "core/prompt_consts.h"
@@ -62,38 +63,6 @@ const Character* find_character(const std::vector<Character>& characters, const 
     return nullptr;
 }
 
-// A usable image URL; anything else counts as no URL.
-bool usable_url(const std::string& url) { return fal_is_web_url(url); }
-
-// The checks made before any slot is taken.
-App_Error common_checks(const Fal_Client& client, const Config& cfg) {
-    if (cfg.fal_api_key.empty()) return config_error("FAL_API_KEY is missing");
-    if (client.queue == nullptr) return config_error("fal queue is not configured");
-    return ok();
-}
-
-// Gives a held queue slot back on every way out of a request.
-class Slot_Guard {
-public:
-    explicit Slot_Guard(Fal_Generation_Queue& q) : q_(q) {}
-    ~Slot_Guard() { release_slot(q_); }
-    Slot_Guard(const Slot_Guard&) = delete;
-    Slot_Guard& operator=(const Slot_Guard&) = delete;
-
-private:
-    Fal_Generation_Queue& q_;
-};
-
-// The checks made before a request, then a queue slot for it: the error of
-// the first that fails. The slot goes back when the guard goes.
-App_Error begin_request(const Fal_Client& client, const Config& cfg, std::optional<Slot_Guard>& slot) {
-    App_Error err = common_checks(client, cfg);
-    if (!is_ok(err)) return err;
-    if (!try_acquire_slot(*client.queue)) return generation_error("fal queue saturated");
-    slot.emplace(*client.queue);
-    return ok();
-}
-
 struct Request {
     std::string prompt;
     std::string negative_prompt;
@@ -103,32 +72,22 @@ struct Request {
     float reference_strength = 0;
 };
 
+// One transport call with the request's fields.
+Fal_Transport_Result send_request(const Fal_Client& client, const Config& cfg, const Request& req) {
+    if (!client.transport) {
+        Fal_Transport_Result r;
+        r.err = config_error("fal transport is not configured");
+        return r;
+    }
+    return client.transport(cfg, FAL_MODEL, req.prompt, req.negative_prompt, req.seed, req.image_size,
+                            req.reference_images, req.reference_strength);
+}
+
 // Tries one request up to the client's number of attempts (at least one),
 // waiting between retryable failures. Returns the service's URL.
 Result<std::string> attempt_loop(const Fal_Client& client, const Config& cfg, const Request& req) {
-    const std::int64_t attempts = client.max_retries < 1 ? 1 : client.max_retries;
-    App_Error last = ok();
-    for (std::int64_t attempt = 1; attempt <= attempts; ++attempt) {
-        Fal_Transport_Result r;
-        if (client.transport) {
-            r = client.transport(cfg, FAL_MODEL, req.prompt, req.negative_prompt, req.seed,
-                                 req.image_size, req.reference_images, req.reference_strength);
-        } else {
-            r.err = config_error("fal transport is not configured");
-        }
-        if (!is_ok(r.err)) {
-            last = r.err;
-        } else if (r.status_code >= 400) {
-            last = fal_http_error(r.status_code);
-        } else if (!usable_url(r.image_url)) {
-            last = generation_error("fal returned empty image url");
-        } else {
-            return Result<std::string>{std::move(r.image_url), ok()};
-        }
-        if (attempt == attempts || !should_retry(last)) break;
-        if (client.sleep) client.sleep(fal_backoff_ms(client.initial_backoff_ms, attempt));
-    }
-    return Result<std::string>{std::string(), last};
+    const Fal_Retry_Policy policy{client.max_retries, client.initial_backoff_ms, client.sleep};
+    return fal_request_with_retries(policy, [&] { return send_request(client, cfg, req); });
 }
 
 }  // namespace
@@ -140,8 +99,8 @@ Result<Panel_Image> generate_panel_image(const Fal_Client& client, const Config&
                                          const std::string& project_id,
                                          const std::string& genre, const std::string& audience) {
     Result<Panel_Image> out;
-    std::optional<Slot_Guard> slot;
-    out.error = begin_request(client, cfg, slot);
+    std::optional<Fal_Slot_Guard> slot;
+    out.error = begin_fal_request(cfg, client.queue, slot);
     if (!is_ok(out.error)) return out;
 
     // The request carries no page, so every panel uses page 1; the panel id
@@ -233,8 +192,8 @@ Result<std::string> generate_character_reference(const Fal_Client& client, const
                                                  const std::string& genre,
                                                  const std::string& audience) {
     Result<std::string> out;
-    std::optional<Slot_Guard> slot;
-    out.error = begin_request(client, cfg, slot);
+    std::optional<Fal_Slot_Guard> slot;
+    out.error = begin_fal_request(cfg, client.queue, slot);
     if (!is_ok(out.error)) return out;
 
     const Vocabulary v = vocabulary(art_style, genre, audience);
@@ -266,7 +225,7 @@ Result<std::vector<std::string>> generate_character_sheet(const Fal_Client& clie
                                                           const std::string& genre,
                                                           const std::string& audience) {
     Result<std::vector<std::string>> out;
-    out.error = common_checks(client, cfg);
+    out.error = fal_request_checks(cfg, client.queue);
     if (!is_ok(out.error)) return out;
 
     const Vocabulary v = vocabulary(art_style, genre, audience);
@@ -287,16 +246,12 @@ Result<std::vector<std::string>> generate_character_sheet(const Fal_Client& clie
         // The seed comes from a project or a service reply and may be any
         // 64-bit value: the pose index is added with wrap-around, not overflow.
         const auto seed = static_cast<std::int64_t>(static_cast<std::uint64_t>(c.seed) + i);
-        Fal_Transport_Result r;
-        if (client.transport) {
-            r = client.transport(cfg, FAL_MODEL, prompt, FAL_CHARACTER_NEGATIVE_PROMPT, seed,
-                                 "square_hd", references, FAL_REFERENCE_STRENGTH);
-        } else {
-            r.err = config_error("fal transport is not configured");
-        }
+        const Request req{prompt, FAL_CHARACTER_NEGATIVE_PROMPT, seed, "square_hd", std::move(references),
+                          FAL_REFERENCE_STRENGTH};
+        Fal_Transport_Result r = send_request(client, cfg, req);
         release_slot(*client.queue);
         // One attempt per pose: a failed pose is left out, without retry.
-        if (is_ok(r.err) && r.status_code < 400 && usable_url(r.image_url)) {
+        if (is_ok(r.err) && r.status_code < 400 && fal_is_web_url(r.image_url)) {
             urls.push_back(std::move(r.image_url));
         }
     }
@@ -332,6 +287,15 @@ Result<Panel_Image> generate_panel_image_stub(const Config& cfg, const Panel& pa
                                               const std::string& art_style,
                                               const std::string& project_id) {
     return generate_panel_image_stub(cfg, panel, characters, art_style, project_id, "", "");
+}
+
+Result<Panel_Map<Panel_Image>> generate_all_panels_batched_stub(
+    const Config& cfg, const std::vector<Panel>& panels, const std::vector<Character>& characters,
+    const std::string& art_style, const std::string& project_id, const std::string& genre,
+    const std::string& audience) {
+    Fal_Generation_Queue queue = new_fal_queue(2);
+    const Fal_Client client = new_fal_client(&queue);
+    return generate_all_panels_batched(client, cfg, panels, characters, art_style, project_id, genre, audience);
 }
 
 Result<std::string> generate_character_reference_stub(const Config& cfg, const Character& c,

@@ -107,6 +107,10 @@ Result<Panel_Image> generate_panel_image_stub(const Config& cfg, const Panel& pa
                                               const std::vector<Character>& characters,
                                               const std::string& art_style,
                                               const std::string& project_id);
+Result<Panel_Map<Panel_Image>> generate_all_panels_batched_stub(
+    const Config& cfg, const std::vector<Panel>& panels, const std::vector<Character>& characters,
+    const std::string& art_style, const std::string& project_id, const std::string& genre,
+    const std::string& audience);
 Result<std::string> generate_character_reference_stub(const Config& cfg, const Character& c,
                                                       const std::string& art_style,
                                                       const std::string& genre,

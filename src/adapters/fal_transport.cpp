@@ -24,41 +24,50 @@ Fal_Transport_Result default_fal_transport(const Config& cfg, const std::string&
                                            float reference_strength) {
     const std::string payload = build_fal_payload(prompt, negative_prompt, seed, image_size,
                                                   reference_images, reference_strength);
-    const Curl_Request request = build_fal_curl_request(cfg, endpoint, payload);
-    const Curl_Response response = run_curl(request);
-
+    const Fal_Exchange exchange = send_fal_request(cfg, endpoint, payload);
+    if (!is_ok(exchange.err) || exchange.status_code < 400) return fal_read_reply(exchange);
     Fal_Transport_Result result;
+    result.status_code = exchange.status_code;
+    result.err = validation_error(mask_secrets(
+        "fal request failed (" + std::to_string(exchange.status_code) + "): " + exchange.body, exchange.secrets));
+    return result;
+}
+
+Fal_Exchange send_fal_request(const Config& cfg, const std::string& endpoint, const std::string& payload) {
+    const Curl_Request request = build_fal_curl_request(cfg, endpoint, payload);
+    Curl_Response response = run_curl(request);
+    Fal_Exchange exchange;
+    exchange.secrets = request.secrets;
     switch (response.outcome) {
         case Curl_Outcome::Refused:
             // Only the key can hold what curl's config cannot carry (a line
             // break); retrying would not help.
-            result.err = config_error("curl execution failed: " + response.detail);
-            return result;
-        case Curl_Outcome::Not_Started:
-            result.err = network_error("curl execution failed: " + response.detail);
-            return result;
-        case Curl_Outcome::Failed:
-            result.err = network_error("curl failed: " + response.detail);
-            return result;
-        case Curl_Outcome::No_Status:
-            result.err = network_error("unable to parse curl status output");
-            return result;
-        case Curl_Outcome::Completed: break;
+            exchange.err = config_error("curl execution failed: " + response.detail);
+            break;
+        case Curl_Outcome::Not_Started: exchange.err = network_error("curl execution failed: " + response.detail); break;
+        case Curl_Outcome::Failed: exchange.err = network_error("curl failed: " + response.detail); break;
+        case Curl_Outcome::No_Status: exchange.err = network_error("unable to parse curl status output"); break;
+        case Curl_Outcome::Completed:
+            exchange.status_code = response.status;
+            exchange.body = std::move(response.body);
+            exchange.err = ok();
+            break;
     }
+    return exchange;
+}
 
-    result.status_code = response.status;
-    if (response.status >= 400) {
-        result.err = validation_error(mask_secrets("fal request failed (" +
-                                                       std::to_string(response.status) +
-                                                       "): " + response.body,
-                                                   request.secrets));
+Fal_Transport_Result fal_read_reply(const Fal_Exchange& exchange) {
+    Fal_Transport_Result result;
+    if (!is_ok(exchange.err)) {
+        result.err = exchange.err;
         return result;
     }
-    Result<Fal_Response> reply = fal_parse_response_body(response.body);
+    result.status_code = exchange.status_code;
+    Result<Fal_Response> reply = fal_parse_response_body(exchange.body);
     if (!is_ok(reply.error)) {
         // The reader may quote the reply, which must not carry the key on.
         result.err = reply.error;
-        result.err.message = mask_secrets(result.err.message, request.secrets);
+        result.err.message = mask_secrets(result.err.message, exchange.secrets);
         return result;
     }
     result.image_url = reply.value.images.front().url;

@@ -20,6 +20,24 @@ inline constexpr const char* FAL_ENDPOINT_BASE = "https://fal.run/fal-ai/";
 Curl_Request build_fal_curl_request(const Config& cfg, const std::string& endpoint,
                                     const std::string& payload);
 
+// What one POST of a payload to the model's endpoint gave back: the reply's
+// status and body, or, when curl gave no reply to read, the error: a
+// request curl's config cannot carry (Config, "curl execution failed: %v"),
+// curl not started (Network, the same message), curl failing (Network,
+// "curl failed: %s" with its standard error) or no status trailer (Network,
+// "unable to parse curl status output"). Secrets are masked in the error.
+struct Fal_Exchange {
+    std::int64_t status_code = 0;
+    std::string body;
+    App_Error err;
+    std::vector<std::string> secrets;  // what to mask in anything built from the body
+};
+Fal_Exchange send_fal_request(const Config& cfg, const std::string& endpoint, const std::string& payload);
+
+// The image URL of a reply body (fal_parse_response_body) with the status;
+// a reading error has the secrets masked, since it may quote the reply.
+Fal_Transport_Result fal_read_reply(const Fal_Exchange& exchange);
+
 // Sends the request and reads the reply. Every HTTP status of 400 or more
 // comes back as a request error with the status and the reply body.
 Fal_Transport_Result default_fal_transport(const Config& cfg, const std::string& endpoint,

@@ -1,5 +1,6 @@
 #include "app/console_hint.h"
 
+#include "app/program.h"
 #include "shared/config.h"
 #include "ui/controller.h"
 
@@ -22,7 +23,7 @@ const char* hint_for(const Pipeline_Facts& facts, bool script_key_set, bool imag
 }
 
 const char* next_action_hint(const App_Controller& controller) {
-    const Config config = load_config();
+    const Config config = program_procedures().load_config();
     return hint_for(pipeline_facts(controller.state), !config.deepseek_api_key.empty(),
                     !config.fal_api_key.empty());
 }

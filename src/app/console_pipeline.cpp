@@ -8,9 +8,6 @@
 
 #include "adapters/deepseek_client.h"
 #include "adapters/export.h"
-#include "adapters/fal_client.h"
-#include "adapters/fal_generation.h"
-#include "adapters/fal_queue.h"
 #include "adapters/storage.h"
 #include "app/console_commands.h"
 #include "app/console_hint.h"
@@ -19,6 +16,7 @@
 #include "app/console_reports.h"
 #include "app/console_text.h"
 #include "app/offline_builders.h"
+#include "app/program.h"
 #include "core/dispose.h"
 #include "core/layout.h"
 #include "core/workflow.h"
@@ -33,7 +31,6 @@ namespace {
 constexpr float SCRIPT_PROGRESS = 25.0f;
 constexpr float PANEL_PROGRESS = 35.0f;
 constexpr float DONE_PROGRESS = 100.0f;
-constexpr std::int64_t PANEL_QUEUE_CAPACITY = 2;
 constexpr std::int64_t EXPORT_DPI = 300;
 constexpr std::int64_t EXPORT_QUALITY = 90;
 constexpr int AUTO_ALL_MAX_PASSES = 6;
@@ -77,7 +74,7 @@ Console_Command_Result run_generate_script_local(App_Controller& controller, std
 }
 
 Console_Command_Result run_generate_script(App_Controller& controller, std::int64_t pages) {
-    const Config cfg = load_config();
+    const Config cfg = program_procedures().load_config();
     enter_generation_step(controller, Workflow_Step::Generating_Script, SCRIPT_PROGRESS);
     Comic_State& state = controller.state;
     Result<Comic_Script> script = generate_comic_script_stub(cfg, script_options_for(state, pages));
@@ -140,19 +137,17 @@ Console_Command_Result run_panel_step(App_Controller& controller, std::int64_t p
 
 Console_Command_Result run_generate_panels_local(App_Controller& controller, std::int64_t page) {
     return run_panel_step(controller, page, "local panel images generated",
-                          [](const std::vector<Panel>& panels) { return build_local_panel_images(panels); });
+                          [](const std::vector<Panel>& panels) { return program_procedures().build_local_panel_images(panels); });
 }
 
 Console_Command_Result run_generate_panels(App_Controller& controller, std::int64_t page) {
-    const Config cfg = load_config();
+    const Config cfg = program_procedures().load_config();
     return run_panel_step(controller, page, "panel images generated", [&](const std::vector<Panel>& panels) {
-        // The queue and the client live for this command only.
-        Fal_Generation_Queue queue = new_fal_queue(PANEL_QUEUE_CAPACITY);
-        const Fal_Client client = new_fal_client(&queue);
         const Comic_State& state = controller.state;
         // The image layer leaves genre and audience out where the build's prompts take neither.
-        return generate_all_panels_batched(client, cfg, panels, state.characters, state.art_style,
-                                           state.project.project_id, state.story_genre, state.target_audience);
+        return program_procedures().generate_panel_images(cfg, panels, state.characters, state.art_style,
+                                                          state.project.project_id, state.story_genre,
+                                                          state.target_audience);
     });
 }
 
@@ -174,7 +169,7 @@ Console_Command_Result run_export(App_Controller& controller, Export_Format form
     opts.page_size = state.page_size;
     opts.dpi = EXPORT_DPI;
     opts.quality = EXPORT_QUALITY;
-    App_Error err = export_comic_stub(path, state.page_layouts, state.panel_images, opts);
+    App_Error err = program_procedures().export_comic(path, state.page_layouts, state.panel_images, opts);
     if (!is_ok(err)) {
         state.workflow.error_message = err.message;
         return failure(std::move(err));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/console_hint.h"
+#include "app/program.h"
 #include "shared/config.h"
 #include "shared/process.h"
 #include "ui/controller.h"
@@ -25,7 +26,7 @@ bool command_available(std::string_view name) {
 }
 
 std::string build_doctor_report() {
-    const Config config = load_config();
+    const Config config = program_procedures().load_config();
     const bool curl = command_available("curl");
     const bool python3 = command_available("python3");
     return std::string("Doctor\n- deepseek key: ") + bool_text(!config.deepseek_api_key.empty()) +

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/program.h"
 #include "core/dispose.h"
 #include "core/state.h"
 #include "shared/config.h"
 
 int main(int argc, char** argv) {
     using namespace inkloom;
-    const Config config = load_config();
+    const Config config = program_procedures().load_config();
     Comic_State state = new_initial_state();
 
     std::printf("inkloom: phase6 cli runtime\n");

@@ -4,6 +4,7 @@
 
 #include "adapters/export.h"
 #include "app/console_panels.h"
+#include "app/program.h"
 #include "core/dispose.h"
 #include "core/layout.h"
 #include "shared/file_names.h"
@@ -54,6 +55,14 @@ Comic_Script build_local_script(const std::string& story_idea, std::int64_t page
     return script;
 }
 
+std::string local_panel_file_name(std::int64_t position, const std::string& panel_id) {
+    // Panel ids may come from a project file: only safe characters reach the file name.
+    char name[160];
+    std::snprintf(name, sizeof name, "panel_%03lld_%s.png", static_cast<long long>(position),
+                  sanitize_file_id(panel_id).c_str());
+    return name;
+}
+
 std::string placeholder_png_program(int width, int height) {
     char first[96];
     std::snprintf(first, sizeof first, "import struct,zlib,sys;w,h=%d,%d;rows=[]", width, height);
@@ -82,11 +91,7 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
     std::int64_t position = 0;
     for (const Panel& panel : panels) {
         ++position;
-        // Panel ids may come from a project file: only safe characters reach the file name.
-        char name[160];
-        std::snprintf(name, sizeof name, "panel_%03lld_%s.png", static_cast<long long>(position),
-                      sanitize_file_id(panel.panel_id).c_str());
-        const std::string path = *folder + "/" + name;
+        const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
         const Process_Result run = run_process({"python3", "-c", program, path});
         if (!run.succeeded()) {
             return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
@@ -116,7 +121,7 @@ App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format for
     const std::vector<Panel> panels = collect_script_panels(state.script);
     if (panels.empty()) return validation_error("quick local failed: no panels");
 
-    Result<Panel_Map<Panel_Image>> images = build_local_panel_images(panels);
+    Result<Panel_Map<Panel_Image>> images = program_procedures().build_local_panel_images(panels);
     if (!images.is_ok()) return images.error;
     state.panel_images = std::move(images.value);
 
@@ -128,7 +133,8 @@ App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format for
     options.page_size = state.page_size;
     options.dpi = 300;
     options.quality = 90;
-    const App_Error exported = export_comic_stub(export_path, state.page_layouts, state.panel_images, options);
+    const App_Error exported =
+        program_procedures().export_comic(export_path, state.page_layouts, state.panel_images, options);
     if (!is_ok(exported)) {
         state.workflow.error_message = exported.message;
         return exported;

@@ -20,6 +20,10 @@ std::string local_panel_id_by_index(std::int64_t index);
 // One Grid page with one Medium panel per page; a count of 0 or less gives no pages.
 Comic_Script build_local_script(const std::string& story_idea, std::int64_t page_count);
 
+// The placeholder file of the panel at position (from 1):
+// "panel_%03d_%s.png" with the panel id made safe for a file name.
+std::string local_panel_file_name(std::int64_t position, const std::string& panel_id);
+
 // One white 1024x1024 PNG per panel, written by python3 into a new
 // "comic-local-panels-*" folder under $TMPDIR (else /tmp) that is kept.
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);

@@ -1,45 +1,110 @@
 #pragma once
-// The panel image editor's state as the desktop window holds it (the `editor`
-// and `pen` fields of GUI_App_State). The frame and its keys read and write
-// the fields listed here; the editor adds what it needs for its canvas.
+// The panel image editor's records: its state (the `editor` field of the
+// desktop state), the strokes it paints, its colour adjustments and the
+// emulated pen (the `pen` field of the desktop state).
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "raylib.h"
+#include <raylib.h>
+
+#include "editor/rgba_image.h"
+#include "shared/files.h"
 
 namespace inkloom {
 
-enum class Editor_Tool : std::int64_t {
-    Pen = 0,
-    Eraser = 1,
-    Line = 2,
-    Rectangle = 3,
-    Circle = 4,
-    Color_Pick = 5,
+enum class Editor_Tool : std::int32_t { Pen = 0, Eraser = 1, Line = 2, Rectangle = 3, Circle = 4, Color_Pick = 5 };
+
+enum class Color_Filter : std::int32_t {
+    None = 0,
+    Vintage = 1,
+    Noir = 2,
+    Cool_Tone = 3,
+    Warm_Tone = 4,
+    High_Contrast = 5,
+    Faded = 6,
+    Dramatic = 7,
 };
+
+struct Color_Adjustments {
+    float brightness = 0;  // -1..1
+    float contrast = 0;    // -1..1
+    float saturation = 0;  // -1 (grey) .. 1 (twice as saturated)
+    Color tint_color{255, 255, 255, 255};
+    float tint_amount = 0;  // 0..1
+    Color_Filter filter = Color_Filter::None;
+};
+
+struct Brush_Stroke {
+    std::vector<Vector2> points;  // image pixels, in capture order, no two neighbours equal
+    Color color{0, 0, 0, 255};    // (0,0,0,0) for an eraser stroke
+    float thickness = 4;          // line width in image pixels
+    Editor_Tool tool = Editor_Tool::Pen;  // decides how the stroke is drawn; never Color_Pick
+};
+
+inline constexpr std::size_t EDITOR_UNDO_MAX = 30;
+
+// What the editor's own controls asked for in a frame; carried out at the end
+// of the editor's input step, after everything else has read the frame's
+// input, so no control underneath reads the press that closed the editor.
+enum class Editor_Request : std::int32_t { None = 0, Commit = 1, Cancel = 2 };
 
 struct Panel_Editor_State {
-    bool active = false;             // the editor is open over the interface
-    std::string panel_id;            // the panel being edited; empty while closed
+    bool active = false;
+    std::string panel_id;
+
+    Rgba_Image base_image;  // the panel image as loaded; the commit works on a copy
+    bool base_image_valid = false;
+    Rgba_Image drawing_layer;  // the committed strokes on a transparent ground, image size
+
+    // GPU copies of the layers, made by the first editor_render after opening.
+    Texture2D drawing_texture{};
+    Texture2D display_texture{};  // the base image with the tint preview
+    bool textures_valid = false;
+
     Editor_Tool current_tool = Editor_Tool::Pen;
-    float brush_size = 0.0f;         // brush diameter in image pixels
-    float zoom = 0.0f;               // canvas zoom (1 = image pixels)
-    Vector2 pan_offset{0.0f, 0.0f};  // canvas pan in window pixels
-    bool needs_redraw = false;       // the display target must be rebuilt
-    bool show_adjust_panel = false;  // the colour adjustment panel is shown
+    Color brush_color{0, 0, 0, 255};
+    float brush_size = 4;  // 1..80
+
+    bool is_drawing = false;
+    Vector2 draw_start{};
+    Brush_Stroke current_stroke;
+    std::vector<Brush_Stroke> committed_strokes;          // oldest first
+    std::vector<std::vector<Brush_Stroke>> undo_stack;    // at most EDITOR_UNDO_MAX snapshots
+
+    Color_Adjustments adjustments;
+    bool adjustments_dirty = false;  // the display layer must be rebuilt
+
+    Rectangle canvas_rect{};  // screen rectangle of the canvas in the current frame
+    float zoom = 1;           // on top of the fit-to-canvas scale, 0.25..8
+    Vector2 pan_offset{};     // image pixels
+    bool is_panning = false;
+    Vector2 pan_start{};
+    Vector2 pan_offset_start{};
+
+    bool show_color_panel = false;
+    bool show_adjust_panel = false;
+    bool needs_redraw = true;  // the drawing layer changed: upload it on the next frame
+
+    Editor_Request pending_request = Editor_Request::None;
+    // Set on opening: the press that opened the editor (a button now under
+    // the canvas) is not read by it; cleared once the left button is up.
+    bool awaiting_release = false;
+
+    // Writes the edited PNG; tests put a failing writer here.
+    Write_Step save_write_step = write_all;
 };
 
-// Pen input, emulated from the mouse while the editor is open.
 struct Pen_Tablet_State {
-    bool available = false;
-    float pressure = 0.0f;
-    float tilt_x = 0.0f;
-    float tilt_y = 0.0f;
-    bool eraser = false;
+    bool available = false;  // a pen device is present; none is ever opened
+    float pressure = 1;
+    float tilt_x = 0;
+    float tilt_y = 0;
+    bool eraser = false;       // the pen's eraser button (the middle mouse button)
     std::string device_name;
-    bool stylus_down = false;
-    float prev_pressure = 0.0f;
+    bool stylus_down = false;  // the stylus touches (the left mouse button is down)
+    float prev_pressure = 1;
 };
 
 }  // namespace inkloom

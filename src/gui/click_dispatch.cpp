@@ -1,8 +1,8 @@
 #include "gui/click_dispatch.h"
 
 #include <array>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -429,7 +429,7 @@ void handle_bubble_clicks(Dispatch& d) {
         app.editing_bubble = {sel.panel_id, sel.bubble};
         app.selected_field = BUBBLE_TEXT_FIELD;
     }
-    if (has_panel && d.clicked("btn_bubble_save_text")) {
+    if (d.clicked("btn_bubble_save_text")) {
         // The text goes to the bubble it was taken from, never to another one.
         const Bubble_Edit_Target& target = app.editing_bubble;
         const Speech_Bubble* bound = bubble_at(d.state(), target.panel_id, target.bubble_idx);

@@ -98,6 +98,14 @@ std::string rename_over(const std::string& from, const std::string& to) {
     return "";
 }
 
+std::string make_folders(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return ec.message();
+    if (!std::filesystem::is_directory(folder, ec)) return std::make_error_code(std::errc::not_a_directory).message();
+    return "";
+}
+
 std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& error) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/";

@@ -29,6 +29,10 @@ std::optional<std::string> create_temp_file_beside(const std::string& target, st
 // Renames from over to; the reason on failure, empty on success.
 std::string rename_over(const std::string& from, const std::string& to);
 
+// Makes folder with its missing parents (mode 0777 before the umask); a
+// folder that exists already is fine. The reason on failure, empty on success.
+std::string make_folders(const std::string& folder);
+
 // A new folder "<prefix>XXXXXX" under $TMPDIR (else /tmp), made with mkdtemp.
 std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& error);
 // Removes a folder and everything below it; errors are ignored.

@@ -7,7 +7,7 @@
 
 namespace inkloom {
 
-// Opens the screen when can_open_screen allows it; else "screen blocked by
+// Opens the screen when the program's screen rule allows it; else "screen blocked by
 // workflow guards" (Validation) and the screen stays.
 App_Error navigate_to_screen(App_Controller& controller, App_Screen target);
 

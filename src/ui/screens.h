@@ -26,8 +26,8 @@ std::string screen_name(App_Screen screen);
 // The screen that belongs to a workflow step (Story for an unknown step).
 App_Screen screen_from_workflow(Workflow_Step step);
 
-// Whether the project's contents allow the screen to be opened; the workflow
-// step plays no part.
+// The screen rule of inkloom and inkloom-lite: whether the project's
+// contents allow the screen to be opened; the workflow step plays no part.
 bool can_open_screen(const Comic_State& state, App_Screen target);
 
 }  // namespace inkloom

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_run.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -24,45 +25,25 @@ protected:
     // The console with the given commands on its standard input, in the test's
     // folder, keys unset and placeholder folders under the test's own TMPDIR.
     Process_Result console(const std::vector<std::string>& commands, const char* program = INKLOOM_BIN) {
-        test::Program_Run how = test::offline_run(dir.path());
-        how.set_env.push_back({"TMPDIR", tmp.path()});
+        std::vector<std::pair<std::string, std::string>> env;
         if (quick_images) {
-            how.set_env.push_back({"PATH", test::path_with_first(test::write_fake_image_program(tmp.file("image-bin")))});
+            env.push_back({"PATH", test::path_with_first(test::write_fake_image_program(tmp.file("image-bin")))});
         }
-        std::string input;
-        for (const std::string& command : commands) input += command + "\n";
-        how.input = input + "quit\n";
-        return test::run_program(program, {"tui"}, how);
-    }
-
-    // Every answer appears, each on its own line, and no command failed.
-    static void expect_answers(const Process_Result& r, const std::vector<std::string>& answers) {
-        ASSERT_TRUE(r.started);
-        EXPECT_EQ(r.exit_code, 0);
-        for (const std::string& answer : answers) {
-            EXPECT_NE(r.out.find("> " + answer + "\n"), std::string::npos) << answer << "\n" << r.out;
-        }
-        EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
-    }
-
-    static Process_Result tool(const std::vector<std::string>& argv) {
-        Process_Result r = run_process(argv);
-        EXPECT_TRUE(r.succeeded()) << argv[0] << ": " << r.err << r.out;
-        return r;
+        return test::run_console(program, dir.path(), tmp.path(), commands, env);
     }
 
     // A sound PDF of the given page count.
     static void expect_pdf(const std::string& path, int pages) {
-        const Process_Result info = tool({"pdfinfo", path});
-        EXPECT_NE(info.out.find("Pages:"), std::string::npos);
-        EXPECT_NE(info.out.find(" " + std::to_string(pages) + "\n"), std::string::npos) << info.out;
-        tool({"qpdf", "--check", path});
+        const std::string info = test::tool_output({"pdfinfo", path});
+        EXPECT_NE(info.find("Pages:"), std::string::npos);
+        EXPECT_NE(info.find(" " + std::to_string(pages) + "\n"), std::string::npos) << info;
+        test::tool_output({"qpdf", "--check", path});
     }
 
     // A sound zip archive holding exactly these entries.
     static void expect_zip(const std::string& path, const std::string& entries) {
-        tool({"unzip", "-t", path});
-        EXPECT_EQ(tool({"unzip", "-Z1", path}).out, entries);
+        test::tool_output({"unzip", "-t", path});
+        EXPECT_EQ(test::tool_output({"unzip", "-Z1", path}), entries);
     }
 
     Temp_Dir dir;
@@ -89,7 +70,7 @@ TEST_F(Pipeline_Program, OfflineWalkCommandByCommand) {
         "export png out/walk-pages.zip",
         "saveas out/walk.json",
     });
-    expect_answers(r, {
+    test::expect_console_answers(r, {
         "story idea updated",
         "next: generate script local 2",
         "local script generated (12 pages)",
@@ -116,7 +97,7 @@ TEST_F(Pipeline_Program, OfflineWalkCommandByCommand) {
 
     // A new run opens the saved project: everything is there and it exports again.
     const Process_Result again = console({"load out/walk.json", "ready", "export pdf out/again.pdf"});
-    expect_answers(again, {"loaded from out/walk.json", "exported out/again.pdf"});
+    test::expect_console_answers(again, {"loaded from out/walk.json", "exported out/again.pdf"});
     EXPECT_NE(again.out.find("Ready\n- script generated: yes\n- panel images generated: yes\n"
                              "- layout generated: yes\n- export ready: yes\n"),
               std::string::npos)
@@ -143,7 +124,7 @@ TEST_P(Pipeline_Program_One_Line, OneLineFromIdeaToEachFormat) {
     const One_Line_Case& c = GetParam();
     const std::string command = "auto all local " + c.format + " ./" + c.file + " 4";
     const Process_Result r = console({"set idea a cat runs a night bakery", command, "status"}, c.program);
-    expect_answers(r, {"auto all local exported ./" + c.file + " (4 pages)"});
+    test::expect_console_answers(r, {"auto all local exported ./" + c.file + " (4 pages)"});
     EXPECT_NE(r.out.find("screen=Export step=Complete"), std::string::npos) << r.out;
     if (c.entries.empty()) {
         expect_pdf(dir.file(c.file), 1);

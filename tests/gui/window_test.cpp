@@ -6,6 +6,7 @@
 
 #include "gui/window.h"
 #include "support/test_support.h"
+#include "support/window_session.h"
 
 namespace inkloom {
 namespace {
@@ -16,24 +17,9 @@ using test::read_file;
 using test::run_program;
 using test::Temp_Dir;
 
-// Starts the program's window on a fresh X server, waits until it has drawn
-// a second's worth of frames (at most 20 s on a slow machine), takes a
-// screenshot of the whole screen and ends the program with SIGTERM.
-const std::string START_AND_WAIT_FOR_FRAMES =
-    "\"$1\" gui > out.txt 2> err.txt &\n"
-    "pid=$!\n"
-    "i=0\n"
-    "while [ $i -lt 200 ] && [ \"$(grep -c '^LAYOUT: ' err.txt)\" -lt 60 ]; do sleep 0.1; i=$((i+1)); done\n";
-
-const std::string WINDOW_SESSION_SCRIPT = START_AND_WAIT_FOR_FRAMES +
-                                          "import -window root shot.png\n"
-                                          "kill -TERM $pid\n"
-                                          "wait $pid\n"
-                                          "echo $? > status.txt\n";
-
-// The same session ended by the user's Escape (held across a few frames),
+// A window session ended by the user's Escape (held across a few frames),
 // with the pointer over the window so that it has the keyboard.
-const std::string ESCAPE_SESSION_SCRIPT = START_AND_WAIT_FOR_FRAMES +
+const std::string ESCAPE_SESSION_SCRIPT = std::string(test::START_WINDOW_AND_WAIT_FOR_FRAMES) +
                                           "xdotool mousemove 600 400 keydown Escape\n"
                                           "sleep 0.2\n"
                                           "xdotool keyup Escape\n"
@@ -42,17 +28,6 @@ const std::string ESCAPE_SESSION_SCRIPT = START_AND_WAIT_FOR_FRAMES +
                                           "kill -TERM $pid 2> /dev/null && echo still-running > status.txt\n"
                                           "wait $pid\n"
                                           "echo $? >> status.txt\n";
-
-Process_Result run_under_xvfb(const std::string& script, const char* program, const Temp_Dir& dir) {
-    return run_program("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script, "sh", program},
-                       offline_run(dir.path()));
-}
-
-std::string pixel(const std::string& image, int x, int y) {
-    const Process_Result r = run_process(
-        {"convert", image, "-format", "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
-    return r.out;
-}
 
 struct Window_Case {
     const char* program;
@@ -65,7 +40,7 @@ class Window_Test : public ::testing::TestWithParam<Window_Case> {};
 TEST_P(Window_Test, OpensShowsTheFrameAndEndsOnSigterm) {
     const Window_Case& c = GetParam();
     Temp_Dir dir;
-    const Process_Result run = run_under_xvfb(WINDOW_SESSION_SCRIPT, c.program, dir);
+    const Process_Result run = test::run_under_xvfb(test::window_screenshot_session(), c.program, dir.path());
     ASSERT_TRUE(run.succeeded()) << run.err;
 
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
@@ -74,8 +49,8 @@ TEST_P(Window_Test, OpensShowsTheFrameAndEndsOnSigterm) {
     EXPECT_NE(read_file(dir.file("err.txt")).find("LAYOUT: screen=1280x800 "), std::string::npos);
 
     const std::string shot = dir.file("shot.png");
-    EXPECT_EQ(pixel(shot, 20, 400), c.sidebar);
-    EXPECT_EQ(pixel(shot, 900, 400), c.root);
+    EXPECT_EQ(test::pixel(shot, 20, 400), c.sidebar);
+    EXPECT_EQ(test::pixel(shot, 900, 400), c.root);
 
     // Closing the window saves nothing.
     EXPECT_EQ(test::folder_entries(dir.path()),
@@ -91,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Window_Test,
 
 TEST(Window_Escape, EscapeWithNothingOpenEndsTheSession) {
     Temp_Dir dir;
-    const Process_Result run = run_under_xvfb(ESCAPE_SESSION_SCRIPT, INKLOOM_BIN, dir);
+    const Process_Result run = test::run_under_xvfb(ESCAPE_SESSION_SCRIPT, INKLOOM_BIN, dir.path());
     ASSERT_TRUE(run.succeeded()) << run.err;
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
     EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);

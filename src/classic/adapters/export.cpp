@@ -1,0 +1,171 @@
+#include "classic/adapters/export.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "adapters/archive.h"
+#include "adapters/comic_info.h"
+#include "adapters/export_command.h"
+#include "adapters/export_scripts.h"
+#include "adapters/fal_reply.h"
+#include "classic/adapters/simple_pdf.h"
+#include "shared/files.h"
+#include "shared/paths.h"
+
+namespace inkloom::classic {
+
+namespace {
+
+constexpr std::string_view FILE_URL_PREFIX = "file://";
+
+App_Error ensure_output_folder(const std::string& output_path) {
+    const std::string folder = path_directory(output_path);
+    if (folder.empty()) return ok();
+    const std::string failure = make_folders(folder);
+    if (!failure.empty()) return export_error("failed to create export output directory: " + failure);
+    return ok();
+}
+
+// A regular file only: a folder, a device or a pipe named by a project
+// file is never read into an archive.
+App_Error copy_local_panel(const std::string& source, const std::string& target, const std::string& panel_id) {
+    const auto failed = [&](const std::string& why) {
+        return export_error("failed to copy local panel image " + panel_id + ": " + why);
+    };
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0) return failed(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return failed("not a regular file");
+    std::error_code ec;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        std::filesystem::permissions(target, static_cast<std::filesystem::perms>(info.st_mode & 07777), ec);
+    }
+    if (ec) return failed(ec.message());
+    return ok();
+}
+
+// Web URLs only, and curl held to http(s) across redirects; an HTTP error
+// status fails rather than staging the server's error page as the image.
+App_Error download_panel(const std::string& url, const std::string& target, const std::string& panel_id) {
+    const std::string what = "failed to download panel " + panel_id + ": ";
+    if (!fal_is_web_url(url)) return export_error(what + "only http and https urls can be downloaded");
+    const App_Error run = run_command({"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--proto", "=http,https",
+                                       "--proto-redir", "=http,https", "-o", target, "--", url});
+    if (!is_ok(run)) return export_error(what + run.message);
+    return ok();
+}
+
+// python3 runs isolated (-I): a module file in the working folder (a
+// "zipfile.py" beside the user's project) is never imported instead of the
+// standard one, and no PYTHON* variable changes what the script does.
+App_Error zip_folder(const std::string& zip_path, const std::string& folder, bool include_comic_info) {
+    return run_command({"python3", "-I", "-c", std::string(ZIP_PROGRAM), zip_path, folder,
+                        include_comic_info ? "1" : "0"});
+}
+
+// The zip is written beside the output and renamed over it only when
+// python3 succeeded.
+App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info) {
+    std::string reason;
+    const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
+    if (!temp) return export_error("failed to create export output file: " + reason);
+    App_Error zipped = zip_folder(*temp, folder, include_comic_info);
+    if (is_ok(zipped)) {
+        reason = rename_over(*temp, output_path);
+        if (!reason.empty()) zipped = export_error("failed to replace export output file: " + reason);
+    }
+    if (!is_ok(zipped)) ::unlink(temp->c_str());
+    return zipped;
+}
+
+// Stages the panels (and ComicInfo.xml for CBZ) in folder and zips them.
+App_Error stage_and_zip(const std::string& folder, const std::string& output_path,
+                        const std::vector<Page_Layout>& layouts, const std::vector<Ordered_Panel>& ordered,
+                        const Panel_Map<Panel_Image>& panel_images, bool cbz) {
+    App_Error err = stage_panel_images(folder, ordered, panel_images);
+    if (!is_ok(err)) return err;
+    if (cbz) {
+        err = write_comic_info_xml(folder, static_cast<std::int64_t>(layouts.size()));
+        if (!is_ok(err)) return err;
+    }
+    return write_archive(output_path, folder, cbz);
+}
+
+App_Error export_archive(const std::string& output_path, const std::vector<Page_Layout>& layouts,
+                         const std::vector<Ordered_Panel>& ordered, const Panel_Map<Panel_Image>& panel_images,
+                         bool cbz) {
+    std::string reason;
+    const std::optional<std::string> staging = make_temp_dir("comic-export-", reason);
+    if (!staging) return export_error("failed to create temp dir: " + reason);
+    const App_Error result = stage_and_zip(*staging, output_path, layouts, ordered, panel_images, cbz);
+    // The staging folder goes on every way out, whatever the result.
+    remove_tree(*staging);
+    return result;
+}
+
+}  // namespace
+
+std::vector<Ordered_Panel> collect_ordered_panels(const std::vector<Page_Layout>& layouts) {
+    std::vector<Ordered_Panel> ordered;
+    for (const Page_Layout& layout : layouts) {
+        for (const Page_Layout_Panel& placed : layout.panels) {
+            ordered.push_back({layout.page_number, placed.panel_number, placed.panel_id});
+        }
+    }
+    return ordered;
+}
+
+std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& panel, const std::string& url) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%03lld_page%03lld_panel%03lld", static_cast<long long>(position),
+                  static_cast<long long>(panel.page_number), static_cast<long long>(panel.panel_number));
+    return name + file_ext_from_url(url);
+}
+
+App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Ordered_Panel>& ordered,
+                             const Panel_Map<Panel_Image>& panel_images) {
+    std::int64_t staged = 0;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const Ordered_Panel& panel = ordered[i];
+        const auto image = panel_images.find(panel.panel_id);
+        if (image == panel_images.end() || image->second.url.empty()) continue;
+        const std::string& url = image->second.url;
+
+        const std::string name = staged_panel_file_name(static_cast<std::int64_t>(i) + 1, panel, url);
+        const Result<std::string> path = join_paths(temp_dir, name);
+        if (!path.is_ok()) return export_error(path.error.message);
+
+        const App_Error err = url.starts_with(FILE_URL_PREFIX)
+                                  ? copy_local_panel(url.substr(FILE_URL_PREFIX.size()), path.value, panel.panel_id)
+                                  : download_panel(url, path.value, panel.panel_id);
+        if (!is_ok(err)) return err;
+        ++staged;
+    }
+    if (staged == 0) return export_error("no panel images available for export", false);
+    return ok();
+}
+
+App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
+                       const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts) {
+    if (output_path.empty()) return export_error("output path is empty", false);
+    if (layouts.empty()) return export_error("no layouts available for export", false);
+    const App_Error folder = ensure_output_folder(output_path);
+    if (!is_ok(folder)) return folder;
+    const std::vector<Ordered_Panel> ordered = collect_ordered_panels(layouts);
+    if (ordered.empty()) return export_error("no panels available for export", false);
+
+    switch (opts.format) {
+        case Export_Format::PDF: return write_simple_pdf(output_path, static_cast<std::int64_t>(ordered.size()));
+        case Export_Format::CBZ: return export_archive(output_path, layouts, ordered, panel_images, true);
+        case Export_Format::PNG: return export_archive(output_path, layouts, ordered, panel_images, false);
+    }
+    return export_error("unknown export format", false);
+}
+
+}  // namespace inkloom::classic

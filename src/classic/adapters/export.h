@@ -1,0 +1,58 @@
+#pragma once
+// inkloom-classic's export. It composes no pages: a PDF is a one-page file
+// that states the number of panels, and a CBZ or PNG export is a zip of the
+// panel image files themselves in reading order (with ComicInfo.xml for
+// CBZ). It starts curl and python3, never ImageMagick.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "adapters/export.h"
+#include "core/types.h"
+#include "shared/errors.h"
+
+namespace inkloom::classic {
+
+// One placed panel in reading order.
+struct Ordered_Panel {
+    std::int64_t page_number = 0;   // the page of the layout that holds it
+    std::int64_t panel_number = 0;  // its number as placed on that page
+    std::string panel_id;
+    friend bool operator==(const Ordered_Panel&, const Ordered_Panel&) = default;
+};
+
+// Every placed panel of every layout, layouts and placements in list order;
+// panels without an image are listed too.
+std::vector<Ordered_Panel> collect_ordered_panels(const std::vector<Page_Layout>& layouts);
+
+// The staged file name "%03d_page%03d_panel%03d%s": position from 1, page
+// number, panel number, extension of the image URL (file_ext_from_url).
+std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& panel, const std::string& url);
+
+// Copies each ordered panel's image into temp_dir under its staged name. A
+// panel without an image (or with an empty URL) is skipped and its position
+// left unused. A "file://" URL must name a regular file, which is copied
+// with its permission bits ("failed to copy local panel image %s: %v" with
+// the panel id); an http(s) URL is downloaded with curl, which fails on an
+// HTTP error status ("failed to download panel %s: %s"); any other URL is
+// refused with the latter message. No panel staged: "no panel images
+// available for export" (not recoverable). Stops at the first failure.
+App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Ordered_Panel>& ordered,
+                             const Panel_Map<Panel_Image>& panel_images);
+
+// The export. Checks, in order: an empty output path ("output path is
+// empty"), no layouts ("no layouts available for export"), the output's
+// folder (made with its parents), no placed panels ("no panels available
+// for export"), then by format: PDF writes the one-page PDF without reading
+// any image; CBZ and PNG stage the images in a new "comic-export-*" folder
+// under $TMPDIR (else /tmp), add ComicInfo.xml for CBZ (PageCount = the
+// number of layouts) and zip the folder with an isolated python3 (the
+// shared archive program); any other format is
+// "unknown export format". The output is written to a temporary file beside
+// it and renamed into place, so a failure leaves an earlier file as it was;
+// the staging folder is removed on every way out.
+App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
+                       const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts);
+
+}  // namespace inkloom::classic

@@ -1,0 +1,77 @@
+#include "classic/placeholders.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/console_parsers.h"
+#include "app/offline_builders.h"
+#include "shared/files.h"
+
+namespace inkloom::classic {
+
+namespace {
+
+constexpr std::int64_t PLACEHOLDER_SIZE = 1024;
+constexpr std::int64_t DESKTOP_LOCAL_IDS = 6;
+
+App_Error placeholder_error(const char* message) { return new_error(App_Error_Code::Generation, message, true); }
+
+// A new file, or an existing one emptied, holding exactly the text.
+bool write_placeholder_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, LOCAL_PANEL_FILE_TEXT);
+    return ::close(fd) == 0 && written;
+}
+
+}  // namespace
+
+Result<Panel_Map<Panel_Image>> build_placeholder_panel_images(const std::vector<Panel>& panels,
+                                                              std::string_view folder_prefix) {
+    std::string reason;
+    const std::optional<std::string> folder = make_temp_dir(folder_prefix, reason);
+    if (!folder) return {{}, placeholder_error("failed to create local panel temp dir")};
+
+    Panel_Map<Panel_Image> images;
+    std::int64_t position = 0;
+    for (const Panel& panel : panels) {
+        ++position;
+        const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
+        if (!write_placeholder_file(path)) return {{}, placeholder_error("failed writing local panel image")};
+        images[panel.panel_id] = Panel_Image{"file://" + path, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, position, "local"};
+    }
+    return {std::move(images), ok()};
+}
+
+Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels) {
+    return build_placeholder_panel_images(panels, CONSOLE_PLACEHOLDER_FOLDER_PREFIX);
+}
+
+}  // namespace inkloom::classic
+
+namespace inkloom::classic::gui {
+
+std::string local_panel_id_by_index(std::int64_t index) {
+    if (index < 0 || index >= DESKTOP_LOCAL_IDS) return "panel_local_overflow";
+    char id[32];
+    std::snprintf(id, sizeof id, "panel_local_%03d", static_cast<int>(index + 1));
+    return id;
+}
+
+Comic_Script build_local_script(const std::string& story_idea, std::int64_t pages) {
+    // The console's builder makes one panel per page; only the id table differs.
+    Comic_Script script = inkloom::build_local_script(story_idea, std::min(pages, MAX_CONSOLE_PAGES));
+    for (std::size_t i = 0; i < script.pages.size(); ++i) {
+        for (Panel& panel : script.pages[i].panels) panel.panel_id = local_panel_id_by_index(static_cast<std::int64_t>(i));
+    }
+    return script;
+}
+
+Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels) {
+    return build_placeholder_panel_images(panels, DESKTOP_PLACEHOLDER_FOLDER_PREFIX);
+}
+
+}  // namespace inkloom::classic::gui

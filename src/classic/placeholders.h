@@ -1,0 +1,52 @@
+#pragma once
+// inkloom-classic's offline stand-ins: a small fixed script for the desktop
+// window, and placeholder panel "images" that are short text files, one per
+// panel, so that the whole pipeline can be walked without either service.
+// Nothing decodes the files: the classic window shows no panel images and
+// the classic export copies them into its archives as they are.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "shared/errors.h"
+
+namespace inkloom::classic {
+
+// What every placeholder file holds (17 bytes, no line end).
+inline constexpr std::string_view LOCAL_PANEL_FILE_TEXT = "LOCAL PANEL IMAGE";
+inline constexpr std::string_view CONSOLE_PLACEHOLDER_FOLDER_PREFIX = "comic-local-panels-";
+inline constexpr std::string_view DESKTOP_PLACEHOLDER_FOLDER_PREFIX = "comic-gui-local-panels-";
+
+// One placeholder per panel in a new folder "<folder_prefix>XXXXXX" under
+// $TMPDIR (else /tmp), which is kept: the file "panel_%03d_%s.png" with the
+// panel's position from 1 and its id (made safe for a file name), and the
+// image {"file://" + path, 1024, 1024, seed = position, prompt "local"}
+// under the panel id (a later panel with the same id replaces the entry).
+// Errors (Generation, recoverable): "failed to create local panel temp dir",
+// "failed writing local panel image"; the map is then empty.
+Result<Panel_Map<Panel_Image>> build_placeholder_panel_images(const std::vector<Panel>& panels,
+                                                              std::string_view folder_prefix);
+
+// The console's placeholders, in "comic-local-panels-*".
+Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);
+
+}  // namespace inkloom::classic
+
+namespace inkloom::classic::gui {
+
+// "panel_local_001" .. "panel_local_006" for 0..5, else "panel_local_overflow".
+std::string local_panel_id_by_index(std::int64_t index);
+
+// The desktop's offline script: the console's local script for the story
+// idea (title "Local Script", one character, one Grid page with one Medium
+// panel per page) with this table's panel ids. A count of 0 or less gives no
+// pages; a count above the console's page limit (1,000) gives that limit.
+Comic_Script build_local_script(const std::string& story_idea, std::int64_t pages);
+
+// The desktop's placeholders, in "comic-gui-local-panels-*".
+Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);
+
+}  // namespace inkloom::classic::gui

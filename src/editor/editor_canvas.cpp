@@ -1,0 +1,154 @@
+#include "editor/editor_canvas.h"
+
+#include <algorithm>
+
+#include "editor/pen_input.h"
+#include "editor/stroke_raster.h"
+
+namespace inkloom {
+
+namespace {
+
+bool same_point(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
+bool point_in(Rectangle r, Vector2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+// Screen pixels per image pixel.
+float image_scale(const Panel_Editor_State& ed) {
+    const Rectangle c = ed.canvas_rect;
+    const float iw = static_cast<float>(ed.base_image.width);
+    const float ih = static_cast<float>(ed.base_image.height);
+    if (iw <= 0 || ih <= 0) return 0;
+    return std::min(c.width / iw, c.height / ih) * ed.zoom;
+}
+
+Brush_Stroke fresh_stroke(const Panel_Editor_State& ed) {
+    return Brush_Stroke{.color = ed.brush_color, .thickness = ed.brush_size, .tool = ed.current_tool};
+}
+
+void pick_color(Panel_Editor_State& ed, Vector2 p) {
+    if (!ed.base_image_valid || p.x < 0 || p.y < 0) return;
+    const int ix = static_cast<int>(p.x);
+    const int iy = static_cast<int>(p.y);
+    if (ed.base_image.contains(ix, iy)) ed.brush_color = ed.base_image.at(ix, iy);
+}
+
+void begin_stroke(Panel_Editor_State& ed, const Pen_Tablet_State& pen, Vector2 p) {
+    const float t = stroke_thickness(ed.brush_size, pen);
+    ed.is_drawing = true;
+    ed.draw_start = p;
+    ed.current_stroke = Brush_Stroke{.points = {p}, .color = ed.brush_color, .thickness = t, .tool = ed.current_tool};
+    // The pen's eraser button erases whatever tool is chosen.
+    if (ed.current_tool == Editor_Tool::Eraser || pen.eraser) {
+        ed.current_stroke.tool = Editor_Tool::Eraser;
+        ed.current_stroke.color = Color{0, 0, 0, 0};
+        ed.current_stroke.thickness = 2 * t;
+    }
+}
+
+void end_stroke(Panel_Editor_State& ed) {
+    ed.is_drawing = false;
+    editor_push_undo(ed);
+    rasterize_stroke(ed.drawing_layer, ed.current_stroke);
+    ed.committed_strokes.push_back(std::move(ed.current_stroke));
+    ed.current_stroke = fresh_stroke(ed);
+    ed.needs_redraw = true;
+}
+
+}  // namespace
+
+Rectangle editor_image_rect(const Panel_Editor_State& ed) {
+    const Rectangle c = ed.canvas_rect;
+    const float s = image_scale(ed);
+    const float w = ed.base_image.width * s;
+    const float h = ed.base_image.height * s;
+    return {c.x + (c.width - w) / 2 + ed.pan_offset.x * s, c.y + (c.height - h) / 2 + ed.pan_offset.y * s, w, h};
+}
+
+Vector2 editor_screen_to_canvas(const Panel_Editor_State& ed, Vector2 screen) {
+    const float s = image_scale(ed);
+    if (s <= 0) return {0, 0};
+    const Rectangle r = editor_image_rect(ed);
+    return {(screen.x - r.x) / s, (screen.y - r.y) / s};
+}
+
+void stroke_capture_point(Brush_Stroke& stroke, Editor_Tool tool, Vector2 p) {
+    auto& pts = stroke.points;
+    if (tool == Editor_Tool::Pen || tool == Editor_Tool::Eraser) {
+        if (pts.empty() || !same_point(pts.back(), p)) pts.push_back(p);
+        return;
+    }
+    if (pts.empty()) {
+        pts.push_back(p);
+    } else if (same_point(pts.front(), p)) {
+        pts.resize(1);  // back on the start point: no second point
+    } else if (pts.size() < 2) {
+        pts.push_back(p);
+    } else {
+        pts.back() = p;
+    }
+}
+
+void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
+                          bool over_controls) {
+    if (!ed.active) return;
+    const Vector2 m = in.mouse();
+    const bool in_canvas = !over_controls && point_in(ed.canvas_rect, m);
+
+    if (in.right_pressed && in_canvas) {
+        ed.is_panning = true;
+        ed.pan_start = m;
+        ed.pan_offset_start = ed.pan_offset;
+    }
+    if (ed.is_panning) {
+        const float s = image_scale(ed);
+        if (in.right_down && s > 0) {
+            // The image follows the mouse: screen movement in image pixels.
+            ed.pan_offset = {ed.pan_offset_start.x + (m.x - ed.pan_start.x) / s,
+                             ed.pan_offset_start.y + (m.y - ed.pan_start.y) / s};
+        } else if (!in.right_down) {
+            ed.is_panning = false;
+        }
+    }
+
+    if (in.wheel != 0 && in_canvas) {
+        if (in.shift_held()) {
+            ed.brush_size = std::clamp(ed.brush_size + 2 * in.wheel, 1.0f, 80.0f);
+        } else {
+            ed.zoom = std::clamp(ed.zoom + 0.1f * in.wheel, 0.25f, 8.0f);
+        }
+    }
+
+    if (!ed.is_panning && in_canvas) {
+        if (in.left_pressed) {
+            const Vector2 p = editor_screen_to_canvas(ed, m);
+            if (ed.current_tool == Editor_Tool::Color_Pick) {
+                pick_color(ed, p);
+            } else {
+                begin_stroke(ed, pen, p);
+            }
+        }
+        if (ed.is_drawing && in.left_down) {
+            stroke_capture_point(ed.current_stroke, ed.current_tool, editor_screen_to_canvas(ed, m));
+        }
+    }
+
+    if (ed.is_drawing && !in.left_down) end_stroke(ed);
+}
+
+void editor_push_undo(Panel_Editor_State& ed) {
+    while (ed.undo_stack.size() >= EDITOR_UNDO_MAX) ed.undo_stack.erase(ed.undo_stack.begin());
+    ed.undo_stack.push_back(ed.committed_strokes);
+}
+
+void editor_undo(Panel_Editor_State& ed) {
+    if (ed.undo_stack.empty()) return;
+    ed.committed_strokes = std::move(ed.undo_stack.back());
+    ed.undo_stack.pop_back();
+    editor_replay_strokes(ed.drawing_layer, ed.committed_strokes);
+    ed.needs_redraw = true;
+}
+
+}  // namespace inkloom

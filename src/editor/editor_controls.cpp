@@ -1,0 +1,138 @@
+#include "editor/editor_controls.h"
+
+#include "editor/color_adjust.h"
+
+namespace inkloom {
+
+namespace {
+
+void request(Panel_Editor_State& ed, Editor_Request r) {
+    if (ed.pending_request == Editor_Request::None) ed.pending_request = r;
+}
+
+}  // namespace
+
+Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel) {
+    const float sw = static_cast<float>(screen_w);
+    const float sh = static_cast<float>(screen_h);
+    const float sb = static_cast<float>(sidebar_w);
+    Editor_Layout l;
+    l.bx = sb + EDITOR_GAP;
+    l.bw = sw - sb - 2 * EDITOR_GAP;
+    l.toolbar = {l.bx, EDITOR_TOP_BAR_H, l.bw, EDITOR_TOOLBAR_H};
+
+    const float canvas_y = EDITOR_TOP_BAR_H + EDITOR_TOOLBAR_H + EDITOR_GAP;
+    float canvas_w = l.bw;
+    if (show_adjust_panel) canvas_w -= EDITOR_ADJUST_PANEL_W + EDITOR_GAP;
+    l.canvas = {l.bx, canvas_y, canvas_w, sh - EDITOR_TOP_BAR_H - EDITOR_BOTTOM_BAR_H - EDITOR_TOOLBAR_H - 8};
+
+    const float cy = EDITOR_TOP_BAR_H + 6;
+    for (std::size_t i = 0; i < l.tool_buttons.size(); ++i) l.tool_buttons[i] = {l.bx + 8 + 52.0f * i, cy, 48, 28};
+    l.color_swatch = {l.bx + 328, cy, 28, 28};
+    l.adjust_button = {l.bx + 628, cy, 60, 28};
+    l.undo_button = {l.bx + l.bw - 210, cy, 50, 28};
+    l.commit_button = {l.bx + l.bw - 150, cy, 70, 28};
+    l.cancel_button = {l.bx + l.bw - 72, cy, 66, 28};
+
+    l.color_popup = {l.bx + 328, 76, 200, 120};
+    for (std::size_t k = 0; k < l.palette_swatches.size(); ++k) {
+        l.palette_swatches[k] = {l.color_popup.x + 6 + 22.0f * (k % 9), l.color_popup.y + 6 + 22.0f * (k / 9), 18, 18};
+    }
+
+    l.adjust_panel = {sw - EDITOR_ADJUST_PANEL_W - EDITOR_GAP, canvas_y, EDITOR_ADJUST_PANEL_W,
+                      sh - EDITOR_TOP_BAR_H - EDITOR_BOTTOM_BAR_H - 8};
+    const float lx = l.adjust_panel.x + 10;
+    const float py = l.adjust_panel.y;
+    const float slider_offsets[4] = {44, 94, 144, 194};
+    for (std::size_t i = 0; i < l.sliders.size(); ++i) l.sliders[i] = {lx, py + slider_offsets[i], 200, 14};
+    for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) l.tint_swatches[k] = {lx + 26.0f * k, py + 244, 22, 22};
+    for (std::size_t k = 0; k < l.preset_buttons.size(); ++k) {
+        l.preset_buttons[k] = {lx + 52.0f * (k % 4), py + 292 + 24.0f * (k / 4), 48, 20};
+    }
+    l.apply_button = {lx, py + 352, 92, 24};
+    l.reset_button = {lx + 98, py + 352, 92, 24};
+    return l;
+}
+
+bool editor_point_in(Rectangle r, Vector2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+bool editor_over_controls(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
+    return editor_point_in(layout.toolbar, p) || (ed.show_color_panel && editor_point_in(layout.color_popup, p)) ||
+           (ed.show_adjust_panel && editor_point_in(layout.adjust_panel, p));
+}
+
+bool editor_covers_point(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
+    return ed.active && (editor_over_controls(ed, layout, p) || editor_point_in(layout.canvas, p));
+}
+
+void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
+    // The panels react as they were shown when the press came.
+    const bool color_panel_open = ed.show_color_panel;
+    const bool adjust_panel_open = ed.show_adjust_panel;
+
+    for (std::size_t i = 0; i < layout.tool_buttons.size(); ++i) {
+        if (editor_point_in(layout.tool_buttons[i], p)) ed.current_tool = static_cast<Editor_Tool>(i);
+    }
+    if (editor_point_in(layout.color_swatch, p)) ed.show_color_panel = !ed.show_color_panel;
+    if (editor_point_in(layout.adjust_button, p)) ed.show_adjust_panel = !ed.show_adjust_panel;
+    if (editor_point_in(layout.undo_button, p)) editor_undo(ed);
+    if (editor_point_in(layout.commit_button, p)) request(ed, Editor_Request::Commit);
+    if (editor_point_in(layout.cancel_button, p)) request(ed, Editor_Request::Cancel);
+
+    if (color_panel_open) {
+        for (std::size_t k = 0; k < layout.palette_swatches.size(); ++k) {
+            if (!editor_point_in(layout.palette_swatches[k], p)) continue;
+            ed.brush_color = EDITOR_BRUSH_PALETTE[k];
+            ed.show_color_panel = false;
+        }
+    }
+
+    if (adjust_panel_open) {
+        Color_Adjustments& adj = ed.adjustments;
+        for (std::size_t k = 0; k < layout.tint_swatches.size(); ++k) {
+            if (!editor_point_in(layout.tint_swatches[k], p)) continue;
+            adj.tint_color = EDITOR_TINT_SWATCHES[k];
+            ed.adjustments_dirty = true;
+        }
+        for (std::size_t k = 0; k < layout.preset_buttons.size(); ++k) {
+            if (!editor_point_in(layout.preset_buttons[k], p)) continue;
+            adj.filter = static_cast<Color_Filter>(k);
+            editor_apply_filter_preset(adj);
+            ed.adjustments_dirty = true;
+        }
+        if (editor_point_in(layout.apply_button, p)) request(ed, Editor_Request::Commit);
+        if (editor_point_in(layout.reset_button, p)) {
+            adj = editor_default_adjustments();
+            ed.adjustments_dirty = true;
+        }
+    }
+}
+
+bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& input,
+                         int sidebar_w) {
+    if (!ed.active) return false;
+    Frame_Input in = input;
+    if (ed.awaiting_release) {
+        if (in.left_down) {
+            in.left_pressed = false;
+            in.left_down = false;
+            in.left_released = false;
+        } else {
+            ed.awaiting_release = false;
+        }
+    }
+    Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
+    const bool over_controls = editor_over_controls(ed, layout, in.mouse());
+    const bool covered = editor_covers_point(ed, layout, in.mouse());
+    if (in.left_pressed && over_controls) {
+        editor_handle_clicks(ed, layout, in.mouse());
+        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
+    }
+    ed.canvas_rect = layout.canvas;
+    editor_update_canvas(ed, pen, in, over_controls);
+    return covered;
+}
+
+}  // namespace inkloom

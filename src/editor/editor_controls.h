@@ -1,0 +1,85 @@
+#pragma once
+// Where the editor screen's parts lie in the window (canvas, toolbar, colour
+// popup, adjustment panel and their controls) and what a click on each
+// control does. Both the input step and the drawing take the rectangles
+// from editor_layout, so a control acts exactly where it is drawn.
+
+#include <array>
+
+#include <raylib.h>
+
+#include "editor/editor_canvas.h"
+#include "editor/editor_types.h"
+
+namespace inkloom {
+
+inline constexpr float EDITOR_TOP_BAR_H = 38;
+inline constexpr float EDITOR_TOOLBAR_H = 40;
+inline constexpr float EDITOR_BOTTOM_BAR_H = 44;
+inline constexpr float EDITOR_GAP = 4;
+inline constexpr float EDITOR_ADJUST_PANEL_W = 220;
+
+inline constexpr std::array<const char*, 6> EDITOR_TOOL_LABELS = {"Pen", "Eraser", "Line", "Rect", "Circle", "Pick"};
+inline constexpr std::array<Color, 21> EDITOR_BRUSH_PALETTE = {{
+    {0, 0, 0, 255},       {255, 255, 255, 255}, {230, 41, 55, 255},   {0, 228, 48, 255},   {0, 121, 241, 255},
+    {253, 249, 0, 255},   {255, 0, 255, 255},   {255, 161, 0, 255},   {128, 0, 0, 255},    {0, 128, 0, 255},
+    {0, 0, 128, 255},     {128, 128, 128, 255}, {64, 64, 64, 255},    {192, 192, 192, 255}, {255, 165, 0, 255},
+    {255, 192, 203, 255}, {0, 255, 255, 255},   {255, 0, 255, 255},   {128, 0, 128, 255},  {210, 105, 30, 255},
+    {255, 215, 0, 255},
+}};
+inline constexpr std::array<Color, 6> EDITOR_TINT_SWATCHES = {{
+    {255, 255, 255, 255}, {255, 230, 180, 255}, {180, 200, 255, 255},
+    {255, 200, 150, 255}, {200, 255, 200, 255}, {255, 200, 200, 255},
+}};
+inline constexpr std::array<const char*, 8> EDITOR_PRESET_LABELS = {"None", "Vintage", "Noir", "Cool",
+                                                                     "Warm", "HiCon", "Faded", "Drama"};
+
+struct Editor_Layout {
+    float bx = 0;  // the toolbar's left edge and width
+    float bw = 0;
+    Rectangle toolbar{};
+    Rectangle canvas{};
+    std::array<Rectangle, 6> tool_buttons{};
+    Rectangle color_swatch{};
+    Rectangle adjust_button{};
+    Rectangle undo_button{};
+    Rectangle commit_button{};
+    Rectangle cancel_button{};
+    Rectangle color_popup{};
+    std::array<Rectangle, 21> palette_swatches{};
+    Rectangle adjust_panel{};
+    std::array<Rectangle, 4> sliders{};  // brightness, contrast, saturation, tint amount
+    std::array<Rectangle, 6> tint_swatches{};
+    std::array<Rectangle, 8> preset_buttons{};
+    Rectangle apply_button{};
+    Rectangle reset_button{};
+};
+
+// The layout for a window of screen_w x screen_h with a sidebar of
+// sidebar_w pixels; the canvas gives up the adjustment panel's width while
+// that panel is shown.
+Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel);
+
+bool editor_point_in(Rectangle r, Vector2 p);
+
+// Whether p lies on the editor's own controls: the toolbar, the colour popup
+// while open, the adjustment panel while shown.
+bool editor_over_controls(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
+// Whether p lies anywhere on the editor screen (controls or canvas): the
+// interface underneath must not take a press there.
+bool editor_covers_point(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
+
+// The clicks of one press at p on the toolbar, the colour popup and the
+// adjustment panel's buttons (the sliders are handled while drawing).
+// Commit, Apply and Cancel only record a request (pending_request).
+void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
+
+// One frame of the editor's input while it is open: the clicks on its
+// controls, then the canvas (pan, zoom, brush size, strokes, colour pick),
+// with canvas_rect taken from this frame's layout. Returns whether the
+// pointer is on the editor screen, so the interface underneath ignores the
+// press.
+bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
+                         int sidebar_w);
+
+}  // namespace inkloom

@@ -1,0 +1,237 @@
+#include "editor/editor_render.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <raygui.h>
+#include <raylib.h>
+
+#include "editor/editor_canvas.h"
+#include "editor/editor_controls.h"
+#include "editor/editor_session.h"
+#include "editor/stroke_raster.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr Color BUTTON_FACE{28, 28, 42, 255};
+constexpr Color SELECTED_FACE{99, 102, 241, 255};
+constexpr Color SECONDARY_TEXT{160, 160, 180, 255};
+constexpr Color PANEL_OUTLINE{50, 50, 70, 255};
+constexpr Color SWATCH_OUTLINE{60, 60, 80, 255};
+constexpr Color CANVAS_BG{6, 6, 10, 255};
+constexpr Color COMMIT_FACE{34, 139, 34, 255};
+constexpr Color CANCEL_FACE{139, 34, 34, 255};
+
+Image image_view(const Rgba_Image& image) {
+    return Image{.data = const_cast<Color*>(image.pixels.data()),
+                 .width = image.width,
+                 .height = image.height,
+                 .mipmaps = 1,
+                 .format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+}
+
+int ipos(float v) { return static_cast<int>(v); }
+
+void draw_label(const std::string& text, float x, float y, int size, Color color) {
+    DrawText(text.c_str(), ipos(x), ipos(y), size, color);
+}
+
+std::string format(const char* fmt, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, value);
+    return buf;
+}
+
+void fill(Rectangle r, Color c) { DrawRectangle(ipos(r.x), ipos(r.y), ipos(r.width), ipos(r.height), c); }
+
+void outline(Rectangle r, Color c) { DrawRectangleLines(ipos(r.x), ipos(r.y), ipos(r.width), ipos(r.height), c); }
+
+void button(Rectangle r, Color face, const char* label, float text_dx, float text_dy, int size, Color text) {
+    fill(r, face);
+    draw_label(label, r.x + text_dx, r.y + text_dy, size, text);
+}
+
+Vector2 map_point(Vector2 p, Rectangle dest, float sx, float sy) { return {dest.x + p.x * sx, dest.y + p.y * sy}; }
+
+// A polyline with round ends and joins, as the CPU raster draws it.
+void draw_round_polyline(const std::vector<Vector2>& pts, float width, Color c) {
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) DrawLineEx(pts[i], pts[i + 1], width, c);
+    for (const Vector2& p : pts) DrawCircleV(p, width / 2, c);
+}
+
+void render_toolbar(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout& l) {
+    fill(l.toolbar, Color{18, 18, 30, 240});
+    for (std::size_t i = 0; i < l.tool_buttons.size(); ++i) {
+        const bool selected = static_cast<std::size_t>(ed.current_tool) == i;
+        button(l.tool_buttons[i], selected ? SELECTED_FACE : BUTTON_FACE, EDITOR_TOOL_LABELS[i], 4, 6, 11, WHITE);
+    }
+    fill(l.color_swatch, ed.brush_color);
+    outline(l.color_swatch, SWATCH_OUTLINE);
+    const float ty = EDITOR_TOP_BAR_H + 12;
+    draw_label(format("Size: %.0f", ed.brush_size), l.bx + 368, ty, 11, SECONDARY_TEXT);
+    draw_label(format("Zoom: %.0f%%", ed.zoom * 100.0), l.bx + 448, ty, 11, SECONDARY_TEXT);
+    if (pen.stylus_down || pen.available) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "P: %d%%", static_cast<int>(pen.pressure * 100));
+        draw_label(buf, l.bx + 538, ty, 11, Color{130, 200, 130, 255});
+        if (pen.eraser) draw_label("ERASER", l.bx + 593, ty, 11, Color{255, 130, 130, 255});
+    }
+    button(l.adjust_button, ed.show_adjust_panel ? SELECTED_FACE : BUTTON_FACE, "Adjust", 4, 6, 11, WHITE);
+    char undo[32];
+    std::snprintf(undo, sizeof undo, "Undo(%d)", static_cast<int>(ed.undo_stack.size()));
+    button(l.undo_button, BUTTON_FACE, undo, 2, 6, 11, Color{180, 180, 200, 255});
+    button(l.commit_button, COMMIT_FACE, "Commit", 6, 6, 11, WHITE);
+    button(l.cancel_button, CANCEL_FACE, "Cancel", 4, 6, 11, WHITE);
+}
+
+void render_color_panel(const Panel_Editor_State& ed, const Editor_Layout& l) {
+    const Rectangle p = l.color_popup;
+    fill(p, Color{22, 22, 34, 250});
+    outline(p, PANEL_OUTLINE);
+    for (std::size_t k = 0; k < l.palette_swatches.size(); ++k) fill(l.palette_swatches[k], EDITOR_BRUSH_PALETTE[k]);
+    draw_label("Current:", p.x + 6, p.y + 100, 11, SECONDARY_TEXT);
+    const Rectangle current{p.x + 70, p.y + 98, 30, 16};
+    fill(current, ed.brush_color);
+    outline(current, Color{80, 80, 100, 255});
+}
+
+void slider(Panel_Editor_State& ed, Rectangle r, const char* left, const char* right, float& value, float lo,
+            float hi) {
+    const float edited = GuiSliderBar(r, left, right, value, lo, hi);
+    if (edited != value) {
+        value = edited;
+        ed.adjustments_dirty = true;
+    }
+}
+
+void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
+    const Rectangle p = l.adjust_panel;
+    fill(p, Color{18, 18, 30, 245});
+    outline(p, PANEL_OUTLINE);
+    const float lx = p.x + 10;
+    Color_Adjustments& adj = ed.adjustments;
+    draw_label("Color Adjustments", lx, p.y + 8, 12, Color{200, 200, 220, 255});
+    const char* names[4] = {"Brightness", "Contrast", "Saturation", "Tint Amount"};
+    for (std::size_t i = 0; i < 4; ++i) draw_label(names[i], lx, l.sliders[i].y - 14, 10, SECONDARY_TEXT);
+
+    // A stroke dragged over the panel must not move a slider.
+    if (ed.is_drawing) GuiLock();
+    slider(ed, l.sliders[0], "- ", " +", adj.brightness, -1, 1);
+    slider(ed, l.sliders[1], "- ", " +", adj.contrast, -1, 1);
+    slider(ed, l.sliders[2], "- ", " +", adj.saturation, -1, 1);
+    slider(ed, l.sliders[3], "0 ", " 1", adj.tint_amount, 0, 1);
+    if (ed.is_drawing) GuiUnlock();
+
+    draw_label("Tint Color", lx, p.y + 230, 10, SECONDARY_TEXT);
+    for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) {
+        fill(l.tint_swatches[k], EDITOR_TINT_SWATCHES[k]);
+        outline(l.tint_swatches[k],
+                same_color(EDITOR_TINT_SWATCHES[k], adj.tint_color) ? SELECTED_FACE : SWATCH_OUTLINE);
+    }
+    draw_label("Presets", lx, p.y + 278, 10, SECONDARY_TEXT);
+    for (std::size_t k = 0; k < l.preset_buttons.size(); ++k) {
+        const bool selected = static_cast<std::size_t>(adj.filter) == k;
+        button(l.preset_buttons[k], selected ? SELECTED_FACE : BUTTON_FACE, EDITOR_PRESET_LABELS[k], 3, 4, 9, WHITE);
+    }
+    button(l.apply_button, COMMIT_FACE, "Apply", 30, 5, 11, WHITE);
+    button(l.reset_button, Color{80, 80, 80, 255}, "Reset", 28, 5, 11, WHITE);
+}
+
+}  // namespace
+
+bool editor_sync_textures(Panel_Editor_State& ed) {
+    if (!ed.active || !ed.base_image_valid) return false;
+    if (!ed.textures_valid) {
+        const Rgba_Image display = editor_display_image(ed);
+        Texture2D drawing = LoadTextureFromImage(image_view(ed.drawing_layer));
+        Texture2D shown = LoadTextureFromImage(image_view(display));
+        if (drawing.id == 0 || shown.id == 0) {
+            if (drawing.id != 0) UnloadTexture(drawing);
+            if (shown.id != 0) UnloadTexture(shown);
+            return false;  // tried again next frame
+        }
+        ed.drawing_texture = drawing;
+        ed.display_texture = shown;
+        ed.textures_valid = true;
+        ed.needs_redraw = false;
+        ed.adjustments_dirty = false;
+        return true;
+    }
+    if (ed.needs_redraw) {
+        UpdateTexture(ed.drawing_texture, ed.drawing_layer.pixels.data());
+        ed.needs_redraw = false;
+    }
+    if (ed.adjustments_dirty) {
+        UpdateTexture(ed.display_texture, editor_display_image(ed).pixels.data());
+        ed.adjustments_dirty = false;
+    }
+    return true;
+}
+
+void editor_render_stroke_preview(const Panel_Editor_State& ed, Rectangle dest) {
+    const Brush_Stroke& s = ed.current_stroke;
+    if (s.points.empty() || ed.base_image.width <= 0 || ed.base_image.height <= 0) return;
+    const float sx = dest.width / ed.base_image.width;
+    const float sy = dest.height / ed.base_image.height;
+    const float width = s.thickness * std::min(sx, sy);
+    const Color paint{s.color.r, s.color.g, s.color.b, 255};
+    auto mapped = [&](const std::vector<Vector2>& pts) {
+        std::vector<Vector2> out;
+        out.reserve(pts.size());
+        for (const Vector2& p : pts) out.push_back(map_point(p, dest, sx, sy));
+        return out;
+    };
+    const Vector2 first = map_point(s.points.front(), dest, sx, sy);
+    const Vector2 last = map_point(s.points.back(), dest, sx, sy);
+    // The shape follows the chosen tool; a stroke begun with the pen's
+    // eraser button shows as an eraser whatever the tool.
+    const Editor_Tool shape = s.tool == Editor_Tool::Eraser ? Editor_Tool::Eraser : ed.current_tool;
+    Brush_Stroke as_shape = s;
+    as_shape.tool = shape;
+    switch (shape) {
+        case Editor_Tool::Pen:
+        case Editor_Tool::Line:
+            draw_round_polyline(mapped(stroke_path(as_shape)), width, paint);
+            break;
+        case Editor_Tool::Eraser:
+            draw_round_polyline(mapped(s.points), 2 * width, Color{255, 255, 255, 80});
+            break;
+        case Editor_Tool::Rectangle:
+            if (s.points.size() >= 2) DrawRectangleRec(rect_from_corners(first, last), paint);
+            break;
+        case Editor_Tool::Circle:
+            if (s.points.size() >= 2) DrawCircleV(first, std::hypot(last.x - first.x, last.y - first.y), paint);
+            break;
+        case Editor_Tool::Color_Pick:
+            DrawCircleV(first, 6, paint);
+            break;
+    }
+}
+
+void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, int screen_w, int screen_h,
+                          int sidebar_w) {
+    if (!ed.active) return;
+    const bool layers_ready = editor_sync_textures(ed);
+    const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel);
+    ed.canvas_rect = l.canvas;
+    fill(l.canvas, CANVAS_BG);
+
+    if (layers_ready) {
+        const Rectangle dest = editor_image_rect(ed);
+        const Rectangle src{0, 0, static_cast<float>(ed.base_image.width), static_cast<float>(ed.base_image.height)};
+        BeginScissorMode(ipos(l.canvas.x), ipos(l.canvas.y), ipos(l.canvas.width), ipos(l.canvas.height));
+        DrawTexturePro(ed.display_texture, src, dest, {0, 0}, 0, WHITE);
+        DrawTexturePro(ed.drawing_texture, src, dest, {0, 0}, 0, WHITE);
+        if (ed.is_drawing) editor_render_stroke_preview(ed, dest);
+        EndScissorMode();
+    }
+
+    render_toolbar(ed, pen, l);
+    if (ed.show_color_panel) render_color_panel(ed, l);
+    if (ed.show_adjust_panel) render_adjust_panel(ed, l);
+}
+
+}  // namespace inkloom

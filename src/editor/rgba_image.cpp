@@ -1,0 +1,57 @@
+#include "editor/rgba_image.h"
+
+#include <cstring>
+
+namespace inkloom {
+
+namespace {
+
+// Takes the pixels of a raylib image (any uncompressed format) and releases it.
+Result<Rgba_Image> adopt_raylib_image(Image image, const std::string& what) {
+    if (image.data == nullptr || image.width < 1 || image.height < 1) {
+        if (image.data != nullptr) UnloadImage(image);
+        return {.error = new_error(App_Error_Code::Validation, "cannot read image: " + what, false)};
+    }
+    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    Rgba_Image out;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    std::memcpy(out.pixels.data(), image.data, out.pixels.size() * sizeof(Color));
+    UnloadImage(image);
+    return {.value = std::move(out)};
+}
+
+}  // namespace
+
+Rgba_Image make_rgba_image(int width, int height, Color fill) {
+    Rgba_Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * height, fill);
+    return image;
+}
+
+bool same_color(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+Result<Rgba_Image> load_rgba_image(const std::string& path) {
+    if (path.empty()) return {.error = new_error(App_Error_Code::Validation, "cannot read image: empty path", false)};
+    return adopt_raylib_image(LoadImage(path.c_str()), path);
+}
+
+std::string encode_png(const Rgba_Image& image) {
+    if (image.empty()) return {};
+    Image view{.data = const_cast<Color*>(image.pixels.data()),
+               .width = image.width,
+               .height = image.height,
+               .mipmaps = 1,
+               .format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    int size = 0;
+    unsigned char* data = ExportImageToMemory(view, ".png", &size);
+    if (data == nullptr) return {};
+    std::string bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    MemFree(data);
+    return bytes;
+}
+
+}  // namespace inkloom

@@ -1,0 +1,37 @@
+#pragma once
+// A plain 8-bit RGBA image on the CPU: the editor's base image and drawing
+// layer. Pixels are raylib Colors (four bytes, R8G8B8A8 layout), rows top to
+// bottom, so the pixel array can be handed to raylib for textures and PNGs.
+
+#include <string>
+#include <vector>
+
+#include <raylib.h>
+
+#include "shared/errors.h"
+
+namespace inkloom {
+
+struct Rgba_Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Color> pixels;  // width * height, row-major
+
+    bool empty() const { return pixels.empty(); }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    Color& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    const Color& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// An image of the given size filled with one colour.
+Rgba_Image make_rgba_image(int width, int height, Color fill);
+
+bool same_color(Color a, Color b);
+
+// Loads an image file (any format raylib reads) as RGBA pixels.
+Result<Rgba_Image> load_rgba_image(const std::string& path);
+
+// Encodes the image as PNG file bytes; empty when encoding fails.
+std::string encode_png(const Rgba_Image& image);
+
+}  // namespace inkloom

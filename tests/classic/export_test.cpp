@@ -1,0 +1,236 @@
+#include "classic/adapters/export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/program.h"
+#include "classic/adapters/simple_pdf.h"
+#include "support/console_run.h"
+#include "support/fake_programs.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+Page_Layout layout(std::int64_t page, const std::vector<std::pair<std::string, std::int64_t>>& placed) {
+    Page_Layout l;
+    l.page_number = page;
+    for (const auto& [id, number] : placed) l.panels.push_back({id, number, {}});
+    return l;
+}
+
+Export_Options format(Export_Format f) {
+    Export_Options opts;
+    opts.format = f;
+    return opts;
+}
+
+Panel_Image image(const std::string& url) { return Panel_Image{url, 1024, 1024, 1, "local"}; }
+
+class ClassicExport : public ::testing::Test {
+protected:
+    // A local panel file with the given bytes; its "file://" image.
+    Panel_Image local(const std::string& name, const std::string& bytes) {
+        test::write_file(work.file(name), bytes);
+        return image("file://" + work.file(name));
+    }
+
+    // No staging folder is ever left behind.
+    void TearDown() override {
+        for (const std::string& name : test::folder_entries(tmp.path())) {
+            EXPECT_FALSE(name.starts_with("comic-export-")) << name;
+        }
+    }
+
+    test::Temp_Dir tmp;
+    test::Temp_Dir work;
+    test::Scoped_Env tmpdir{"TMPDIR", tmp.path()};
+};
+
+// The one-page PDF byte for byte, with the offsets of four ordered panels.
+TEST_F(ClassicExport, PdfIsTheFixedOnePageFile) {
+    const std::string stream = "<< /Length 55 >>\nstream\nBT /F1 12 Tf 50 780 Td (Comic Export - Panels: 4) Tj ET\n"
+                               "endstream";
+    const std::string expected =
+        "%PDF-1.4\n"
+        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+        "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+        "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 "
+        "R >> >> >>\nendobj\n"
+        "4 0 obj\n" + stream + "\nendobj\n"
+        "5 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n"
+        "xref\n0 6\n0000000000 65535 f \n0000000009 00000 n \n0000000058 00000 n \n0000000115 00000 n \n"
+        "0000000241 00000 n \n0000000346 00000 n \n"
+        "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n416\n%%EOF\n";
+    EXPECT_EQ(classic::simple_pdf_bytes(4), expected);
+
+    // No panel needs an image: the text counts the placed panels, and the
+    // output's missing folder is made first.
+    const std::string out = work.file("new/deeper/comic.pdf");
+    const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}, {"c", 3}}), layout(2, {{"d", 1}})};
+    ASSERT_TRUE(is_ok(program_procedures().export_comic(out, layouts, {}, format(Export_Format::PDF))));
+    EXPECT_EQ(test::read_file(out), expected);
+    test::tool_output({"qpdf", "--check", out});
+    EXPECT_EQ(test::folder_entries(work.file("new/deeper")), std::vector<std::string>{"comic.pdf"});
+}
+
+// Reading order across pages, gaps where a panel has no image, extensions
+// from the URL, ComicInfo.xml in the CBZ only with the number of pages.
+TEST_F(ClassicExport, ArchivesHoldThePanelFilesInReadingOrder) {
+    const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}}), layout(2, {{"c", 1}})};
+    const Panel_Map<Panel_Image> images{{"a", local("a.png", "AAA")}, {"c", local("c.jpg?v=2", "CCC")}};
+
+    const std::string cbz = work.file("comic.cbz");
+    ASSERT_TRUE(is_ok(classic::export_comic(cbz, layouts, images, format(Export_Format::CBZ))));
+    test::tool_output({"unzip", "-t", cbz});
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", cbz}), "001_page001_panel001.png\n003_page002_panel001.jpg\nComicInfo.xml\n");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", cbz, "003_page002_panel001.jpg"}), "CCC");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", cbz, "ComicInfo.xml"}),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ComicInfo>\n  <Title>Generated Comic</Title>\n"
+              "  <PageCount>2</PageCount>\n</ComicInfo>\n");
+
+    const std::string png = work.file("comic.zip");
+    ASSERT_TRUE(is_ok(classic::export_comic(png, layouts, images, format(Export_Format::PNG))));
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", png}), "001_page001_panel001.png\n003_page002_panel001.jpg\n");
+}
+
+// Remote panels are fetched by curl, held to http(s) and failing on an HTTP
+// error status; the URL comes after "--".
+TEST_F(ClassicExport, RemotePanelsAreDownloadedWithCurl) {
+    test::Fake_Programs fakes(true);
+    fakes.add("curl", "while [ $# -gt 1 ]; do if [ \"$1\" = -o ]; then printf REMOTE > \"$2\"; fi; shift; done");
+    const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}})};
+    const Panel_Map<Panel_Image> images{{"a", image("https://cdn.example/x/a.jpg?sig=1")},
+                                        {"b", image("https://cdn.example/x/noext")}};
+    const std::string out = work.file("comic.zip");
+    ASSERT_TRUE(is_ok(classic::export_comic(out, layouts, images, format(Export_Format::PNG))));
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), "001_page001_panel001.jpg\n002_page001_panel002.png\n");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel002.png"}), "REMOTE");
+
+    const auto calls = fakes.calls_of("curl");
+    ASSERT_EQ(calls.size(), 2u);
+    const std::vector<std::string> expected{"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--proto", "=http,https",
+                                            "--proto-redir", "=http,https", "-o", calls[0][11], "--",
+                                            "https://cdn.example/x/a.jpg?sig=1"};
+    EXPECT_EQ(calls[0], expected);
+    EXPECT_TRUE(calls[0][11].ends_with("/001_page001_panel001.jpg")) << calls[0][11];
+}
+
+// python3 runs isolated: a "zipfile.py" in the working folder is not run
+// in place of the standard module.
+TEST_F(ClassicExport, PythonIgnoresModulesInTheWorkingFolder) {
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no system python3";
+    test::Fake_Programs fakes(true);
+    fakes.add("python3", "exec /usr/bin/python3 \"$@\"");
+    test::write_file(work.file("zipfile.py"), "open('" + work.file("hijacked") + "', 'w').close()\n");
+    test::Scoped_Cwd cwd(work.path());
+    const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
+    ASSERT_TRUE(is_ok(classic::export_comic("comic.zip", one, {{"p1", local("p1.png", "P")}}, format(Export_Format::PNG))));
+    EXPECT_FALSE(fs::exists(work.file("hijacked")));
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", work.file("comic.zip")}), "001_page001_panel001.png\n");
+    const auto calls = fakes.calls_of("python3");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][1], "-I");
+}
+
+struct Failure_Case {
+    const char* what;
+    Export_Format format;
+    std::string output;  // inside the work folder; empty for an empty path
+    std::vector<Page_Layout> layouts;
+    Panel_Map<Panel_Image> images;
+    App_Error error;  // its message a prefix when prefix_only
+    bool prefix_only = false;
+};
+
+// Each failure of the export with its text; none leaves a staging folder
+// (checked on tear-down), and an earlier file at the output stays as it was.
+TEST_F(ClassicExport, EachFailureWithItsText) {
+    test::write_file(work.file("plain-file"), "x");
+    fs::create_directories(work.file("a-folder.pdf"));
+    fs::create_directories(work.file("panel-folder"));
+    const auto error = [](std::string message, bool recoverable = true) {
+        return new_error(App_Error_Code::Export, std::move(message), recoverable);
+    };
+    const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
+    const std::vector<Page_Layout> empty_pages{layout(1, {}), layout(2, {})};
+    const Failure_Case cases[] = {
+        {"empty output path", Export_Format::PDF, "", one, {}, error("output path is empty", false)},
+        {"no layouts", Export_Format::CBZ, "o.cbz", {}, {}, error("no layouts available for export", false)},
+        {"output folder under a file", Export_Format::PDF, "plain-file/o.pdf", one, {},
+         error("failed to create export output directory: Not a directory")},
+        {"layouts without panels", Export_Format::PNG, "made/o.zip", empty_pages, {},
+         error("no panels available for export", false)},
+        {"unknown format", static_cast<Export_Format>(9), "o.bin", one, {}, error("unknown export format", false)},
+        {"no panel has an image", Export_Format::CBZ, "o.cbz", one, {{"p1", image("")}},
+         error("no panel images available for export", false)},
+        {"missing local file", Export_Format::CBZ, "o.cbz", one, {{"p1", image("file:///no/such/panel.png")}},
+         error("failed to copy local panel image p1: No such file or directory")},
+        {"local folder instead of a file", Export_Format::CBZ, "o.cbz", one,
+         {{"p1", image("file://" + work.file("panel-folder"))}},
+         error("failed to copy local panel image p1: not a regular file")},
+        {"neither a file nor a web URL", Export_Format::PNG, "o.zip", one, {{"p1", image("ftp://host/p.png")}},
+         error("failed to download panel p1: only http and https urls can be downloaded")},
+        {"PDF over a folder", Export_Format::PDF, "a-folder.pdf", one, {}, error("failed to write pdf: Is a directory")},
+    };
+    for (const Failure_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = c.output.empty() ? "" : work.file(c.output);
+        EXPECT_EQ(classic::export_comic(out, c.layouts, c.images, format(c.format)), c.error);
+        if (!c.output.empty() && c.output != "a-folder.pdf") {
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(work.file("made")));  // made before the panels were looked at
+}
+
+// Failures of the tools: curl refusing an HTTP error, python3 missing or
+// failing, and no temporary folder. An earlier archive is never destroyed.
+TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {
+    const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
+    const Panel_Map<Panel_Image> images{{"p1", local("p1.png", "P")}};
+    const std::string out = work.file("comic.cbz");
+    test::write_file(out, "EARLIER");
+    {
+        test::Fake_Programs fakes(true);
+        fakes.add("curl", "echo 'curl: (22) The requested URL returned error: 404' >&2; exit 22");
+        EXPECT_EQ(classic::export_comic(out, one, {{"p1", image("http://cdn/p1.png")}}, format(Export_Format::CBZ)),
+                  new_error(App_Error_Code::Export,
+                            "failed to download panel p1: command failed: curl: (22) The requested URL returned "
+                            "error: 404\n",
+                            true));
+    }
+    {
+        test::Fake_Programs fakes(true);
+        fakes.add("python3", "echo boom >&2; exit 1");
+        EXPECT_EQ(classic::export_comic(out, one, images, format(Export_Format::CBZ)),
+                  new_error(App_Error_Code::Export, "command failed: boom\n", true));
+    }
+    {
+        test::Fake_Programs only_fakes;  // nothing else on PATH: no python3
+        const App_Error err = classic::export_comic(out, one, images, format(Export_Format::PNG));
+        EXPECT_EQ(err.code, App_Error_Code::Export);
+        EXPECT_TRUE(err.message.starts_with("command failed to execute: ")) << err.message;
+    }
+    {
+        test::Scoped_Env missing("TMPDIR", tmp.file("missing"));
+        EXPECT_EQ(classic::export_comic(out, one, images, format(Export_Format::CBZ)),
+                  new_error(App_Error_Code::Export, "failed to create temp dir: No such file or directory", true));
+    }
+    EXPECT_EQ(test::read_file(out), "EARLIER");
+    EXPECT_EQ(test::folder_entries(work.path()), (std::vector<std::string>{"comic.cbz", "p1.png"}));
+
+    // A good export replaces it.
+    ASSERT_TRUE(is_ok(classic::export_comic(out, one, images, format(Export_Format::CBZ))));
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), "001_page001_panel001.png\nComicInfo.xml\n");
+}
+
+}  // namespace
+}  // namespace inkloom

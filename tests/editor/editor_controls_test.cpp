@@ -1,0 +1,126 @@
+#include "editor/editor_controls.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "editor/color_adjust.h"
+#include "editor_test_support.h"
+
+namespace inkloom {
+namespace {
+
+Vector2 centre(Rectangle r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+Panel_Editor_State open_editor() {
+    Panel_Editor_State ed;
+    ed.active = true;
+    ed.base_image = make_rgba_image(40, 30, Color{255, 255, 255, 255});
+    ed.base_image_valid = true;
+    ed.drawing_layer = make_rgba_image(40, 30, Color{0, 0, 0, 0});
+    return ed;
+}
+
+TEST(Editor_Controls, LayoutFollowsTheWindowAndTheAdjustmentPanel) {
+    const Editor_Layout l = editor_layout(1280, 800, 260, false);
+    EXPECT_FLOAT_EQ(l.canvas.x, 264);
+    EXPECT_FLOAT_EQ(l.canvas.y, 82);
+    EXPECT_FLOAT_EQ(l.canvas.width, 1012);
+    EXPECT_FLOAT_EQ(l.canvas.height, 670);
+    EXPECT_FLOAT_EQ(l.commit_button.x, 264 + 1012 - 150);
+    EXPECT_FLOAT_EQ(l.tool_buttons[5].x, 264 + 8 + 52 * 5);
+
+    const Editor_Layout with_panel = editor_layout(1280, 800, 260, true);
+    EXPECT_FLOAT_EQ(with_panel.canvas.width, 1012 - 224);
+    EXPECT_FLOAT_EQ(with_panel.adjust_panel.x, 1280 - 224);
+    EXPECT_FLOAT_EQ(with_panel.adjust_panel.height, 710);
+    EXPECT_FLOAT_EQ(with_panel.apply_button.y, 82 + 352);
+}
+
+TEST(Editor_Controls, EachControlDoesItsPart) {
+    const Editor_Layout l = editor_layout(1280, 800, 260, true);
+    struct Case {
+        const char* name;
+        std::function<void(Panel_Editor_State&)> before;
+        Vector2 at;
+        std::function<void(const Panel_Editor_State&)> check;
+    };
+    auto nothing = [](Panel_Editor_State&) {};
+    auto adjust_open = [](Panel_Editor_State& ed) { ed.show_adjust_panel = true; };
+    const Case cases[] = {
+        {"circle tool", nothing, centre(l.tool_buttons[4]),
+         [](const auto& ed) { EXPECT_EQ(ed.current_tool, Editor_Tool::Circle); }},
+        {"pick tool", nothing, centre(l.tool_buttons[5]),
+         [](const auto& ed) { EXPECT_EQ(ed.current_tool, Editor_Tool::Color_Pick); }},
+        {"swatch opens the popup", nothing, centre(l.color_swatch),
+         [](const auto& ed) { EXPECT_TRUE(ed.show_color_panel); }},
+        {"palette colour closes the popup", [](auto& ed) { ed.show_color_panel = true; }, centre(l.palette_swatches[2]),
+         [](const auto& ed) {
+             EXPECT_EQ(ed.brush_color, (Color{230, 41, 55, 255}));
+             EXPECT_FALSE(ed.show_color_panel);
+         }},
+        {"palette is inert while closed", nothing, centre(l.palette_swatches[2]),
+         [](const auto& ed) { EXPECT_EQ(ed.brush_color, (Color{0, 0, 0, 255})); }},
+        {"adjust toggles", adjust_open, centre(l.adjust_button),
+         [](const auto& ed) { EXPECT_FALSE(ed.show_adjust_panel); }},
+        {"undo", [](auto& ed) { ed.undo_stack.push_back({}); ed.committed_strokes.push_back({}); },
+         centre(l.undo_button),
+         [](const auto& ed) {
+             EXPECT_TRUE(ed.undo_stack.empty());
+             EXPECT_TRUE(ed.committed_strokes.empty());
+         }},
+        {"commit is requested", nothing, centre(l.commit_button),
+         [](const auto& ed) { EXPECT_EQ(ed.pending_request, Editor_Request::Commit); }},
+        {"cancel is requested", nothing, centre(l.cancel_button),
+         [](const auto& ed) { EXPECT_EQ(ed.pending_request, Editor_Request::Cancel); }},
+        {"Noir preset", adjust_open, centre(l.preset_buttons[2]),
+         [](const auto& ed) {
+             EXPECT_EQ(ed.adjustments.filter, Color_Filter::Noir);
+             EXPECT_FLOAT_EQ(ed.adjustments.saturation, -1);
+             EXPECT_TRUE(ed.adjustments_dirty);
+         }},
+        {"tint swatch", adjust_open, centre(l.tint_swatches[2]),
+         [](const auto& ed) {
+             EXPECT_EQ(ed.adjustments.tint_color, (Color{180, 200, 255, 255}));
+             EXPECT_TRUE(ed.adjustments_dirty);
+         }},
+        {"reset", [](auto& ed) { ed.show_adjust_panel = true; ed.adjustments.contrast = 0.7f; }, centre(l.reset_button),
+         [](const auto& ed) {
+             EXPECT_EQ(ed.adjustments.contrast, 0);
+             EXPECT_TRUE(ed.adjustments_dirty);
+         }},
+        {"apply is a commit", adjust_open, centre(l.apply_button),
+         [](const auto& ed) { EXPECT_EQ(ed.pending_request, Editor_Request::Commit); }},
+        {"panel buttons are inert while hidden", nothing, centre(l.apply_button),
+         [](const auto& ed) { EXPECT_EQ(ed.pending_request, Editor_Request::None); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel_Editor_State ed = open_editor();
+        c.before(ed);
+        editor_handle_clicks(ed, l, c.at);
+        c.check(ed);
+    }
+}
+
+TEST(Editor_Controls, PopupOverTheCanvasKeepsThePress) {
+    Panel_Editor_State ed = open_editor();
+    ed.show_color_panel = true;
+    const Editor_Layout l = editor_layout(1280, 800, 260, false);
+    const Vector2 swatch = centre(l.palette_swatches[20]);
+    ASSERT_TRUE(editor_point_in(l.canvas, swatch));
+    const Pen_Tablet_State pen;
+    EXPECT_TRUE(editor_update_input(
+        ed, pen, test::mouse_frame({.mouse = swatch, .left_pressed = true, .left_down = true}), 260));
+    EXPECT_FALSE(ed.is_drawing);
+    EXPECT_EQ(ed.brush_color, (Color{255, 215, 0, 255}));
+
+    // With the popup closed the same press starts a stroke.
+    EXPECT_TRUE(editor_update_input(ed, pen, test::mouse_frame({.mouse = swatch}), 260));
+    editor_update_input(ed, pen, test::mouse_frame({.mouse = swatch, .left_pressed = true, .left_down = true}), 260);
+    EXPECT_TRUE(ed.is_drawing);
+    EXPECT_FALSE(editor_update_input(ed, pen, test::mouse_frame({.mouse = {100, 400}}), 260));  // the sidebar
+}
+
+}  // namespace
+}  // namespace inkloom
