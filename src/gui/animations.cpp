@@ -29,6 +29,12 @@ void update_sidebar_anim(GUI_App_State& app, Breakpoint bp, float dt) {
 }
 
 void update_overlay_anim(GUI_App_State& app, float dt) {
+    // The confirmation dialog lies over the help card when both are set.
+    if (app.show_confirm_overlay) {
+        app.overlay_fade = {Overlay_Kind::Confirm, app.pending_confirm};
+    } else if (app.show_help_overlay) {
+        app.overlay_fade = {Overlay_Kind::Help, Pending_Confirm_Action::None};
+    }
     const float target = app.show_help_overlay || app.show_confirm_overlay ? 1.0f : 0.0f;
     app.overlay_alpha = smooth_towards(app.overlay_alpha, target, dt, OVERLAY_ANIM_SECONDS);
 }

@@ -22,7 +22,8 @@ std::int32_t sidebar_width(Breakpoint bp, bool collapsed, float anim);
 
 // sidebar_anim approaches the sidebar's target width in a quarter second.
 void update_sidebar_anim(GUI_App_State& app, Breakpoint bp, float dt);
-// overlay_alpha approaches 1 while an overlay is shown, else 0, in 0.2 s.
+// overlay_alpha approaches 1 while an overlay is shown, else 0, in 0.2 s;
+// overlay_fade remembers the one shown (with its question) for its fade-out.
 void update_overlay_anim(GUI_App_State& app, float dt);
 
 }  // namespace inkloom

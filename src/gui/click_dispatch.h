@@ -3,10 +3,17 @@
 // the pointer is over the element (this frame's mouse against the previous
 // frame's boxes) and the left button went down in this frame.
 
+#include <cstdint>
+#include <string_view>
+
 #include "gui/frame_input.h"
 #include "gui/types.h"
 
 namespace inkloom {
+
+// The element (label, index) was clicked in this frame: the left button went
+// down and the layout engine has the pointer over it.
+bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index = 0);
 
 // fv carries the frame's readiness flags and values (can_layout, can_export,
 // project_path_ok, export_path_ok, has_fal_key, pages_count, shift_down,

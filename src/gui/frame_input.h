@@ -17,15 +17,18 @@ inline constexpr std::size_t FRAME_KEY_COUNT = 512;  // raylib key codes are bel
 inline constexpr std::size_t FRAME_TYPED_CAPACITY = 32;
 
 struct Frame_Input {
-    std::int32_t screen_w = 0;
-    std::int32_t screen_h = 0;
-    float dt = 0.0f;  // duration of the last frame, seconds
+    // The pointer's fields first, in the order the layout-engine bridge's
+    // callers name them.
     float mouse_x = 0.0f;
     float mouse_y = 0.0f;
+    bool left_down = false;  // the left button is held
+    float wheel = 0.0f;      // vertical wheel movement of this frame (positive: away from the user)
+    float dt = 0.0f;         // duration of the last frame, seconds
+    std::int32_t screen_w = 0;
+    std::int32_t screen_h = 0;
     // Mouse buttons: pressed = went down in this frame, down = held,
     // released = went up in this frame.
     bool left_pressed = false;
-    bool left_down = false;
     bool left_released = false;
     bool right_pressed = false;
     bool right_down = false;
@@ -33,7 +36,6 @@ struct Frame_Input {
     bool middle_pressed = false;
     bool middle_down = false;
     bool middle_released = false;
-    float wheel = 0.0f;    // vertical wheel movement of this frame (positive: away from the user)
     float wheel_x = 0.0f;  // horizontal wheel movement of this frame
     std::bitset<FRAME_KEY_COUNT> keys_pressed;   // went down in this frame (once per press)
     std::bitset<FRAME_KEY_COUNT> keys_repeated;  // the system's key repeat while held

@@ -11,6 +11,7 @@
 #include "adapters/export_scripts.h"
 #include "gui/string_pool.h"
 #include "shared/files.h"
+#include "shared/hash.h"
 #include "shared/process.h"
 
 namespace inkloom {
@@ -29,17 +30,6 @@ Download_Caches& caches() {
 
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
-// FNV-1a, 64 bits: stable across runs, so a file downloaded in an earlier run
-// is found again under the same name.
-std::uint64_t fnv1a64(std::string_view text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 bool file_exists(const std::string& path) {

@@ -114,7 +114,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     push_status_if_nonempty(app.status_msg, app.action_log,
                             autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
                                                        app.is_dirty, app.last_autosave_at, app.last_save_at,
-                                                       app.autosave_interval_s));
+                                                       app.autosave_interval_s, app.project_files));
 
     if (trace != nullptr) std::fputs(layout_trace_line(app, fv).c_str(), trace);
 
@@ -123,6 +123,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     step.commands = clay::end_layout();
 
     process_clicks(app, in, fv);
+    // The selected field takes this frame's typing where this frame's layout shows it.
+    if (!fv.interaction_locked) edit_selected_field(app, in);
     return step;
 }
 
@@ -166,9 +168,7 @@ void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
                                gui_next_hint(app.controller), fv.has_fal_key, fv.bp);
         }
     }
-    if (app.show_help_overlay) declare_help_overlay(fv.bp, app.overlay_alpha);
-    if (app.show_confirm_overlay) declare_confirm_overlay(app.pending_confirm, fv.bp, app.overlay_alpha);
-    declare_toast(app.action_log);
+    declare_overlays(app, fv.bp);
 }
 
 void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {

@@ -72,17 +72,8 @@ std::string clear_action_log_with_message(Action_Log& log) {
 }
 
 std::string screen_status_label(App_Screen screen) {
-    switch (screen) {
-        case App_Screen::Story: return "Story";
-        case App_Screen::Script: return "Script";
-        case App_Screen::Characters: return "Characters";
-        case App_Screen::Panels: return "Panels";
-        case App_Screen::Layout: return "Layout";
-        case App_Screen::Bubbles: return "Bubbles";
-        case App_Screen::Export: return "Export";
-        case App_Screen::Community: return "Community";
-    }
-    return "Unknown";
+    // The status line names the Bubbles screen by its own name, not its title.
+    return screen == App_Screen::Bubbles ? "Bubbles" : screen_name(screen);
 }
 
 std::string navigate_screen_with_status(App_Controller& controller, App_Screen screen) {

@@ -26,6 +26,15 @@ enum class Pending_Confirm_Action : std::int64_t {
     Open_Project = 2,
 };
 
+// Which overlay was shown last, and the question of a confirmation dialog:
+// what a closed overlay keeps showing while it fades out, so that closing
+// one never brings the other into view.
+enum class Overlay_Kind : std::int64_t { None = 0, Help = 1, Confirm = 2 };
+struct Overlay_Fade {
+    Overlay_Kind kind = Overlay_Kind::None;
+    Pending_Confirm_Action confirm_action = Pending_Confirm_Action::None;
+};
+
 // The summary switches and list cursors of the screens. Cursors are stored
 // as the buttons leave them (possibly out of range) and clamped by readers.
 struct Summary_View_Options {
@@ -123,7 +132,11 @@ struct GUI_App_State {
     float sidebar_anim = 0.0f;   // animated sidebar width in pixels
     float overlay_alpha = 0.0f;  // animated opacity of the help card and the confirmation dialog
     Session_Project_Files project_files;  // the files autosave may overwrite
-    std::size_t field_cursor = 0;  // byte offset of the text cursor in the selected field
+    // The text cursor of the field being typed into: which field it belongs
+    // to (-1: none yet) and its byte offset in that field's text.
+    std::int64_t cursor_field = -1;
+    std::size_t field_cursor = 0;
+    Overlay_Fade overlay_fade;   // the overlay that fades out once closed
 };
 
 // The values worked out afresh at the start of every frame and handed to the

@@ -25,7 +25,10 @@ void declare_workspace(GUI_App_State& app, bool can_generate_panels, bool can_la
 void declare_bottom_bar(const GUI_App_State& app, bool can_generate_panels, bool can_layout, bool can_export,
                         std::string_view next_hint, bool has_fal_key, Breakpoint bp);
 
-// Floating over the root, after it is closed.
+// Floating over the root, after it is closed: the help card and the
+// confirmation dialog while they are open and during their own fade-out
+// (never because the other one is open), and the toast.
+void declare_overlays(const GUI_App_State& app, Breakpoint bp);
 void declare_help_overlay(Breakpoint bp, float alpha);
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha);
 void declare_toast(const Action_Log& log);

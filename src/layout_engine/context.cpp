@@ -56,8 +56,9 @@ std::size_t carve(Carver& c, Context* ctx, const Limits& limits) {
     x.token_capacity = e * 4;
     x.tokens = c.take<Text_Token>(x.token_capacity);
     x.scratch = c.take<std::uint32_t>(e);
+    x.scratch_limits = c.take<float>(e);
     x.roots = c.take<std::uint32_t>(e);
-    x.dfs = c.take<Dfs_Entry>(e + 1);
+    x.open_entries = c.take<Open_Entry>(e + 1);
     x.command_capacity = e * 5;
     x.commands = c.take<Render_Command>(x.command_capacity);
     x.scroll_capacity = scroll_capacity;
@@ -194,6 +195,7 @@ std::span<const Render_Command> end_layout() {
         ctx->dropped_depth = 0;
         while (ctx->open_depth > 1) close_element();
     }
+    ctx->nodes[0].end = ctx->node_count;
     close_sizes_x(*ctx, 0);
     ctx->open_depth = 0;
     ctx->in_layout = false;
@@ -204,21 +206,43 @@ std::span<const Render_Command> end_layout() {
     return {ctx->commands, ctx->command_count};
 }
 
+namespace {
+
+// Opens an element and gives it `declaration` (with `id` as its id).
+void open_declared(Context& ctx, Element_Id id, const Element_Declaration& declaration) {
+    const std::uint32_t index = add_node(ctx);
+    if (index == no_index) {
+        ctx.dropped_depth++;
+        return;
+    }
+    Element_Declaration& decl = ctx.declarations[index];
+    decl = declaration;
+    decl.id = id;
+    if (id.value != 0 && !insert_id(ctx, id.value, index)) {
+        report_error(ctx, Error_Type::Duplicate_Id, "Two elements of this frame were declared with the same id.");
+    }
+    ctx.open_stack[ctx.open_depth++] = index;
+}
+
+// What a configuration implies beyond its fields.
+void apply_configuration(Context& ctx, std::uint32_t index) {
+    const Element_Declaration& decl = ctx.declarations[index];
+    const Sizing& s = decl.layout.sizing;
+    if ((s.width.type == Sizing_Type::Percent && s.width.percent > 1) ||
+        (s.height.type == Sizing_Type::Percent && s.height.percent > 1)) {
+        report_error(ctx, Error_Type::Percentage_Over_1, "A percentage size above 1 was declared.");
+    }
+    ctx.nodes[index].floating = decl.floating.attach_to != Attach_To::None;
+    if ((decl.clip.horizontal || decl.clip.vertical) && decl.id.value != 0) declare_scroll_container(ctx, index);
+}
+
+}  // namespace
+
 void open_element(Element_Id id) {
     Context* ctx = current();
     if (ctx == nullptr || !ctx->in_layout) return;
-    const std::uint32_t index = add_node(*ctx);
-    if (index == no_index) {
-        ctx->dropped_depth++;
-        return;
-    }
-    Element_Declaration& decl = ctx->declarations[index];
-    decl = Element_Declaration{};
-    decl.id = id;
-    if (id.value != 0 && !insert_id(*ctx, id.value, index)) {
-        report_error(*ctx, Error_Type::Duplicate_Id, "Two elements of this frame were declared with the same id.");
-    }
-    ctx->open_stack[ctx->open_depth++] = index;
+    static const Element_Declaration empty{};
+    open_declared(*ctx, id, empty);
 }
 
 void configure_open_element(const Element_Declaration& declaration) {
@@ -230,18 +254,15 @@ void configure_open_element(const Element_Declaration& declaration) {
     const Element_Id id = decl.id;
     decl = declaration;
     decl.id = id;
-    const Sizing& s = decl.layout.sizing;
-    if ((s.width.type == Sizing_Type::Percent && s.width.percent > 1) ||
-        (s.height.type == Sizing_Type::Percent && s.height.percent > 1)) {
-        report_error(*ctx, Error_Type::Percentage_Over_1, "A percentage size above 1 was declared.");
-    }
-    ctx->nodes[index].floating = decl.floating.attach_to != Attach_To::None;
-    if ((decl.clip.horizontal || decl.clip.vertical) && id.value != 0) declare_scroll_container(*ctx, index);
+    apply_configuration(*ctx, index);
 }
 
 void open_element(const Element_Declaration& declaration) {
-    open_element(declaration.id);
-    configure_open_element(declaration);
+    Context* ctx = current();
+    if (ctx == nullptr || !ctx->in_layout) return;
+    open_declared(*ctx, declaration.id, declaration);
+    const std::uint32_t index = open_node(*ctx);
+    if (index != no_index) apply_configuration(*ctx, index);
 }
 
 void close_element() {
@@ -256,6 +277,7 @@ void close_element() {
         return;
     }
     const std::uint32_t index = ctx->open_stack[--ctx->open_depth];
+    ctx->nodes[index].end = ctx->node_count;
     close_sizes_x(*ctx, index);
 }
 
@@ -265,6 +287,7 @@ void text(std::string_view text, const Text_Config& config) {
     const std::uint32_t index = add_node(*ctx);
     if (index == no_index) return;
     Node& node = ctx->nodes[index];
+    node.end = index + 1;
     node.text = ctx->text_count++;
     Text_Item& item = ctx->texts[node.text];
     item = Text_Item{};

@@ -21,6 +21,7 @@ struct Node {
     std::uint32_t last_child = no_index;
     std::uint32_t next_sibling = no_index;
     std::uint32_t text = no_index;  // index into the text items for a text element
+    std::uint32_t end = 0;            // one past the last element of its subtree
     std::uint32_t flow_children = 0;  // children that are not floating
     bool floating = false;
     float size[2] = {0, 0};
@@ -93,11 +94,13 @@ struct Pointer_Hit {
     std::uint32_t layer = 0;  // 0: the topmost layer under the pointer
 };
 
-struct Dfs_Entry {
+// An element whose children are being emitted.
+struct Open_Entry {
     std::uint32_t node = 0;
-    bool closing = false;
-    bool scissor = false;  // the clip in effect for this node's children comes from a scissor
-    Bounding_Box clip;     // x, y, right, bottom
+    bool scissor = false;        // the clip in effect around the element comes from a scissor
+    bool child_scissor = false;  // the clip in effect for its children does
+    Bounding_Box clip;           // around the element: x, y, right, bottom
+    Bounding_Box child_clip;     // for its children
 };
 
 struct Context {
@@ -136,9 +139,10 @@ struct Context {
     std::uint32_t token_count = 0;
 
     std::uint32_t* scratch = nullptr;  // per-parent working list of the sizing passes
+    float* scratch_limits = nullptr;   // the listed children's size limits
     std::uint32_t* roots = nullptr;    // main root, then floating roots by z-index
     std::uint32_t root_count = 0;
-    Dfs_Entry* dfs = nullptr;
+    Open_Entry* open_entries = nullptr;
 
     Render_Command* commands = nullptr;
     std::uint32_t command_capacity = 0;

@@ -17,26 +17,64 @@ std::uint64_t mix(std::uint64_t x) {
     return x;
 }
 
+std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::uint64_t rotate(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+constexpr std::uint64_t prime_1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t prime_2 = 0xC2B2AE3D27D4EB4Full;
+
+std::uint64_t lane_round(std::uint64_t acc, std::uint64_t v) { return rotate(acc + v * prime_2, 31) * prime_1; }
+
 }  // namespace
 
-// Eight bytes at a time: the texts of a frame are hashed every frame.
+// The texts of a frame are hashed every frame: four independent lanes of
+// eight bytes keep long texts cheap.
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed) {
     const char* p = bytes.data();
     std::size_t n = bytes.size();
-    std::uint64_t h = mix(seed + 0x9E3779B97F4A7C15ull * (n + 1));
+    std::uint64_t h = seed + 0x27D4EB2F165667C5ull + n;
+    if (n >= 32) {
+        std::uint64_t a = seed + prime_1 + prime_2;
+        std::uint64_t b = seed + prime_2;
+        std::uint64_t c = seed;
+        std::uint64_t d = seed - prime_1;
+        while (n >= 32) {
+            a = lane_round(a, load8(p));
+            b = lane_round(b, load8(p + 8));
+            c = lane_round(c, load8(p + 16));
+            d = lane_round(d, load8(p + 24));
+            p += 32;
+            n -= 32;
+        }
+        h ^= rotate(a, 1) + rotate(b, 7) + rotate(c, 12) + rotate(d, 18);
+    }
     while (n >= 8) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+        h = lane_round(h, load8(p));
         p += 8;
         n -= 8;
     }
+    // The last bytes are read with whole loads (overlapping the ones before
+    // when the text is long enough): byte-wise copies would stall the loads.
     if (n > 0) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, p, n);
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+        std::uint64_t v;
+        if (bytes.size() >= 8) {
+            v = load8(p + n - 8);
+        } else if (n >= 4) {
+            std::uint32_t lo;
+            std::uint32_t hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + n - 4, 4);
+            v = lo | (std::uint64_t{hi} << 32);
+        } else {
+            const auto* u = reinterpret_cast<const unsigned char*>(p);
+            v = u[0] | (std::uint64_t{u[n / 2]} << 8) | (std::uint64_t{u[n - 1]} << 16);
+        }
+        h = lane_round(h, v);
     }
     return mix(h);
 }

@@ -23,25 +23,22 @@ bool node_under(const Node& n, Vector2 p) {
 }
 
 // Collects the ids under the pointer in one layer (a root and its subtree
-// without its floating descendants), parents before children.
+// without floating subtrees), parents before children: elements are stored
+// in declaration order.
 void hit_layer(Context& ctx, std::uint32_t root, std::uint32_t layer) {
-    std::uint32_t depth = 0;
-    ctx.scratch[depth++] = root;
-    while (depth > 0) {
-        const std::uint32_t index = ctx.scratch[--depth];
-        const Node& n = ctx.nodes[index];
+    for (std::uint32_t i = root; i < ctx.nodes[root].end;) {
+        const Node& n = ctx.nodes[i];
+        if (i != root && n.floating) {
+            i = n.end;
+            continue;
+        }
         if (n.text == no_index) {
-            const std::uint64_t id = ctx.declarations[index].id.value;
-            if (id != 0 && node_under(n, ctx.pointer) && ctx.hit_count < ctx.hit_capacity) {
+            const std::uint64_t id = ctx.declarations[i].id.value;
+            if (id != 0 && ctx.hit_count < ctx.hit_capacity && node_under(n, ctx.pointer)) {
                 ctx.hits[ctx.hit_count++] = {id, layer};
             }
         }
-        // Children pushed last-first so that they are visited in declaration order.
-        const std::uint32_t first = depth;
-        for (std::uint32_t c = n.first_child; c != no_index; c = ctx.nodes[c].next_sibling) {
-            if (!ctx.nodes[c].floating && ctx.nodes[c].text == no_index) ctx.scratch[depth++] = c;
-        }
-        std::reverse(ctx.scratch + first, ctx.scratch + depth);
+        ++i;
     }
 }
 

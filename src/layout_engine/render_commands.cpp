@@ -83,14 +83,16 @@ void emit_between_children(Context& ctx, std::uint32_t index, std::int16_t z, co
     }
 }
 
-void open_node(Context& ctx, const Dfs_Entry& e, std::int16_t z, std::uint32_t& depth) {
+// Emits what comes before an element's children; returns whether it has
+// children to wait for (texts have none).
+bool open_node(Context& ctx, Open_Entry& e, std::int16_t z) {
     Node& node = ctx.nodes[e.node];
     node.visible = e.clip;
-    const Bounding_Box box = box_of(node);
     if (node.text != no_index) {
         emit_text_lines(ctx, node, z, e.clip);
-        return;
+        return false;
     }
+    const Bounding_Box box = box_of(node);
     const Element_Declaration& d = ctx.declarations[e.node];
     const std::uint64_t id = d.id.value;
     const bool seen = overlaps(box, e.clip);
@@ -108,31 +110,22 @@ void open_node(Context& ctx, const Dfs_Entry& e, std::int16_t z, std::uint32_t& 
             c->data.rectangle = Rectangle_Data{d.background_color, d.corner_radius};
         }
     }
-    Dfs_Entry closing = e;
-    closing.closing = true;
-    ctx.dfs[depth++] = closing;
-
-    Dfs_Entry child{0, false, e.scissor, e.clip};
+    e.child_clip = e.clip;
+    e.child_scissor = e.scissor;
     if (d.clip.horizontal || d.clip.vertical) {
         // The scissor is the element's box (within the enclosing clip) on
         // both axes, whichever axis scrolls.
-        child.clip.x = std::max(e.clip.x, box.x);
-        child.clip.width = std::min(e.clip.width, box.x + box.width);
-        child.clip.y = std::max(e.clip.y, box.y);
-        child.clip.height = std::min(e.clip.height, box.y + box.height);
-        child.scissor = true;
-        push(ctx, Render_Command_Type::Scissor_Start, clip_to_box(child.clip), id, z, d.user_data);
+        e.child_clip.x = std::max(e.clip.x, box.x);
+        e.child_clip.width = std::min(e.clip.width, box.x + box.width);
+        e.child_clip.y = std::max(e.clip.y, box.y);
+        e.child_clip.height = std::min(e.clip.height, box.y + box.height);
+        e.child_scissor = true;
+        push(ctx, Render_Command_Type::Scissor_Start, clip_to_box(e.child_clip), id, z, d.user_data);
     }
-    const std::uint32_t first = depth;
-    for (std::uint32_t c = node.first_child; c != no_index; c = ctx.nodes[c].next_sibling) {
-        if (ctx.nodes[c].floating) continue;
-        child.node = c;
-        ctx.dfs[depth++] = child;
-    }
-    std::reverse(ctx.dfs + first, ctx.dfs + depth);
+    return true;
 }
 
-void close_node(Context& ctx, const Dfs_Entry& e, std::int16_t z) {
+void close_node(Context& ctx, const Open_Entry& e, std::int16_t z) {
     const Node& node = ctx.nodes[e.node];
     const Element_Declaration& d = ctx.declarations[e.node];
     const std::uint64_t id = d.id.value;
@@ -149,6 +142,28 @@ void close_node(Context& ctx, const Dfs_Entry& e, std::int16_t z) {
     }
     if (w.between_children > 0 && node.flow_children > 1) emit_between_children(ctx, e.node, z, e.clip);
     if (d.overlay_color.a > 0) push(ctx, Render_Command_Type::Overlay_Color_End, box, id, z, d.user_data);
+}
+
+// One layer: the root's subtree in declaration order (elements are stored
+// in that order), leaving out floating subtrees, which are layers of their own.
+void emit_layer(Context& ctx, std::uint32_t root, std::int16_t z, const Bounding_Box& area) {
+    Open_Entry* open = ctx.open_entries;
+    std::uint32_t depth = 0;
+    for (std::uint32_t i = root; i < ctx.nodes[root].end;) {
+        const Node& node = ctx.nodes[i];
+        if (i != root && node.floating) {
+            i = node.end;
+            continue;
+        }
+        while (depth > 0 && open[depth - 1].node != node.parent) close_node(ctx, open[--depth], z);
+        Open_Entry& e = open[depth];
+        e.node = i;
+        e.clip = depth > 0 ? open[depth - 1].child_clip : area;
+        e.scissor = depth > 0 && open[depth - 1].child_scissor;
+        if (open_node(ctx, e, z)) ++depth;
+        ++i;
+    }
+    while (depth > 0) close_node(ctx, open[--depth], z);
 }
 
 }  // namespace
@@ -171,16 +186,7 @@ void emit_render_commands(Context& ctx) {
     for (std::uint32_t r = 0; r < ctx.root_count; ++r) {
         const std::uint32_t root = ctx.roots[r];
         const std::int16_t z = r == 0 ? 0 : ctx.declarations[root].floating.z_index;
-        std::uint32_t depth = 0;
-        ctx.dfs[depth++] = Dfs_Entry{root, false, false, area};
-        while (depth > 0) {
-            const Dfs_Entry e = ctx.dfs[--depth];
-            if (e.closing) {
-                close_node(ctx, e, z);
-            } else {
-                open_node(ctx, e, z, depth);
-            }
-        }
+        emit_layer(ctx, root, z, area);
     }
 }
 

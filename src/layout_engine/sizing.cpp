@@ -70,21 +70,19 @@ Sizing_Axis child_sizing(const Context& ctx, std::uint32_t index, int axis) {
     return axis_sizing(ctx.declarations[index], axis);
 }
 
-// Widens the smallest growing children first until the room is used up.
-void grow_children(Context& ctx, std::uint32_t parent, int axis, float free) {
-    std::uint32_t* list = ctx.scratch;
-    std::uint32_t count = 0;
-    for (std::uint32_t c = ctx.nodes[parent].first_child; c != no_index; c = ctx.nodes[c].next_sibling) {
-        const Node& child = ctx.nodes[c];
-        if (child.floating || child.text != no_index) continue;
-        const Sizing_Axis& s = axis_sizing(ctx.declarations[c], axis);
-        if (s.type == Sizing_Type::Grow && child.size[axis] < std::max(s.max, s.min)) list[count++] = c;
-    }
-    while (free > epsilon && count > 0) {
+// Moves the listed children's sizes by `amount` in all, towards their
+// limits: `direction` +1 widens the smallest first up to each limit, -1
+// narrows the largest first down to it. Children at one size move together,
+// so sizes even out.
+void even_out(Context& ctx, std::uint32_t* list, float* limit, std::uint32_t count, int axis, float amount,
+              float direction) {
+    // In "key" space (size times direction) both ways widen the smallest key.
+    const auto key = [&](std::uint32_t i) { return ctx.nodes[list[i]].size[axis] * direction; };
+    while (amount > epsilon && count > 0) {
         float smallest = INFINITY;
         float second = INFINITY;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const float v = ctx.nodes[list[i]].size[axis];
+            const float v = key(i);
             if (v < smallest - epsilon) {
                 second = smallest;
                 smallest = v;
@@ -94,22 +92,22 @@ void grow_children(Context& ctx, std::uint32_t parent, int axis, float free) {
         }
         std::uint32_t at_smallest = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (std::fabs(ctx.nodes[list[i]].size[axis] - smallest) <= epsilon) ++at_smallest;
+            if (std::fabs(key(i) - smallest) <= epsilon) ++at_smallest;
         }
-        const float add = std::min(second - smallest, free / static_cast<float>(at_smallest));
+        const float step = std::min(second - smallest, amount / static_cast<float>(at_smallest));
         for (std::uint32_t i = 0; i < count;) {
-            Node& child = ctx.nodes[list[i]];
-            if (std::fabs(child.size[axis] - smallest) > epsilon) {
+            if (std::fabs(key(i) - smallest) > epsilon) {
                 ++i;
                 continue;
             }
-            const Sizing_Axis& s = axis_sizing(ctx.declarations[list[i]], axis);
-            const float limit = std::max(s.max, s.min);
-            const float before = child.size[axis];
-            child.size[axis] = std::min(before + add, limit);
-            free -= child.size[axis] - before;
-            if (child.size[axis] >= limit) {
-                list[i] = list[--count];
+            float& size = ctx.nodes[list[i]].size[axis];
+            const float before = size;
+            size = std::min(key(i) + step, limit[i] * direction) * direction;
+            amount -= (size - before) * direction;
+            if ((limit[i] - size) * direction <= epsilon) {
+                --count;
+                list[i] = list[count];
+                limit[i] = limit[count];
             } else {
                 ++i;
             }
@@ -117,52 +115,39 @@ void grow_children(Context& ctx, std::uint32_t parent, int axis, float free) {
     }
 }
 
+// Widens the smallest growing children first until the room is used up.
+void grow_children(Context& ctx, std::uint32_t parent, int axis, float free) {
+    std::uint32_t* list = ctx.scratch;
+    float* limit = ctx.scratch_limits;
+    std::uint32_t count = 0;
+    for (std::uint32_t c = ctx.nodes[parent].first_child; c != no_index; c = ctx.nodes[c].next_sibling) {
+        const Node& child = ctx.nodes[c];
+        if (child.floating || child.text != no_index) continue;
+        const Sizing_Axis& s = axis_sizing(ctx.declarations[c], axis);
+        if (s.type == Sizing_Type::Grow && child.size[axis] < std::max(s.max, s.min)) {
+            limit[count] = std::max(s.max, s.min);
+            list[count++] = c;
+        }
+    }
+    even_out(ctx, list, limit, count, axis, free, 1);
+}
+
 // Narrows the largest shrinkable children first until nothing overflows or
 // every child is at its minimum.
 void shrink_children(Context& ctx, std::uint32_t parent, int axis, float overflow) {
     std::uint32_t* list = ctx.scratch;
+    float* limit = ctx.scratch_limits;
     std::uint32_t count = 0;
     for (std::uint32_t c = ctx.nodes[parent].first_child; c != no_index; c = ctx.nodes[c].next_sibling) {
         const Node& child = ctx.nodes[c];
         if (child.floating) continue;
         const Sizing_Type type = child_sizing(ctx, c, axis).type;
         if ((type == Sizing_Type::Fit || type == Sizing_Type::Grow) && child.size[axis] > child.min_size[axis] + epsilon) {
+            limit[count] = child.min_size[axis];
             list[count++] = c;
         }
     }
-    while (overflow > epsilon && count > 0) {
-        float largest = -INFINITY;
-        float second = -INFINITY;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const float v = ctx.nodes[list[i]].size[axis];
-            if (v > largest + epsilon) {
-                second = largest;
-                largest = v;
-            } else if (v < largest - epsilon && v > second) {
-                second = v;
-            }
-        }
-        std::uint32_t at_largest = 0;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (std::fabs(ctx.nodes[list[i]].size[axis] - largest) <= epsilon) ++at_largest;
-        }
-        const float take = std::min(largest - second, overflow / static_cast<float>(at_largest));
-        for (std::uint32_t i = 0; i < count;) {
-            Node& child = ctx.nodes[list[i]];
-            if (std::fabs(child.size[axis] - largest) > epsilon) {
-                ++i;
-                continue;
-            }
-            const float before = child.size[axis];
-            child.size[axis] = std::max(before - take, child.min_size[axis]);
-            overflow -= before - child.size[axis];
-            if (child.size[axis] <= child.min_size[axis] + epsilon) {
-                list[i] = list[--count];
-            } else {
-                ++i;
-            }
-        }
-    }
+    even_out(ctx, list, limit, count, axis, overflow, -1);
 }
 
 // A floating element is sized against the whole layout area.

@@ -3,22 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "shared/hash.h"
+
 namespace inkloom {
 
 namespace {
 
 bool is_kept(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-// FNV-1a, 32 bits: small, stable across runs and platforms.
-std::uint32_t fnv1a32(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
 }
 
 }  // namespace

@@ -18,13 +18,14 @@ struct Build_Profile {
     std::int32_t main_margin;          // subtracted from the main column width
     bool genre_audience_in_prompts;    // image prompts carry genre and audience keywords
     bool character_prompt_always_styled; // the character sentence names the art style even when it is empty
+    bool image_trace_lines;            // the desktop writes one trace line per drawn image to standard error
     // The desktop frame's look: colours as 0xRRGGBBAA.
     std::uint32_t frame_background_rgba;   // window clear colour and the root container
     std::uint32_t sidebar_background_rgba;
     std::uint16_t sidebar_padding;         // on every side
     std::uint16_t sidebar_gap;             // between the sidebar's entries
-    Desktop_Look desktop_look;         // the views' texts, sizes and colours
     const char* desktop_panel_art_style; // the desktop's panel batch asks for this style; nullptr: the project's
+    Desktop_Look desktop_look;         // the views' texts, sizes and colours
 };
 
 const Build_Profile& build_profile();

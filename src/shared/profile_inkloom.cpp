@@ -11,12 +11,13 @@ const Build_Profile& build_profile() {
         .main_margin = 16,
         .genre_audience_in_prompts = true,
         .character_prompt_always_styled = false,
+        .image_trace_lines = false,
         .frame_background_rgba = 0x0A0A0FFF,
         .sidebar_background_rgba = 0x0E0E16FF,
         .sidebar_padding = 10,
         .sidebar_gap = 4,
-        .desktop_look = Desktop_Look::Inkloom,
         .desktop_panel_art_style = nullptr,
+        .desktop_look = Desktop_Look::Inkloom,
     };
     return profile;
 }

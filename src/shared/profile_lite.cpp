@@ -11,12 +11,13 @@ const Build_Profile& build_profile() {
         .main_margin = 20,
         .genre_audience_in_prompts = false,
         .character_prompt_always_styled = true,
+        .image_trace_lines = true,
         .frame_background_rgba = 0x0D0D12FF,
         .sidebar_background_rgba = 0x12121AFF,
         .sidebar_padding = 12,
         .sidebar_gap = 2,
-        .desktop_look = Desktop_Look::Lite,
         .desktop_panel_art_style = "digital art, comic style",
+        .desktop_look = Desktop_Look::Lite,
     };
     return profile;
 }

@@ -30,6 +30,14 @@ public:
             },
             nullptr);
     }
+    ~Frame_Driver() { clay::set_current_context(nullptr); }
+    Frame_Driver(const Frame_Driver&) = delete;
+    Frame_Driver& operator=(const Frame_Driver&) = delete;
+
+    // The element's box in the latest layout; found false when it was not declared.
+    static clay::Element_Data element(std::string_view label, std::uint32_t index = 0) {
+        return clay::get_element_data(clay::make_id(label, index));
+    }
 
     // One frame; the layout trace line of the frame is kept in last_trace().
     Frame_Step frame() {

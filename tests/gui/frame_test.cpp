@@ -214,5 +214,39 @@ TEST_F(Frame_Test, AKeySetWhileTheWindowIsOpenCountsFromTheNextFrame) {
     EXPECT_FALSE(d.frame().values.has_deepseek_key);
 }
 
+// The colour of the first rectangle command drawn for the element.
+clay::Color rectangle_colour(const Frame_Step& step, std::string_view label) {
+    const std::uint64_t id = clay::make_id(label).value;
+    for (const clay::Render_Command& c : step.commands) {
+        if (c.id == id && c.type == clay::Render_Command_Type::Rectangle) return c.data.rectangle.background_color;
+    }
+    return clay::Color{-1, -1, -1, -1};
+}
+
+TEST_F(Frame_Test, TheFrameDeclaresRootSidebarAndMainArea) {
+    Frame_Driver d(app);
+    const Frame_Step step = d.frame();
+    const clay::Element_Data root = Frame_Driver::element("Root");
+    const clay::Element_Data sidebar = Frame_Driver::element("Sidebar");
+    const clay::Element_Data main_area = Frame_Driver::element("MainArea");
+    ASSERT_TRUE(root.found && sidebar.found && main_area.found);
+    EXPECT_FLOAT_EQ(root.bounding_box.width, 1280);
+    EXPECT_FLOAT_EQ(root.bounding_box.height, 800);
+    EXPECT_FLOAT_EQ(sidebar.bounding_box.x, 0);
+    EXPECT_FLOAT_EQ(sidebar.bounding_box.width, 260);
+    EXPECT_FLOAT_EQ(sidebar.bounding_box.height, 800);
+    EXPECT_FLOAT_EQ(main_area.bounding_box.x, 260);
+    EXPECT_FLOAT_EQ(main_area.bounding_box.width, 1020);
+    EXPECT_FLOAT_EQ(main_area.bounding_box.height, 800);
+
+    const clay::Color root_colour = rectangle_colour(step, "Root");
+    EXPECT_EQ((std::array{root_colour.r, root_colour.g, root_colour.b, root_colour.a}),
+              (std::array{10.0f, 10.0f, 15.0f, 255.0f}));
+    const clay::Color sidebar_colour = rectangle_colour(step, "Sidebar");
+    EXPECT_EQ((std::array{sidebar_colour.r, sidebar_colour.g, sidebar_colour.b, sidebar_colour.a}),
+              (std::array{14.0f, 14.0f, 22.0f, 255.0f}));
+    EXPECT_EQ(rectangle_colour(step, "MainArea").a, -1.0f);  // no background of its own
+}
+
 }  // namespace
 }  // namespace inkloom

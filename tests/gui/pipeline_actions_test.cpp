@@ -16,6 +16,7 @@
 #include "core/layout.h"
 #include "core/state.h"
 #include "fake_platform.h"
+#include "sample_projects.h"
 #include "support/fake_services.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
@@ -27,42 +28,11 @@ namespace fs = std::filesystem;
 using test::Fake_Services;
 using test::Scoped_Env;
 
-constexpr const char* IMAGE_URL = "https://images.example.test/p.png";
+using test::laid_out;
+using test::scripted;
+using test::with_images;
 
-// pages pages of panels_per_page panels each ("p1", "p2" ... in reading order).
-Comic_State scripted(int pages, int panels_per_page) {
-    Comic_State state = new_initial_state();
-    state.story_idea = "bread on the moon";
-    int n = 0;
-    for (int p = 1; p <= pages; ++p) {
-        Page page;
-        page.page_number = p;
-        for (int i = 1; i <= panels_per_page; ++i) {
-            Panel panel;
-            panel.panel_id = "p" + std::to_string(++n);
-            panel.panel_number = i;
-            panel.description = "panel " + std::to_string(n);
-            page.panels.push_back(panel);
-        }
-        state.script.pages.push_back(page);
-    }
-    return state;
-}
-
-Comic_State with_images(Comic_State state) {
-    for (const Page& page : state.script.pages) {
-        for (const Panel& panel : page.panels) state.panel_images[panel.panel_id] = {IMAGE_URL, 1024, 1024, 1, ""};
-    }
-    return state;
-}
-
-Comic_State laid_out(Comic_State state) {
-    state = with_images(std::move(state));
-    std::vector<Panel> panels;
-    for (const Page& page : state.script.pages) panels.insert(panels.end(), page.panels.begin(), page.panels.end());
-    state.page_layouts = auto_layout_pages(panels, state.page_size, state.story_genre, "");
-    return state;
-}
+constexpr const char* IMAGE_URL = test::SAMPLE_IMAGE_URL;
 
 // Keys unset, the working folder and TMPDIR in a fresh folder, a quick image
 // program first on PATH for the exports.

@@ -9,7 +9,7 @@
 #include "gui/frame_arena.h"
 #include "gui/platform.h"
 #include "gui/theme/colors.h"
-#include "gui/views.h"
+#include "gui/runtime.h"
 
 namespace inkloom::test {
 
@@ -98,12 +98,22 @@ clay::Border_Data Layout_Frames::border(std::string_view id, std::uint32_t index
     return {};
 }
 
+std::int16_t Layout_Frames::layer(std::string_view id, std::uint32_t index) const {
+    std::int16_t z = 0;
+    const std::uint64_t value = clay::make_id(id, index).value;
+    for (const clay::Render_Command& c : commands_) {
+        if (c.id == value) z = c.z_index;
+    }
+    return z;
+}
+
 std::vector<std::string> Layout_Frames::texts(std::string_view id, std::uint32_t index) const {
     std::vector<std::string> out;
     if (!has(id, index)) return out;
     const clay::Bounding_Box outer = box(id, index);
+    const std::int16_t z = layer(id, index);
     for (const clay::Render_Command& c : commands_) {
-        if (c.type == clay::Render_Command_Type::Text && inside(c.bounding_box, outer)) {
+        if (c.type == clay::Render_Command_Type::Text && c.z_index == z && inside(c.bounding_box, outer)) {
             out.emplace_back(c.data.text.text);
         }
     }
@@ -114,8 +124,10 @@ const clay::Render_Command* Layout_Frames::text_in(std::string_view id, std::str
                                                    std::uint32_t index) const {
     if (!has(id, index)) return nullptr;
     const clay::Bounding_Box outer = box(id, index);
+    const std::int16_t z = layer(id, index);
     for (const clay::Render_Command& c : commands_) {
-        if (c.type == clay::Render_Command_Type::Text && c.data.text.text == text && inside(c.bounding_box, outer)) {
+        if (c.type == clay::Render_Command_Type::Text && c.z_index == z && c.data.text.text == text &&
+            inside(c.bounding_box, outer)) {
             return &c;
         }
     }
@@ -129,30 +141,12 @@ std::string color_text(clay::Color c) {
 }
 
 void declare_gui_frame(GUI_App_State& app, const Gui_Frame_Options& options) {
-    const float sidebar_w = static_cast<float>(sidebar_width(options.bp, app.sidebar_collapsed, 0.0f));
-    {
-        clay::Element root({.id = clay::make_id("Root"),
-                            .layout = {.sizing = {clay::grow(), clay::grow()}},
-                            .background_color = gui::CLAY_BG_APP});
-        {
-            clay::Element sidebar({.id = clay::make_id("Sidebar"),
-                                   .layout = {.sizing = {clay::fixed(sidebar_w), clay::grow()},
-                                              .padding = clay::Padding::all(10),
-                                              .child_gap = 4,
-                                              .direction = clay::Layout_Direction::Top_To_Bottom},
-                                   .background_color = gui::CLAY_BG_SIDEBAR});
-            declare_sidebar(app, options.bp);
-        }
-        clay::Element main({.id = clay::make_id("MainArea"),
-                            .layout = {.sizing = {clay::grow(), clay::grow()},
-                                       .direction = clay::Layout_Direction::Top_To_Bottom}});
-        declare_pipeline_bar(app, options.bp);
-        declare_workspace(app, false, false, false, true, true, false, 2, options.bp, 960);
-        declare_bottom_bar(app, false, false, false, options.next_hint, options.has_fal_key, options.bp);
-    }
-    if (app.show_help_overlay) declare_help_overlay(options.bp, app.overlay_alpha);
-    if (app.show_confirm_overlay) declare_confirm_overlay(app.pending_confirm, options.bp, app.overlay_alpha);
-    declare_toast(app.action_log);
+    Frame_Values fv;
+    fv.bp = options.bp;
+    fv.sidebar_w = sidebar_width(options.bp, app.sidebar_collapsed, 0.0f);
+    fv.has_fal_key = options.has_fal_key;
+    fv.pages_count = 2;
+    declare_frame(app, fv);
 }
 
 void stage_project(Comic_State& state, bool pages, bool images, bool layouts) {

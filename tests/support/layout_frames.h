@@ -41,7 +41,7 @@ public:
     clay::Color background(std::string_view id, std::uint32_t index = 0) const;
     // The border command of the element in the last frame (width all 0 when none).
     clay::Border_Data border(std::string_view id, std::uint32_t index = 0) const;
-    // The text lines drawn inside the element's box, in drawing order.
+    // The text lines drawn inside the element's box on its layer, in drawing order.
     std::vector<std::string> texts(std::string_view id, std::uint32_t index = 0) const;
     // The first text command inside the element's box whose text is `text`; nullptr when none.
     const clay::Render_Command* text_in(std::string_view id, std::string_view text, std::uint32_t index = 0) const;
@@ -51,6 +51,10 @@ public:
     const std::vector<clay::Error_Type>& errors() const { return errors_; }
 
 private:
+    // The z-index of the element's own commands (0 for the main tree; a
+    // floating layer's otherwise), so that texts of other layers are left out.
+    std::int16_t layer(std::string_view id, std::uint32_t index) const;
+
     std::vector<std::byte> memory_;
     clay::Context* context_ = nullptr;
     float pointer_x_ = -1;
@@ -62,14 +66,11 @@ private:
 // "(r,g,b,a)", for comparing colours in test expectations.
 std::string color_text(clay::Color c);
 
-// Declares the desktop frame as the frame loop does: "Root" holding
-// "Sidebar" (the sidebar's target width for `bp`) and "MainArea" with the
-// pipeline bar, the workspace and the bottom bar, then the help card and the
-// confirmation dialog while they are open, and the toast.
+// Declares the desktop frame as the frame loop does (the sidebar at its
+// target width for `bp`), without its keys, clicks and animations.
 struct Gui_Frame_Options {
     Breakpoint bp = Breakpoint::Standard;
     bool has_fal_key = false;
-    std::string next_hint = "generate script";
 };
 void declare_gui_frame(GUI_App_State& app, const Gui_Frame_Options& options = {});
 

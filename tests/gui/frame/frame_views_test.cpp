@@ -96,7 +96,6 @@ struct Footer_Case {
 
 TEST(Sidebar, ProjectFileInTheFooter) {
     const Footer_Case cases[] = {
-        {"", ""},
         {"a.comic.json", "a.comic.json"},
         {"123456789012345678", "123456789012345678"},        // 18 bytes: whole
         {"1234567890123456789", "...567890123456789"},       // 19 bytes: "..." and the last 15
@@ -106,8 +105,12 @@ TEST(Sidebar, ProjectFileInTheFooter) {
         Gui_Frames g(1280, 800);
         g.app.project_path = c.path;
         g.frame();
-        EXPECT_NE(g.layout.text_in("SidebarFooter", c.shown), nullptr);
+        EXPECT_EQ(g.layout.texts("SidebarFooter"), (std::vector<std::string>{c.shown, "?"}));
     }
+    Gui_Frames g(1280, 800);
+    g.app.project_path.clear();
+    g.frame();
+    EXPECT_EQ(g.layout.texts("SidebarFooter"), std::vector<std::string>{"?"});
 }
 
 struct Stage_Case {
@@ -224,21 +227,22 @@ struct Bottom_Case {
     bool fal_key;
     bool use_fal;
     bool autosave;
+    bool pages, images, layouts;
     const char* hint;
     const char* autosave_label;
 };
 
 TEST(BottomBar, ButtonsInOrderWithTheirLabels) {
     const Bottom_Case cases[] = {
-        {"no image key", false, false, true, "generate script", "ON"},
-        {"image key, switch off", true, false, false, "layout auto", "OFF"},
-        {"image key, switch on", true, true, true, "export pdf", "ON"},
+        {"no image key", false, false, true, false, false, false, "generate script", "ON"},
+        {"image key, switch off", true, false, false, true, true, false, "layout auto", "OFF"},
+        {"image key, switch on", true, true, true, true, true, true, "export pdf", "ON"},
     };
     for (const Bottom_Case& c : cases) {
         SCOPED_TRACE(c.name);
         Gui_Frames g(1280, 800);
         g.options.has_fal_key = c.fal_key;
-        g.options.next_hint = c.hint;
+        test::stage_project(g.app.controller.state, c.pages, c.images, c.layouts);
         g.app.use_fal_panels = c.use_fal;
         g.app.autosave_enabled = c.autosave;
         g.frame();

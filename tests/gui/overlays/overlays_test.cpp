@@ -131,9 +131,9 @@ TEST(Toast, NewestMessageForTwoPointEightSeconds) {
     for (const Toast_Case& c : cases) {
         SCOPED_TRACE(c.name);
         Gui_Frames g(1280, 800);
-        g.clock.set(200.0);
+        g.clock.set(0.0);
         action_log_push(g.app.action_log, c.msg);
-        g.clock.set(200.0 + c.age);
+        g.clock.set(c.age);
         g.frame();
         const test::Layout_Frames& f = g.layout;
         ASSERT_EQ(f.has("Toast"), c.shown);

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop actions as the keys and the click dispatch run them on the
+// window's state: besides the action itself they keep what the window holds
+// about the project in step with it. A replaced panel image drops that
+// panel's cached texture; a replaced project (open, reset) empties the cache
+// and closes the panel editor and every open edit; a new script closes the
+// character and panel description edits, so that an edit never lands on an
+// item it was not opened for. Each returns the status text to push.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gui/types.h"
+
+namespace inkloom {
+
+// The panel images before and after a step: every panel whose image changed
+// or went loses its cached texture.
+void drop_replaced_textures(Panel_Texture_Cache& cache, const Panel_Map<Panel_Image>& before,
+                            const Panel_Map<Panel_Image>& after);
+
+// Closes the bubble text edit (and deselects its field when selected).
+void close_bubble_edit(GUI_App_State& app);
+// Closes the character and panel description edits.
+void close_description_edits(GUI_App_State& app);
+// Closes the panel editor and every edit.
+void close_open_edits(GUI_App_State& app);
+
+std::string save_app_project(GUI_App_State& app);
+std::string open_app_project(GUI_App_State& app);
+std::string reset_app_project(GUI_App_State& app, bool touch_time);
+// The confirmed action, then the dialog is closed and nothing is pending.
+std::string resolve_app_confirmation(GUI_App_State& app);
+// Opens the dialog for a reset or an open.
+std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action);
+
+// The pipeline steps; each marks the project dirty when it changed it (the
+// wrappers also after every attempt, as their own rules say).
+std::string generate_app_script(GUI_App_State& app, std::int64_t pages);
+std::string generate_app_panels(GUI_App_State& app);
+std::string regenerate_app_panel(GUI_App_State& app, const std::string& panel_id);
+std::string run_app_layout(GUI_App_State& app, bool can_layout);
+std::string run_app_export(GUI_App_State& app, bool can_export);
+std::string run_app_next(GUI_App_State& app, std::int64_t pages);
+std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages);
+
+}  // namespace inkloom

@@ -1,0 +1,28 @@
+// The overlays over the frame, in the order that puts later ones on top:
+// the help card, the confirmation dialog, the toast.
+
+#include "gui/views.h"
+
+namespace inkloom {
+
+namespace {
+// Below this the fading overlay has gone.
+constexpr float FADED_OUT = 0.01f;
+}  // namespace
+
+void declare_overlays(const GUI_App_State& app, Breakpoint bp) {
+    const bool fading = !app.show_help_overlay && !app.show_confirm_overlay && app.overlay_alpha > FADED_OUT;
+    const Overlay_Fade& fade = app.overlay_fade;
+    if (app.show_help_overlay || (fading && fade.kind == Overlay_Kind::Help)) {
+        declare_help_overlay(bp, app.overlay_alpha);
+    }
+    if (app.show_confirm_overlay) {
+        declare_confirm_overlay(app.pending_confirm, bp, app.overlay_alpha);
+    } else if (fading && fade.kind == Overlay_Kind::Confirm) {
+        // The answered question stays while the dialog fades.
+        declare_confirm_overlay(fade.confirm_action, bp, app.overlay_alpha);
+    }
+    declare_toast(app.action_log);
+}
+
+}  // namespace inkloom

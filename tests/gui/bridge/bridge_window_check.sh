@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs bridge_window_check in a real window under Xvfb, takes a screenshot of
+# the screen and checks colours at known places.
+# Usage: bridge_window_check.sh PROGRAM
+set -euo pipefail
+program=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/inkloom-bridge-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+magick_cmd=convert
+command -v magick >/dev/null 2>&1 && magick_cmd=magick
+
+# The window is as large as the screen, so it lies at the screen's origin.
+xvfb-run -a -s "-screen 0 400x300x24" bash -c '
+    SDL_VIDEODRIVER=x11 "$1" "$2/ready" & pid=$!
+    for _ in $(seq 1 150); do [ -s "$2/ready" ] && break; sleep 0.1; done
+    import -window root "$2/shot.png"
+    kill -TERM "$pid"
+    wait "$pid" || true
+' _ "$program" "$work"
+
+failures=0
+check() {  # name x y r g b
+    local got
+    got=$("$magick_cmd" "$work/shot.png" -format "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]" info:)
+    read -r r g b <<<"$got"
+    if (( ${r#-} - $4 > 2 || $4 - r > 2 || g - $5 > 2 || $5 - g > 2 || b - $6 > 2 || $6 - b > 2 )); then
+        echo "FAIL $1 at ($2,$3): got $got, want $4 $5 $6"
+        failures=$((failures + 1))
+    else
+        echo "ok   $1"
+    fi
+}
+check "rectangle" 50 30 200 30 30
+check "rounded card inside" 100 100 22 22 34
+check "rounded card corner stays clear" 1 61 10 10 15
+check "card border left side" 1 100 240 240 0
+check "card border top side" 100 61 240 240 0
+check "clipped child inside its clip" 50 170 30 200 30
+check "clipped child cut below its clip" 50 190 10 10 15
+check "image fitted and centred" 260 60 0 121 241
+check "image letterbox stays clear" 260 10 10 10 15
+check "floating toast above" 320 260 251 191 36
+
+# The text "✓ Save" below the image: some pixels must be bright.
+bright=$("$magick_cmd" "$work/shot.png" -crop 150x40+200+120 -colorspace gray -format "%[fx:maxima]" info:)
+if awk -v b="$bright" 'BEGIN { exit !(b > 0.8) }'; then echo "ok   text drawn"; else echo "FAIL text: brightest $bright"; failures=$((failures + 1)); fi
+
+if grep -q "marks: loaded" "$work/ready"; then echo "ok   marks loaded"; else echo "FAIL marks: $(cat "$work/ready" 2>/dev/null)"; failures=$((failures + 1)); fi
+
+if (( failures > 0 )); then
+    cp "$work/shot.png" "${TMPDIR:-/tmp}/inkloom-bridge-failed.png" && echo "screenshot kept in ${TMPDIR:-/tmp}/inkloom-bridge-failed.png"
+    exit 1
+fi
+echo "bridge window check passed"
