@@ -24,16 +24,8 @@ constexpr clay::Color LITE_RED = rgba(239, 68, 68);
 
 TEST(LiteScreens, TheLiteScreensAreChosen) { EXPECT_EQ(&screens_look(), &lite_screens_look()); }
 
-struct Ids_Case {
-    const char* name;
-    Comic_State state;
-    App_Screen screen;
-    std::vector<std::string> present;
-    std::vector<std::string> absent;
-};
-
 TEST(LiteScreens, ElementsOnlyOneProgramDeclares) {
-    const std::vector<Ids_Case> cases = {
+    const std::vector<test::Ids_Case> cases = {
         {"story", new_initial_state(), App_Screen::Story,
          {"StoryCard", "StoryMetaRow", "GenreChips", "field_idea", "field_pages", "btn_cbz"},
          {"StoryHeader", "PathHeader", "PathDivider"}},
@@ -53,13 +45,7 @@ TEST(LiteScreens, ElementsOnlyOneProgramDeclares) {
          {"ExportCard", "ExportStats", "ExportReady", "ExportActions", "ExportPagesList"},
          {"ExportHeader", "ExportDivider"}},
     };
-    for (const Ids_Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Screen_Frames g(c.state, c.screen);
-        g.frame();
-        for (const std::string& id : c.present) EXPECT_TRUE(g.layout.has(id)) << id;
-        for (const std::string& id : c.absent) EXPECT_FALSE(g.layout.has(id)) << id;
-    }
+    test::expect_ids(cases);
 }
 
 TEST(LiteScreens, StoryLabelsAndBorderlessFields) {

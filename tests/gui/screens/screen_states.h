@@ -2,6 +2,8 @@
 // The project states the screen tests walk through (empty, script only,
 // with images, laid out) and a whole window laid out on one screen.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,5 +57,25 @@ public:
         clock.set(200.0);
     }
 };
+
+// A screen of a project and the ids it must and must not declare.
+struct Ids_Case {
+    const char* name;
+    Comic_State state;
+    App_Screen screen;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+inline void expect_ids(const std::vector<Ids_Case>& cases) {
+    for (const Ids_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen_Frames g(c.state, c.screen);
+        g.frame();
+        for (const std::string& id : c.present) EXPECT_TRUE(g.layout.has(id)) << id;
+        for (const std::string& id : c.absent) EXPECT_FALSE(g.layout.has(id)) << id;
+        EXPECT_TRUE(g.layout.errors().empty());
+    }
+}
 
 }  // namespace inkloom::test

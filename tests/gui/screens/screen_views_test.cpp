@@ -21,16 +21,8 @@ using namespace gui;
 using test::color_text;
 using test::Screen_Frames;
 
-struct Ids_Case {
-    const char* name;
-    Comic_State state;
-    App_Screen screen;
-    std::vector<std::string> present;
-    std::vector<std::string> absent;
-};
-
 TEST(ScreenViews, IdsPerProjectState) {
-    const std::vector<Ids_Case> cases = {
+    const std::vector<test::Ids_Case> cases = {
         {"story", test::script_only(), App_Screen::Story,
          {"StoryCard", "StoryHeader", "field_idea", "GenreChips", "btn_genre_action", "btn_genre_slice-of-life",
           "ArtStyleChips", "btn_style_manga", "btn_style_western-comic", "btn_style_cyberpunk", "AudienceChips",
@@ -76,14 +68,7 @@ TEST(ScreenViews, IdsPerProjectState) {
          {"ExportBlocked"}},
         {"community", new_initial_state(), App_Screen::Community, {"CommunityCard", "ActionLogCard"}, {}},
     };
-    for (const Ids_Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Screen_Frames g(c.state, c.screen);
-        g.frame();
-        for (const std::string& id : c.present) EXPECT_TRUE(g.layout.has(id)) << id;
-        for (const std::string& id : c.absent) EXPECT_FALSE(g.layout.has(id)) << id;
-        EXPECT_TRUE(g.layout.errors().empty());
-    }
+    test::expect_ids(cases);
 }
 
 // The chips of a row in order, and which of them is lit.
