@@ -90,6 +90,16 @@ Result<Comic_Script> generate_comic_script_stub(const Config& cfg, const Generat
     return generate_comic_script(new_deepseek_client(), cfg, opts);
 }
 
+Generate_Script_Options script_options_for(const Comic_State& state, std::int64_t pages) {
+    Generate_Script_Options opts;
+    opts.story_idea = state.story_idea;
+    opts.genre = state.story_genre;
+    opts.art_style = state.art_style;
+    opts.num_pages = pages;
+    opts.audience = state.target_audience;
+    return opts;
+}
+
 App_Error validate_generate_script_options(const Generate_Script_Options& opts) {
     if (opts.story_idea.empty()) return validation_error("story_idea is required");
     if (opts.num_pages <= 0) return validation_error("num_pages must be > 0");

@@ -28,6 +28,10 @@ Result<Comic_Script> generate_comic_script_stub(const Config& cfg, const Generat
 Result<Comic_Script> generate_comic_script(const Deepseek_Client& client, const Config& cfg,
                                            const Generate_Script_Options& opts);
 
+// The options of a script request for the project: its story idea, genre,
+// art style and audience, and the page count asked for.
+Generate_Script_Options script_options_for(const Comic_State& state, std::int64_t pages);
+
 App_Error validate_generate_script_options(const Generate_Script_Options& opts);
 std::string build_deepseek_request_json(const Generate_Script_Options& opts);
 // JSON string escaping: quote, backslash, tab, line feed, carriage return, and

@@ -80,13 +80,7 @@ Console_Command_Result run_generate_script(App_Controller& controller, std::int6
     const Config cfg = load_config();
     enter_generation_step(controller, Workflow_Step::Generating_Script, SCRIPT_PROGRESS);
     Comic_State& state = controller.state;
-    Generate_Script_Options opts;
-    opts.story_idea = state.story_idea;
-    opts.genre = state.story_genre;
-    opts.art_style = state.art_style;
-    opts.num_pages = pages;
-    opts.audience = state.target_audience;
-    Result<Comic_Script> script = generate_comic_script_stub(cfg, opts);
+    Result<Comic_Script> script = generate_comic_script_stub(cfg, script_options_for(state, pages));
     if (!script.is_ok()) {
         state.workflow.is_generating = false;
         state.workflow.error_message = script.error.message;

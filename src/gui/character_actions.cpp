@@ -38,6 +38,15 @@ bool change_characters(Comic_State& state, const std::string& id, Change&& chang
     return matched;
 }
 
+// The character an image request is for; nullptr, with the text that
+// refuses the request, without an image-service key or such a character.
+const Character* request_target(const Config& cfg, const Comic_State& state, const std::string& id,
+                                std::string& refusal) {
+    const Character* found = cfg.fal_api_key.empty() ? nullptr : find_character(state, id);
+    if (!found) refusal = cfg.fal_api_key.empty() ? KEY_MISSING : NOT_FOUND;
+    return found;
+}
+
 Result<std::string> request_reference(const Config& cfg, const Comic_State& state, const Character& c) {
     return generate_character_reference_stub(cfg, c, state.art_style, state.story_genre, state.target_audience);
 }
@@ -64,10 +73,10 @@ std::string action_update_character_desc(App_Controller& controller, const std::
 std::string action_generate_character_reference(App_Controller& controller, const std::string& character_id,
                                                 bool* is_dirty) {
     const Config cfg = load_config();
-    if (cfg.fal_api_key.empty()) return KEY_MISSING;
     Comic_State& state = controller.state;
-    const Character* found = find_character(state, character_id);
-    if (!found) return NOT_FOUND;
+    std::string refusal;
+    const Character* found = request_target(cfg, state, character_id, refusal);
+    if (!found) return refusal;
     const std::string name = found->name;
     Result<std::string> url = request_reference(cfg, state, *found);
     if (!url.is_ok()) return url.error.message;
@@ -79,10 +88,10 @@ std::string action_generate_character_reference(App_Controller& controller, cons
 std::string action_generate_character_sheet(App_Controller& controller, const std::string& character_id,
                                             bool* is_dirty) {
     const Config cfg = load_config();
-    if (cfg.fal_api_key.empty()) return KEY_MISSING;
     Comic_State& state = controller.state;
-    const Character* found = find_character(state, character_id);
-    if (!found) return NOT_FOUND;
+    std::string refusal;
+    const Character* found = request_target(cfg, state, character_id, refusal);
+    if (!found) return refusal;
     const std::string name = found->name;
     Result<std::vector<std::string>> urls =
         generate_character_sheet_stub(cfg, *found, state.art_style, state.story_genre, state.target_audience);

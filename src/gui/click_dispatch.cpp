@@ -1,8 +1,8 @@
 #include "gui/click_dispatch.h"
 
 #include <array>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -416,7 +416,7 @@ void handle_bubble_clicks(Dispatch& d) {
         app.editing_bubble = {sel.panel_id, sel.bubble};
         app.selected_field = BUBBLE_TEXT_FIELD;
     }
-    if (has_panel && d.clicked("btn_bubble_save_text")) {
+    if (d.clicked("btn_bubble_save_text")) {
         // The text goes to the bubble it was taken from, never to another one.
         const Bubble_Edit_Target& target = app.editing_bubble;
         const Speech_Bubble* bound = bubble_at(d.state(), target.panel_id, target.bubble_idx);
@@ -479,9 +479,9 @@ bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index)
 
 void process_clicks(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     Dispatch d{app, in, fv};
-    // Nothing under the help card or the confirmation dialog reacts; the
-    // dialog's own buttons are answered with the confirmation keys.
-    if (!fv.interaction_locked) {
+    // Only a press can click. Nothing under the help card or the confirmation
+    // dialog reacts; the dialog's own buttons are answered with its keys.
+    if (in.left_pressed && !fv.interaction_locked) {
         handle_nav_clicks(d);
         handle_field_clicks(d);
         handle_format_clicks(d);

@@ -47,6 +47,14 @@ std::string panel_art_style(const Comic_State& state) {
     return fixed ? fixed : state.art_style;
 }
 
+// What every wrapper does after its step: the project is marked (also after
+// a failed attempt) and a finished export stamps the export time.
+std::string finish_attempt(Export_Outcome outcome, bool& is_dirty, double& last_export_at) {
+    is_dirty = true;
+    if (outcome.exported) last_export_at = gui_now();
+    return std::move(outcome.status);
+}
+
 }  // namespace
 
 std::string_view gui_next_hint(const App_Controller& controller) {
@@ -61,13 +69,7 @@ std::string action_generate_deepseek_script(App_Controller& controller, std::int
     const Config cfg = load_config();
     if (cfg.deepseek_api_key.empty()) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
     Comic_State& state = controller.state;
-    Generate_Script_Options opts;
-    opts.story_idea = state.story_idea;
-    opts.genre = state.story_genre;
-    opts.art_style = state.art_style;
-    opts.num_pages = pages;
-    opts.audience = state.target_audience;
-    Result<Comic_Script> script = generate_comic_script_stub(cfg, opts);
+    Result<Comic_Script> script = generate_comic_script_stub(cfg, script_options_for(state, pages));
     if (!script.is_ok()) return "DeepSeek script failed: " + script.error.message;
 
     dispose_script(state.script);
@@ -200,10 +202,7 @@ std::string run_export_action(App_Controller& controller, std::string& export_pa
                               bool can_export, bool& is_dirty, double& last_export_at) {
     normalize_export_path_field(export_path, export_format);
     if (!can_export) return "Export blocked: generate panels + layout first";
-    Export_Outcome outcome = export_project(controller, export_path, export_format);
-    is_dirty = true;
-    if (outcome.exported) last_export_at = gui_now();
-    return std::move(outcome.status);
+    return finish_attempt(export_project(controller, export_path, export_format), is_dirty, last_export_at);
 }
 
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,
@@ -237,32 +236,19 @@ std::string action_run_auto_all(App_Controller& controller, const std::string& e
     return run_auto_all_steps(controller, export_path, export_format, script_pages).status;
 }
 
-namespace {
-
-template <typename Steps>
-std::string run_driver(std::string& export_path, Export_Format export_format, bool& is_dirty,
-                       double& last_export_at, Steps&& steps) {
-    normalize_export_path_field(export_path, export_format);
-    Export_Outcome outcome = steps();
-    is_dirty = true;
-    if (outcome.exported) last_export_at = gui_now();
-    return std::move(outcome.status);
-}
-
-}  // namespace
 
 std::string run_next_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
                             std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
-    return run_driver(export_path, export_format, is_dirty, last_export_at, [&] {
-        return run_next_step(controller, export_path, export_format, pages_count);
-    });
+    normalize_export_path_field(export_path, export_format);
+    return finish_attempt(run_next_step(controller, export_path, export_format, pages_count), is_dirty,
+                          last_export_at);
 }
 
 std::string run_auto_all_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
                                 std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
-    return run_driver(export_path, export_format, is_dirty, last_export_at, [&] {
-        return run_auto_all_steps(controller, export_path, export_format, pages_count);
-    });
+    normalize_export_path_field(export_path, export_format);
+    return finish_attempt(run_auto_all_steps(controller, export_path, export_format, pages_count), is_dirty,
+                          last_export_at);
 }
 
 }  // namespace inkloom

@@ -7,6 +7,7 @@
 #include "gui/bridge/clay_bridge.h"
 #include "layout_engine/layout_engine.h"
 #include "raylib.h"
+#include "shared/utf8.h"
 
 namespace inkloom {
 
@@ -33,26 +34,11 @@ std::size_t next_char_start(const std::string& text, std::size_t at) {
     return at;
 }
 
-// UTF-8 of a code point; empty for control characters and invalid values.
+// UTF-8 of a typed code point; empty for control characters and invalid values.
 std::string utf8_of(std::int32_t cp) {
     std::string out;
     if (cp < 0x20 || cp == 0x7F || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return out;
-    const auto u = static_cast<std::uint32_t>(cp);
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    append_utf8(out, static_cast<std::uint32_t>(cp));
     return out;
 }
 

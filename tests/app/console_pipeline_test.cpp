@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "shared/config.h"
 #include "shared/process.h"
+#include "support/fake_services.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -398,59 +399,11 @@ TEST_F(Console_Pipeline, LinesThatAreNotPipelineCommandsAreLeftToTheChain) {
 // image service and image downloads.
 class Console_Pipeline_Online : public Console_Pipeline {
 protected:
-    void SetUp() override {
-        Console_Pipeline::SetUp();
-        fs::create_directories(dir.file("fake/bin"));
-        const std::string d = dir.file("fake");
-        test::write_script(d + "/bin/curl",
-                           "d='" + d + "'\n"
-                           "out=''\nprev=''\n"
-                           "for a in \"$@\"; do [ \"$prev\" = -o ] && out=\"$a\"; prev=\"$a\"; done\n"
-                           "if [ -n \"$out\" ]; then echo download >> \"$d/log\"; cp \"$d/panel.png\" \"$out\"; "
-                           "exit 0; fi\n"
-                           "cfg=$(cat)\n"
-                           "case \"$cfg\" in\n"
-                           "  *chat/completions*) echo chat >> \"$d/log\"; cat \"$d/chat\";;\n"
-                           "  *) echo image >> \"$d/log\"; cat \"$d/image\";;\n"
-                           "esac\n");
-        const Process_Result png = run_process({"python3", "-c", placeholder_png_program(32, 32), d + "/panel.png"});
-        ASSERT_TRUE(png.succeeded()) << png.err;
-        answer_chat(200, script_reply(2));
-        answer_image(200, R"({"images":[{"url":"https://images.example.test/p.png","width":1024,"height":1024}]})");
-    }
+    void answer_chat(int status, const std::string& body) { services.answer_chat(status, body); }
+    void answer_image(int status, const std::string& body) { services.answer_image(status, body); }
+    std::string log() { return services.log(); }
 
-    static std::string script_reply(int pages) {
-        json page_list = json::array();
-        for (int i = 1; i <= pages; ++i) {
-            page_list.push_back({{"pageNumber", i},
-                                 {"layoutType", "grid"},
-                                 {"panels", json::array({{{"panelId", "p" + std::to_string(i)},
-                                                          {"panelNumber", 1},
-                                                          {"shotType", "wide"},
-                                                          {"description", "A bakery on the moon."}}})}});
-        }
-        const json script = {{"title", "Moon Bakery"},
-                             {"synopsis", "Bread in low gravity."},
-                             {"characters", json::array({{{"id", "char_001"},
-                                                          {"name", "Mira"},
-                                                          {"role", "protagonist"},
-                                                          {"description", "a young baker"}}})},
-                             {"pages", page_list}};
-        return json{{"choices", json::array({{{"message", {{"content", script.dump()}}}}})}}.dump();
-    }
-
-    void answer_chat(int status, const std::string& body) {
-        test::write_file(dir.file("fake/chat"), body + "\n__STATUS__:" + std::to_string(status));
-    }
-    void answer_image(int status, const std::string& body) {
-        test::write_file(dir.file("fake/image"), body + "\n__STATUS__:" + std::to_string(status));
-    }
-    std::string log() { return test::file_exists(dir.file("fake/log")) ? test::read_file(dir.file("fake/log")) : ""; }
-
-    Scoped_Env deepseek{"DEEPSEEK_API_KEY", "sk-test-chat"};
-    Scoped_Env fal{"FAL_API_KEY", "fal-test-key"};
-    Scoped_Env base_url{"DEEPSEEK_BASE_URL", "https://chat.example.test"};
-    Scoped_Env path{"PATH", test::path_with_first(dir.file("fake/bin"))};
+    test::Fake_Services services;
 };
 
 TEST_F(Console_Pipeline_Online, ScriptAndPanelsComeFromTheServices) {

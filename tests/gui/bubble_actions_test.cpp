@@ -11,6 +11,7 @@
 
 #include "core/bubble.h"
 #include "core/state.h"
+#include "refusals.h"
 #include "ui/controller.h"
 
 namespace inkloom {
@@ -105,49 +106,38 @@ TEST_F(Bubbles, UpdateWithAnEmptyTextChangesOnlyTheType) {
 
 // Every refusal returns its text and changes neither the project nor the flag.
 TEST_F(Bubbles, RefusalsChangeNothing) {
-    struct Case {
-        const char* name;
-        bool with_bubble;  // p1 holds one bubble first
-        std::function<std::string(App_Controller&, bool*)> act;
-        const char* text;
-    };
+    Comic_State one_bubble = state_with_panels();
+    App_Controller with_bubble = new_controller(one_bubble);
+    action_add_bubble(with_bubble, "p1");
+    one_bubble = with_bubble.state;
     const Page_Layout page = page_with("p1", {0, 0, 0.5f, 0.5f});
-    const std::vector<Case> cases = {
-        {"delete without any bubble", false, [](auto& c, bool* d) { return action_delete_bubble(c, "p1", 0, d); },
-         "No bubbles to delete"},
-        {"delete at the list's length", true, [](auto& c, bool* d) { return action_delete_bubble(c, "p1", 1, d); },
+    test::expect_refusals({
+        {"delete without any bubble", state_with_panels(),
+         [](auto& c, bool* d) { return action_delete_bubble(c, "p1", 0, d); }, "No bubbles to delete"},
+        {"delete at the list's length", one_bubble, [](auto& c, bool* d) { return action_delete_bubble(c, "p1", 1, d); },
          "Bubble not found"},
-        {"delete below 0", true, [](auto& c, bool* d) { return action_delete_bubble(c, "p1", -1, d); },
+        {"delete below 0", one_bubble, [](auto& c, bool* d) { return action_delete_bubble(c, "p1", -1, d); },
          "Bubble not found"},
-        {"delete on a panel without bubbles", true,
+        {"delete on a panel without bubbles", one_bubble,
          [](auto& c, bool* d) { return action_delete_bubble(c, "p2", 0, d); }, "Bubble not found"},
-        {"update without any bubble", false,
+        {"update without any bubble", state_with_panels(),
          [](auto& c, bool* d) { return action_update_bubble(c, "p1", 0, Bubble_Type::Shout, "x", d); },
          "No bubbles to update"},
-        {"update out of range", true,
+        {"update out of range", one_bubble,
          [](auto& c, bool* d) { return action_update_bubble(c, "p1", 3, Bubble_Type::Shout, "x", d); },
          "Bubble not found"},
-        {"move without any bubble", false,
+        {"move without any bubble", state_with_panels(),
          [](auto& c, bool* d) { return action_reposition_bubble(c, "bubble_p1_new", 1, 1, d); },
          "No bubbles to reposition"},
-        {"move an unknown id", true, [](auto& c, bool* d) { return action_reposition_bubble(c, "nope", 1, 1, d); },
+        {"move an unknown id", one_bubble, [](auto& c, bool* d) { return action_reposition_bubble(c, "nope", 1, 1, d); },
          "Bubble not found"},
-        {"auto-place a panel not in the script", true,
+        {"auto-place a panel not in the script", one_bubble,
          [page](auto& c, bool* d) { return action_auto_place_bubbles_for_panel(c, "p9", page, d); },
          "Script panel not found for auto-place"},
-        {"auto-place a panel without dialogue or caption", true,
+        {"auto-place a panel without dialogue or caption", one_bubble,
          [page](auto& c, bool* d) { return action_auto_place_bubbles_for_panel(c, "p2", page, d); },
          "No dialogue to auto-place"},
-    };
-    for (const Case& tc : cases) {
-        App_Controller fresh = new_controller(state_with_panels());
-        if (tc.with_bubble) action_add_bubble(fresh, "p1");
-        const Comic_State before = fresh.state;
-        bool flag = false;
-        EXPECT_EQ(tc.act(fresh, &flag), tc.text) << tc.name;
-        EXPECT_EQ(fresh.state, before) << tc.name;
-        EXPECT_FALSE(flag) << tc.name;
-    }
+    });
 }
 
 TEST_F(Bubbles, AutoPlacementReplacesThePanelsBubblesAndSizesFromItsCell) {

@@ -13,6 +13,7 @@
 #include "core/character_parser.h"
 #include "core/state.h"
 #include "support/fake_services.h"
+#include "refusals.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -70,13 +71,7 @@ TEST_F(Character_Actions, DescriptionChangeReachesEveryCharacterOfThatIdOnly) {
 // Refusals: the text, no change, no dirty flag. No key is set here, so the
 // image actions stop at the key check before any request.
 TEST_F(Character_Actions, RefusalsChangeNothing) {
-    struct Case {
-        const char* name;
-        Comic_State state;
-        std::function<std::string(App_Controller&, bool*)> act;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
+    test::expect_refusals({
         {"parse without characters", new_initial_state(),
          [](auto& c, bool* d) { return action_parse_character_descriptions(c, d); }, "No characters to parse"},
         {"describe an unknown id", three_characters(),
@@ -87,14 +82,7 @@ TEST_F(Character_Actions, RefusalsChangeNothing) {
          [](auto& c, bool* d) { return action_generate_character_sheet(c, "a", d); }, "FAL_API_KEY is missing"},
         {"all references without key", three_characters(),
          [](auto& c, bool* d) { return action_generate_all_character_refs(c, d); }, "FAL_API_KEY is missing"},
-    };
-    for (const Case& tc : cases) {
-        App_Controller c = new_controller(tc.state);
-        bool dirty = false;
-        EXPECT_EQ(tc.act(c, &dirty), tc.text) << tc.name;
-        EXPECT_EQ(c.state, tc.state) << tc.name;
-        EXPECT_FALSE(dirty) << tc.name;
-    }
+    });
 }
 
 class Character_Images : public Character_Actions {

@@ -17,9 +17,11 @@
 #include "core/layout.h"
 #include "core/state.h"
 #include "fake_platform.h"
+#include "gui/app_actions.h"
 #include "gui/app_state.h"
 #include "gui/bubble_actions.h"
 #include "sample_projects.h"
+#include "support/fake_services.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -397,6 +399,11 @@ protected:
         state.script.pages[0].panels[0].dialogue = {{"", "Hello", Bubble_Type::Normal, Emotion::Happy}};
         use(state, App_Screen::Bubbles);
     }
+    // Opens the text edit of the selected bubble and types a text into it.
+    void stray_edit() {
+        bench.click("field_bubble_text");
+        app.bubble_edit_text = "stray";
+    }
     std::vector<Speech_Bubble>& bubbles(const std::string& id = "p1") {
         return app.controller.state.speech_bubbles[id];
     }
@@ -464,23 +471,20 @@ TEST_F(Bubble_Clicks, TextEditStaysWithItsBubble) {
     EXPECT_EQ(app.selected_field, 0);
 
     // Selecting another bubble ends the edit: its text never lands there.
-    bench.click("field_bubble_text");
-    app.bubble_edit_text = "stray";
+    stray_edit();
     bench.click("bubble_row_2");
     bench.click("btn_bubble_save_text");
     EXPECT_EQ(bubbles()[2].text, "b2");
     EXPECT_EQ(bubbles()[1].text, "edited");
 
     // So does a deletion in the panel, and a panel change.
-    bench.click("field_bubble_text");
-    app.bubble_edit_text = "stray";
+    stray_edit();
     bench.click("btn_bubble_delete_0");
     bench.click("btn_bubble_save_text");
     EXPECT_EQ(bubbles()[0].text, "edited");
     EXPECT_EQ(bubbles()[1].text, "b2");
 
-    bench.click("field_bubble_text");
-    app.bubble_edit_text = "stray";
+    stray_edit();
     bench.click("btn_bubbles_next_panel");
     bench.click("btn_bubbles_prev_panel");
     bench.click("btn_bubble_save_text");
@@ -512,6 +516,51 @@ TEST_F(Click_Dispatch, OpeningAnotherProjectClosesEveryEdit) {
     EXPECT_EQ(app.selected_field, 0);
     EXPECT_TRUE(app.panel_textures.textures.empty());
     EXPECT_EQ(platform.state().unloaded_ids, (std::vector<unsigned>{42}));
+}
+
+// With the services answering: a changed image drops its panel's cached
+// texture (and only that one), and every successful change marks the project.
+TEST_F(Click_Dispatch, ReplacedImagesDropTheirTexturesAndMarkTheProject) {
+    test::Fake_Services services;
+    Comic_State state = with_images(scripted(1, 3));
+    state.characters = {Character{.id = "a", .name = "Ann", .description = "tall"}};
+    use(state, App_Screen::Panels);
+    for (unsigned id = 1; id <= 3; ++id) app.panel_textures.textures["p" + std::to_string(id)] = Texture2D{.id = id};
+
+    services.answer_image(200, test::Fake_Services::image_reply("https://images.example.test/new.png"));
+    app.summary_opts.panel_cursor = 1;
+    bench.click("btn_panel_regenerate");
+    EXPECT_EQ(app.status_msg, "Generated panel p2");
+    EXPECT_TRUE(app.is_dirty);
+    EXPECT_EQ(platform.state().unloaded_ids, (std::vector<unsigned>{2}));
+    EXPECT_EQ(app.panel_textures.textures.size(), 2u);
+
+    app.is_dirty = false;
+    bench.click("btn_panels_gen_all");
+    EXPECT_EQ(app.status_msg, "Generated 3 panels via FAL");
+    EXPECT_TRUE(app.is_dirty);
+    // p2 already shows the new image; the other two are dropped.
+    EXPECT_EQ(platform.state().unloaded_ids, (std::vector<unsigned>{2, 1, 3}));
+
+    app.controller.active_screen = App_Screen::Characters;
+    app.is_dirty = false;
+    bench.click("btn_char_ref_a");
+    EXPECT_EQ(app.status_msg, "Generated reference for Ann");
+    EXPECT_TRUE(app.is_dirty);
+}
+
+TEST(Texture_Drops, OnlyChangedOrGoneImagesLoseTheirTextures) {
+    test::Scoped_Fake_Platform platform;
+    Panel_Texture_Cache cache;
+    for (unsigned id = 1; id <= 4; ++id) cache.textures["p" + std::to_string(id)] = Texture2D{.id = id};
+    cache.failed_urls["p5"] = "old";
+    const Panel_Map<Panel_Image> before{{"p1", {"a"}}, {"p2", {"b"}}, {"p3", {"c"}}};
+    const Panel_Map<Panel_Image> after{{"p1", {"a"}}, {"p2", {"b2"}}, {"p5", {"e"}}};
+    drop_replaced_textures(cache, before, after);
+    EXPECT_EQ(platform.state().unloaded_ids, (std::vector<unsigned>{2, 3}));
+    EXPECT_TRUE(cache.textures.contains("p1"));
+    EXPECT_TRUE(cache.textures.contains("p4"));
+    EXPECT_FALSE(cache.failed_urls.contains("p5"));
 }
 
 }  // namespace

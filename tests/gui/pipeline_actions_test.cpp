@@ -18,6 +18,7 @@
 #include "fake_platform.h"
 #include "sample_projects.h"
 #include "support/fake_services.h"
+#include "refusals.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -43,13 +44,7 @@ protected:
 };
 
 TEST_F(Pipeline_Actions, RefusalsChangeNothing) {
-    struct Case {
-        const char* name;
-        Comic_State state;
-        std::function<std::string(App_Controller&, bool*)> act;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
+    test::expect_refusals({
         {"script without key", new_initial_state(),
          [](auto& c, bool* d) { return action_generate_deepseek_script(c, 2, d); },
          "DeepSeek key missing (set DEEPSEEK_API_KEY)"},
@@ -74,14 +69,7 @@ TEST_F(Pipeline_Actions, RefusalsChangeNothing) {
              return s;
          }(),
          [](auto& c, bool* d) { return action_regenerate_page_layout(c, 0, d); }, "Page has no panels"},
-    };
-    for (const Case& tc : cases) {
-        App_Controller c = new_controller(tc.state);
-        bool dirty = false;
-        EXPECT_EQ(tc.act(c, &dirty), tc.text) << tc.name;
-        EXPECT_EQ(c.state, tc.state) << tc.name;
-        EXPECT_FALSE(dirty) << tc.name;
-    }
+    });
 }
 
 TEST_F(Pipeline_Actions, PanelDescriptionAndLayoutChangeTheProject) {

@@ -12,6 +12,8 @@
 #include "adapters/storage.h"
 #include "core/state.h"
 #include "fake_platform.h"
+#include "frame_driver.h"
+#include "gui/app_state.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -248,6 +250,28 @@ TEST_F(Project_Actions, AutosaveFollowsTheProjectOpenedAndForgetsItOnReset) {
     at(300.0);
     EXPECT_NE(tick().find("Autosave waits"), std::string::npos);
     EXPECT_EQ(idea_on_disk("b.comic.json"), "b");
+}
+
+// The frame ticks autosave with the window's own record of its files.
+TEST_F(Project_Actions, TheFrameLeavesAnOlderProjectAtTheDefaultPathAlone) {
+    ASSERT_TRUE(is_ok(save_project("gui_project.comic.json", story("older"))));
+    GUI_App_State app = new_gui_app_state(story("new"), 0.0);
+    test::Frame_Driver d(app);
+    app.is_dirty = true;
+    at(25.0);
+    d.frame();
+    EXPECT_EQ(app.status_msg, "Autosave waits for a save before it writes to ./gui_project.comic.json");
+    const std::int64_t pushes = app.action_log.count;
+    at(60.0);
+    d.frames(2);
+    EXPECT_EQ(app.action_log.count, pushes);
+    EXPECT_EQ(idea_on_disk("gui_project.comic.json"), "older");
+
+    app.project_path = "new.comic.json";
+    at(90.0);
+    d.frame();
+    EXPECT_EQ(app.status_msg, "Autosaved: new.comic.json");
+    EXPECT_FALSE(app.is_dirty);
 }
 
 TEST_F(Project_Actions, SettingsActions) {
