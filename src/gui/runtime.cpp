@@ -83,9 +83,19 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     fv.has_fal_key = !fv.cfg.fal_api_key.empty();
 
     gui::clay_update_dimensions(fv.screen_w, fv.screen_h);
-    gui::clay_update_input(in);
-
     fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
+    // Nothing beneath the help card or the confirmation dialog scrolls, by
+    // wheel or by dragging, also in the frame they open, before their
+    // backdrop takes the pointer (the overlays themselves do not scroll).
+    if (fv.interaction_locked) {
+        Frame_Input still = in;
+        still.wheel = 0.0f;
+        still.wheel_x = 0.0f;
+        still.left_down = false;
+        gui::clay_update_input(still);
+    } else {
+        gui::clay_update_input(in);
+    }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
     // Escape cancels the editor, closes the help card or cancels the

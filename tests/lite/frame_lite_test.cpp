@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
+#include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
 #include "gui/kit/kit.h"
 #include "gui/session_helpers.h"
 #include "gui/theme/theme.h"
 #include "shared/profile.h"
 #include "support/layout_frames.h"
+#include "support/test_support.h"
 
 namespace inkloom {
 namespace {
@@ -196,7 +201,9 @@ TEST(LiteFrame, ActionLogCardWithSevenButtons) {
     EXPECT_TRUE(f.has("LogBtnRow"));
     EXPECT_NE(f.text_in("ActionLogCard", "View: 6 lines, newest first"), nullptr);
     const std::pair<const char*, clay::Color> entries[] = {
-        {"Saved project: ./a.comic.json", LITE_GREEN}, {"FAL panels failed: 500", LITE_RED}, {"Unsaved changes", LITE_AMBER}};
+        {"Saved project: ./a.comic.json", LITE_GREEN},
+        {"FAL panels failed: 500", LITE_RED},
+        {"Unsaved changes", LITE_AMBER}};
     for (const auto& [msg, color] : entries) {
         const clay::Render_Command* line = f.text_in("LogScroll", std::string("[ 0s] ") + msg);
         ASSERT_NE(line, nullptr) << msg;
@@ -248,9 +255,10 @@ TEST(LiteFrame, HelpCardSizesAndTexts) {
     EXPECT_EQ(texts.front(), "Keyboard Shortcuts");
     EXPECT_EQ(texts[1], "Navigation");
     EXPECT_EQ(texts.back(), "Close help: Esc or /");
-    for (const char* line : {"Ctrl+Shift+C status | Ctrl+Shift+Y diag copy | Ctrl+Shift+R diag file | Ctrl+Shift+W report",
-                             "Ctrl+Shift+J fix project | F fix export | K/M quick-fix P/E | U fix all",
-                             "Dirty guard: Shift-click New/Open | Keyboard confirm: Ctrl+Shift+N / Ctrl+Shift+O"}) {
+    for (const char* line :
+         {"Ctrl+Shift+C status | Ctrl+Shift+Y diag copy | Ctrl+Shift+R diag file | Ctrl+Shift+W report",
+          "Ctrl+Shift+J fix project | F fix export | K/M quick-fix P/E | U fix all",
+          "Dirty guard: Shift-click New/Open | Keyboard confirm: Ctrl+Shift+N / Ctrl+Shift+O"}) {
         EXPECT_NE(g.layout.text_in("HelpCard", line), nullptr) << line;
     }
 }
@@ -311,6 +319,23 @@ TEST(LiteFrame, KitLooks) {
     EXPECT_EQ(color_text(f.background("chip")), color_text(LITE_ITEM));
     EXPECT_EQ(color_text(f.background("card")), color_text(rgba(28, 28, 40)));
     EXPECT_EQ(color_text(f.border("card").color), color_text(rgba(50, 50, 70)));
+}
+
+TEST(LiteFrame, TheLiteOnlyLogButtonsReachTheirActions) {
+    test::Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    test::Scoped_Fake_Platform platform;
+    const std::pair<const char*, const char*> cases[] = {{"btn_log_status_copy", "Copied status to clipboard"},
+                                                         {"btn_log_diag_copy", "Copied diagnostics snapshot"}};
+    for (const auto& [id, status] : cases) {
+        GUI_App_State app = new_gui_app_state(new_initial_state(), 0.0);
+        test::Frame_Driver d(app, 1920, 1080);
+        d.frame();
+        const clay::Bounding_Box b = clay::get_element_data(clay::make_id(id)).bounding_box;
+        d.click_at(b.x + b.width / 2, b.y + b.height / 2);
+        d.frame();
+        EXPECT_EQ(app.status_msg, status) << id;
+    }
 }
 
 }  // namespace

@@ -84,19 +84,6 @@ void declare_stages(const Pipeline_Look& L, const std::array<Stage, STAGE_COUNT>
     }
 }
 
-void declare_minibar(const Pipeline_Look& L, float pct) {
-    clay::Element bar({.id = clay::make_id("PBarMinibar"),
-                       .layout = {.sizing = {clay::fixed(L.minibar_width), clay::fixed(4)}},
-                       .background_color = L.minibar_track,
-                       .corner_radius = clay::Corner_Radius::all(2)});
-    if (pct > 0) {
-        clay::Element fill({.id = clay::make_id("PBarMinibarFill"),
-                            .layout = {.sizing = {clay::percent(pct), clay::grow()}},
-                            .background_color = CLAY_PROGRESS_FILL,
-                            .corner_radius = clay::Corner_Radius::all(2)});
-    }
-}
-
 void declare_meter(const Pipeline_Look& L, Stage_Count count) {
     const float pct = stage_progress(count);
     const std::string_view text =
@@ -104,7 +91,8 @@ void declare_meter(const Pipeline_Look& L, Stage_Count count) {
     clay::Element meter({.id = clay::make_id("PBarProgress"),
                          .layout = {.child_gap = L.meter_gap, .child_alignment = MIDDLE_LEFT}});
     if (L.meter_text_first) clay_text(text, L.meter_text);
-    declare_minibar(L, pct);
+    declare_progress_track("PBarMinibar", "PBarMinibarFill", {clay::fixed(L.minibar_width), clay::fixed(4)},
+                           L.minibar_track, pct);
     if (!L.meter_text_first) clay_text(text, L.meter_text);
 }
 

@@ -34,16 +34,8 @@ std::string_view project_file_label(std::string_view path) {
 }
 
 void declare_progress_line(const Sidebar_Look& L, float pct) {
-    clay::Element line({.id = clay::make_id("SidebarProgress"),
-                        .layout = {.sizing = {clay::grow(), clay::fixed(L.progress_height)}},
-                        .background_color = L.progress_track,
-                        .corner_radius = clay::Corner_Radius::all(2)});
-    if (pct > 0) {
-        clay::Element fill({.id = clay::make_id("SidebarPgFill"),
-                            .layout = {.sizing = {clay::percent(pct), clay::grow()}},
-                            .background_color = CLAY_PROGRESS_FILL,
-                            .corner_radius = clay::Corner_Radius::all(2)});
-    }
+    declare_progress_track("SidebarProgress", "SidebarPgFill", {clay::grow(), clay::fixed(L.progress_height)},
+                           L.progress_track, pct);
 }
 
 void declare_logo(const Sidebar_Look& L, bool collapsed) {
@@ -95,7 +87,8 @@ clay::Color digit_color(const Sidebar_Look& L, bool active) { return active ? CL
 
 void declare_collapsed_item(const Sidebar_Look& L, int i, bool active) {
     clay::Element item(clay::make_id("Nav", static_cast<std::uint32_t>(i)));
-    const Item_State s = configure_nav_item(item, L, active, L.item_height_collapsed, clay::Padding::all(4), 0, CENTRED);
+    const Item_State s =
+        configure_nav_item(item, L, active, L.item_height_collapsed, clay::Padding::all(4), 0, CENTRED);
     if (L.icon_tiles) {
         const clay::Color c = s.active ? CLAY_ACCENT : s.hovered ? CLAY_TEXT : CLAY_TEXT_MUTED;
         clay_body_text(ICONS[i], c, CLAY_FONT_SIZE_XS);

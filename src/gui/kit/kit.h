@@ -7,6 +7,7 @@
 #include "gui/kit/hover.h"
 #include "gui/kit/info_callout.h"
 #include "gui/kit/nav_chip.h"
+#include "gui/kit/progress_track.h"
 #include "gui/kit/section_header.h"
 #include "gui/kit/spacer.h"
 #include "gui/kit/stat_chip.h"

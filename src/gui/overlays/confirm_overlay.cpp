@@ -3,7 +3,7 @@
 
 #include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
-#include "gui/overlays/backdrop.h"
+#include "gui/overlays/overlay_layers.h"
 #include "gui/theme/theme.h"
 #include "gui/views.h"
 
@@ -21,10 +21,7 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
                                    .direction = clay::Layout_Direction::Top_To_Bottom},
                         .background_color = L.card_bg,
                         .corner_radius = clay::Corner_Radius::all(L.card_radius),
-                        .floating = {.z_index = 20,
-                                     .attach_points = {clay::Attach_Point::Center_Center,
-                                                       clay::Attach_Point::Center_Center},
-                                     .attach_to = clay::Attach_To::Root},
+                        .floating = window_layer(20, clay::Attach_Point::Center_Center),
                         .border = {.color = L.confirm_border, .width = clay::Border_Width::outside(2)}});
     {
         clay::Element bar({.id = clay::make_id("ConfirmAccentBar"),

@@ -2,7 +2,7 @@
 // keyboard shortcuts by topic.
 
 #include "gui/kit/kit.h"
-#include "gui/overlays/backdrop.h"
+#include "gui/overlays/overlay_layers.h"
 #include "gui/theme/theme.h"
 #include "gui/views.h"
 
@@ -58,10 +58,7 @@ void declare_help_overlay(Breakpoint bp, float alpha) {
                                    .direction = clay::Layout_Direction::Top_To_Bottom},
                         .background_color = L.card_bg,
                         .corner_radius = clay::Corner_Radius::all(L.card_radius),
-                        .floating = {.z_index = 10,
-                                     .attach_points = {clay::Attach_Point::Center_Center,
-                                                       clay::Attach_Point::Center_Center},
-                                     .attach_to = clay::Attach_To::Root},
+                        .floating = window_layer(10, clay::Attach_Point::Center_Center),
                         .border = {.color = L.help_border, .width = clay::Border_Width::outside(L.help_border_width)}});
     declare_help_heading(L);
     for (const Help_Topic& topic : L.help_topics) declare_help_topic(L, topic);

@@ -3,6 +3,7 @@
 // so it never keeps a click from what lies beneath it.
 
 #include "gui/frame_arena.h"
+#include "gui/overlays/overlay_layers.h"
 #include "gui/platform.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/log_slots.h"
@@ -38,11 +39,8 @@ void declare_toast(const Action_Log& log) {
                                     .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
                          .background_color = toast_color(L, msg),
                          .corner_radius = clay::Corner_Radius::all(L.toast_radius),
-                         .floating = {.offset = {228, 70},
-                                      .z_index = 30,
-                                      .attach_points = {clay::Attach_Point::Left_Top, clay::Attach_Point::Left_Top},
-                                      .pointer_capture = clay::Pointer_Capture::Passthrough,
-                                      .attach_to = clay::Attach_To::Root},
+                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {228, 70},
+                                                  clay::Pointer_Capture::Passthrough),
                          .border = {.color = L.toast_border,
                                     .width = clay::Border_Width::outside(L.toast_border_width)}});
     clay_body_text(msg, CLAY_TEXT_BRIGHT, L.toast_text_size);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/test_support.h"
@@ -33,6 +34,8 @@ struct Window_Frame_Case {
     int sidebar_w;
     const Frame_Colors* colors;
 };
+
+void PrintTo(const Window_Frame_Case& c, std::ostream* os) { *os << c.name; }
 
 class Frame_Window_Test : public ::testing::TestWithParam<Window_Frame_Case> {};
 
