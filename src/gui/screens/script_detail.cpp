@@ -7,7 +7,7 @@
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/script_screen.h"
 #include "gui/theme/theme.h"
-#include "gui/view_helpers/script_cursors.h"
+#include "gui/list_cursors.h"
 
 namespace inkloom {
 

@@ -9,7 +9,7 @@
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
-#include "gui/view_helpers/script_cursors.h"
+#include "gui/list_cursors.h"
 
 namespace inkloom {
 
