@@ -12,6 +12,7 @@
 #include "gui/screens/bubbles_screen.h"
 #include "gui/screens/wireframe.h"
 #include "gui/theme/theme.h"
+#include "gui/screens/screen_test.h"
 #include "support/layout_frames.h"
 
 namespace inkloom {
@@ -19,22 +20,13 @@ namespace {
 
 using namespace gui;
 using test::color_text;
-using test::Gui_Frames;
 using Texts = std::vector<std::string>;
 
 const std::string BULLET = "\xE2\x80\xA2";
 
-class Lite_Screens : public ::testing::Test {
+class Lite_Screens : public test::Screen_Test {
 protected:
-    Gui_Frames g{1280, 900};
-
-    void show(Comic_State state, App_Screen screen) {
-        g.app = new_gui_app_state(std::move(state), 100.0);
-        g.app.controller.active_screen = screen;
-        g.frame(2);
-    }
-    const test::Layout_Frames& f() const { return g.layout; }
-    Texts texts(const std::string& id) const { return f().texts(id); }
+    Lite_Screens() : Screen_Test(1280, 900) {}
 };
 
 TEST_F(Lite_Screens, TheEmptyLayoutCard) {

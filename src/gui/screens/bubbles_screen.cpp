@@ -12,6 +12,7 @@
 #include "gui/kit/kit.h"
 #include "gui/list_cursors.h"
 #include "gui/screens/layout_bubbles_look.h"
+#include "gui/screens/list_rows.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
@@ -40,23 +41,12 @@ const std::vector<Speech_Bubble>* panel_bubbles(const Comic_State& state, const 
 void declare_bubble_row(const Speech_Bubble& bubble, std::int64_t index, bool selected) {
     const List_Row_Look& L = bubbles_look().row;
     clay::Element row(clay::make_id(frame_format("bubble_row_%lld", ll(index))));
-    const bool hovered = L.highlight && !selected && widget_hovered();
-    const clay::Color background = !L.highlight ? CLAY_NONE
-                                   : selected   ? CLAY_BG_SELECTED
-                                   : hovered    ? CLAY_BG_HOVER
-                                                : CLAY_NONE;
-    row.configure({.layout = {.sizing = {clay::grow(), clay::fixed(L.height)},
-                              .padding = L.padding,
-                              .child_gap = CLAY_SPACE_4,
-                              .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
-                   .background_color = background,
-                   .corner_radius = clay::Corner_Radius::all(3)});
+    const clay::Color color = configure_list_row(row, L, selected, CLAY_SPACE_4);
     const std::string_view preview =
         bubble.text.empty() ? std::string_view{"(empty)"} : utf8_prefix(bubble.text, PREVIEW_BYTES);
     const int preview_len = static_cast<int>(preview.size());
     const std::string_view type = bubble_type_name(bubble.type);
     const int type_len = static_cast<int>(type.size());
-    const clay::Color color = selected ? CLAY_TEXT_BRIGHT : hovered ? CLAY_TEXT : L.idle;
     if (L.highlight) {
         clay_body_text(frame_format("[%.*s] %.*s", type_len, type.data(), preview_len, preview.data()), color,
                        L.text_size);

@@ -12,6 +12,7 @@
 #include "gui/kit/kit.h"
 #include "gui/list_cursors.h"
 #include "gui/screens/layout_bubbles_look.h"
+#include "gui/screens/list_rows.h"
 #include "gui/screens/panels_screen.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
@@ -191,17 +192,7 @@ void declare_selected_cell(const Comic_State& state, const Page_Layout_Panel& ce
 void declare_page_row(const Page_Layout& page, std::int64_t index, bool is_current) {
     const List_Row_Look& L = layout_look().page_row;
     clay::Element row(clay::make_id(frame_format("layout_row_%lld", ll(index))));
-    const bool hovered = L.highlight && !is_current && widget_hovered();
-    const clay::Color background = !L.highlight ? CLAY_NONE
-                                   : is_current ? CLAY_BG_SELECTED
-                                   : hovered    ? CLAY_BG_HOVER
-                                                : CLAY_NONE;
-    row.configure({.layout = {.sizing = {clay::grow(), clay::fixed(L.height)},
-                              .padding = L.padding,
-                              .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
-                   .background_color = background,
-                   .corner_radius = clay::Corner_Radius::all(3)});
-    const clay::Color color = is_current ? CLAY_TEXT_BRIGHT : hovered ? CLAY_TEXT : L.idle;
+    const clay::Color color = configure_list_row(row, L, is_current, 0);
     const auto panels = static_cast<long long>(page.panels.size());
     if (L.mono) {
         clay_mono_text(frame_format("%02lld %s (%lld)", ll(page.page_number), page.pattern_id.c_str(), panels), color,

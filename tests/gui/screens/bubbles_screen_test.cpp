@@ -14,6 +14,7 @@
 #include "gui/bubble_actions.h"
 #include "gui/sample_projects.h"
 #include "gui/theme/theme.h"
+#include "screen_test.h"
 #include "support/layout_frames.h"
 
 namespace inkloom {
@@ -21,20 +22,11 @@ namespace {
 
 using namespace gui;
 using test::color_text;
-using test::Gui_Frames;
 using Texts = std::vector<std::string>;
 
-class Bubbles_Screen : public ::testing::Test {
+class Bubbles_Screen : public test::Screen_Test {
 protected:
-    Gui_Frames g{1280, 800};
-
-    void show(Comic_State state) {
-        g.app = new_gui_app_state(std::move(state), 100.0);
-        g.app.controller.active_screen = App_Screen::Bubbles;
-        g.frame(2);
-    }
-    const test::Layout_Frames& f() const { return g.layout; }
-    Texts texts(const std::string& id) const { return f().texts(id); }
+    void show(Comic_State state) { Screen_Test::show(std::move(state), App_Screen::Bubbles); }
     std::vector<Speech_Bubble>& bubbles(const std::string& panel_id = "p1") {
         return g.app.controller.state.speech_bubbles[panel_id];
     }

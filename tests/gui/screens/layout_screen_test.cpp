@@ -18,6 +18,7 @@
 #include "gui/app_state.h"
 #include "gui/sample_projects.h"
 #include "gui/theme/theme.h"
+#include "screen_test.h"
 #include "support/layout_frames.h"
 
 namespace inkloom {
@@ -25,21 +26,12 @@ namespace {
 
 using namespace gui;
 using test::color_text;
-using test::Gui_Frames;
 using Texts = std::vector<std::string>;
 
-// The frame on the Layout screen for this project.
-class Layout_Screen : public ::testing::Test {
+// The frame on the Layout screen for a project.
+class Layout_Screen : public test::Screen_Test {
 protected:
-    Gui_Frames g{1280, 800};
-
-    void show(Comic_State state) {
-        g.app = new_gui_app_state(std::move(state), 100.0);
-        g.app.controller.active_screen = App_Screen::Layout;
-        g.frame(2);
-    }
-    const test::Layout_Frames& f() const { return g.layout; }
-    Texts texts(const std::string& id) const { return f().texts(id); }
+    void show(Comic_State state) { Screen_Test::show(std::move(state), App_Screen::Layout); }
 };
 
 // n pages of four panels each, laid out as four-panel grids on A4.
