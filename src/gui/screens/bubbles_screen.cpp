@@ -6,7 +6,6 @@
 #include "gui/screens/bubbles_screen.h"
 
 #include <array>
-#include <functional>
 
 #include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
@@ -158,17 +157,18 @@ void declare_editor(const GUI_App_State& app, const std::string& panel_id, const
     declare_button_small("btn_bubble_down", "Down");
 }
 
-// A row of a text and a small button, with a spacer between them where the
-// program pushes its buttons to the far end.
-void declare_text_and_button_row(std::string_view id, std::string_view spacer_id, std::string_view button_id,
-                                 std::string_view button_label, const std::function<void()>& texts) {
-    clay::Element row({.id = clay::make_id(id),
-                       .layout = {.sizing = {clay::grow(), clay::fit()},
-                                  .child_gap = CLAY_SPACE_8,
-                                  .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
-    texts();
+// A row of texts that ends in a small button.
+clay::Element_Declaration text_and_button_row(std::string_view id) {
+    return {.id = clay::make_id(id),
+            .layout = {.sizing = {clay::grow(), clay::fit()},
+                       .child_gap = CLAY_SPACE_8,
+                       .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}};
+}
+
+// The row's button, pushed to the row's far end where the program does that.
+void declare_row_button(std::string_view spacer_id, std::string_view button_id, std::string_view label) {
     if (bubbles_look().spacers) declare_spacer(spacer_id);
-    declare_button_small(button_id, button_label);
+    declare_button_small(button_id, label);
 }
 
 }  // namespace
@@ -205,18 +205,20 @@ void declare_bubbles_detail(const GUI_App_State& app) {
         page.panels[static_cast<std::size_t>(clamp_bubble_cursor(panel_count, opts.bubble_panel_cursor))];
     clay_body_text(frame_format(L.page_format, ll(page_index + 1), ll(count), ll(panel_count)), CLAY_ACCENT,
                    L.page_size);
-    declare_text_and_button_row("BubblePanelInfo", "BubblePanelInfoSpacer", "btn_bubble_auto_place", "Auto Place",
-                                [&] {
-                                    clay_muted_text(frame_format("Panel %lld (id: %s)", ll(panel.panel_number),
-                                                                 panel.panel_id.c_str()));
-                                });
+    {
+        clay::Element info(text_and_button_row("BubblePanelInfo"));
+        clay_muted_text(frame_format("Panel %lld (id: %s)", ll(panel.panel_number), panel.panel_id.c_str()));
+        declare_row_button("BubblePanelInfoSpacer", "btn_bubble_auto_place", "Auto Place");
+    }
 
     const std::vector<Speech_Bubble>* bubbles = panel_bubbles(state, panel.panel_id);
     const std::int64_t bubble_count = bubbles == nullptr ? 0 : static_cast<std::int64_t>(bubbles->size());
     const std::int64_t selected = bubble_count > 0 ? clamp_bubble_cursor(bubble_count, opts.bubble_edit_cursor) : 0;
-    declare_text_and_button_row("BubbleListHeader", "BubbleListSpacer", "btn_bubble_add", "Add", [&] {
+    {
+        clay::Element header(text_and_button_row("BubbleListHeader"));
         clay_body_text(frame_format("Bubbles: %lld", ll(bubble_count)), CLAY_ACCENT, L.count_size);
-    });
+        declare_row_button("BubbleListSpacer", "btn_bubble_add", "Add");
+    }
     declare_bubble_list(bubbles, selected);
     if (bubble_count > 0) {
         declare_editor(app, panel.panel_id, (*bubbles)[static_cast<std::size_t>(selected)], selected);
