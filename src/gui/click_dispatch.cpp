@@ -54,6 +54,13 @@ constexpr std::array<Page_Size_Choice, 5> PAGE_SIZES{{{Page_Size_Name::A4, "A4"}
                                                       {Page_Size_Name::Square, "Square"}}};
 constexpr std::array<Bubble_Type, 6> BUBBLE_TYPES{Bubble_Type::Normal,   Bubble_Type::Thought,   Bubble_Type::Shout,
                                                   Bubble_Type::Whisper,  Bubble_Type::Narration, Bubble_Type::Sound_Effect};
+struct Export_Button {
+    std::string_view id;
+    Export_Format format;
+};
+constexpr std::array<Export_Button, 3> EXPORT_BUTTONS{{{"btn_export_now", Export_Format::PDF},
+                                                       {"btn_export_png", Export_Format::PNG},
+                                                       {"btn_export_cbz", Export_Format::CBZ}}};
 constexpr float BUBBLE_STEP = 0.05f;
 constexpr std::int64_t BUBBLE_TEXT_FIELD = 7;
 constexpr std::int64_t CHAR_DESC_FIELD = 8;
@@ -141,13 +148,10 @@ void handle_action_clicks(Dispatch& d) {
     if (d.clicked("btn_panels")) d.push("Click [FAL] then [Panels] to generate via FAL");
     if (d.clicked("btn_layout")) d.push(run_app_layout(app, fv.can_layout));
     if (d.clicked("btn_export")) d.push(run_app_export(app, fv.can_export));
-    if (d.clicked("btn_export_now")) d.push(run_app_export(app, fv.can_export));
-    if (d.clicked("btn_export_png")) {
-        d.push(set_export_format_with_message(app.export_format, app.export_path, Export_Format::PNG, app.is_dirty));
-        d.push(run_app_export(app, fv.can_export));
-    }
-    if (d.clicked("btn_export_cbz")) {
-        d.push(set_export_format_with_message(app.export_format, app.export_path, Export_Format::CBZ, app.is_dirty));
+    // The Export screen's buttons write the format they name: each sets it first.
+    for (const auto& [id, format] : EXPORT_BUTTONS) {
+        if (!d.clicked(id)) continue;
+        d.push(set_export_format_with_message(app.export_format, app.export_path, format, app.is_dirty));
         d.push(run_app_export(app, fv.can_export));
     }
     if (d.clicked("btn_next")) d.push(run_app_next(app, fv.pages_count));

@@ -23,6 +23,10 @@ std::int64_t clamp_panel_cursor(std::int64_t panel_count, std::int64_t cursor) {
     return clamp_cursor(panel_count, cursor);
 }
 
+std::int64_t clamp_script_cursor(std::int64_t page_count, std::int64_t cursor) {
+    return clamp_cursor(page_count, cursor);
+}
+
 std::int64_t step_cursor(std::int64_t count, std::int64_t cursor, std::int64_t delta) {
     if (count <= 0) return cursor;
     const std::int64_t next = clamp_cursor(count, cursor) + delta;

@@ -16,6 +16,7 @@ namespace inkloom {
 std::int64_t clamp_layout_cursor(std::int64_t layout_count, std::int64_t cursor);
 std::int64_t clamp_bubble_cursor(std::int64_t count, std::int64_t cursor);
 std::int64_t clamp_panel_cursor(std::int64_t panel_count, std::int64_t cursor);
+std::int64_t clamp_script_cursor(std::int64_t page_count, std::int64_t cursor);
 
 // The clamped cursor moved by delta (+1 or -1), wrapping at both ends;
 // the cursor unchanged when the count is 0 or less.

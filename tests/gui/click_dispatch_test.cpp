@@ -106,7 +106,12 @@ TEST_F(Click_Dispatch, ActionButtons) {
         {"btn_panels", nothing, "Click [FAL] then [Panels] to generate via FAL", nullptr},
         {"btn_layout", nothing, "Generate panels before layout", [](auto& a) { EXPECT_FALSE(a.is_dirty); }},
         {"btn_export", nothing, "Export blocked: generate panels + layout first", nullptr},
-        {"btn_export_now", nothing, "Export blocked: generate panels + layout first", nullptr},
+        {"btn_export_now", [](auto& a) { a.export_format = Export_Format::PNG; },
+         "Export blocked: generate panels + layout first",
+         [](auto& a) {
+             EXPECT_EQ(a.export_format, Export_Format::PDF);
+             EXPECT_EQ(a.action_log.entries[1], "Export format: PDF (./gui_export.pdf)");
+         }},
         {"btn_export_cbz", nothing, "Export blocked: generate panels + layout first",
          [](auto& a) {
              EXPECT_EQ(a.export_format, Export_Format::CBZ);

@@ -32,7 +32,7 @@ const std::string ESCAPE_SESSION_SCRIPT = std::string(test::START_WINDOW_AND_WAI
 struct Window_Case {
     const char* program;
     const char* sidebar;  // colour of the sidebar at (20, 400)
-    const char* root;     // colour of the main area at (900, 400)
+    const char* root;     // colour of the main area's right margin at (1272, 400)
 };
 
 class Window_Test : public ::testing::TestWithParam<Window_Case> {};
@@ -50,7 +50,7 @@ TEST_P(Window_Test, OpensShowsTheFrameAndEndsOnSigterm) {
 
     const std::string shot = dir.file("shot.png");
     EXPECT_EQ(test::pixel(shot, 20, 400), c.sidebar);
-    EXPECT_EQ(test::pixel(shot, 900, 400), c.root);
+    EXPECT_EQ(test::pixel(shot, 1272, 400), c.root);
 
     // Closing the window saves nothing.
     EXPECT_EQ(test::folder_entries(dir.path()),

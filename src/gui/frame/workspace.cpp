@@ -63,11 +63,15 @@ void declare_workspace(GUI_App_State& app, bool, bool, bool, bool, bool, bool, s
                        std::int32_t) {
     const Workspace_Look& L = look().workspace;
     Frame_Hover_Block hover_block(app);
-    clay::Element workspace({.id = clay::make_id("Workspace"),
-                             .layout = {.sizing = {clay::grow(), clay::grow()},
-                                        .padding = L.padding,
-                                        .child_gap = L.gap,
-                                        .direction = clay::Layout_Direction::Top_To_Bottom}});
+    // A screen taller than the room between the bars scrolls inside it, so
+    // the bars stay in the window; lists inside a screen give up their room
+    // first and scroll on their own.
+    clay::Element workspace(clay::make_id("Workspace"));
+    workspace.configure({.layout = {.sizing = {clay::grow(), clay::grow()},
+                                    .padding = L.padding,
+                                    .child_gap = L.gap,
+                                    .direction = clay::Layout_Direction::Top_To_Bottom},
+                         .clip = {.vertical = true, .child_offset = clay::get_scroll_offset()}});
     if (build_profile().panel_editor && app.editor.active) {
         declare_editor_hint(app);
         return;

@@ -13,13 +13,7 @@ namespace {
 void declare_placeholder(std::string_view id) { clay::Element placeholder({.id = clay::make_id(id)}); }
 }  // namespace
 
-void declare_story_workspace(const GUI_App_State&, Breakpoint) { declare_placeholder("StoryCard"); }
-void declare_script_workspace(const GUI_App_State&) { declare_placeholder("ScriptEmpty"); }
-void declare_characters_workspace(const GUI_App_State&) { declare_placeholder("CharsCard"); }
-void declare_panels_workspace(GUI_App_State&) { declare_placeholder("PanelsEmpty"); }
 void declare_layout_workspace(const GUI_App_State&) { declare_placeholder("LayoutEmpty"); }
 void declare_bubbles_workspace(const GUI_App_State&) { declare_placeholder("BubblesEmpty"); }
-void declare_export_workspace(const GUI_App_State&) { declare_placeholder("ExportCard"); }
-void declare_community_workspace(const GUI_App_State&) { declare_placeholder("CommunityCard"); }
 
 }  // namespace inkloom

@@ -28,6 +28,10 @@ void push_messages(Gui_Frames& g, int n) {
     g.clock.set(100.0 + (n - 1) + 3.2);
 }
 
+// The card below the Community screen, which is short enough to leave the
+// whole card in the window (the Story screen's cards push it below).
+void show_card_whole(Gui_Frames& g) { g.app.controller.active_screen = App_Screen::Community; }
+
 // The listed entries without their ages.
 std::vector<std::string> listed(const test::Layout_Frames& f) {
     std::vector<std::string> out;
@@ -58,6 +62,7 @@ TEST(ActionLogCard, ListsTheNewestEntriesOfTheRing) {
     for (const Log_Case& c : cases) {
         SCOPED_TRACE(c.name);
         Gui_Frames g(1280, 800);
+        show_card_whole(g);
         push_messages(g, c.pushed);
         g.app.log_show_lines = c.show_lines;
         g.app.log_oldest_first = c.oldest_first;
@@ -69,6 +74,7 @@ TEST(ActionLogCard, ListsTheNewestEntriesOfTheRing) {
 
 TEST(ActionLogCard, EntryAgeAndColourByKind) {
     Gui_Frames g(1280, 800);
+    show_card_whole(g);
     clear_action_log_with_message(g.app.action_log);
     const std::pair<const char*, clay::Color> entries[] = {
         {"Saved project: ./a.comic.json", CLAY_SUCCESS},

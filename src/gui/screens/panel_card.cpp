@@ -1,0 +1,155 @@
+// The Panels screen's card of one panel: where it sits, its image state and
+// shot, its description (a text field while it is edited), the characters
+// present, the actions and, once loaded, the image itself.
+
+#include "gui/frame_arena.h"
+#include "gui/kit/kit.h"
+#include "gui/screens/panels_screen.h"
+#include "gui/screens/screen_parts.h"
+#include "gui/string_pool.h"
+#include "gui/texture_cache.h"
+#include "gui/theme/theme.h"
+#include "gui/view_helpers/labels.h"
+#include "shared/profile.h"
+
+namespace inkloom {
+
+namespace {
+
+using namespace gui;
+
+std::string_view status_word(Panel_Status status) {
+    switch (status) {
+        case Panel_Status::Error: return "error";
+        case Panel_Status::Ready: return "ready";
+        case Panel_Status::Missing: break;
+    }
+    return "missing";
+}
+
+// A per-panel id: the format's "%s" takes the panel's id.
+std::string_view panel_element_id(const char* format, const Panel& panel) {
+    return frame_format(format, panel.panel_id.c_str());
+}
+
+void declare_position(const Panel& panel, std::int64_t page_num, std::int64_t panel_idx, std::int64_t total) {
+    const auto position = static_cast<long long>(panel_idx + 1);
+    const auto count = static_cast<long long>(total);
+    const auto page = static_cast<long long>(page_num);
+    if (!screens_look().panels.card_top_row) {
+        clay_body_text(frame_format("Panel %lld/%lld  \xE2\x80\xA2  Page %lld", position, count, page), CLAY_ACCENT, 15);
+        return;
+    }
+    clay::Element top({.id = clay::make_id(panel_element_id("panel_card_top_%s", panel)),
+                       .layout = {.sizing = {clay::grow(), clay::fit()},
+                                  .child_gap = CLAY_SPACE_8,
+                                  .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
+    clay_body_text(frame_format("Panel %lld/%lld", position, count), CLAY_ACCENT, CLAY_FONT_SIZE_SM);
+    clay_muted_text(frame_format("Page %lld", page));
+}
+
+void declare_badges(const Panel& panel, Panel_Status status) {
+    clay::Element badges({.id = clay::make_id(panel_element_id(screens_look().panels.badges_format, panel)),
+                          .layout = clay_row_layout()});
+    declare_status_badge(panel_element_id("panel_status_%s", panel), status_word(status), status == Panel_Status::Ready);
+    declare_status_badge(panel_element_id("panel_shot_%s", panel), shot_type_label(panel.shot_type), true);
+}
+
+void declare_description(const GUI_App_State& app, const Panel& panel, bool editing) {
+    if (editing) {
+        // The runtime draws the editable text box over this element while
+        // field 9 is selected, so what is typed is what "Save Prompt" stores.
+        declare_field_box({.id = "field_panel_prompt",
+                           .layout = {.sizing = {clay::grow(), clay::fit(look().kit.input_height)},
+                                      .padding = {12, 12, 8, 8}},
+                           .value = app.panel_edit_text,
+                           .placeholder = "Enter description...",
+                           .value_color = CLAY_TEXT,
+                           .selected = true});
+        return;
+    }
+    clay_text(panel.description.empty() ? std::string_view{"(no description)"} : std::string_view{panel.description},
+              screens_look().panels.description);
+}
+
+void declare_characters_present(const Panel& panel) {
+    if (panel.characters_present.empty()) return;
+    const Panels_Look& L = screens_look().panels;
+    clay::Element chars({.id = clay::make_id(panel_element_id("panel_card_chars_%s", panel)),
+                         .layout = {.sizing = {clay::grow(), clay::fit()}, .child_gap = CLAY_SPACE_4}});
+    for (const std::string& id : panel.characters_present) {
+        if (L.character_chips) {
+            declare_nav_chip(frame_format("char_tag_%s", id.c_str()), id, false);
+        } else {
+            clay_text(id, L.character_text);
+        }
+    }
+}
+
+void declare_actions(const Panel& panel, bool has_image, bool editing) {
+    clay::Element actions({.id = clay::make_id(panel_element_id("panel_card_actions_%s", panel)),
+                           .layout = clay_row_layout()});
+    if (has_image) {
+        declare_button_small("btn_panel_regenerate", "Regen");
+        if (build_profile().panel_editor) declare_button_small("btn_panel_draw", "Draw");
+    } else {
+        declare_button_small("btn_panel_regenerate", "Generate");
+    }
+    if (editing) {
+        declare_button_small("btn_panel_save", "Save Prompt");
+    } else {
+        declare_button_small("btn_panel_edit", "Edit Prompt");
+    }
+}
+
+// The cached texture of the panel, loading it the first time. The URL goes
+// into the process-lifetime pool only then (the download caches keep it), so
+// an open screen never grows memory.
+const Texture2D* panel_texture(GUI_App_State& app, const std::string& panel_id, const std::string& url) {
+    auto& textures = app.panel_textures.textures;
+    auto cached = textures.find(panel_id);
+    if (cached == textures.end()) {
+        if (!load_panel_texture(app.panel_textures, panel_id, pool_clone(url)).ok) return nullptr;
+        cached = textures.find(panel_id);
+        if (cached == textures.end()) return nullptr;
+    }
+    return cached->second.id != 0 ? &cached->second : nullptr;
+}
+
+void declare_image(GUI_App_State& app, const Panel& panel, const Panel_Image& image) {
+    const Texture2D* texture = panel_texture(app, panel.panel_id, image.url);
+    if (texture == nullptr) return;
+    // The element refers to the texture inside the cache, which keeps it
+    // loaded at the same place until the frame is drawn.
+    clay::Element img({.id = clay::make_id(panel_element_id("panel_card_img_%s", panel)),
+                       .layout = {.sizing = {clay::grow(), clay::fixed(160)}},
+                       .corner_radius = clay::Corner_Radius::all(screens_look().panels.image_radius),
+                       .image = {.image_data = texture}});
+}
+
+}  // namespace
+
+Panel_Status panel_status(const Comic_State& state, const std::string& panel_id) {
+    if (state.panel_errors.contains(panel_id)) return Panel_Status::Error;
+    if (state.panel_images.contains(panel_id)) return Panel_Status::Ready;
+    return Panel_Status::Missing;
+}
+
+void declare_panel_card(GUI_App_State& app, const Panel& panel, std::int64_t page_num, std::int64_t panel_idx,
+                        std::int64_t total) {
+    const Comic_State& state = app.controller.state;
+    const auto image = state.panel_images.find(panel.panel_id);
+    const bool has_image = image != state.panel_images.end();
+    // An empty editing id means no description is being edited.
+    const bool editing = !app.editing_panel_id.empty() && app.editing_panel_id == panel.panel_id;
+
+    clay::Element card(clay_card_style(clay::make_id(panel_element_id("panel_card_%s", panel))));
+    declare_position(panel, page_num, panel_idx, total);
+    declare_badges(panel, panel_status(state, panel.panel_id));
+    declare_description(app, panel, editing);
+    declare_characters_present(panel);
+    declare_actions(panel, has_image, editing);
+    if (has_image) declare_image(app, panel, image->second);
+}
+
+}  // namespace inkloom
