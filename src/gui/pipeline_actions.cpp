@@ -47,15 +47,15 @@ std::string panel_art_style(const Comic_State& state) {
     return fixed ? fixed : state.art_style;
 }
 
+}  // namespace
+
 // What every wrapper does after its step: the project is marked (also after
 // a failed attempt) and a finished export stamps the export time.
-std::string finish_attempt(Export_Outcome outcome, bool& is_dirty, double& last_export_at) {
+std::string finish_export_attempt(Export_Outcome outcome, bool& is_dirty, double& last_export_at) {
     is_dirty = true;
     if (outcome.exported) last_export_at = gui_now();
     return std::move(outcome.status);
 }
-
-}  // namespace
 
 std::string_view gui_next_hint(const App_Controller& controller) {
     const Comic_State& state = controller.state;
@@ -202,7 +202,7 @@ std::string run_export_action(App_Controller& controller, std::string& export_pa
                               bool can_export, bool& is_dirty, double& last_export_at) {
     normalize_export_path_field(export_path, export_format);
     if (!can_export) return "Export blocked: generate panels + layout first";
-    return finish_attempt(export_project(controller, export_path, export_format), is_dirty, last_export_at);
+    return finish_export_attempt(export_project(controller, export_path, export_format), is_dirty, last_export_at);
 }
 
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,
@@ -240,14 +240,14 @@ std::string action_run_auto_all(App_Controller& controller, const std::string& e
 std::string run_next_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
                             std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
     normalize_export_path_field(export_path, export_format);
-    return finish_attempt(run_next_step(controller, export_path, export_format, pages_count), is_dirty,
+    return finish_export_attempt(run_next_step(controller, export_path, export_format, pages_count), is_dirty,
                           last_export_at);
 }
 
 std::string run_auto_all_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
                                 std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
     normalize_export_path_field(export_path, export_format);
-    return finish_attempt(run_auto_all_steps(controller, export_path, export_format, pages_count), is_dirty,
+    return finish_export_attempt(run_auto_all_steps(controller, export_path, export_format, pages_count), is_dirty,
                           last_export_at);
 }
 
