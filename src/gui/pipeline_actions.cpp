@@ -49,14 +49,6 @@ std::string panel_art_style(const Comic_State& state) {
 
 }  // namespace
 
-// What every wrapper does after its step: the project is marked (also after
-// a failed attempt) and a finished export stamps the export time.
-std::string finish_export_attempt(Export_Outcome outcome, bool& is_dirty, double& last_export_at) {
-    is_dirty = true;
-    if (outcome.exported) last_export_at = gui_now();
-    return std::move(outcome.status);
-}
-
 std::string_view gui_next_hint(const App_Controller& controller) {
     const Comic_State& state = controller.state;
     if (state.script.pages.empty()) return "generate script";
@@ -125,24 +117,6 @@ std::string action_update_panel_prompt(App_Controller& controller, const std::st
     panel->description = new_desc;
     mark(is_dirty);
     return "Panel description updated";
-}
-
-std::string action_layout_auto(App_Controller& controller, bool* is_dirty) {
-    Comic_State& state = controller.state;
-    const std::vector<Panel> panels = collect_script_panels(state.script);
-    if (panels.empty()) return "No script panels for layout";
-    dispose_page_layouts(state.page_layouts);
-    state.page_layouts = auto_layout_pages(panels, state.page_size, state.story_genre, "");
-    controller.active_screen = App_Screen::Layout;
-    state.workflow.current_step = Workflow_Step::Layout;
-    mark(is_dirty);
-    return "Auto layout generated";
-}
-
-std::string run_layout_action(App_Controller& controller, bool can_layout, bool& is_dirty) {
-    if (!can_layout) return "Generate panels before layout";
-    is_dirty = true;
-    return action_layout_auto(controller);
 }
 
 std::string action_regenerate_page_layout(App_Controller& controller, std::int64_t page_num, bool* is_dirty) {
