@@ -278,7 +278,8 @@ TEST_F(Keys, PanelEditorKeys) {
 
     // Ctrl+S commits the edit, then saves the project.
     ctrl(KEY_S);
-    EXPECT_EQ(app.action_log.entries[(app.action_log.count - 2) % 8], "No editor active");
+    // The editor is marked open without an image, so the commit has nothing to save.
+    EXPECT_EQ(app.action_log.entries[(app.action_log.count - 2) % 8], "No base image");
     EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
 
     key(KEY_ESCAPE);
