@@ -25,8 +25,6 @@ namespace inkloom {
 namespace {
 
 constexpr std::int64_t PANEL_QUEUE_CAPACITY = 2;
-constexpr std::int64_t EXPORT_DPI = 300;
-constexpr std::int64_t EXPORT_QUALITY = 90;
 constexpr int AUTO_ALL_PASSES = 4;
 
 // The patterns one page steps through, in this order. Four of them name no
@@ -151,11 +149,7 @@ Export_Outcome export_project(App_Controller& controller, const std::string& exp
     Comic_State& state = controller.state;
     state.workflow.is_generating = true;
     state.workflow.generation_progress = 10.0f;
-    Export_Options opts;
-    opts.format = export_format;
-    opts.page_size = state.page_size;
-    opts.dpi = EXPORT_DPI;
-    opts.quality = EXPORT_QUALITY;
+    const Export_Options opts = export_options_for(state, export_format);
     state.workflow.generation_progress = 40.0f;
     App_Error err = export_comic_stub(export_path, state.page_layouts, state.panel_images, opts);
     state.workflow.generation_progress = 90.0f;

@@ -20,8 +20,6 @@ namespace inkloom::classic {
 namespace {
 
 constexpr int AUTO_ALL_PASSES = 4;
-constexpr std::int64_t EXPORT_DPI = 300;
-constexpr std::int64_t EXPORT_QUALITY = 90;
 constexpr const char* LOCAL_STORY_FALLBACK = "A local GUI adventure";
 
 // A new script in place of the old one; the project's character list
@@ -82,12 +80,8 @@ std::string action_regenerate_panel(App_Controller& controller, const std::strin
 Export_Outcome export_project(App_Controller& controller, const std::string& export_path,
                               Export_Format export_format) {
     Comic_State& state = controller.state;
-    Export_Options opts;
-    opts.format = export_format;
-    opts.page_size = state.page_size;
-    opts.dpi = EXPORT_DPI;
-    opts.quality = EXPORT_QUALITY;
-    App_Error err = program_procedures().export_comic(export_path, state.page_layouts, state.panel_images, opts);
+    App_Error err = program_procedures().export_comic(export_path, state.page_layouts, state.panel_images,
+                                                      export_options_for(state, export_format));
     if (!is_ok(err)) return {std::move(err.message), false};
     controller.active_screen = App_Screen::Export;
     state.workflow.current_step = Workflow_Step::Complete;

@@ -33,6 +33,15 @@ void draw_card(int x, int y, int w, int h) {
     DrawRectangleLines(x, y, w, h, SEPARATOR);
 }
 
+// A card of w x h centred over the dimmed window; its top-left corner.
+Vector2 draw_modal_card(int sw, int sh, int w, int h) {
+    DrawRectangle(0, 0, sw, sh, Color{0, 0, 0, 160});
+    const int x = (sw - w) / 2;
+    const int y = (sh - h) / 2;
+    draw_card(x, y, w, h);
+    return Vector2{static_cast<float>(x), static_cast<float>(y)};
+}
+
 // The text cut to what fits width pixels at about per_char pixels a character.
 void draw_text_fitted(const std::string& text, int x, int y, int size, int width, int per_char, Color color) {
     const std::size_t max_chars = per_char > 0 && width > 0 ? static_cast<std::size_t>(width / per_char) : 0;
@@ -219,10 +228,9 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
     }
 
     if (win.show_help_overlay) {
-        DrawRectangle(0, 0, sw, sh, Color{0, 0, 0, 160});
-        const int hx = (sw - 560) / 2;
-        const int hy = (sh - 300) / 2;
-        draw_card(hx, hy, 560, 300);
+        const Vector2 at = draw_modal_card(sw, sh, 560, 300);
+        const int hx = ix(at.x);
+        const int hy = ix(at.y);
         DrawText("Help", hx + 20, hy + 16, 22, BRIGHT);
         const char* lines[] = {"1..8 screens   Tab / F1-F4, F11, F12 select a field",
                                "F5 script  F6 panels  F7 layout  F8 export",
@@ -233,10 +241,9 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
         for (int i = 0; i < 6; ++i) DrawText(lines[i], hx + 20, hy + 56 + i * 30, 16, LABEL);
     }
     if (win.show_confirm_overlay) {
-        DrawRectangle(0, 0, sw, sh, Color{0, 0, 0, 160});
-        const int bx = (sw - 520) / 2;
-        const int by = (sh - 230) / 2;
-        draw_card(bx, by, 520, 230);
+        const Vector2 at = draw_modal_card(sw, sh, 520, 230);
+        const int bx = ix(at.x);
+        const int by = ix(at.y);
         DrawText("Unsaved changes", bx + 20, by + 20, 22, BRIGHT);
         DrawText(("Do you want to " + pending_action_name(win.pending_confirm_action) + "?").c_str(), bx + 20,
                  by + 64, 18, LABEL);
