@@ -5,7 +5,9 @@
 #include <string>
 
 #include "classic/gui/actions.h"
+#include "gui/platform.h"
 #include "gui/session_helpers.h"
+#include "gui/view_helpers/readiness.h"
 #include "raylib.h"
 #include "ui/screens.h"
 
@@ -90,6 +92,14 @@ void draw_action_log(const Action_Log& log, int x, int y, int lines, bool oldest
         const std::string& text = log.entries[static_cast<std::size_t>(slot)];
         draw_text_fitted(text, x, y + static_cast<int>(i) * 22, 15, 420, 8, status_text_color(text));
     }
+}
+
+// "save: never" for a negative time, else "save: %.0fs" with the seconds since it.
+std::string since_text(const char* what, double at) {
+    if (at < 0.0) return std::string(what) + ": never";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s: %.0fs", what, gui_now() - at);
+    return buf;
 }
 
 }  // namespace
@@ -196,10 +206,17 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
     DrawText("Status", 300, sy, 19, BRIGHT);
     DrawLine(370, sy + 10, fv.status_w + 268, sy + 10, SEPARATOR);
     draw_text_fitted(win.status_msg, 300, sy + 26, 18, fv.status_w - 36, 8, status_text_color(win.status_msg));
+    const Stage_Count stages = ready_stage_count(win.controller);
+    DrawRectangle(300, sy + 84, fv.status_w - 26, 8, SEPARATOR);
+    DrawRectangle(300, sy + 84, ix(static_cast<float>(fv.status_w - 26) * stage_progress(stages)), 8, DONE);
+    draw_text_fitted("Pipeline: " + std::to_string(stages.ready) + "/" + std::to_string(stages.total), 300,
+                     sy + 102, 14, 122, 7, MUTED);
     draw_text_fitted("Next: " + hint, 430, sy + 102, 14, fv.status_w - 166, 7, LABEL);
     draw_text_fitted("Dirty: " + yn(win.is_dirty), 300, sy + 124, 14, 118, 7, win.is_dirty ? WARNING : DONE);
     draw_text_fitted("Autosave: " + yn(win.autosave_enabled) + " (" + std::to_string(static_cast<long long>(win.autosave_interval_s)) + "s)",
                      430, sy + 124, 14, 188, 7, win.autosave_enabled ? DONE : MUTED);
+    draw_text_fitted(since_text("save", win.last_save_at) + "  |  " + since_text("export", win.last_export_at), 630,
+                     sy + 124, 13, fv.status_w - 26, 7, MUTED);
     draw_button(c.path_fix_project_status_btn, "P", BUTTON, !fv.project_path_ok);
     draw_button(c.path_fix_export_status_btn, "E", BUTTON, !fv.export_path_ok);
     draw_button(c.path_fix_all_status_btn, "PE", BUTTON, !fv.project_path_ok || !fv.export_path_ok);
