@@ -21,6 +21,15 @@ struct Export_Options {
     std::int64_t quality = 90;  // JPEG quality of CBZ pages
 };
 
+// The options every front end exports a project with: the chosen format,
+// the project's page size, 300 dpi and quality 90.
+inline Export_Options export_options_for(const Comic_State& state, Export_Format format) {
+    Export_Options opts;
+    opts.format = format;
+    opts.page_size = state.page_size;
+    return opts;
+}
+
 // What every front end calls: forwards to export_comic.
 App_Error export_comic_stub(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                             const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts);

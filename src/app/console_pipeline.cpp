@@ -31,8 +31,6 @@ namespace {
 constexpr float SCRIPT_PROGRESS = 25.0f;
 constexpr float PANEL_PROGRESS = 35.0f;
 constexpr float DONE_PROGRESS = 100.0f;
-constexpr std::int64_t EXPORT_DPI = 300;
-constexpr std::int64_t EXPORT_QUALITY = 90;
 constexpr int AUTO_ALL_MAX_PASSES = 6;
 constexpr std::string_view HINT_PREFIX = "next: ";
 constexpr std::string_view EXPORT_HINT_PREFIX = "next: export ";
@@ -164,12 +162,8 @@ Console_Command_Result run_layout_auto(App_Controller& controller) {
 
 Console_Command_Result run_export(App_Controller& controller, Export_Format format, const std::string& path) {
     Comic_State& state = controller.state;
-    Export_Options opts;
-    opts.format = format;
-    opts.page_size = state.page_size;
-    opts.dpi = EXPORT_DPI;
-    opts.quality = EXPORT_QUALITY;
-    App_Error err = program_procedures().export_comic(path, state.page_layouts, state.panel_images, opts);
+    App_Error err = program_procedures().export_comic(path, state.page_layouts, state.panel_images,
+                                                      export_options_for(state, format));
     if (!is_ok(err)) {
         state.workflow.error_message = err.message;
         return failure(std::move(err));

@@ -1,6 +1,7 @@
-// inkloom-classic: the environment-only configuration, its own screen rule,
-// script request body, image client, text-file placeholders and an export
-// that zips the panel files or writes a one-page PDF (never ImageMagick).
+// inkloom-classic: its immediate-mode window, the environment-only
+// configuration, its own screen rule, script request body, image client,
+// text-file placeholders and an export that zips the panel files or writes
+// a one-page PDF (never ImageMagick).
 
 #include "app/program.h"
 
@@ -8,22 +9,15 @@
 #include "classic/adapters/fal_generation.h"
 #include "classic/adapters/script_request.h"
 #include "classic/config.h"
+#include "classic/gui/window.h"
 #include "classic/placeholders.h"
 #include "classic/screen_rule.h"
 
 namespace inkloom {
 
-namespace {
-
-App_Error run_gui_not_built(Comic_State&) {
-    return new_error(App_Error_Code::Config, "the classic desktop window is not built yet", false);
-}
-
-}  // namespace
-
 const Program_Procedures& program_procedures() {
     static constexpr Program_Procedures procedures{
-        .run_gui = run_gui_not_built,
+        .run_gui = classic::run_gui_app,
         .load_config = classic::load_config,
         .can_open_screen = classic::can_open_screen,
         .build_script_request_json = classic::build_deepseek_request_json,

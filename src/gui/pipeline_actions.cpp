@@ -25,8 +25,6 @@ namespace inkloom {
 namespace {
 
 constexpr std::int64_t PANEL_QUEUE_CAPACITY = 2;
-constexpr std::int64_t EXPORT_DPI = 300;
-constexpr std::int64_t EXPORT_QUALITY = 90;
 constexpr int AUTO_ALL_PASSES = 4;
 
 // The patterns one page steps through, in this order. Four of them name no
@@ -45,14 +43,6 @@ void mark(bool* is_dirty) {
 std::string panel_art_style(const Comic_State& state) {
     const char* fixed = build_profile().desktop_panel_art_style;
     return fixed ? fixed : state.art_style;
-}
-
-// What every wrapper does after its step: the project is marked (also after
-// a failed attempt) and a finished export stamps the export time.
-std::string finish_attempt(Export_Outcome outcome, bool& is_dirty, double& last_export_at) {
-    is_dirty = true;
-    if (outcome.exported) last_export_at = gui_now();
-    return std::move(outcome.status);
 }
 
 }  // namespace
@@ -127,24 +117,6 @@ std::string action_update_panel_prompt(App_Controller& controller, const std::st
     return "Panel description updated";
 }
 
-std::string action_layout_auto(App_Controller& controller, bool* is_dirty) {
-    Comic_State& state = controller.state;
-    const std::vector<Panel> panels = collect_script_panels(state.script);
-    if (panels.empty()) return "No script panels for layout";
-    dispose_page_layouts(state.page_layouts);
-    state.page_layouts = auto_layout_pages(panels, state.page_size, state.story_genre, "");
-    controller.active_screen = App_Screen::Layout;
-    state.workflow.current_step = Workflow_Step::Layout;
-    mark(is_dirty);
-    return "Auto layout generated";
-}
-
-std::string run_layout_action(App_Controller& controller, bool can_layout, bool& is_dirty) {
-    if (!can_layout) return "Generate panels before layout";
-    is_dirty = true;
-    return action_layout_auto(controller);
-}
-
 std::string action_regenerate_page_layout(App_Controller& controller, std::int64_t page_num, bool* is_dirty) {
     std::vector<Page_Layout>& layouts = controller.state.page_layouts;
     if (page_num < 0 || page_num >= static_cast<std::int64_t>(layouts.size())) return "Invalid layout page";
@@ -177,11 +149,7 @@ Export_Outcome export_project(App_Controller& controller, const std::string& exp
     Comic_State& state = controller.state;
     state.workflow.is_generating = true;
     state.workflow.generation_progress = 10.0f;
-    Export_Options opts;
-    opts.format = export_format;
-    opts.page_size = state.page_size;
-    opts.dpi = EXPORT_DPI;
-    opts.quality = EXPORT_QUALITY;
+    const Export_Options opts = export_options_for(state, export_format);
     state.workflow.generation_progress = 40.0f;
     App_Error err = export_comic_stub(export_path, state.page_layouts, state.panel_images, opts);
     state.workflow.generation_progress = 90.0f;
@@ -202,7 +170,7 @@ std::string run_export_action(App_Controller& controller, std::string& export_pa
                               bool can_export, bool& is_dirty, double& last_export_at) {
     normalize_export_path_field(export_path, export_format);
     if (!can_export) return "Export blocked: generate panels + layout first";
-    return finish_attempt(export_project(controller, export_path, export_format), is_dirty, last_export_at);
+    return finish_export_attempt(export_project(controller, export_path, export_format), is_dirty, last_export_at);
 }
 
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,
@@ -240,14 +208,14 @@ std::string action_run_auto_all(App_Controller& controller, const std::string& e
 std::string run_next_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
                             std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
     normalize_export_path_field(export_path, export_format);
-    return finish_attempt(run_next_step(controller, export_path, export_format, pages_count), is_dirty,
+    return finish_export_attempt(run_next_step(controller, export_path, export_format, pages_count), is_dirty,
                           last_export_at);
 }
 
 std::string run_auto_all_action(App_Controller& controller, std::string& export_path, Export_Format export_format,
                                 std::int64_t pages_count, bool& is_dirty, double& last_export_at) {
     normalize_export_path_field(export_path, export_format);
-    return finish_attempt(run_auto_all_steps(controller, export_path, export_format, pages_count), is_dirty,
+    return finish_export_attempt(run_auto_all_steps(controller, export_path, export_format, pages_count), is_dirty,
                           last_export_at);
 }
 

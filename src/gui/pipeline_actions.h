@@ -58,6 +58,10 @@ struct Export_Outcome {
     bool exported = false;
 };
 
+// What every wrapper does after its step: the project is marked (also after
+// a failed attempt) and a finished export stamps last_export_at.
+std::string finish_export_attempt(Export_Outcome outcome, bool& is_dirty, double& last_export_at);
+
 Export_Outcome export_project(App_Controller& controller, const std::string& export_path,
                               Export_Format export_format);
 std::string action_export(App_Controller& controller, const std::string& export_path,

@@ -105,7 +105,8 @@ TEST_F(Classic_Console, WalkSaveAndOpenAgain) {
     test::Program_Run how = test::offline_run(dir.path());
     const Process_Result gui = test::run_program(INKLOOM_CLASSIC_BIN, {"gui"}, how);
     EXPECT_EQ(gui.out, "inkloom: phase6 cli runtime\nDeepSeek configured: false\n"
-                       "Error: the classic desktop window is not built yet\n");
+                       "Error: cannot open the desktop window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    EXPECT_EQ(gui.exit_code, 1);
 }
 
 // The online commands run through curl with this program's request bodies;

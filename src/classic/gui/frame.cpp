@@ -1,0 +1,226 @@
+#include "classic/gui/frame.h"
+
+#include <algorithm>
+#include <string>
+
+#include "classic/config.h"
+#include "classic/gui/actions.h"
+#include "classic/gui/keys.h"
+#include "gui/diagnostics.h"
+#include "gui/field_numbers.h"
+#include "gui/local_helpers.h"
+#include "gui/path_helpers.h"
+#include "gui/pipeline_actions.h"
+#include "gui/project_actions.h"
+#include "gui/session_helpers.h"
+#include "app/console_text.h"
+
+namespace inkloom::classic {
+
+namespace {
+
+void push(Classic_Window& win, const std::string& text) { push_status(win.status_msg, win.action_log, text); }
+void push_dirty(Classic_Window& win, const std::string& text) {
+    push_dirty_status(win.is_dirty, win.status_msg, win.action_log, text);
+}
+
+// The confirmation dialog's answer: No first, then Yes.
+void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
+    const bool no = button_clicked(c.confirm_no_btn, in) || in.pressed(KEY_ESCAPE) || in.pressed(KEY_N);
+    const bool yes = button_clicked(c.confirm_yes_btn, in) || in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) ||
+                     in.pressed(KEY_Y);
+    if (no) {
+        win.show_confirm_overlay = false;
+        win.pending_confirm_action = Pending_Confirm_Action::None;
+        push(win, "Cancelled destructive action");
+        return;
+    }
+    if (!yes) return;
+    const Pending_Confirm_Action action = win.pending_confirm_action;
+    win.show_confirm_overlay = false;
+    win.pending_confirm_action = Pending_Confirm_Action::None;
+    push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
+                                                  win.export_format, win.is_dirty, win.last_autosave_at,
+                                                  win.project_files));
+}
+
+void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
+    for (int i = 0; i < NAV_ITEM_COUNT; ++i) {
+        if (button_clicked(c.nav[static_cast<std::size_t>(i)], in)) {
+            push(win, navigate_screen_with_status(win.controller, static_cast<App_Screen>(i)));
+        }
+    }
+    for (std::int64_t field = 0; field < CLASSIC_FIELD_COUNT; ++field) {
+        if (button_clicked(field_rect(c, field), in)) win.selected_field = field;
+    }
+    if (button_clicked(c.autosave_15_btn, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 15));
+    if (button_clicked(c.autosave_30_btn, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 30));
+    if (button_clicked(c.autosave_60_btn, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 60));
+}
+
+void set_format(Classic_Window& win, Export_Format f) {
+    push(win, set_export_format_with_message(win.export_format, win.export_path, f, win.is_dirty));
+}
+
+void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Classic_Controls& c,
+                   const Frame_Input& in) {
+    App_Controller& ctl = win.controller;
+    const App_Screen screen = ctl.active_screen;
+    auto clicked = [&](const Rectangle& r) { return button_clicked(r, in); };
+
+    if (clicked(c.export_copy_btn)) push(win, copy_text_with_status(win.export_path, "Copied export path to clipboard"));
+    if (clicked(c.export_preset_btn)) push_dirty(win, set_export_preset_with_message(win.export_path, win.export_format));
+    if (clicked(c.path_fix_btn)) push_dirty(win, normalize_export_path_with_message(win.export_path, win.export_format));
+    if (clicked(c.project_fix_btn)) push_dirty(win, normalize_project_path_with_message(win.project_path));
+    if (clicked(c.project_from_export_btn)) {
+        push_dirty(win, set_project_path_from_export_with_message(win.project_path, win.export_path));
+    }
+    if (clicked(c.export_project_btn)) {
+        push_dirty(win, set_export_path_from_project_with_message(win.export_path, win.project_path,
+                                                                  win.export_format));
+    }
+    if (clicked(c.path_fix_project_status_btn) && !fv.project_path_ok) {
+        push_dirty(win, normalize_project_path_with_message(win.project_path));
+    }
+    if (clicked(c.path_fix_export_status_btn) && !fv.export_path_ok) {
+        push_dirty(win, normalize_export_path_with_message(win.export_path, win.export_format));
+    }
+    if (clicked(c.path_fix_all_status_btn) && (!fv.project_path_ok || !fv.export_path_ok)) {
+        push_dirty(win, fix_all_paths_with_message(win.project_path, win.export_path, win.export_format));
+    }
+    if (clicked(c.pdf_format_btn)) set_format(win, Export_Format::PDF);
+    if (clicked(c.png_format_btn)) set_format(win, Export_Format::PNG);
+    if (clicked(c.cbz_format_btn)) set_format(win, Export_Format::CBZ);
+    if (clicked(c.script_src_local_btn)) push(win, select_script_source(win.use_deepseek_script, false, fv.has_deepseek_key));
+    if (clicked(c.script_src_deepseek_btn)) {
+        push(win, select_script_source(win.use_deepseek_script, true, fv.has_deepseek_key));
+    }
+    if (clicked(c.summary_show_btn)) {
+        push_status_if_nonempty(win.status_msg, win.action_log, toggle_summary_show_if_supported(screen, win.summary_opts));
+    }
+    if (clicked(c.summary_sort_btn)) {
+        push_status_if_nonempty(win.status_msg, win.action_log, toggle_summary_sort_if_supported(screen, win.summary_opts));
+    }
+    if (screen == App_Screen::Script || screen == App_Screen::Panels) {
+        if (clicked(c.summary_prev_btn)) step_summary_cursor(win, -1);
+        if (clicked(c.summary_next_btn)) step_summary_cursor(win, +1);
+    }
+    if (clicked(c.new_btn)) request_reset(win, fv.shift_down);
+    if (clicked(c.save_btn)) {
+        push(win, save_project_session_with_message(win.project_path, ctl.state, win.is_dirty, win.last_autosave_at,
+                                                    win.last_save_at, "Saved project", win.project_files));
+    }
+    if (clicked(c.open_btn)) request_open(win, fv.shift_down);
+    if (clicked(c.auto_save_btn)) {
+        push(win, run_auto_all_save_action(ctl, win.project_path, win.export_path, win.export_format, fv.pages_count,
+                                           win.use_deepseek_script, win.is_dirty, win.last_export_at,
+                                           win.last_autosave_at, win.last_save_at, win.project_files));
+    }
+    if (clicked(c.autosave_btn)) push(win, toggle_autosave_with_message(win.autosave_enabled));
+    if (clicked(c.help_btn)) toggle_help_overlay(win.show_help_overlay);
+    if (clicked(c.clear_field_btn)) {
+        push(win, clear_selected_field_with_message(win.selected_field, ctl.state, win.export_path,
+                                                    win.local_script_pages, win.project_path,
+                                                    win.autosave_interval_text, win.is_dirty));
+    }
+    if (clicked(c.reset_helpers_btn)) {
+        push_dirty(win, reset_helper_fields_with_message(win.export_path, win.local_script_pages,
+                                                         win.autosave_interval_text, win.export_format));
+    }
+
+    // The action-log card's buttons exist where the card is shown.
+    if (screen != App_Screen::Script && screen != App_Screen::Panels) {
+        const std::string hint = classic::gui_next_hint(ctl);
+        if (clicked(c.log_reset_btn)) push(win, reset_log_view_with_message(win.log_show_lines, win.log_oldest_first));
+        if (clicked(c.report_file_btn)) push(win, write_session_report_with_message(diagnostics_context(win, fv, hint)));
+        if (clicked(c.log_copy_btn)) push(win, copy_action_log_snapshot_with_message(diagnostics_context(win, fv, hint)));
+        if (clicked(c.diag_file_btn)) push(win, write_diagnostics_with_message(diagnostics_context(win, fv, hint)));
+        if (clicked(c.log_clear_btn)) set_status(win.status_msg, clear_action_log_with_message(win.action_log));
+        if (clicked(c.status_copy_btn)) push(win, copy_text_with_status(win.status_msg, "Copied status to clipboard"));
+        if (clicked(c.diag_copy_btn)) push(win, copy_diagnostics_with_message(diagnostics_context(win, fv, hint)));
+    }
+
+    if (clicked(c.script_btn)) push(win, run_script_action(ctl, fv.pages_count, win.use_deepseek_script, win.is_dirty));
+    if (clicked(c.panels_btn)) push(win, run_panels_action(ctl, fv.can_generate_panels, win.is_dirty));
+    if (clicked(c.layout_btn)) push(win, run_layout_action(ctl, fv.can_layout, win.is_dirty));
+    if (clicked(c.export_btn)) {
+        push(win, classic::run_export_action(ctl, win.export_path, win.export_format, fv.can_export, win.is_dirty,
+                                             win.last_export_at));
+    }
+    if (clicked(c.next_btn)) {
+        push(win, classic::run_next_action(ctl, win.export_path, win.export_format, fv.pages_count,
+                                           win.use_deepseek_script, win.is_dirty, win.last_export_at));
+    }
+    if (clicked(c.auto_btn)) {
+        push(win, classic::run_auto_all_action(ctl, win.export_path, win.export_format, fv.pages_count,
+                                               win.use_deepseek_script, win.is_dirty, win.last_export_at));
+    }
+}
+
+// The Panels screen's wheel moves the panel cursor, clamped to the panels.
+void panels_wheel(Classic_Window& win, const Frame_Input& in) {
+    if (win.controller.active_screen != App_Screen::Panels || in.wheel == 0.0f) return;
+    const std::int64_t count = count_script_panels(win.controller.state.script);
+    if (count == 0) return;
+    std::int64_t& cursor = win.summary_opts.panel_cursor;
+    cursor = std::clamp<std::int64_t>(cursor - static_cast<std::int64_t>(in.wheel), 0, count - 1);
+    push(win, "Viewing panel " + std::to_string(cursor + 1) + "/" + std::to_string(count));
+}
+
+}  // namespace
+
+Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in) {
+    Classic_Frame_Step step;
+    Classic_Frame_Values& fv = step.values;
+    fv = frame_geometry(in.screen_w, in.screen_h);
+    fv.has_deepseek_key = !classic::load_config().deepseek_api_key.empty();
+    step.controls = build_controls(fv);
+    const Classic_Controls& c = step.controls;
+
+    // Keys that serve the overlays themselves.
+    const bool help_was_open = win.show_help_overlay;
+    const bool confirm_was_open = win.show_confirm_overlay;
+    if (in.pressed(KEY_SLASH)) toggle_help_overlay(win.show_help_overlay);
+    if (in.pressed(KEY_ESCAPE)) close_help_overlay_if_open(win.show_help_overlay);
+    // Escape ends the session only when no overlay takes it.
+    step.end_session = in.pressed(KEY_ESCAPE) && !help_was_open && !confirm_was_open;
+    fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
+
+    if (!fv.interaction_locked) {
+        apply_screen_and_field_keys(win, in);
+        screen_and_field_clicks(win, c, in);
+    }
+
+    fv.pages_count = parse_pages_or_default(win.local_script_pages, DEFAULT_SCRIPT_PAGES);
+    fv.autosave_secs = parse_autosave_interval(win.autosave_interval_text, DEFAULT_AUTOSAVE_SECONDS);
+    win.autosave_interval_s = static_cast<double>(fv.autosave_secs);
+    if (win.selected_field != 6 && trim_space(win.autosave_interval_text).empty()) {
+        win.autosave_interval_text = std::to_string(fv.autosave_secs);
+    }
+
+    const Comic_State& state = win.controller.state;
+    fv.shift_down = in.shift_held();
+    fv.can_generate_panels = !state.script.pages.empty();
+    fv.can_layout = !state.panel_images.empty();
+    fv.can_export = !state.page_layouts.empty() && !state.panel_images.empty();
+    fv.project_path_ok = project_path_is_normalized(win.project_path);
+    fv.export_path_ok = export_path_matches_format(win.export_path, win.export_format);
+
+    if (win.show_confirm_overlay) confirmation_step(win, c, in);
+
+    if (!fv.interaction_locked) {
+        button_clicks(win, fv, c, in);
+        apply_function_keys(win, fv, in);
+        apply_ctrl_shortcuts(win, fv, in);
+        apply_typing(win, in);
+        panels_wheel(win, in);
+    }
+
+    push_status_if_nonempty(win.status_msg, win.action_log,
+                            autosave_tick_with_message(win.project_path, win.controller.state, win.autosave_enabled,
+                                                       win.is_dirty, win.last_autosave_at, win.last_save_at,
+                                                       win.autosave_interval_s, win.project_files));
+    return step;
+}
+
+}  // namespace inkloom::classic

@@ -1,0 +1,22 @@
+#pragma once
+// One frame of inkloom-classic's window without drawing: the frame's values
+// and control rectangles for the window size, the overlay keys, screens and
+// fields, the confirmation, the buttons, function keys, shortcuts and
+// typing, the Panels screen's wheel and the autosave tick. Tests drive it
+// with scripted input snapshots and no window.
+
+#include "classic/gui/controls.h"
+#include "classic/gui/window_state.h"
+#include "gui/frame_input.h"
+
+namespace inkloom::classic {
+
+struct Classic_Frame_Step {
+    Classic_Frame_Values values;
+    Classic_Controls controls;
+    bool end_session = false;  // Escape with no overlay to close
+};
+
+Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in);
+
+}  // namespace inkloom::classic

@@ -1,0 +1,249 @@
+#include "classic/gui/keys.h"
+
+#include "classic/gui/actions.h"
+#include "gui/field_numbers.h"
+#include "gui/list_cursors.h"
+#include "gui/local_helpers.h"
+#include "gui/path_helpers.h"
+#include "gui/platform.h"
+#include "gui/project_actions.h"
+#include "gui/session_helpers.h"
+#include "ui/navigation.h"
+
+namespace inkloom::classic {
+
+namespace {
+
+constexpr std::int64_t AUTOSAVE_KEY_STEP = 5;
+
+void push(Classic_Window& win, const std::string& text) { push_status(win.status_msg, win.action_log, text); }
+void push_dirty(Classic_Window& win, const std::string& text) {
+    push_dirty_status(win.is_dirty, win.status_msg, win.action_log, text);
+}
+
+std::string copy_field_to_clipboard(Classic_Window& win) {
+    return copy_text_with_status(selected_field_value(win, win.selected_field), "Copied selected field to clipboard");
+}
+
+}  // namespace
+
+void append_char(std::string& dst, char ch) { dst.push_back(ch); }
+
+void pop_char(std::string& dst) {
+    if (!dst.empty()) dst.pop_back();
+}
+
+std::string* selected_field_ptr(Classic_Window& win, std::int64_t field) {
+    Comic_State& state = win.controller.state;
+    switch (field) {
+        case 0: return &state.story_idea;
+        case 1: return &state.story_genre;
+        case 2: return &state.target_audience;
+        case 3: return &win.export_path;
+        case 4: return &win.local_script_pages;
+        case 5: return &win.project_path;
+        case 6: return &win.autosave_interval_text;
+        default: return nullptr;
+    }
+}
+
+std::string selected_field_value(Classic_Window& win, std::int64_t field) {
+    const std::string* text = selected_field_ptr(win, field);
+    return text ? *text : std::string();
+}
+
+std::string toggle_log_lines_with_message(std::int32_t& log_show_lines) {
+    log_show_lines = log_show_lines == 6 ? 4 : 6;
+    return "Log lines: " + std::to_string(log_show_lines);
+}
+
+std::string toggle_log_order_with_message(bool& log_oldest_first) {
+    log_oldest_first = !log_oldest_first;
+    return std::string("Log order: ") + (log_oldest_first ? "oldest" : "newest") + " first";
+}
+
+Diagnostics_Action_Context diagnostics_context(const Classic_Window& win, const Classic_Frame_Values& fv,
+                                               const std::string& next_hint) {
+    return make_diagnostics_action_context(win.controller, win.action_log, win.is_dirty, win.autosave_enabled,
+                                           fv.project_path_ok, fv.export_path_ok, fv.autosave_secs, win.project_path,
+                                           win.export_path, win.log_show_lines, win.log_oldest_first, next_hint);
+}
+
+std::string select_script_source(bool& use_deepseek_script, bool deepseek, bool has_deepseek_key) {
+    if (!deepseek) {
+        use_deepseek_script = false;
+        return "Script source: Local";
+    }
+    if (!has_deepseek_key) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
+    use_deepseek_script = true;
+    return "Script source: DeepSeek";
+}
+
+void step_summary_cursor(Classic_Window& win, std::int64_t delta) {
+    const Comic_Script& script = win.controller.state.script;
+    if (win.controller.active_screen == App_Screen::Script) {
+        const auto count = static_cast<std::int64_t>(script.pages.size());
+        if (count == 0) return;
+        std::int64_t& cursor = win.summary_opts.script_page_cursor;
+        cursor = step_cursor(count, cursor, delta);
+        push(win, "Viewing script page " + std::to_string(cursor + 1) + "/" + std::to_string(count));
+    } else if (win.controller.active_screen == App_Screen::Panels) {
+        const std::int64_t count = count_script_panels(script);
+        if (count == 0) return;
+        std::int64_t& cursor = win.summary_opts.panel_cursor;
+        cursor = step_cursor(count, cursor, delta);
+        push(win, "Viewing panel " + std::to_string(cursor + 1) + "/" + std::to_string(count));
+    }
+}
+
+void request_reset(Classic_Window& win, bool shift_down) {
+    if (win.is_dirty && !shift_down) {
+        push(win, request_confirmation(win.show_confirm_overlay, win.show_help_overlay, win.pending_confirm_action,
+                                       Pending_Confirm_Action::Reset_Project, "Confirm reset?"));
+        return;
+    }
+    push(win, reset_project_session(win.controller, win.is_dirty, win.last_autosave_at, false, win.project_files));
+}
+
+void request_open(Classic_Window& win, bool shift_down) {
+    if (win.is_dirty && !shift_down) {
+        push(win, request_confirmation(win.show_confirm_overlay, win.show_help_overlay, win.pending_confirm_action,
+                                       Pending_Confirm_Action::Open_Project, "Confirm open?"));
+        return;
+    }
+    push(win, open_project_session(win.controller, win.project_path, win.export_path, win.export_format,
+                                   win.is_dirty, win.last_autosave_at, win.project_files));
+}
+
+void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {
+    for (int i = 0; i < 8; ++i) {
+        // A refused screen changes nothing and says nothing.
+        if (in.pressed(KEY_ONE + i)) (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
+    }
+    if (in.pressed(KEY_TAB)) win.selected_field = (win.selected_field + 1) % CLASSIC_FIELD_COUNT;
+    constexpr int select_keys[] = {KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F11, KEY_F12};
+    for (int i = 0; i < 6; ++i) {
+        if (in.pressed(select_keys[i])) win.selected_field = i;
+    }
+}
+
+void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
+    App_Controller& c = win.controller;
+    if (in.pressed(KEY_F5)) push(win, run_script_action(c, fv.pages_count, win.use_deepseek_script, win.is_dirty));
+    if (in.pressed(KEY_F6)) push(win, run_panels_action(c, fv.can_generate_panels, win.is_dirty));
+    if (in.pressed(KEY_F7)) push(win, run_layout_action(c, fv.can_layout, win.is_dirty));
+    if (in.pressed(KEY_F8)) {
+        push(win, classic::run_export_action(c, win.export_path, win.export_format, fv.can_export, win.is_dirty,
+                                             win.last_export_at));
+    }
+    if (in.pressed(KEY_F9)) {
+        push(win, classic::run_next_action(c, win.export_path, win.export_format, fv.pages_count,
+                                           win.use_deepseek_script, win.is_dirty, win.last_export_at));
+    }
+    if (in.pressed(KEY_F10)) {
+        push(win, classic::run_auto_all_action(c, win.export_path, win.export_format, fv.pages_count,
+                                               win.use_deepseek_script, win.is_dirty, win.last_export_at));
+    }
+}
+
+void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
+    if (!in.ctrl_held()) return;
+    const bool shift = in.shift_held();
+    App_Controller& c = win.controller;
+    const App_Screen screen = c.active_screen;
+
+    if (in.pressed(KEY_S)) {
+        push(win, save_project_session_with_message(win.project_path, c.state, win.is_dirty, win.last_autosave_at,
+                                                    win.last_save_at, "Saved project", win.project_files));
+    }
+    if (in.pressed(KEY_N)) request_reset(win, shift);
+    if (in.pressed(KEY_O)) request_open(win, shift);
+    if (in.pressed(KEY_E)) {
+        push(win, classic::run_export_action(c, win.export_path, win.export_format, fv.can_export, win.is_dirty,
+                                             win.last_export_at));
+    }
+    if (in.pressed(KEY_G) && !shift) {
+        push(win, select_script_source(win.use_deepseek_script, !win.use_deepseek_script, fv.has_deepseek_key));
+    }
+    if (in.pressed(KEY_H)) push_status_if_nonempty(win.status_msg, win.action_log,
+                                                   toggle_summary_show_if_supported(screen, win.summary_opts));
+    if (in.pressed(KEY_J) && !shift) {
+        push_status_if_nonempty(win.status_msg, win.action_log,
+                                toggle_summary_sort_if_supported(screen, win.summary_opts));
+    }
+    if (in.pressed(KEY_LEFT_BRACKET)) step_summary_cursor(win, -1);
+    if (in.pressed(KEY_RIGHT_BRACKET)) step_summary_cursor(win, +1);
+    if (in.pressed(KEY_MINUS)) {
+        push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, fv.autosave_secs - AUTOSAVE_KEY_STEP));
+    }
+    if (in.pressed(KEY_EQUAL)) {
+        push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, fv.autosave_secs + AUTOSAVE_KEY_STEP));
+    }
+    if (in.pressed(KEY_SEVEN)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 15));
+    if (in.pressed(KEY_EIGHT)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 30));
+    if (in.pressed(KEY_NINE)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 60));
+    if (in.pressed(KEY_ZERO)) {
+        push_dirty(win, reset_helper_fields_with_message(win.export_path, win.local_script_pages,
+                                                         win.autosave_interval_text, win.export_format));
+    }
+    if (in.pressed(KEY_L) && !shift) set_status(win.status_msg, clear_action_log_with_message(win.action_log));
+    if (in.pressed(KEY_V)) {
+        push_status_if_nonempty(win.status_msg, win.action_log,
+                                paste_clipboard_into_selected_field_with_message(
+                                    win.selected_field, c.state, win.export_path, win.local_script_pages,
+                                    win.project_path, win.autosave_interval_text, win.is_dirty));
+    }
+    if (in.pressed(KEY_BACKSPACE)) {
+        push(win, clear_selected_field_with_message(win.selected_field, c.state, win.export_path,
+                                                    win.local_script_pages, win.project_path,
+                                                    win.autosave_interval_text, win.is_dirty));
+    }
+    if (!shift) return;
+
+    const std::string hint = classic::gui_next_hint(c);
+    if (in.pressed(KEY_L)) push(win, copy_action_log_snapshot_with_message(diagnostics_context(win, fv, hint)));
+    if (in.pressed(KEY_Z)) push(win, reset_log_view_with_message(win.log_show_lines, win.log_oldest_first));
+    if (in.pressed(KEY_W)) push(win, write_session_report_with_message(diagnostics_context(win, fv, hint)));
+    if (in.pressed(KEY_I)) push(win, copy_field_to_clipboard(win));
+    if (in.pressed(KEY_C)) push(win, copy_text_with_status(win.status_msg, "Copied status to clipboard"));
+    if (in.pressed(KEY_Y)) push(win, copy_diagnostics_with_message(diagnostics_context(win, fv, hint)));
+    if (in.pressed(KEY_T)) push(win, toggle_log_lines_with_message(win.log_show_lines));
+    if (in.pressed(KEY_B)) push(win, toggle_log_order_with_message(win.log_oldest_first));
+    if (in.pressed(KEY_R)) push(win, write_diagnostics_with_message(diagnostics_context(win, fv, hint)));
+    if (in.pressed(KEY_X)) push(win, copy_text_with_status(win.export_path, "Copied export path to clipboard"));
+    if (in.pressed(KEY_P)) push_dirty(win, set_export_preset_with_message(win.export_path, win.export_format));
+    if (in.pressed(KEY_D)) {
+        push_dirty(win, set_export_path_from_project_with_message(win.export_path, win.project_path,
+                                                                  win.export_format));
+    }
+    if (in.pressed(KEY_G)) push_dirty(win, set_project_path_from_export_with_message(win.project_path, win.export_path));
+    if (in.pressed(KEY_J) || in.pressed(KEY_K)) push_dirty(win, normalize_project_path_with_message(win.project_path));
+    if (in.pressed(KEY_M) || in.pressed(KEY_F)) {
+        push_dirty(win, normalize_export_path_with_message(win.export_path, win.export_format));
+    }
+    if (in.pressed(KEY_U)) {
+        push_dirty(win, fix_all_paths_with_message(win.project_path, win.export_path, win.export_format));
+    }
+    if (in.pressed(KEY_A)) push(win, toggle_autosave_with_message(win.autosave_enabled));
+}
+
+void apply_typing(Classic_Window& win, const Frame_Input& in) {
+    std::string* field = selected_field_ptr(win, win.selected_field);
+    if (!field) return;
+    const bool modifier = in.ctrl_held() || in.held(KEY_LEFT_ALT) || in.held(KEY_RIGHT_ALT);
+    if (!modifier) {
+        for (std::size_t i = 0; i < in.typed_count; ++i) {
+            const std::int32_t code = in.typed[i];
+            if (code < 32 || code > 126) continue;
+            if (win.selected_field == 6 && (code < '0' || code > '9')) continue;
+            append_char(*field, static_cast<char>(code));
+            win.is_dirty = true;
+        }
+    }
+    if (in.pressed(KEY_BACKSPACE)) {
+        pop_char(*field);
+        win.is_dirty = true;
+    }
+}
+
+}  // namespace inkloom::classic

@@ -1,0 +1,30 @@
+#include "classic/gui/window_state.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gui/session_helpers.h"
+
+namespace inkloom::classic {
+
+Classic_Window new_classic_window(Comic_State state, double now) {
+    Classic_Window win;
+    win.controller = new_controller(std::move(state));
+    win.last_autosave_at = now;
+    push_status(win.status_msg, win.action_log, "GUI ready");
+    return win;
+}
+
+Classic_Frame_Values frame_geometry(std::int32_t screen_w, std::int32_t screen_h) {
+    Classic_Frame_Values fv;
+    fv.screen_w = screen_w;
+    fv.screen_h = screen_h;
+    fv.compact_mode = screen_h < 860;
+    fv.main_w = std::max(screen_w - 302, 960);
+    fv.status_w = (fv.main_w - 2) / 2;
+    fv.log_x = fv.status_w + 284;
+    fv.lower_y = std::max(screen_h - 252, 450);
+    return fv;
+}
+
+}  // namespace inkloom::classic

@@ -1,0 +1,103 @@
+// The classic window's pipeline actions, hint and drivers on the offline
+// path, with the project's export written by the program's own exporter.
+
+#include <gtest/gtest.h>
+
+#include "classic/gui/actions.h"
+#include "classic_frames.h"
+
+namespace inkloom {
+namespace {
+
+using test::Classic_Frame_Test;
+
+using Classic_Actions = Classic_Frame_Test;
+
+TEST_F(Classic_Actions, HintAndLabelFollowThePipeline) {
+    App_Controller& c = win.controller;
+    EXPECT_EQ(classic::gui_next_hint_with_source(c, true), "generate script");
+    EXPECT_EQ(classic::gui_next_hint(c), "generate script local");
+    EXPECT_EQ(classic::action_generate_local_script(c, 2), "Generated local script");
+    EXPECT_EQ(c.state.script.pages.size(), 2u);
+    EXPECT_EQ(c.active_screen, App_Screen::Script);
+    EXPECT_EQ(c.state.script.synopsis.find("A local GUI adventure") != std::string::npos ||
+                  c.state.script.pages[0].panels[0].description.find("A local GUI adventure") != std::string::npos,
+              true);
+    EXPECT_EQ(c.state.characters.size(), c.state.script.characters.size());
+    EXPECT_EQ(classic::gui_next_hint(c), "generate panels local");
+    EXPECT_EQ(classic::action_generate_local_panels(c), "Generated local panels");
+    EXPECT_EQ(classic::gui_next_hint(c), "layout auto");
+
+    const struct {
+        const char* hint;
+        const char* label;
+    } labels[] = {{"generate script", "Generate Script"},
+                  {"generate script local", "Generate Script Local"},
+                  {"generate panels local", "Generate Panels Local"},
+                  {"layout auto", "Layout"},
+                  {"export pdf", "Export"},
+                  {"something", "Next"}};
+    for (const auto& l : labels) EXPECT_EQ(classic::recommended_label_from_hint(l.hint), l.label);
+    EXPECT_EQ(classic::pending_action_name(Pending_Confirm_Action::Reset_Project), "reset project");
+    EXPECT_EQ(classic::pending_action_name(Pending_Confirm_Action::Open_Project), "open project");
+    EXPECT_EQ(classic::pending_action_name(Pending_Confirm_Action::None), "continue");
+}
+
+TEST_F(Classic_Actions, RegenerationKeepsOneEntryAndClearsTheError) {
+    App_Controller& c = win.controller;
+    EXPECT_EQ(classic::action_regenerate_panel(c, "nope"), "Panel nope not found in script");
+    classic::action_generate_local_script(c, 2);
+    classic::action_generate_local_panels(c);
+    const std::string id = c.state.script.pages[0].panels[0].panel_id;
+    const std::string first_url = c.state.panel_images.at(id).url;
+    c.state.panel_errors[id] = "earlier failure";
+    EXPECT_EQ(classic::action_regenerate_panel(c, id), "Regenerated panel " + id);
+    EXPECT_EQ(c.state.panel_images.size(), 2u);
+    EXPECT_NE(c.state.panel_images.at(id).url, first_url);
+    EXPECT_EQ(c.state.panel_errors.count(id), 0u);
+}
+
+TEST_F(Classic_Actions, AutoAllExportsAPdfAndSaves) {
+    win.export_path = dir.file("out.pdf");
+    win.project_path = dir.file("p.comic.json");
+    const std::string text = classic::run_auto_all_save_action(
+        win.controller, win.project_path, win.export_path, win.export_format, 2, false, win.is_dirty,
+        win.last_export_at, win.last_autosave_at, win.last_save_at, win.project_files);
+    EXPECT_EQ(text, "Auto-all + saved: " + dir.file("p.comic.json"));
+    EXPECT_EQ(test::read_file(dir.file("out.pdf")).rfind("%PDF", 0), 0u);
+    EXPECT_TRUE(test::file_exists(dir.file("p.comic.json")));
+    EXPECT_FALSE(win.is_dirty);
+    EXPECT_GE(win.last_export_at, 0.0);
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Export);
+    EXPECT_EQ(win.controller.state.workflow.current_step, Workflow_Step::Complete);
+}
+
+TEST_F(Classic_Actions, AFailedExportIsNoFinishedExport) {
+    App_Controller& c = win.controller;
+    for (int i = 0; i < 3; ++i) classic::action_run_next(c, dir.file("x.pdf"), Export_Format::PDF, 2, false);
+    ASSERT_FALSE(c.state.page_layouts.empty());
+    // On the Export screen with a path that cannot be written.
+    c.active_screen = App_Screen::Export;
+    std::string bad = dir.file("missing/dir/that/is/a/file");
+    test::write_file(dir.file("missing"), "x");
+    win.last_export_at = -1.0;
+    const std::string text = classic::run_next_action(c, bad, Export_Format::PDF, 2, false, win.is_dirty,
+                                                      win.last_export_at);
+    EXPECT_EQ(text.find("Exported"), std::string::npos) << text;
+    EXPECT_EQ(win.last_export_at, -1.0);
+    EXPECT_EQ(classic::action_run_auto_all_local(c, bad, Export_Format::PDF, 2, false),
+              "Auto-all could not complete");
+}
+
+TEST_F(Classic_Actions, DeepSeekSourceWithoutAKey) {
+    App_Controller& c = win.controller;
+    EXPECT_EQ(classic::action_run_auto_all_local(c, dir.file("x.pdf"), Export_Format::PDF, 2, true),
+              "Auto-all could not complete");
+    EXPECT_TRUE(c.state.script.pages.empty());
+    bool dirty = false;
+    EXPECT_EQ(classic::run_panels_action(c, false, dirty), "Generate script before panels");
+    EXPECT_FALSE(dirty);
+}
+
+}  // namespace
+}  // namespace inkloom

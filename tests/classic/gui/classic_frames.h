@@ -1,0 +1,63 @@
+#pragma once
+// Scripted frames for inkloom-classic's window: a window state in a fresh
+// offline folder (placeholders there too) and input snapshots with a click,
+// key presses or typed text.
+
+#include <initializer_list>
+#include <string>
+
+#include "classic/gui/frame.h"
+#include "classic/gui/window_state.h"
+#include "core/state.h"
+#include "gui/fake_platform.h"
+#include "support/test_support.h"
+
+namespace inkloom::test {
+
+inline Frame_Input classic_frame(int w = 1600, int h = 1000) {
+    Frame_Input in;
+    in.screen_w = w;
+    in.screen_h = h;
+    in.mouse_x = -1.0f;
+    in.mouse_y = -1.0f;
+    return in;
+}
+
+inline Frame_Input click_frame(const Rectangle& r, int w = 1600, int h = 1000) {
+    Frame_Input in = classic_frame(w, h);
+    in.mouse_x = r.x + r.width / 2;
+    in.mouse_y = r.y + r.height / 2;
+    in.left_pressed = true;
+    in.left_down = true;
+    return in;
+}
+
+// Keys pressed in this frame; the held ones (modifiers) are held too.
+inline Frame_Input key_frame(std::initializer_list<int> pressed, std::initializer_list<int> held = {}) {
+    Frame_Input in = classic_frame();
+    for (int k : pressed) {
+        in.keys_pressed.set(static_cast<std::size_t>(k));
+        in.keys_down.set(static_cast<std::size_t>(k));
+    }
+    for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
+    return in;
+}
+
+inline Frame_Input typed_frame(const std::string& text) {
+    Frame_Input in = classic_frame();
+    for (char ch : text) in.typed[in.typed_count++] = static_cast<unsigned char>(ch);
+    return in;
+}
+
+class Classic_Frame_Test : public Offline_Folder_Test {
+protected:
+    classic::Classic_Frame_Step run(const Frame_Input& in) { return classic::classic_frame_update(win, in); }
+    classic::Classic_Controls controls() { return classic::build_controls(classic::frame_geometry(1600, 1000)); }
+    void click(const Rectangle& r) { run(click_frame(r)); }
+
+    Scoped_Env tmpdir{"TMPDIR", dir.path()};
+    Scoped_Fake_Platform platform;
+    classic::Classic_Window win = classic::new_classic_window(new_initial_state(), 0.0);
+};
+
+}  // namespace inkloom::test

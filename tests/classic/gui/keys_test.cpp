@@ -1,0 +1,161 @@
+// The classic window's keys on scripted frames: overlays, confirmation,
+// screens and fields, shortcuts and typing.
+
+#include <gtest/gtest.h>
+
+#include "classic/gui/keys.h"
+#include "classic_frames.h"
+#include "ui/navigation.h"
+
+namespace inkloom {
+namespace {
+
+using test::key_frame;
+using test::typed_frame;
+
+using Classic_Keys = test::Classic_Frame_Test;
+
+TEST_F(Classic_Keys, SlashOpensHelpWithoutTypingAndEscapeEndsOnlyWhenFree) {
+    win.selected_field = 3;
+    win.export_path.clear();
+    Frame_Input slash = typed_frame("/");
+    slash.keys_pressed.set(KEY_SLASH);
+    run(slash);
+    EXPECT_TRUE(win.show_help_overlay);
+    EXPECT_EQ(win.export_path, "");
+    run(slash);
+    EXPECT_FALSE(win.show_help_overlay);
+    EXPECT_EQ(win.export_path, "/");
+
+    run(slash);
+    EXPECT_FALSE(run(key_frame({KEY_ESCAPE})).end_session);  // Escape closes the help first
+    EXPECT_FALSE(win.show_help_overlay);
+    EXPECT_TRUE(run(key_frame({KEY_ESCAPE})).end_session);
+}
+
+TEST_F(Classic_Keys, ConfirmationCancelsAndConfirms) {
+    win.is_dirty = true;
+    run(key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
+    EXPECT_TRUE(win.show_confirm_overlay);
+    EXPECT_EQ(win.status_msg, "Confirm reset?");
+    const classic::Classic_Frame_Step esc = run(key_frame({KEY_ESCAPE}));
+    EXPECT_FALSE(esc.end_session);
+    EXPECT_FALSE(win.show_confirm_overlay);
+    EXPECT_EQ(win.status_msg, "Cancelled destructive action");
+
+    win.controller.state.story_idea = "kept?";
+    run(key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
+    run(key_frame({KEY_Y}));
+    EXPECT_EQ(win.status_msg, "Reset project");
+    EXPECT_EQ(win.controller.state.story_idea, "");
+
+    // Shift lets a dirty reset through at once.
+    win.is_dirty = true;
+    win.controller.state.story_idea = "again";
+    run(key_frame({KEY_N}, {KEY_LEFT_CONTROL, KEY_LEFT_SHIFT}));
+    EXPECT_FALSE(win.show_confirm_overlay);
+    EXPECT_EQ(win.controller.state.story_idea, "");
+}
+
+TEST_F(Classic_Keys, FieldsAndTyping) {
+    run(key_frame({KEY_F4}));
+    EXPECT_EQ(win.selected_field, 3);
+    win.selected_field = 6;
+    run(key_frame({KEY_TAB}));
+    EXPECT_EQ(win.selected_field, 0);
+
+    run(typed_frame("Hi!"));
+    EXPECT_EQ(win.controller.state.story_idea, "Hi!");
+    EXPECT_TRUE(win.is_dirty);
+
+    // Typed characters are ignored while Control is held.
+    Frame_Input ctrl_s = typed_frame("s");
+    ctrl_s.keys_down.set(KEY_LEFT_CONTROL);
+    run(ctrl_s);
+    EXPECT_EQ(win.controller.state.story_idea, "Hi!");
+
+    win.selected_field = 6;
+    win.autosave_interval_text = "";
+    run(typed_frame("a4"));
+    EXPECT_EQ(win.autosave_interval_text, "4");
+
+    win.selected_field = 1;
+    run(key_frame({KEY_BACKSPACE}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(win.controller.state.story_genre, "");
+    win.is_dirty = false;
+    run(key_frame({KEY_BACKSPACE}));
+    EXPECT_TRUE(win.is_dirty);
+}
+
+struct Shortcut_Case {
+    int key;
+    bool shift;
+    const char* status;
+};
+
+TEST_F(Classic_Keys, ShortcutsShowTheirStatus) {
+    const Shortcut_Case cases[] = {
+        {KEY_G, false, "DeepSeek key missing (set DEEPSEEK_API_KEY)"},
+        {KEY_SEVEN, false, "Autosave interval: 15s"},
+        {KEY_EQUAL, false, "Autosave interval: 20s"},
+        {KEY_MINUS, false, "Autosave interval: 15s"},
+        {KEY_T, true, "Log lines: 4"},
+        {KEY_B, true, "Log order: oldest first"},
+        {KEY_A, true, "Autosave: no"},
+        {KEY_X, true, "Copied export path to clipboard"},
+        {KEY_C, true, "Copied status to clipboard"},
+        {KEY_I, true, "Copied selected field to clipboard"},
+        {KEY_Z, true, "Reset log view"},
+        {KEY_E, false, "Export blocked: generate panels + layout first"},
+    };
+    for (const Shortcut_Case& c : cases) {
+        if (c.shift) {
+            run(key_frame({c.key}, {KEY_LEFT_CONTROL, KEY_LEFT_SHIFT}));
+        } else {
+            run(key_frame({c.key}, {KEY_LEFT_CONTROL}));
+        }
+        EXPECT_EQ(win.status_msg, c.status) << c.key;
+    }
+    EXPECT_FALSE(win.use_deepseek_script);
+    // Ctrl+7 also tries the Export screen, which needs page layouts.
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
+
+    run(key_frame({KEY_L}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(win.status_msg, "Action log cleared");
+    EXPECT_EQ(win.action_log.count, 0);
+}
+
+TEST_F(Classic_Keys, FunctionKeysWalkThePipelineToAnExport) {
+    win.export_path = dir.file("comic.pdf");
+    win.project_path = dir.file("comic.comic.json");
+    run(key_frame({KEY_F5}));
+    EXPECT_EQ(win.status_msg, "Generated local script");
+    run(key_frame({KEY_F6}));
+    EXPECT_EQ(win.status_msg, "Generated local panels");
+    run(key_frame({KEY_F7}));
+    EXPECT_EQ(win.status_msg, "Auto layout generated");
+    run(key_frame({KEY_F8}));
+    EXPECT_EQ(win.status_msg, "Exported PDF");
+    EXPECT_TRUE(test::file_exists(dir.file("comic.pdf")));
+
+    // Page cursor on the Script screen wraps.
+    ASSERT_TRUE(is_ok(navigate_to_screen(win.controller, App_Screen::Script)));
+    run(key_frame({KEY_LEFT_BRACKET}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(win.status_msg, "Viewing script page 2/2");
+    run(key_frame({KEY_S}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(win.status_msg, "Saved project: " + dir.file("comic.comic.json"));
+    EXPECT_FALSE(win.is_dirty);
+}
+
+TEST_F(Classic_Keys, WheelOnPanelsClampsAndReports) {
+    run(key_frame({KEY_F5}));
+    run(key_frame({KEY_F6}));
+    Frame_Input up = test::classic_frame();
+    up.wheel = 1.0f;
+    run(up);
+    EXPECT_EQ(win.summary_opts.panel_cursor, 0);
+    EXPECT_EQ(win.status_msg, "Viewing panel 1/2");
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,53 @@
+// inkloom-classic's real window under Xvfb: it opens and draws its frame,
+// F10 (Auto-All) walks the offline pipeline to an export, and SIGTERM ends
+// the session with status 0.
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+using test::Temp_Dir;
+
+// Waits for the window, presses F10 (held across a few frames), waits for
+// the export, takes a screenshot and ends the program with SIGTERM.
+constexpr const char* AUTO_ALL_SESSION =
+    "\"$1\" gui > out.txt 2> err.txt &\n"
+    "pid=$!\n"
+    "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n"
+    "sleep 1\n"
+    "xdotool mousemove 700 300 keydown F10\n"
+    "sleep 0.3\n"
+    "xdotool keyup F10\n"
+    "i=0\n"
+    "while [ $i -lt 300 ] && [ ! -s gui_export.pdf ]; do sleep 0.1; i=$((i+1)); done\n"
+    "sleep 0.5\n"
+    "import -window root shot.png\n"
+    "kill -TERM $pid\n"
+    "wait $pid\n"
+    "echo $? > status.txt\n";
+
+TEST(Classic_Window, AutoAllExportsAndSigtermEndsTheSession) {
+    Temp_Dir dir;
+    const Process_Result run = test::run_under_xvfb(AUTO_ALL_SESSION, INKLOOM_CLASSIC_BIN, dir.path());
+    ASSERT_TRUE(run.succeeded()) << run.err;
+
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
+    EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("gui_export.pdf")).rfind("%PDF", 0), 0u);
+
+    const std::string shot = dir.file("shot.png");
+    EXPECT_EQ(test::pixel(shot, 20, 500), "srgb(18,18,24)");   // sidebar below the navigation card
+    // The export moved to the Export screen: its navigation item is the active one.
+    EXPECT_EQ(test::pixel(shot, 30, 105), "srgb(36,36,48)");
+    EXPECT_EQ(test::pixel(shot, 30, 320), "srgb(99,102,241)");
+    // The Export step's marker is drawn done once the export exists.
+    EXPECT_EQ(test::pixel(shot, 880, 36), "srgb(52,211,153)");
+}
+
+}  // namespace
+}  // namespace inkloom
