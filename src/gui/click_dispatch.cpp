@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/console_panels.h"
@@ -65,6 +66,11 @@ constexpr float BUBBLE_STEP = 0.05f;
 constexpr std::int64_t BUBBLE_TEXT_FIELD = 7;
 constexpr std::int64_t CHAR_DESC_FIELD = 8;
 constexpr std::int64_t PANEL_DESC_FIELD = 9;
+
+Click_Probe& click_probe() {
+    static Click_Probe probe;
+    return probe;
+}
 
 // One frame's click test and the state it acts on.
 struct Dispatch {
@@ -396,6 +402,17 @@ const Speech_Bubble* bubble_at(const Comic_State& state, const std::string& pane
     return &it->second[static_cast<std::size_t>(idx)];
 }
 
+// An open bubble text edit belongs to the bubble the editor showed when it
+// was opened. Once the editor shows another one (the page layouts were
+// replaced, a cursor moved), the edit is closed, so that its text never
+// lands on another bubble and the text box never shows it over another one.
+void close_stale_bubble_edit(GUI_App_State& app) {
+    const Bubble_Edit_Target& target = app.editing_bubble;
+    if (target.panel_id.empty()) return;
+    const Bubble_Selection sel = bubble_selection(app);
+    if (sel.count <= 0 || sel.panel_id != target.panel_id || sel.bubble != target.bubble_idx) close_bubble_edit(app);
+}
+
 void handle_bubble_clicks(Dispatch& d) {
     GUI_App_State& app = d.app;
     Summary_View_Options& opts = app.summary_opts;
@@ -473,12 +490,16 @@ void handle_detail_clicks(Dispatch& d) {
 
 }  // namespace
 
+void set_click_probe(Click_Probe probe) { click_probe() = std::move(probe); }
+
 bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index) {
+    if (click_probe()) click_probe()(label, index);
     return in.left_pressed && clay::pointer_over(clay::make_id(label, index));
 }
 
 void process_clicks(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     Dispatch d{app, in, fv};
+    close_stale_bubble_edit(app);
     // Only a press can click. Nothing under the help card or the confirmation
     // dialog reacts; the dialog's own buttons are answered with its keys.
     if (in.left_pressed && !fv.interaction_locked) {

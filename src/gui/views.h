@@ -32,8 +32,12 @@ void declare_overlays(const GUI_App_State& app, Breakpoint bp);
 void declare_help_overlay(Breakpoint bp, float alpha);
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha);
 void declare_toast(const Action_Log& log);
+// Whether the help card or the confirmation dialog is on screen: open, or
+// still fading out after it was closed.
+bool overlay_on_screen(const GUI_App_State& app);
 
-// Drawn after the render commands while the panel editor is closed.
+// Drawn after the render commands while the panel editor is closed; not
+// while an overlay is on screen.
 void draw_layout_wireframe(GUI_App_State& app);
 
 }  // namespace inkloom

@@ -322,4 +322,13 @@ Element_Data get_element_data(Element_Id id) {
     return {{n.pos[0], n.pos[1], n.size[0], n.size[1]}, true};
 }
 
+void visit_element_ids(void (*visit)(const Element_Id& id, void* user), void* user) {
+    Context* ctx = current();
+    if (ctx == nullptr || !ctx->has_layout || ctx->in_layout) return;
+    for (std::uint32_t i = 0; i < ctx->node_count; ++i) {
+        const Element_Id& id = ctx->declarations[i].id;
+        if (id.value != 0) visit(id, user);
+    }
+}
+
 }  // namespace inkloom::clay

@@ -445,6 +445,12 @@ struct Element_Data {
 // next layout is being declared, and for ids it does not hold).
 Element_Data get_element_data(Element_Id id);
 
+// Calls `visit` with the id of every element of the latest finished layout
+// that was declared with one, in declaration order. The ids' labels are the
+// declaring code's texts and are valid as long as those are. For checks of
+// what a frame declared (nothing is called while a layout is being declared).
+void visit_element_ids(void (*visit)(const Element_Id& id, void* user), void* user);
+
 struct Scroll_Container_Data {
     Vector2 scroll_position;  // zero or negative, as passed to the children
     Dimensions container_dimensions;

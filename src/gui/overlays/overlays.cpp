@@ -8,10 +8,19 @@ namespace inkloom {
 namespace {
 // Below this the fading overlay has gone.
 constexpr float FADED_OUT = 0.01f;
+
+bool fading_out(const GUI_App_State& app) {
+    return !app.show_help_overlay && !app.show_confirm_overlay && app.overlay_alpha > FADED_OUT &&
+           app.overlay_fade.kind != Overlay_Kind::None;
+}
 }  // namespace
 
+bool overlay_on_screen(const GUI_App_State& app) {
+    return app.show_help_overlay || app.show_confirm_overlay || fading_out(app);
+}
+
 void declare_overlays(const GUI_App_State& app, Breakpoint bp) {
-    const bool fading = !app.show_help_overlay && !app.show_confirm_overlay && app.overlay_alpha > FADED_OUT;
+    const bool fading = fading_out(app);
     const Overlay_Fade& fade = app.overlay_fade;
     if (app.show_help_overlay || (fading && fade.kind == Overlay_Kind::Help)) {
         declare_help_overlay(bp, app.overlay_alpha);

@@ -18,15 +18,6 @@ namespace {
 
 using namespace gui;
 
-std::string_view status_word(Panel_Status status) {
-    switch (status) {
-        case Panel_Status::Error: return "error";
-        case Panel_Status::Ready: return "ready";
-        case Panel_Status::Missing: break;
-    }
-    return "missing";
-}
-
 // A per-panel id: the format's "%s" takes the panel's id.
 std::string_view panel_element_id(const char* format, const Panel& panel) {
     return frame_format(format, panel.panel_id.c_str());
@@ -51,7 +42,8 @@ void declare_position(const Panel& panel, std::int64_t page_num, std::int64_t pa
 void declare_badges(const Panel& panel, Panel_Status status) {
     clay::Element badges({.id = clay::make_id(panel_element_id(screens_look().panels.badges_format, panel)),
                           .layout = clay_row_layout()});
-    declare_status_badge(panel_element_id("panel_status_%s", panel), status_word(status), status == Panel_Status::Ready);
+    declare_status_badge(panel_element_id("panel_status_%s", panel), panel_status_word(status),
+                         status == Panel_Status::Ready);
     declare_status_badge(panel_element_id("panel_shot_%s", panel), shot_type_label(panel.shot_type), true);
 }
 
@@ -128,6 +120,15 @@ void declare_image(GUI_App_State& app, const Panel& panel, const Panel_Image& im
 }
 
 }  // namespace
+
+std::string_view panel_status_word(Panel_Status status) {
+    switch (status) {
+        case Panel_Status::Error: return "error";
+        case Panel_Status::Ready: return "ready";
+        case Panel_Status::Missing: break;
+    }
+    return "missing";
+}
 
 Panel_Status panel_status(const Comic_State& state, const std::string& panel_id) {
     if (state.panel_errors.contains(panel_id)) return Panel_Status::Error;

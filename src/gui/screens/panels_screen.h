@@ -2,6 +2,7 @@
 // The Panels screen's card of one panel, and the status a panel's image has.
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/types.h"
 #include "gui/types.h"
@@ -12,6 +13,8 @@ namespace inkloom {
 enum class Panel_Status { Missing, Ready, Error };
 
 Panel_Status panel_status(const Comic_State& state, const std::string& panel_id);
+// "missing", "ready" or "error", as the status badges show it.
+std::string_view panel_status_word(Panel_Status status);
 
 // The card of one panel: position and page, status and shot badges, the
 // description (or its text field while it is edited), the characters

@@ -25,4 +25,16 @@ std::string_view character_role_label(Character_Role role) {
     return "Unknown";
 }
 
+std::string_view bubble_type_name(Bubble_Type type) {
+    switch (type) {
+        case Bubble_Type::Normal: return "Normal";
+        case Bubble_Type::Thought: return "Thought";
+        case Bubble_Type::Shout: return "Shout";
+        case Bubble_Type::Whisper: return "Whisper";
+        case Bubble_Type::Narration: return "Narration";
+        case Bubble_Type::Sound_Effect: return "SFX";
+    }
+    return "Normal";
+}
+
 }  // namespace inkloom

@@ -1,6 +1,6 @@
 #pragma once
 // Short display labels of the script's enumerations, as the panel cards,
-// the layout detail and the character cards show them.
+// the layout detail, the character cards and the bubble editor show them.
 
 #include <string_view>
 
@@ -14,5 +14,9 @@ std::string_view shot_type_label(Shot_Type shot);
 
 // "Protagon.", "Antagon.", "Support.", "Extra"; "Unknown" for any other value.
 std::string_view character_role_label(Character_Role role);
+
+// "Normal", "Thought", "Shout", "Whisper", "Narration", "SFX"; "Normal" for
+// any other value.
+std::string_view bubble_type_name(Bubble_Type type);
 
 }  // namespace inkloom

@@ -1,0 +1,21 @@
+#pragma once
+// Where the page wireframe puts a page and its cells inside its slot, in
+// window pixels. Pure arithmetic: the drawing, the recorded hit rectangles
+// and the tests all take their rectangles from here.
+
+#include "core/types.h"
+#include "raylib.h"
+
+namespace inkloom {
+
+// inkloom: the page in its aspect ratio (0.707 when the page has no size),
+// as large as fits the slot less 8 pixels on every side, centred in it.
+Rectangle wireframe_page_rect(const Page_Layout& page, Rectangle slot);
+
+// inkloom: a cell of the page, 2 pixels inside its share of the page rectangle.
+Rectangle wireframe_cell_rect(Rectangle page_rect, const Layout_Cell& cell);
+
+// inkloom-lite: the cell's share of the whole slot, truncated to whole pixels.
+Rectangle lite_wireframe_cell_rect(Rectangle slot, const Layout_Cell& cell);
+
+}  // namespace inkloom

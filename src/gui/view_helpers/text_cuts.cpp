@@ -1,0 +1,17 @@
+#include "gui/view_helpers/text_cuts.h"
+
+namespace inkloom {
+
+namespace {
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    std::size_t end = max_bytes;
+    // The byte after the cut continues a character: drop that character's start too.
+    while (end > 0 && continuation_byte(text[end])) --end;
+    return text.substr(0, end);
+}
+
+}  // namespace inkloom

@@ -1,0 +1,67 @@
+// The page wireframe in the real window under Xvfb: a laid-out project is
+// opened with Ctrl+O, the Layout screen shows its page, and the screenshot
+// holds the wireframe's page colour and the panels' own (red) images; a
+// press on the first cell selects it, which adds its accent outline and the
+// selected panel's info box.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "adapters/storage.h"
+#include "gui/sample_projects.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::Temp_Dir;
+
+const std::string OPEN_AND_SHOOT =
+    "\"$1\" gui > out.txt 2> err.txt &\n"
+    "pid=$!\n"
+    "i=0\n"
+    "while [ $i -lt 200 ] && [ \"$(grep -c '^LAYOUT: ' err.txt)\" -lt 30 ]; do sleep 0.1; i=$((i+1)); done\n"
+    "xdotool mousemove 600 400 keydown ctrl keydown o\n"
+    "sleep 0.3\n"
+    "xdotool keyup o keyup ctrl\n"
+    "sleep 1\n"
+    "import -window root shot.png\n"
+    "xdotool mousemove 540 360 mousedown 1\n"
+    "sleep 0.2\n"
+    "xdotool mouseup 1\n"
+    "sleep 0.5\n"
+    "import -window root selected.png\n"
+    "kill -TERM $pid\n"
+    "wait $pid\n";
+
+// The share of the screenshot's pixels that have exactly this colour.
+double share_of(const std::string& image, const std::string& color) {
+    const Process_Result r = run_process({"convert", image, "-fill", "black", "+opaque", color, "-fill", "white",
+                                          "-opaque", color, "-format", "%[fx:mean]", "info:"});
+    return std::stod(r.out);
+}
+
+TEST(Wireframe_Window, TheOpenedProjectsPageIsDrawnWithItsImages) {
+    Temp_Dir dir;
+    ASSERT_TRUE(run_process({"convert", "-size", "64x96", "xc:rgb(255,0,0)", dir.file("red.png")}).succeeded());
+    Comic_State state = test::laid_out(test::scripted(1, 4));
+    for (auto& [id, image] : state.panel_images) image.url = "file://" + dir.file("red.png");
+    state.workflow.current_step = Workflow_Step::Layout;
+    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
+
+    const Process_Result run =
+        test::run_program("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", OPEN_AND_SHOOT, "sh", INKLOOM_BIN},
+                          test::offline_run(dir.path()));
+    ASSERT_TRUE(run.succeeded()) << run.err;
+    const std::string shot = dir.file("shot.png");
+    ASSERT_TRUE(test::file_exists(shot));
+    EXPECT_GT(share_of(shot, "rgb(16,16,24)"), 0.001) << "the page of the wireframe";
+    EXPECT_GT(share_of(shot, "rgb(255,0,0)"), 0.01) << "the panels' images in their cells";
+    const std::string selected = dir.file("selected.png");
+    ASSERT_TRUE(test::file_exists(selected));
+    EXPECT_GT(share_of(selected, "rgb(99,102,241)"), share_of(shot, "rgb(99,102,241)")) << "the accent outlines";
+}
+
+}  // namespace
+}  // namespace inkloom
