@@ -1,7 +1,12 @@
 #include "adapters/export_scripts.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace inkloom {
 
@@ -57,58 +62,64 @@ std::string file_ext_from_url(std::string_view url) {
     return std::string(ext);
 }
 
-std::string sh_double_quote(std::string_view word) {
-    std::string out = "\"";
-    for (char c : word) {
-        if (c == '"' || c == '$' || c == '`' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 std::string image_file_argument(std::string_view path) {
     if (!path.empty() && path.front() == '/') return std::string(path);
     return "./" + std::string(path);
 }
 
-std::string resize_script_text(std::string_view image_command, std::string_view source, std::int64_t width,
-                               std::int64_t height, std::string_view resized) {
-    std::string text = "#!/bin/sh\nset -e\n";
-    text.append(image_command);
-    text += ' ';
-    text += sh_double_quote(image_file_argument(source));
-    text += " -resize ";
-    text += sh_double_quote(std::to_string(width) + "x" + std::to_string(height) + "!");
-    text += ' ';
-    text += sh_double_quote(image_file_argument(resized));
-    text += '\n';
-    return text;
+Panel_Source_Kind panel_source_kind(const std::string& path) {
+    // PNG: the 8-byte signature, then the IHDR chunk (length, type, width,
+    // height) with the bit depth at byte 24.
+    static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char header[25];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Panel_Source_Kind::Other;
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got < sizeof header || std::memcmp(header, PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return Panel_Source_Kind::Other;
+    }
+    return header[24] == 16 ? Panel_Source_Kind::Png_16_Bit : Panel_Source_Kind::Png_8_Bit;
 }
 
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
-                                       std::string_view page_output) {
-    std::vector<std::string> words{std::string(image_command), "-size",
-                                   std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"};
+                                       const std::string& page_path, const Page_Encoding& encoding,
+                                       int thread_limit) {
+    std::vector<std::string> words{std::string(image_command)};
+    if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
+    words.insert(words.end(),
+                 {"-size", std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"});
     for (const Panel_Render_Entry& e : entries) {
-        words.push_back(image_file_argument(e.path));
-        words.push_back("-geometry");
-        words.push_back("+" + std::to_string(e.px) + "+" + std::to_string(e.py));
-        words.push_back("-composite");
+        // The parentheses keep the resize to this one image. What follows it
+        // does what writing the resized panel to a PNG file of its own and
+        // reading it back used to do: colours other than RGB or grey (CMYK)
+        // become sRGB (a PNG holds RGB or grey only, so PNG sources are left
+        // as they are, a linear-RGB one included), and the samples are
+        // rounded to 8 bits unless the source was a 16-bit PNG. This matters
+        // where a panel is partly transparent.
+        words.insert(words.end(), {"(", image_file_argument(e.path), "-resize",
+                                   std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
+        if (e.kind == Panel_Source_Kind::Other) words.insert(words.end(), {"-colorspace", "sRGB"});
+        if (e.kind != Panel_Source_Kind::Png_16_Bit) words.insert(words.end(), {"-depth", "8"});
+        words.insert(words.end(), {")", "-geometry", "+" + std::to_string(e.px) + "+" + std::to_string(e.py),
+                                   "-composite"});
     }
-    words.emplace_back(page_output);
+    // 8-bit samples, as a page read back from its PNG file had them.
+    words.insert(words.end(), {"-depth", "8"});
+    if (encoding.jpeg) {
+        words.insert(words.end(), {"-quality", std::to_string(encoding.jpeg_quality), "JPEG:" + image_file_argument(page_path)});
+    } else {
+        words.push_back("PNG24:" + image_file_argument(page_path));
+    }
     return words;
-}
-
-std::string compose_script_text(const std::vector<std::string>& words) {
-    std::string text = "#!/bin/sh\nset -e\n";
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) text += ' ';
-        text += sh_double_quote(words[i]);
-    }
-    text += '\n';
-    return text;
 }
 
 }  // namespace inkloom

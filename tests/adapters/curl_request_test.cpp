@@ -109,7 +109,7 @@ TEST(RunCurl, PassesEveryValueThroughStandardInputAndNoneOnTheCommandLine) {
     EXPECT_EQ(response.outcome, Curl_Outcome::Completed);
     EXPECT_EQ(response.body, "{\"ok\":true}\n");
     EXPECT_EQ(response.status, 201);
-    EXPECT_EQ(fake.argv(), (std::vector<std::string>{"curl", "-sS", "--proto", "=http,https", "--proto-redir",
+    EXPECT_EQ(fake.argv(), (std::vector<std::string>{"curl", "-q", "-sS", "--globoff", "--proto", "=http,https", "--proto-redir",
                                                      "=http,https", "-w", "\\n__STATUS__:%{http_code}", "-K", "-"}));
     EXPECT_EQ(fake.input(), build_curl_config(request).text);
     for (const std::string& word : fake.argv()) {
@@ -121,7 +121,7 @@ TEST(RunCurl, PassesEveryValueThroughStandardInputAndNoneOnTheCommandLine) {
     failing.fail_on_http_error = true;
     run_curl(failing);
     const std::vector<std::string> argv = fake.argv();
-    EXPECT_EQ(argv[2], "--fail");
+    EXPECT_EQ(argv[4], "--fail");
 }
 
 TEST(RunCurl, ReportsEachWayCurlCanFailWithSecretsMasked) {

@@ -247,6 +247,7 @@ struct Load_Case {
 };
 
 TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
+    const std::string D = "failed to decode project payload: ";
     const Load_Case cases[] = {
         {"version 1", R"({"schemaVersion": 1, "state": {"story_idea": "x"}})", "", false, "x"},
         {"integral float version", R"({"schemaVersion": 1.0, "state": {"story_idea": "y"}})", "", false, "y"},
@@ -257,20 +258,28 @@ TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
          "invalid project schemaVersion", false},
         {"empty object", "{}", "invalid project schemaVersion", false},
         {"no state", R"({"schemaVersion": 1})", "", false},
-        {"version as text", R"({"schemaVersion": "1", "state": {}})", "failed to decode project payload", false},
-        {"version 1.5", R"({"schemaVersion": 1.5, "state": {}})", "failed to decode project payload", false},
-        {"state as number", R"({"schemaVersion": 1, "state": 5})", "failed to decode project payload", false},
-        {"list as text", R"({"schemaVersion": 1, "state": {"characters": "none"}})",
-         "failed to decode project payload", false},
-        {"enumeration out of range", R"({"schemaVersion": 1, "state": {"page_size": 9}})",
-         "failed to decode project payload", false},
-        {"negative enumeration", R"({"schemaVersion": 1, "state": {"script": {"pages": [{"layout_type": -1}]}}})",
-         "failed to decode project payload", false},
-        {"not JSON", "schemaVersion = 1", "failed to decode project payload", false},
-        {"empty file", "", "failed to decode project payload", false},
-        {"top-level array", "[1, 2]", "failed to decode project payload", false},
-        {"cut short", R"({"schemaVersion": 1, "state": {"story_idea": "x")", "failed to decode project payload",
+        {"version as text", R"({"schemaVersion": "1", "state": {}})", D + "schemaVersion: expected an integer", false},
+        {"version 1.5", R"({"schemaVersion": 1.5, "state": {}})", D + "schemaVersion: expected an integer", false},
+        {"state as number", R"({"schemaVersion": 1, "state": 5})", D + "state: expected an object", false},
+        {"list as text", R"({"schemaVersion": 1, "state": {"characters": "none"}})", D + "characters: expected an array",
          false},
+        {"enumeration out of range", R"({"schemaVersion": 1, "state": {"page_size": 9}})",
+         D + "page_size: expected an integer from 0 to 4", false},
+        {"negative enumeration", R"({"schemaVersion": 1, "state": {"script": {"pages": [{"layout_type": -1}]}}})",
+         D + "script.pages[0].layout_type: expected an integer from 0 to 5", false},
+        // Where and why, down to the member: a list index, a map key, a field.
+        {"deep wrong kind",
+         R"({"schemaVersion": 1, "state": {"script": {"pages": [{}, {}, {"panels": [{"shot_type": "close"}]}]}}})",
+         D + "script.pages[2].panels[0].shot_type: expected an integer", false},
+        {"map entry", R"({"schemaVersion": 1, "state": {"panel_images": {"p 1": {"url": 5}}}})",
+         D + "panel_images[\"p 1\"].url: expected a string", false},
+        {"huge integer", R"({"schemaVersion": 1, "state": {"panel_images": {"p": {"seed": 1e300}}}})",
+         D + "panel_images[\"p\"].seed: integer out of range", false},
+        {"not JSON", "schemaVersion = 1", D + "unexpected word 'schemaVersion' at line 1 column 14", false},
+        {"empty file", "", D + "unexpected end of input at line 1 column 1", false},
+        {"top-level array", "[1, 2]", D + "expected an object at the top level", false},
+        {"cut short", "{\"schemaVersion\": 1,\n \"state\": {\"story_idea\": \"x\"}",
+         D + "unterminated object at line 2 column 30", false},
     };
     Temp_Dir dir;
     for (const Load_Case& c : cases) {
@@ -338,7 +347,7 @@ TEST(ProjectLoad, LegacyBareStateLoads) {
 
     // A bare state with a value of the wrong kind is refused, not half read.
     write_file(path, R"({"story_idea": 7})");
-    EXPECT_EQ(load_project(path).error.message, "failed to decode project payload");
+    EXPECT_EQ(load_project(path).error.message, "failed to decode project payload: story_idea: expected a string");
 }
 
 TEST(ProjectLoad, PathProblems) {

@@ -413,7 +413,7 @@ protected:
                            "  *chat/completions*) echo chat >> \"$d/log\"; cat \"$d/chat\";;\n"
                            "  *) echo image >> \"$d/log\"; cat \"$d/image\";;\n"
                            "esac\n");
-        const Process_Result png = run_process({"python3", "-c", placeholder_png_program(32, 32), d + "/panel.png"});
+        const Process_Result png = run_process({"python3", "-c", placeholder_png_program(32, 32)}, d + "/panel.png");
         ASSERT_TRUE(png.succeeded()) << png.err;
         answer_chat(200, script_reply(2));
         answer_image(200, R"({"images":[{"url":"https://images.example.test/p.png","width":1024,"height":1024}]})");
