@@ -103,7 +103,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
             const std::string problem = local_image_problem(source);
             if (!problem.empty()) return export_error("failed to resize panel " + panel.panel_id + ": " + problem);
         }
-        entries.push_back({source, cell.px, cell.py, cell.pw, cell.ph, panel_source_kind(source)});
+        entries.push_back({source, cell.px, cell.py, cell.pw, cell.ph, panel_source_handling(source)});
     }
 
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,

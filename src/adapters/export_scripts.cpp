@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -67,26 +68,63 @@ std::string image_file_argument(std::string_view path) {
     return "./" + std::string(path);
 }
 
-Panel_Source_Kind panel_source_kind(const std::string& path) {
-    // PNG: the 8-byte signature, then the IHDR chunk (length, type, width,
-    // height) with the bit depth at byte 24.
+namespace {
+
+std::uint32_t big_endian_32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// What a PNG's chunks before its image data say; head holds the file's first bytes.
+Panel_Source_Handling png_handling(const unsigned char* head, std::size_t size) {
+    // The 8-byte signature, then IHDR: length, type, width, height, bit depth, colour type.
+    Panel_Source_Handling handling;
+    handling.sixteen_bit = head[24] == 16;
+    const unsigned colour_type = head[25];
+    if (colour_type == 4 || colour_type == 6) {  // grey or RGB with alpha
+        handling.may_be_transparent = true;
+        return handling;
+    }
+    // A transparent colour comes in a tRNS chunk, which stands before the
+    // first IDAT. Chunks beyond the bytes read count as maybe transparent.
+    handling.may_be_transparent = true;
+    std::size_t at = 8;
+    while (at + 8 <= size) {
+        const std::uint32_t length = big_endian_32(head + at);
+        const unsigned char* type = head + at + 4;
+        if (std::memcmp(type, "tRNS", 4) == 0) break;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            handling.may_be_transparent = false;
+            break;
+        }
+        if (length > size) break;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return handling;
+}
+
+}  // namespace
+
+Panel_Source_Handling panel_source_handling(const std::string& path) {
     static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    unsigned char header[25];
+    static constexpr unsigned char JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
+    const Panel_Source_Handling unknown{true, false, true};
+    unsigned char head[16384];
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Panel_Source_Kind::Other;
+    if (fd < 0) return unknown;
     std::size_t got = 0;
-    while (got < sizeof header) {
-        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got < sizeof header || std::memcmp(header, PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0 ||
-        std::memcmp(header + 12, "IHDR", 4) != 0) {
-        return Panel_Source_Kind::Other;
+    if (got >= 3 && std::memcmp(head, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE) == 0) return {true, false, false};
+    if (got >= 26 && std::memcmp(head, PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0 &&
+        std::memcmp(head + 12, "IHDR", 4) == 0) {
+        return png_handling(head, got);
     }
-    return header[24] == 16 ? Panel_Source_Kind::Png_16_Bit : Panel_Source_Kind::Png_8_Bit;
+    return unknown;
 }
 
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
@@ -97,25 +135,20 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
     if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
     words.insert(words.end(),
                  {"-size", std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"});
+    const bool blended = std::any_of(entries.begin(), entries.end(),
+                                     [](const Panel_Render_Entry& e) { return e.handling.may_be_transparent; });
     for (const Panel_Render_Entry& e : entries) {
-        // The parentheses keep the resize to this one image. What follows it
-        // does what writing the resized panel to a PNG file of its own and
-        // reading it back used to do: colours other than RGB or grey (CMYK)
-        // become sRGB (a PNG holds RGB or grey only, so PNG sources are left
-        // as they are, a linear-RGB one included), and the samples are
-        // rounded to 8 bits unless the source was a 16-bit PNG. This matters
-        // where a panel is partly transparent.
+        // The parentheses keep the resize and the handling to this one image.
         words.insert(words.end(), {"(", image_file_argument(e.path), "-resize",
                                    std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
-        if (e.kind == Panel_Source_Kind::Other) words.insert(words.end(), {"-colorspace", "sRGB"});
-        if (e.kind != Panel_Source_Kind::Png_16_Bit) words.insert(words.end(), {"-depth", "8"});
+        if (e.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
+        if (blended && !e.handling.sixteen_bit) words.insert(words.end(), {"-depth", "8"});
         words.insert(words.end(), {")", "-geometry", "+" + std::to_string(e.px) + "+" + std::to_string(e.py),
                                    "-composite"});
     }
-    // 8-bit samples, as a page read back from its PNG file had them.
-    words.insert(words.end(), {"-depth", "8"});
     if (encoding.jpeg) {
-        words.insert(words.end(), {"-quality", std::to_string(encoding.jpeg_quality), "JPEG:" + image_file_argument(page_path)});
+        words.insert(words.end(), {"-depth", "8", "-quality", std::to_string(encoding.jpeg_quality),
+                                   "JPEG:" + image_file_argument(page_path)});
     } else {
         words.push_back("PNG24:" + image_file_argument(page_path));
     }

@@ -11,14 +11,17 @@
 
 namespace inkloom {
 
-// How a panel's source file must be treated so that the page comes out
-// exactly as when each panel was first resized into a PNG file of its own
-// and that file was composed: such a PNG held 8-bit samples (16-bit only
-// when the source was a 16-bit PNG) in an RGB or grey colour space.
-enum class Panel_Source_Kind {
-    Png_8_Bit,   // a PNG of at most 8 bits per sample
-    Png_16_Bit,  // a PNG of 16 bits per sample
-    Other,       // JPEG, WebP, GIF, ... (possibly CMYK)
+// What the page's one ImageMagick call must know of a panel's source so
+// that the page comes out exactly as when each panel was first resized into
+// a PNG file of its own and that file was composed. Such a PNG held RGB or
+// grey colours, so other colour spaces (CMYK) were turned into sRGB; and it
+// held 8-bit samples unless the source had 16. That rounding shows only where
+// a partly transparent panel is blended, over the page or over other panels.
+struct Panel_Source_Handling {
+    bool to_srgb = false;             // may be CMYK (JPEG and other formats; never a PNG)
+    bool sixteen_bit = false;         // a 16-bit PNG: its samples were kept whole
+    bool may_be_transparent = false;  // has or may have an alpha channel or a transparent colour
+    friend bool operator==(const Panel_Source_Handling&, const Panel_Source_Handling&) = default;
 };
 
 // One panel to be drawn on a page: its source image file, how to treat it,
@@ -29,7 +32,7 @@ struct Panel_Render_Entry {
     std::int64_t py = 0;
     std::int64_t pw = 0;
     std::int64_t ph = 0;
-    Panel_Source_Kind kind = Panel_Source_Kind::Png_8_Bit;
+    Panel_Source_Handling handling;
 };
 
 // Gutter in page pixels on every side of a panel's cell.
@@ -61,9 +64,11 @@ std::string file_ext_from_url(std::string_view url);
 // from it. Absolute paths are unchanged.
 std::string image_file_argument(std::string_view path);
 
-// The first bytes of an image file tell its kind (a PNG's header holds its
-// bit depth); a file that cannot be read counts as Other.
-Panel_Source_Kind panel_source_kind(const std::string& path);
+// The handling a source needs, from the file's first bytes: a PNG tells its
+// bit depth and whether it has an alpha channel or a transparent colour (a
+// tRNS chunk before its image data); a JPEG is never transparent. A file of
+// another or unknown kind may be CMYK and may be transparent.
+Panel_Source_Handling panel_source_handling(const std::string& path);
 
 // How the page file is written.
 struct Page_Encoding {
@@ -74,9 +79,12 @@ struct Page_Encoding {
 // The one ImageMagick call that draws a page: a white page_width x
 // page_height canvas and, for each entry in order (later ones over earlier
 // ones), its source read, stretched to exactly pw x ph (the "!" drops the
-// aspect ratio) and composited at its corner, all in memory; then the page
-// written to page_path as the encoding says. A thread_limit above 0 caps
-// ImageMagick's own threads (the pixels do not depend on it).
+// aspect ratio), turned into sRGB when it may be CMYK and, on a page where
+// a panel may be transparent, rounded to 8 bits unless it is a 16-bit PNG,
+// then composited at its corner, all in memory; then the page written to
+// page_path as the encoding says (a JPEG page from 8-bit samples, as a PNG
+// page read back had them). A thread_limit above 0 caps ImageMagick's own
+// threads (the pixels do not depend on it).
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
                                        const std::string& page_path, const Page_Encoding& encoding,

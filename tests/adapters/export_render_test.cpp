@@ -144,40 +144,49 @@ TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_f
                               {"white", 7, {0.7f, 0.8f, 0.25f, 0.15f}}},
                              800, 1280};
 
-    // The former two steps.
+    // The same page without transparent panels (most pages are like this).
+    Page_Layout opaque = layout;
+    std::erase_if(opaque.panels, [](const Page_Layout_Panel& p) { return p.panel_id.starts_with("alpha"); });
+
+    // The former two steps, for one page: its PNG and its JPEG.
     const Page_Dimensions page = get_page_dimensions(Page_Size_Name::Webtoon);
-    std::vector<std::string> compose{"-size", std::to_string(page.width) + "x" + std::to_string(page.height),
-                                     "xc:white"};
     int n = 0;
-    for (const Page_Layout_Panel& panel : layout.panels) {
-        const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
-        const std::string resized = work.file("resized_" + std::to_string(++n) + ".png");
-        make({these[panel.panel_id].url.substr(7), "-resize",
-              std::to_string(cell.pw) + "x" + std::to_string(cell.ph) + "!", resized});
-        compose.insert(compose.end(), {resized, "-geometry",
-                                       "+" + std::to_string(cell.px) + "+" + std::to_string(cell.py), "-composite"});
-    }
-    const std::string former_png = work.file("former.png"), former_jpeg = work.file("former.jpg");
-    compose.push_back("PNG24:" + former_png);
-    make(compose);
-    make({former_png, "-quality", "90", former_jpeg});
+    const auto former = [&](const Page_Layout& l, const std::string& name) {
+        std::vector<std::string> compose{"-size", std::to_string(page.width) + "x" + std::to_string(page.height),
+                                         "xc:white"};
+        for (const Page_Layout_Panel& panel : l.panels) {
+            const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
+            const std::string resized = work.file("resized_" + std::to_string(++n) + ".png");
+            make({these[panel.panel_id].url.substr(7), "-resize",
+                  std::to_string(cell.pw) + "x" + std::to_string(cell.ph) + "!", resized});
+            compose.insert(compose.end(), {resized, "-geometry",
+                                           "+" + std::to_string(cell.px) + "+" + std::to_string(cell.py),
+                                           "-composite"});
+        }
+        compose.push_back("PNG24:" + work.file(name + ".png"));
+        make(compose);
+        make({work.file(name + ".png"), "-quality", "90", work.file(name + ".jpg")});
+    };
+    former(layout, "former_1");
+    former(opaque, "former_2");
 
     // The export, both ways that keep the page images.
-    const std::vector<Page_Layout> layouts{layout, layout};
+    const std::vector<Page_Layout> layouts{layout, opaque};
     const std::string pages_zip = work.file("pages.zip"), cbz = work.file("comic.cbz");
     ASSERT_EQ(export_comic(pages_zip, layouts, these, {Export_Format::PNG, Page_Size_Name::Webtoon, 300, 90}), ok());
     ASSERT_EQ(export_comic(cbz, layouts, these, {Export_Format::CBZ, Page_Size_Name::Webtoon, 300, 90}), ok());
     ASSERT_TRUE(run_process({"unzip", "-q", pages_zip, "-d", work.file("png")}).succeeded());
     ASSERT_TRUE(run_process({"unzip", "-q", cbz, "-d", work.file("cbz")}).succeeded());
 
-    for (const char* name : {"page_001.png", "page_002.png"}) {
-        const std::string now = work.file(std::string("png/") + name);
+    for (const char* number : {"1", "2"}) {
+        const std::string now = work.file(std::string("png/page_00") + number + ".png");
+        const std::string was = work.file(std::string("former_") + number);
         EXPECT_EQ(png_depth_and_colour_type(now), std::make_pair(8, 2));
-        const Process_Result differ = run_process({"compare", "-metric", "AE", former_png, now, "null:"});
-        EXPECT_EQ(differ.err, "0") << name;
-    }
-    for (const char* name : {"page_001.jpg", "page_002.jpg"}) {
-        EXPECT_TRUE(test::read_file(work.file(std::string("cbz/") + name)) == test::read_file(former_jpeg)) << name;
+        const Process_Result differ = run_process({"compare", "-metric", "AE", was + ".png", now, "null:"});
+        EXPECT_EQ(differ.err, "0") << "page " << number;
+        EXPECT_TRUE(test::read_file(work.file(std::string("cbz/page_00") + number + ".jpg")) ==
+                    test::read_file(was + ".jpg"))
+            << "page " << number;
     }
     EXPECT_TRUE(temp_folders(tmp.path()).empty());
 }

@@ -71,53 +71,75 @@ TEST(Export_File_Ext, last_element_extension_or_png) {
 }
 
 TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
-    const std::vector<Panel_Render_Entry> entries{
-        {"/t/a.png", 4, 4, 100, 50, Panel_Source_Kind::Png_8_Bit},
-        {"rel/b.jpg", 110, 4, 20, 30, Panel_Source_Kind::Other},
-        {"/t/c.png", 4, 60, 7, 9, Panel_Source_Kind::Png_16_Bit},
+    const Panel_Source_Handling png{false, false, false}, jpeg{true, false, false};
+    const std::vector<Panel_Render_Entry> opaque{
+        {"/t/a.png", 4, 4, 100, 50, png},
+        // A relative source is never read as an option or a coder prefix.
+        {"rel/b.jpg", 110, 4, 20, 30, jpeg},
     };
-    const std::vector<std::string> png =
-        compose_words("magick", 800, 1280, entries, "/t/page_001.png", Page_Encoding{}, 0);
-    const std::vector<std::string> want_png{
+    const std::vector<std::string> want_opaque{
+        "magick", "-size", "800x1280", "xc:white",
+        "(", "/t/a.png", "-resize", "100x50!", ")", "-geometry", "+4+4", "-composite",
+        "(", "./rel/b.jpg", "-resize", "20x30!", "-colorspace", "sRGB", ")", "-geometry", "+110+4", "-composite",
+        "PNG24:/t/page_001.png"};
+    EXPECT_EQ(compose_words("magick", 800, 1280, opaque, "/t/page_001.png", Page_Encoding{}, 0), want_opaque);
+
+    // With a panel that may be transparent on the page, every panel but a
+    // 16-bit PNG is rounded to 8 bits.
+    std::vector<Panel_Render_Entry> blended = opaque;
+    blended.push_back({"/t/c.webp", 4, 60, 7, 9, {true, false, true}});
+    blended.push_back({"/t/d.png", 50, 60, 8, 8, {false, true, true}});
+    const std::vector<std::string> want_blended{
         "magick", "-size", "800x1280", "xc:white",
         "(", "/t/a.png", "-resize", "100x50!", "-depth", "8", ")", "-geometry", "+4+4", "-composite",
-        // A relative source is never read as an option or a coder prefix.
         "(", "./rel/b.jpg", "-resize", "20x30!", "-colorspace", "sRGB", "-depth", "8", ")", "-geometry", "+110+4",
         "-composite",
-        "(", "/t/c.png", "-resize", "7x9!", ")", "-geometry", "+4+60", "-composite",
-        "-depth", "8", "PNG24:/t/page_001.png"};
-    EXPECT_EQ(png, want_png);
+        "(", "/t/c.webp", "-resize", "7x9!", "-colorspace", "sRGB", "-depth", "8", ")", "-geometry", "+4+60",
+        "-composite",
+        "(", "/t/d.png", "-resize", "8x8!", ")", "-geometry", "+50+60", "-composite",
+        "PNG24:/t/page_001.png"};
+    EXPECT_EQ(compose_words("magick", 800, 1280, blended, "/t/page_001.png", Page_Encoding{}, 0), want_blended);
 
     // A blank page, written as JPEG, with ImageMagick's threads capped.
-    const std::vector<std::string> jpeg =
+    const std::vector<std::string> jpeg_page =
         compose_words("convert", 1080, 1080, {}, "/a/page_002.jpg", Page_Encoding{true, 77}, 2);
     const std::vector<std::string> want_jpeg{"convert", "-limit", "thread", "2", "-size", "1080x1080", "xc:white",
                                              "-depth", "8", "-quality", "77", "JPEG:/a/page_002.jpg"};
-    EXPECT_EQ(jpeg, want_jpeg);
+    EXPECT_EQ(jpeg_page, want_jpeg);
 }
 
-TEST(Export_Compose, source_kind_from_the_files_first_bytes) {
+TEST(Export_Compose, handling_from_the_files_first_bytes) {
     Temp_Dir dir;
-    const std::string png_head = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24);
+    const auto png = [](char depth, char colour_type, const std::string& chunks) {
+        const std::string ihdr = std::string("\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 16) + depth + colour_type +
+                                 std::string("\0\0\0", 3) + "CRC!";
+        return std::string("\x89PNG\r\n\x1a\n", 8) + ihdr + chunks + std::string("\0\0\0\0IDAT", 8) + "CRC!";
+    };
+    const std::string plte = std::string("\0\0\0\x03PLTE\xff\0\0", 11) + "CRC!";
+    const std::string trns = std::string("\0\0\0\x01tRNS\0", 9) + "CRC!";
     struct Case {
         const char* name;
         std::string bytes;
-        Panel_Source_Kind want;
+        Panel_Source_Handling want;
     };
     const Case cases[] = {
-        {"eight.png", png_head + std::string("\x08\x02\0\0\0", 5), Panel_Source_Kind::Png_8_Bit},
-        {"palette.png", png_head + std::string("\x04\x03\0\0\0", 5), Panel_Source_Kind::Png_8_Bit},
-        {"sixteen.png", png_head + std::string("\x10\x06\0\0\0", 5), Panel_Source_Kind::Png_16_Bit},
+        {"rgb.png", png(8, 2, ""), {false, false, false}},
+        {"palette.png", png(4, 3, plte), {false, false, false}},
+        {"rgba.png", png(8, 6, ""), {false, false, true}},
+        {"grey-alpha.png", png(8, 4, ""), {false, false, true}},
+        {"palette-transparent.png", png(8, 3, plte + trns), {false, false, true}},
+        {"rgb16.png", png(16, 2, ""), {false, true, false}},
+        {"rgba16.png", png(16, 6, ""), {false, true, true}},
         // The name does not matter, the content does.
-        {"photo.png", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0\xff\xdb\0\x43\0", 25),
-         Panel_Source_Kind::Other},
-        {"short.png", png_head.substr(0, 10), Panel_Source_Kind::Other},
+        {"photo.png", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), {true, false, false}},
+        {"image.webp", "RIFF\x10\0\0\0WEBPVP8 ", {true, false, true}},
+        {"short.png", std::string("\x89PNG\r\n\x1a\n", 8), {true, false, true}},
     };
     for (const Case& c : cases) {
         test::write_file(dir.file(c.name), c.bytes);
-        EXPECT_EQ(panel_source_kind(dir.file(c.name)), c.want) << c.name;
+        EXPECT_TRUE(panel_source_handling(dir.file(c.name)) == c.want) << c.name;
     }
-    EXPECT_EQ(panel_source_kind(dir.file("missing.png")), Panel_Source_Kind::Other);
+    EXPECT_TRUE(panel_source_handling(dir.file("missing.png")) == (Panel_Source_Handling{true, false, true}));
 }
 
 }  // namespace

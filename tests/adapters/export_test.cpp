@@ -174,16 +174,17 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
          "-o", t + "/panel_p1.webp", "--", REMOTE_URL}};
     EXPECT_EQ(fakes.calls_of("curl"), curl);
     // One call per page: every panel resized and composed in it, the local
-    // image read in place, never copied.
+    // image read in place, never copied. (The fakes' images are no image
+    // files, so they get every treatment an unknown kind gets.)
     const std::vector<std::vector<std::string>> want_pages{
         {"magick", "-size", "1080x1080", "xc:white",
          "(", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
          "-geometry", "+4+4", "-composite",
          "(", local_image, "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
          "-geometry", "+544+4", "-composite",
-         "-depth", "8", "PNG24:" + t + "/page_001.png"},
-        {"magick", "-size", "1080x1080", "xc:white", "-depth", "8", "PNG24:" + t + "/page_002.png"},
-        {"magick", "-size", "1080x1080", "xc:white", "-depth", "8", "PNG24:" + t + "/page_003.png"},
+         "PNG24:" + t + "/page_001.png"},
+        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_002.png"},
+        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_003.png"},
     };
     EXPECT_EQ(page_calls(), want_pages);
     const auto calls = fakes.calls();
@@ -280,7 +281,7 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
          "file://" + local_image + std::string("\0.png", 5), "failed to resize panel p2: panel image path holds a NUL byte"},
         {"compose of page 3", Export_Format::PDF, false, "magick:*-composite*page_003.png", "", "", "",
          "failed to render page 3: command failed: magick failed here\n"},
-        {"blank page", Export_Format::PNG, true, "magick:*xc:white -depth 8 PNG24:*", "", "", "",
+        {"blank page", Export_Format::PNG, true, "magick:*xc:white PNG24:*", "", "", "",
          "failed to create blank page: command failed: magick failed here\n"},
         {"pdf", Export_Format::PDF, false, "img2pdf:*", "", "", "",
          "failed to create PDF: command failed: img2pdf failed here\n"},
@@ -357,7 +358,7 @@ TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_
                              drawn(t + "/panel_p1.webp", "532x532!", "+544+544")}) {
         want_compose.insert(want_compose.end(), part.begin(), part.end());
     }
-    want_compose.insert(want_compose.end(), {"-depth", "8", "PNG24:" + t + "/page_001.png"});
+    want_compose.push_back("PNG24:" + t + "/page_001.png");
     EXPECT_EQ(page_calls(), std::vector<std::vector<std::string>>{want_compose});
     EXPECT_TRUE(fakes.calls_of("sh").empty());
 }
