@@ -6,7 +6,7 @@
 #
 # The comic is built offline: twelve photo-like 1024 x 1024 panel images (as
 # the image service sends them) and a project file whose pages hold four or
-# five panels each. The plain script draws each page with one `convert`
+# five panels each. The plain script draws each page with one ImageMagick call
 # (resizing and composing that page's panels in the one call), one page
 # after another, then makes the PDF with one img2pdf; for CBZ each page goes
 # straight to JPEG and python3's zipfile stores the pages.
@@ -19,12 +19,19 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 program=${INKLOOM:-$repo/build/inkloom}
 runs=${1:-3}
-for tool in hyperfine convert img2pdf python3; do
+for tool in hyperfine img2pdf python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "export_bench: $tool is missing (bash scripts/setup.sh installs it)" >&2
         exit 1
     fi
 done
+# ImageMagick as the program runs it: magick when there is one, else convert.
+im=$(command -v magick || command -v convert || true)
+if [ -z "$im" ]; then
+    echo "export_bench: ImageMagick is missing (bash scripts/setup.sh installs it)" >&2
+    exit 1
+fi
+im=${im##*/}
 if [ ! -x "$program" ]; then
     echo "export_bench: $program not found; build first" >&2
     exit 1
@@ -40,13 +47,13 @@ mkdir -p "$work/images" "$work/out" "$work/plain"
 
 echo "export_bench: making the panel images and the project in $work"
 seq 1 12 | xargs -P "$(nproc)" -I{} \
-    convert -seed {} -size 1024x1024 plasma:fractal -blur 0x1 -quality 92 "$work/images/panel_{}.jpg"
+    "$im" -seed {} -size 1024x1024 plasma:fractal -blur 0x1 -quality 92 "$work/images/panel_{}.jpg"
 
 # The project file, and the plain script's page commands from the same cells.
-python3 - "$work" <<'PYTHON'
+python3 - "$work" "$im" <<'PYTHON'
 import json, os, sys
 
-work = sys.argv[1]
+work, im = sys.argv[1], sys.argv[2]
 W, H = 2480, 3508                      # A4 at 300 dpi, as the export draws it
 GRID = [(0.02, 0.02, 0.47, 0.47), (0.51, 0.02, 0.47, 0.47),
         (0.02, 0.51, 0.47, 0.47), (0.51, 0.51, 0.47, 0.47)]
@@ -99,8 +106,8 @@ pdf = ["#!/bin/sh", "set -e", "d=%s" % quoted(plain)]
 cbz = ["#!/bin/sh", "set -e", "d=%s" % quoted(plain), "rm -rf \"$d/cbz\"; mkdir \"$d/cbz\""]
 for i, layout in enumerate(layouts):
     words = " ".join(quoted(w) for w in page_words(layout))
-    pdf.append("convert %s \"PNG24:$d/page_%03d.png\"" % (words, i + 1))
-    cbz.append("convert %s -quality 90 \"$d/cbz/page_%03d.jpg\"" % (words, i + 1))
+    pdf.append("%s %s \"PNG24:$d/page_%03d.png\"" % (im, words, i + 1))
+    cbz.append("%s %s -quality 90 \"$d/cbz/page_%03d.jpg\"" % (im, words, i + 1))
 pdf.append("img2pdf --imgsize 300dpix300dpi -o \"$d/plain.pdf\" " +
            " ".join("\"$d/page_%03d.png\"" % (i + 1) for i in range(len(layouts))))
 cbz.append("printf '<ComicInfo><PageCount>20</PageCount></ComicInfo>\\n' > \"$d/cbz/ComicInfo.xml\"")
