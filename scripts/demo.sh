@@ -36,11 +36,12 @@ printf '%s\n' \
     "export png $out_dir/comic-pages.zip" \
     "saveas $out_dir/comic.json" \
     "quit" |
-    env -u DEEPSEEK_API_KEY -u FAL_API_KEY "$program" tui >"$log" 2>&1
+    env -u DEEPSEEK_API_KEY -u FAL_API_KEY "$program" tui >"$log" 2>&1 || status=$?
 
-if grep -q '> error: ' "$log"; then
+# Read from a pipe, the console ends with status 1 when a command failed.
+if [ "${status:-0}" != 0 ] || grep -q '> error: ' "$log"; then
     echo "demo: a console command failed; the console's output is in $log:" >&2
-    grep '> error: ' "$log" >&2
+    grep -e '> error: ' -e '^Error: ' "$log" >&2 || true
     exit 1
 fi
 for file in comic.pdf comic.cbz comic-pages.zip comic.json; do

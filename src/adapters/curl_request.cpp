@@ -98,7 +98,9 @@ Curl_Config_Text build_curl_config(const Curl_Request& request) {
 }
 
 std::vector<std::string> curl_arguments(const Curl_Request& request) {
-    std::vector<std::string> argv{"curl", "-sS"};
+    // "-q" must come first to keep a ~/.curlrc from changing the request;
+    // --globoff keeps "[1-9]" and "{a,b}" in a URL from becoming many requests.
+    std::vector<std::string> argv{"curl", "-q", "-sS", "--globoff"};
     if (request.fail_on_http_error) argv.push_back("--fail");
     argv.insert(argv.end(), {"--proto", "=http,https", "--proto-redir", "=http,https", "-w",
                              std::string(CURL_STATUS_WRITE_OUT), "-K", "-"});

@@ -4,7 +4,9 @@
 // The URL, the headers and the request body reach curl through its config
 // read from standard input (`curl -K -`), never through its argument vector,
 // so a service key in a header cannot be read from the process list. curl
-// runs with -sS, fetches only http(s) URLs (also on redirects) and writes
+// runs with -q first (no ~/.curlrc), -sS and --globoff (a URL is one request,
+// whatever brackets or braces it holds), fetches only http(s) URLs (also on
+// redirects) and writes
 // the HTTP status after the reply body as the trailer "\n__STATUS__:<code>".
 //
 // The layer reports what happened in neutral terms; each client turns that

@@ -3,15 +3,20 @@
 
 #include "adapters/export.h"
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <thread>
 
 #include "adapters/archive.h"
 #include "adapters/comic_info.h"
 #include "adapters/export_command.h"
-#include "adapters/export_scripts.h"
+#include "adapters/export_page.h"
 #include "core/layout.h"
 #include "shared/files.h"
 #include "shared/paths.h"
@@ -33,8 +38,8 @@ private:
     std::string path_;
 };
 
-// The output is produced into a new file beside output_path and renamed
-// over it only when the producer succeeded; otherwise the new file goes and
+// The output is produced into a new file beside output_path and put in its
+// place only when the producer succeeded; otherwise the new file goes and
 // whatever was at output_path stays.
 template <typename Produce>
 App_Error write_output_replacing(const std::string& output_path, Produce produce) {
@@ -42,12 +47,13 @@ App_Error write_output_replacing(const std::string& output_path, Produce produce
     const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
     if (!temp) return export_error("failed to create export output file: " + reason);
     App_Error produced = produce(*temp);
-    if (is_ok(produced)) {
-        reason = rename_over(*temp, output_path);
-        if (!reason.empty()) produced = export_error("failed to replace export output file: " + reason);
+    if (!is_ok(produced)) {
+        ::unlink(temp->c_str());
+        return produced;
     }
-    if (!is_ok(produced)) ::unlink(temp->c_str());
-    return produced;
+    reason = commit_temp_file(*temp, output_path);
+    if (!reason.empty()) return export_error("failed to replace export output file: " + reason);
+    return ok();
 }
 
 // The PDF: one page per page image, each sized from its pixels at the page
@@ -69,10 +75,66 @@ App_Error write_archive(const std::string& output_path, const std::string& sourc
     });
 }
 
+// The processors this process may run on.
+unsigned usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+// Each page render holds well over 100 MiB while it runs.
+constexpr unsigned MAX_PAGES_AT_ONCE = 8;
+
+// Runs render(i) for i = 0 .. count-1 on up to `workers` threads (the
+// caller's among them), taking the pages in order. Once a page has failed,
+// no later page is started; the pages before it all finish, so the error
+// returned is the one of the first failing page in page order, exactly as
+// if the pages had been rendered one after another.
+App_Error for_each_page(std::size_t count, unsigned workers, const std::function<App_Error(std::size_t)>& render) {
+    std::vector<App_Error> results(count, ok());
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> first_failed{count};
+    const auto work = [&] {
+        while (true) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= count || i > first_failed.load()) return;
+            App_Error result;
+            try {
+                result = render(i);
+            } catch (const std::exception& e) {
+                result = export_error("failed to render page " + std::to_string(i + 1) + ": " + e.what());
+            }
+            if (is_ok(result)) continue;
+            results[i] = std::move(result);
+            std::size_t seen = first_failed.load();
+            while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < workers; ++k) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads than hoped for: the others do the work
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    const std::size_t failed = first_failed.load();
+    return failed < count ? results[failed] : ok();
+}
+
 // Renders every page and writes the format's output. root is the temporary
 // folder. For PDF the pages are rendered in root itself; for the archives
-// root holds the archive's entries only and the pages are rendered in a
-// folder inside it, which the archiver passes over.
+// root holds the archive's entries only: CBZ pages are written there as
+// JPEG straight away, PNG pages are rendered in a folder inside it (which
+// the archiver passes over) and then moved into root under their entry
+// names. Remote panel images are downloaded into the rendering folder.
 App_Error export_pages(const std::string& root, const std::string& output_path,
                        const std::vector<Page_Layout>& layouts, const Panel_Map<Panel_Image>& panel_images,
                        const Export_Options& opts, const std::string& image_command) {
@@ -85,24 +147,39 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         }
     }
 
-    std::vector<std::string> pages;
-    for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const unsigned cores = usable_cores();
+    const unsigned workers = static_cast<unsigned>(
+        std::min<std::size_t>({layouts.size(), static_cast<std::size_t>(cores), MAX_PAGES_AT_ONCE}));
+    // The cores left over when there are fewer pages than cores go to
+    // ImageMagick's own threads.
+    const int threads_per_page = static_cast<int>(std::max(1u, cores / std::max(1u, workers)));
+
+    Panel_Downloads downloads(render_dir);
+    std::vector<std::string> pages(layouts.size());
+    const App_Error rendered = for_each_page(layouts.size(), workers, [&](std::size_t i) {
         const auto page_idx = static_cast<std::int64_t>(i);
-        Result<std::string> page =
-            render_page_to_image(layouts[i], panel_images, render_dir, page_idx, opts.page_size, image_command);
-        if (!page.is_ok()) return page.error;
+        Page_Render_Job job;
+        job.page_idx = page_idx;
+        job.page_size = opts.page_size;
+        job.image_command = image_command;
+        job.thread_limit = threads_per_page;
         if (opts.format == Export_Format::CBZ) {
-            const std::string jpeg = root + "/" + numbered_name("page_", page_idx + 1, ".jpg");
-            const App_Error run = run_command({image_command, image_file_argument(page.value), "-quality",
-                                               std::to_string(opts.quality), image_file_argument(jpeg)});
-            if (!is_ok(run)) return run;
-        } else if (opts.format == Export_Format::PNG) {
+            job.page_path = root + "/" + numbered_name("page_", page_idx + 1, ".jpg");
+            job.encoding = Page_Encoding{true, opts.quality};
+        } else {
+            job.page_path = render_dir + "/" + numbered_name("page_", page_idx + 1, ".png");
+        }
+        App_Error page = render_page(layouts[i], panel_images, job, downloads);
+        if (!is_ok(page)) return page;
+        if (opts.format == Export_Format::PNG) {
             const std::string entry = root + "/" + numbered_name("page_", page_idx + 1, ".png");
-            const std::string reason = rename_over(page.value, entry);
+            const std::string reason = rename_over(job.page_path, entry);
             if (!reason.empty()) return export_error("failed to rename page image: " + reason);
         }
-        pages.push_back(std::move(page.value));
-    }
+        pages[i] = job.page_path;
+        return ok();
+    });
+    if (!is_ok(rendered)) return rendered;
 
     switch (opts.format) {
         case Export_Format::PDF:
@@ -156,6 +233,7 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                        const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts) {
     if (output_path.empty()) return export_error("output path is empty", false);
+    if (holds_nul_byte(output_path)) return export_error("output path holds a NUL byte", false);
     if (layouts.empty()) return export_error("no layouts available for export", false);
 
     const App_Error folder = ensure_export_output_parent_dir(output_path);

@@ -1,9 +1,10 @@
 #pragma once
 // Export of the laid-out pages of a project into one file: a PDF, a CBZ
 // comic archive with ComicInfo.xml, or a zip archive of PNG pages. Panel
-// images are fetched with curl, resized and composed on white pages by
-// ImageMagick through generated sh scripts; the PDF is assembled from the
-// page images by img2pdf and the archives are written by python3.
+// images are fetched with curl; each page is drawn by one ImageMagick call
+// that resizes and composes its panels on a white page, several pages at
+// once; the PDF is assembled from the page images by img2pdf and the
+// archives are written by python3.
 
 #include <cstdint>
 #include <string>
@@ -37,14 +38,19 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 // The whole export. Checks the arguments, makes the output's folder, renders
 // every page in a temporary folder ("comic-pdf-*" for PDF, "comic-export-*"
 // otherwise, removed again on every way out) and writes the output: first
-// to a temporary name beside it, renamed into place only on success, so a
-// failed export leaves any previous file at output_path as it was.
+// to a temporary name beside it, flushed and renamed into place only on
+// success, so a failed export leaves any previous file at output_path as it
+// was. The pages are rendered in parallel (at most one per core and no more
+// than 8 at once); a failure is the error of the first failing page in page
+// order, as if they had been rendered one by one. Each remote panel image is
+// downloaded once. An output path holding a NUL byte is refused.
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                        const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts);
 
 // Renders one page (page_idx 0-based) into "<temp_dir>/page_%03d.png"
-// (page_idx + 1), an opaque 8-bit RGB PNG, and returns that path.
-// image_command is "magick" or "convert" (see resolve_image_command).
+// (page_idx + 1), an opaque 8-bit RGB PNG, and returns that path; remote
+// panel images are downloaded into temp_dir. image_command is "magick" or
+// "convert" (see resolve_image_command).
 Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
                                          const std::string& temp_dir, std::int64_t page_idx,
                                          Page_Size_Name page_size, const std::string& image_command);

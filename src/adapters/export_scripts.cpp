@@ -1,7 +1,13 @@
 #include "adapters/export_scripts.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace inkloom {
 
@@ -57,58 +63,96 @@ std::string file_ext_from_url(std::string_view url) {
     return std::string(ext);
 }
 
-std::string sh_double_quote(std::string_view word) {
-    std::string out = "\"";
-    for (char c : word) {
-        if (c == '"' || c == '$' || c == '`' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 std::string image_file_argument(std::string_view path) {
     if (!path.empty() && path.front() == '/') return std::string(path);
     return "./" + std::string(path);
 }
 
-std::string resize_script_text(std::string_view image_command, std::string_view source, std::int64_t width,
-                               std::int64_t height, std::string_view resized) {
-    std::string text = "#!/bin/sh\nset -e\n";
-    text.append(image_command);
-    text += ' ';
-    text += sh_double_quote(image_file_argument(source));
-    text += " -resize ";
-    text += sh_double_quote(std::to_string(width) + "x" + std::to_string(height) + "!");
-    text += ' ';
-    text += sh_double_quote(image_file_argument(resized));
-    text += '\n';
-    return text;
+namespace {
+
+std::uint32_t big_endian_32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// What a PNG's chunks before its image data say; head holds the file's first bytes.
+Panel_Source_Handling png_handling(const unsigned char* head, std::size_t size) {
+    // The 8-byte signature, then IHDR: length, type, width, height, bit depth, colour type.
+    Panel_Source_Handling handling;
+    handling.sixteen_bit = head[24] == 16;
+    const unsigned colour_type = head[25];
+    if (colour_type == 4 || colour_type == 6) {  // grey or RGB with alpha
+        handling.may_be_transparent = true;
+        return handling;
+    }
+    // A transparent colour comes in a tRNS chunk, which stands before the
+    // first IDAT. Chunks beyond the bytes read count as maybe transparent.
+    handling.may_be_transparent = true;
+    std::size_t at = 8;
+    while (at + 8 <= size) {
+        const std::uint32_t length = big_endian_32(head + at);
+        const unsigned char* type = head + at + 4;
+        if (std::memcmp(type, "tRNS", 4) == 0) break;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            handling.may_be_transparent = false;
+            break;
+        }
+        if (length > size) break;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return handling;
+}
+
+}  // namespace
+
+Panel_Source_Handling panel_source_handling(const std::string& path) {
+    static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr unsigned char JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
+    const Panel_Source_Handling unknown{true, false, true};
+    unsigned char head[16384];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unknown;
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got >= 3 && std::memcmp(head, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE) == 0) return {true, false, false};
+    if (got >= 26 && std::memcmp(head, PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0 &&
+        std::memcmp(head + 12, "IHDR", 4) == 0) {
+        return png_handling(head, got);
+    }
+    return unknown;
 }
 
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
-                                       std::string_view page_output) {
-    std::vector<std::string> words{std::string(image_command), "-size",
-                                   std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"};
+                                       const std::string& page_path, const Page_Encoding& encoding,
+                                       int thread_limit) {
+    std::vector<std::string> words{std::string(image_command)};
+    if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
+    words.insert(words.end(),
+                 {"-size", std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"});
+    const bool blended = std::any_of(entries.begin(), entries.end(),
+                                     [](const Panel_Render_Entry& e) { return e.handling.may_be_transparent; });
     for (const Panel_Render_Entry& e : entries) {
-        words.push_back(image_file_argument(e.path));
-        words.push_back("-geometry");
-        words.push_back("+" + std::to_string(e.px) + "+" + std::to_string(e.py));
-        words.push_back("-composite");
+        // The parentheses keep the resize and the handling to this one image.
+        words.insert(words.end(), {"(", image_file_argument(e.path), "-resize",
+                                   std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
+        if (e.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
+        if (blended && !e.handling.sixteen_bit) words.insert(words.end(), {"-depth", "8"});
+        words.insert(words.end(), {")", "-geometry", "+" + std::to_string(e.px) + "+" + std::to_string(e.py),
+                                   "-composite"});
     }
-    words.emplace_back(page_output);
+    if (encoding.jpeg) {
+        words.insert(words.end(), {"-depth", "8", "-quality", std::to_string(encoding.jpeg_quality),
+                                   "JPEG:" + image_file_argument(page_path)});
+    } else {
+        words.push_back("PNG24:" + image_file_argument(page_path));
+    }
     return words;
-}
-
-std::string compose_script_text(const std::vector<std::string>& words) {
-    std::string text = "#!/bin/sh\nset -e\n";
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) text += ' ';
-        text += sh_double_quote(words[i]);
-    }
-    text += '\n';
-    return text;
 }
 
 }  // namespace inkloom

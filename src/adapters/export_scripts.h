@@ -1,6 +1,6 @@
 #pragma once
 // The pure parts of page rendering: the cell arithmetic, the extension of a
-// panel URL, and the texts of the generated sh scripts.
+// panel URL, and the one ImageMagick command that draws a page.
 
 #include <cstdint>
 #include <string>
@@ -11,14 +11,28 @@
 
 namespace inkloom {
 
-// One resized panel ready to be placed on a page: the resized image file,
-// its top-left corner and its size in page pixels.
+// What the page's one ImageMagick call must know of a panel's source so
+// that the page comes out exactly as when each panel was first resized into
+// a PNG file of its own and that file was composed. Such a PNG held RGB or
+// grey colours, so other colour spaces (CMYK) were turned into sRGB; and it
+// held 8-bit samples unless the source had 16. That rounding shows only where
+// a partly transparent panel is blended, over the page or over other panels.
+struct Panel_Source_Handling {
+    bool to_srgb = false;             // may be CMYK (JPEG and other formats; never a PNG)
+    bool sixteen_bit = false;         // a 16-bit PNG: its samples were kept whole
+    bool may_be_transparent = false;  // has or may have an alpha channel or a transparent colour
+    friend bool operator==(const Panel_Source_Handling&, const Panel_Source_Handling&) = default;
+};
+
+// One panel to be drawn on a page: its source image file, how to treat it,
+// and its top-left corner and size in page pixels.
 struct Panel_Render_Entry {
     std::string path;
     std::int64_t px = 0;
     std::int64_t py = 0;
     std::int64_t pw = 0;
     std::int64_t ph = 0;
+    Panel_Source_Handling handling;
 };
 
 // Gutter in page pixels on every side of a panel's cell.
@@ -45,28 +59,35 @@ std::string numbered_name(std::string_view prefix, std::int64_t number, std::str
 // is kept; anything else, or no extension, gives ".png".
 std::string file_ext_from_url(std::string_view url);
 
-// A word for sh inside double quotes: ", $, backquote and backslash are
-// escaped with a backslash, so that no text can run a command.
-std::string sh_double_quote(std::string_view word);
-
 // A path as an ImageMagick file argument: a relative path gets "./" in
 // front, so that neither a leading "-" nor a "name:" coder prefix is read
 // from it. Absolute paths are unchanged.
 std::string image_file_argument(std::string_view path);
 
-// The resize script: stretches source to exactly width x height (the "!"
-// drops the aspect ratio) into resized.
-std::string resize_script_text(std::string_view image_command, std::string_view source, std::int64_t width,
-                               std::int64_t height, std::string_view resized);
+// The handling a source needs, from the file's first bytes: a PNG tells its
+// bit depth and whether it has an alpha channel or a transparent colour (a
+// tRNS chunk before its image data); a JPEG is never transparent. A file of
+// another or unknown kind may be CMYK and may be transparent.
+Panel_Source_Handling panel_source_handling(const std::string& path);
 
-// The word list that composes a page: a white page_width x page_height
-// canvas, each entry composited at its corner in order (later ones over
-// earlier ones), written to page_output.
+// How the page file is written.
+struct Page_Encoding {
+    bool jpeg = false;           // JPEG at jpeg_quality; otherwise an opaque 8-bit RGB PNG
+    std::int64_t jpeg_quality = 90;
+};
+
+// The one ImageMagick call that draws a page: a white page_width x
+// page_height canvas and, for each entry in order (later ones over earlier
+// ones), its source read, stretched to exactly pw x ph (the "!" drops the
+// aspect ratio), turned into sRGB when it may be CMYK and, on a page where
+// a panel may be transparent, rounded to 8 bits unless it is a 16-bit PNG,
+// then composited at its corner, all in memory; then the page written to
+// page_path as the encoding says (a JPEG page from 8-bit samples, as a PNG
+// page read back had them). A thread_limit above 0 caps ImageMagick's own
+// threads (the pixels do not depend on it).
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
-                                       std::string_view page_output);
-
-// The compose script: every word of compose_words in double quotes.
-std::string compose_script_text(const std::vector<std::string>& words);
+                                       const std::string& page_path, const Page_Encoding& encoding,
+                                       int thread_limit = 0);
 
 }  // namespace inkloom

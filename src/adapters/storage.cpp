@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 #include "shared/paths.h"
@@ -23,7 +22,7 @@ App_Error storage_error(std::string message, bool recoverable) {
 // failure, empty on success.
 std::string make_directories(const std::string& dir) {
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : std::strerror(ENOTDIR);
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : errno_text(ENOTDIR);
     // Make each prefix ending before a "/" in turn, then the whole path.
     for (std::size_t i = 1; i <= dir.size(); ++i) {
         if (i < dir.size() && dir[i] != '/') continue;
@@ -32,7 +31,7 @@ std::string make_directories(const std::string& dir) {
         if (::mkdir(prefix.c_str(), 0777) != 0) {
             const int err = errno;
             if (err == EEXIST && ::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-            return std::strerror(err == EEXIST ? ENOTDIR : err);
+            return errno_text(err == EEXIST ? ENOTDIR : err);
         }
     }
     return "";
@@ -42,7 +41,7 @@ std::string make_directories(const std::string& dir) {
 bool read_whole_file(const std::string& path, std::string& content, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = errno_text(errno);
         return false;
     }
     content.clear();
@@ -51,7 +50,7 @@ bool read_whole_file(const std::string& path, std::string& content, std::string&
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = std::strerror(errno);
+            error = errno_text(errno);
             ::close(fd);
             return false;
         }
@@ -85,6 +84,7 @@ App_Error ensure_project_layout(const std::string& project_file_path) {
 
 App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step) {
     if (path.empty()) return storage_error("save path is empty", false);
+    if (holds_nul_byte(path)) return storage_error("save path holds a NUL byte", false);
     App_Error err = ensure_project_layout(path);
     if (!is_ok(err)) return err;
     Result<std::string> assets = derive_asset_cache_dir(path);
@@ -112,6 +112,7 @@ Result<Comic_State> migrate_document_to_current_state(const Comic_Project_Docume
 
 Result<Comic_State> load_project(const std::string& path) {
     if (path.empty()) return {Comic_State{}, storage_error("load path is empty", false)};
+    if (holds_nul_byte(path)) return {Comic_State{}, storage_error("load path holds a NUL byte", false)};
     // Nothing at the path, also when a folder on the way is a plain file.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
@@ -125,7 +126,7 @@ Result<Comic_State> load_project(const std::string& path) {
     Document_Read read = read_project_document(text);
     switch (read.shape) {
         case Document_Shape::Invalid:
-            return {Comic_State{}, storage_error("failed to decode project payload", false)};
+            return {Comic_State{}, storage_error("failed to decode project payload: " + read.problem, false)};
         case Document_Shape::Bare_State:
             return {std::move(read.doc.state), ok()};
         case Document_Shape::Envelope:

@@ -344,8 +344,14 @@ void put(Doc_Writer& w, const std::map<std::string, T>& map) {
 
 using nlohmann::json;
 
-// A value of the wrong kind somewhere in the document.
-struct Decode_Failure {};
+// A value of the wrong kind somewhere in the document: where (the member
+// path, built up while the failure travels out of the nested reads) and why.
+struct Decode_Failure {
+    std::string path;
+    std::string reason;
+};
+
+[[noreturn]] void fail(std::string reason) { throw Decode_Failure{"", std::move(reason)}; }
 
 // Every enumeration's number of members: a stored value outside the range
 // would index past the tables that the rest of the program keeps per member.
@@ -368,37 +374,38 @@ std::int64_t read_integer(const json& j) {
     if (j.is_number_integer() && !j.is_number_unsigned()) return j.get<std::int64_t>();
     if (j.is_number_unsigned()) {
         const std::uint64_t u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throw Decode_Failure{};
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) fail("integer out of range");
         return static_cast<std::int64_t>(u);
     }
     if (j.is_number_float()) {
         const double d = j.get<double>();
-        if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
-            throw Decode_Failure{};
-        }
+        if (!std::isfinite(d) || d != std::trunc(d)) fail("expected an integer");
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) fail("integer out of range");
         return static_cast<std::int64_t>(d);
     }
-    throw Decode_Failure{};
+    fail("expected an integer");
 }
 
 void get(const json& j, std::string& out) {
-    if (!j.is_string()) throw Decode_Failure{};
+    if (!j.is_string()) fail("expected a string");
     out = j.get<std::string>();
 }
 void get(const json& j, std::int64_t& out) { out = read_integer(j); }
 void get(const json& j, float& out) {
-    if (!j.is_number()) throw Decode_Failure{};
+    if (!j.is_number()) fail("expected a number");
     out = static_cast<float>(j.get<double>());
 }
 void get(const json& j, bool& out) {
-    if (!j.is_boolean()) throw Decode_Failure{};
+    if (!j.is_boolean()) fail("expected true or false");
     out = j.get<bool>();
 }
 template <typename E>
     requires std::is_enum_v<E>
 void get(const json& j, E& out) {
     const std::int64_t v = read_integer(j);
-    if (v < 0 || v >= enum_count<E>()) throw Decode_Failure{};
+    if (v < 0 || v >= enum_count<E>()) {
+        fail("expected an integer from 0 to " + std::to_string(enum_count<E>() - 1));
+    }
     out = static_cast<E>(v);
 }
 
@@ -409,16 +416,29 @@ void get(const json& j, std::map<std::string, T>& out);
 template <Record R>
 void get(const json& j, R& v);
 
+// Reads one part of a value; a failure inside it gets the part's step
+// ("name", "[2]", "[\"p1\"]") put in front of its path.
+template <typename Read>
+void within(const std::string& step, Read read) {
+    try {
+        read();
+    } catch (Decode_Failure& failure) {
+        if (!failure.path.empty() && failure.path.front() != '[') failure.path.insert(0, 1, '.');
+        failure.path.insert(0, step);
+        throw;
+    }
+}
+
 // Reads one member; a missing member or null leaves the field as it is.
 template <typename T>
 void field(const json& obj, const char* name, T& out) {
     const auto it = obj.find(name);
     if (it == obj.end() || it->is_null()) return;
-    get(*it, out);
+    within(name, [&] { get(*it, out); });
 }
 
 const json& object(const json& j) {
-    if (!j.is_object()) throw Decode_Failure{};
+    if (!j.is_object()) fail("expected an object");
     return j;
 }
 
@@ -428,26 +448,29 @@ void get(const json& j, R& v) {
     fields(v, [&](const char* name, auto& value) { field(o, name, value); });
 }
 
-
 template <typename T>
 void get(const json& j, std::vector<T>& out) {
-    if (!j.is_array()) throw Decode_Failure{};
+    if (!j.is_array()) fail("expected an array");
     out.clear();
     out.reserve(j.size());
+    std::size_t index = 0;
     for (const json& item : j) {
         T value{};
-        if (!item.is_null()) get(item, value);
+        if (!item.is_null()) within("[" + std::to_string(index) + "]", [&] { get(item, value); });
         out.push_back(std::move(value));
+        ++index;
     }
 }
 
 template <typename T>
 void get(const json& j, std::map<std::string, T>& out) {
-    if (!j.is_object()) throw Decode_Failure{};
+    if (!j.is_object()) fail("expected an object");
     out.clear();
     for (const auto& [k, item] : j.items()) {
         T value{};
-        if (!item.is_null()) get(item, value);
+        // The key is shown as a JSON string: it may hold any character.
+        const std::string shown = json(k).dump(-1, ' ', false, json::error_handler_t::replace);
+        if (!item.is_null()) within("[" + shown + "]", [&] { get(item, value); });
         out.emplace(k, std::move(value));
     }
 }
@@ -485,8 +508,15 @@ std::string write_project_document(std::int64_t schema_version, std::string_view
 
 Document_Read read_project_document(std::string_view text) {
     Json5_Parse parsed = parse_json5(text);
-    if (!parsed.ok() || !parsed.value.is_object()) return {};
     Document_Read read;
+    if (!parsed.ok()) {
+        read.problem = parsed.error;
+        return read;
+    }
+    if (!parsed.value.is_object()) {
+        read.problem = "expected an object at the top level";
+        return read;
+    }
     try {
         if (is_bare_state(parsed.value)) {
             get(parsed.value, read.doc.state);
@@ -494,11 +524,23 @@ Document_Read read_project_document(std::string_view text) {
         } else {
             field(parsed.value, "schemaVersion", read.doc.schemaVersion);
             field(parsed.value, "assetCacheDir", read.doc.assetCacheDir);
-            field(parsed.value, "state", read.doc.state);
+            // Member paths inside the state are given from the state, as in
+            // a bare state; only the state itself is named "state".
+            const auto state = parsed.value.find("state");
+            if (state != parsed.value.end() && !state->is_null()) {
+                try {
+                    get(*state, read.doc.state);
+                } catch (Decode_Failure& failure) {
+                    if (failure.path.empty()) failure.path = "state";
+                    throw;
+                }
+            }
             read.shape = Document_Shape::Envelope;
         }
-    } catch (const Decode_Failure&) {
-        return {};
+    } catch (const Decode_Failure& failure) {
+        Document_Read invalid;
+        invalid.problem = failure.path.empty() ? failure.reason : failure.path + ": " + failure.reason;
+        return invalid;
     }
     return read;
 }

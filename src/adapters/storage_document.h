@@ -40,6 +40,10 @@ enum class Document_Shape {
 struct Document_Read {
     Document_Shape shape = Document_Shape::Invalid;
     Comic_Project_Document doc;  // for Bare_State, the state is in doc.state
+    // For Invalid: where and why, e.g. "unexpected character at line 3
+    // column 5" or "script.pages[2].panels[0].shot_type: expected an integer"
+    // (member paths inside the state are given from the state).
+    std::string problem;
 };
 
 // Reads the text leniently: comments, trailing commas and unknown members

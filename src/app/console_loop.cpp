@@ -43,6 +43,8 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
     std::int64_t last_job_id = 0;
     std::string last_answer;
     App_Error read_error = ok();
+    std::int64_t failed_commands = 0;
+    App_Error first_failure = ok();
 
     while (true) {
         draw_screen(io, controller, last_answer);
@@ -58,6 +60,7 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
         const Console_Command_Result result = run_tui_command(controller, command, last_job_id);
         if (!is_ok(result.error)) {
             last_answer = "error: " + result.error.message;
+            if (failed_commands++ == 0) first_failure = result.error;
         } else {
             last_answer = result.output;
         }
@@ -67,6 +70,12 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
 
     dispose_job_manager(controller.jobs);
     state = std::move(controller.state);
+    if (is_ok(read_error) && io.report_failed_commands && failed_commands > 0) {
+        const std::string count = std::to_string(failed_commands);
+        return {"", new_error(first_failure.code,
+                              count + (failed_commands == 1 ? " console command failed" : " console commands failed"),
+                              first_failure.recoverable)};
+    }
     return {"", read_error};
 }
 
@@ -75,6 +84,7 @@ Result<std::string> run_tui_loop(Comic_State& state) {
     io.read_line = read_stdin_line;
     io.write = write_stdout;
     io.keep_answer_in_view = ::isatty(STDOUT_FILENO) == 1;
+    io.report_failed_commands = ::isatty(STDIN_FILENO) != 1;
     return run_tui_loop_with(state, io);
 }
 

@@ -20,6 +20,10 @@ struct Console_Io {
     // answer at once; with this set the last answer is printed again below the
     // redrawn screen.
     bool keep_answer_in_view = false;
+    // Set when the lines come from a script (standard input is not a
+    // terminal): the console then ends with an error when any command
+    // failed, so that the program's exit status tells the script.
+    bool report_failed_commands = false;
 };
 
 // Writes the clear-screen sequence (erase the display, cursor to the top left).
@@ -27,7 +31,9 @@ void clear_screen();
 
 // Runs the console on standard input and output. The state moves into the
 // console's controller and back into the same record whichever way the console
-// ends. The output is always empty; the error is the read error, if any.
+// ends. The output is always empty; the error is the read error, if any, or,
+// when standard input is not a terminal and a command failed, an error that
+// counts the failed commands ("1 console command failed").
 Result<std::string> run_tui_loop(Comic_State& state);
 
 // The same with the given input and output.

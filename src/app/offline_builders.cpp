@@ -21,9 +21,9 @@ constexpr int PLACEHOLDER_SIZE = 1024;
 }  // namespace
 
 std::string local_panel_id_by_index(std::int64_t index) {
-    if (index < 0 || index > 8) return "panel_local_overflow";
-    char id[32];
-    std::snprintf(id, sizeof id, "panel_local_%03d", static_cast<int>(index + 1));
+    if (index < 0) return "panel_local_overflow";
+    char id[48];
+    std::snprintf(id, sizeof id, "panel_local_%03lld", static_cast<long long>(index) + 1);
     return id;
 }
 
@@ -71,13 +71,14 @@ std::string placeholder_png_program(int width, int height) {
            "for _ in range(h): rows.append(b'\\x00'+b'\\xff\\xff\\xff'*w)\n"
            "raw=b''.join(rows);comp=zlib.compress(raw)\n"
            "def crc(d): return struct.pack('>I',zlib.crc32(d)&0xffffffff)\n"
-           "f=open(sys.argv[1],'wb')\n"
-           "f.write(b'\\x89PNG\\r\\n\\x1a\\n')\n"
            "ihdr_data=struct.pack('>IIBBBBB',w,h,8,2,0,0,0)\n"
-           "f.write(struct.pack('>I',13)+b'IHDR'+ihdr_data+crc(b'IHDR'+ihdr_data))\n"
-           "f.write(struct.pack('>I',len(comp))+b'IDAT'+comp+crc(b'IDAT'+comp))\n"
-           "f.write(struct.pack('>I',0)+b'IEND'+crc(b'IEND'))\n"
-           "f.close()";
+           "png=(b'\\x89PNG\\r\\n\\x1a\\n'\n"
+           " +struct.pack('>I',13)+b'IHDR'+ihdr_data+crc(b'IHDR'+ihdr_data)\n"
+           " +struct.pack('>I',len(comp))+b'IDAT'+comp+crc(b'IDAT'+comp)\n"
+           " +struct.pack('>I',0)+b'IEND'+crc(b'IEND'))\n"
+           "for p in sys.stdin.buffer.read().split(b'\\0'):\n"
+           "  if p:\n"
+           "    with open(p,'wb') as f: f.write(png)";
 }
 
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels) {
@@ -86,16 +87,17 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
     if (!folder) {
         return {{}, new_error(App_Error_Code::Generation, "failed to create local panel temp dir", true)};
     }
-    const std::string program = placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE);
+    // Every placeholder is the same white image: one python3 run builds it
+    // once and writes it to every path, which it reads NUL-separated from
+    // its standard input (no limit on how many there are).
+    std::string paths;
     Panel_Map<Panel_Image> images;
     std::int64_t position = 0;
     for (const Panel& panel : panels) {
         ++position;
         const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
-        const Process_Result run = run_process({"python3", "-c", program, path});
-        if (!run.succeeded()) {
-            return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
-        }
+        paths += path;
+        paths += '\0';
         Panel_Image image;
         image.url = "file://" + path;
         image.width = PLACEHOLDER_SIZE;
@@ -103,6 +105,12 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
         image.seed = position;
         image.prompt = "local panel " + std::to_string(position);
         images[panel.panel_id] = std::move(image);
+    }
+    if (panels.empty()) return {std::move(images), ok()};
+    const Process_Result run =
+        run_process({"python3", "-c", placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)}, paths);
+    if (!run.succeeded()) {
+        return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
     }
     return {std::move(images), ok()};
 }

@@ -14,7 +14,9 @@ namespace inkloom {
 
 struct App_Controller;
 
-// "panel_local_001" .. "panel_local_009" for indexes 0..8, else "panel_local_overflow".
+// "panel_local_001", "panel_local_002", ... (the index plus one, at least
+// three digits): every local panel has an id of its own. A negative index
+// gives "panel_local_overflow".
 std::string local_panel_id_by_index(std::int64_t index);
 
 // One Grid page with one Medium panel per page; a count of 0 or less gives no pages.
@@ -24,8 +26,8 @@ Comic_Script build_local_script(const std::string& story_idea, std::int64_t page
 // "panel_%03d_%s.png" with the panel id made safe for a file name.
 std::string local_panel_file_name(std::int64_t position, const std::string& panel_id);
 
-// One white 1024x1024 PNG per panel, written by python3 into a new
-// "comic-local-panels-*" folder under $TMPDIR (else /tmp) that is kept.
+// One white 1024x1024 PNG per panel, all written by one python3 run into a
+// new "comic-local-panels-*" folder under $TMPDIR (else /tmp) that is kept.
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);
 
 // The whole offline pipeline on the controller's project: a local script of
@@ -38,7 +40,8 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
 App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format format, const std::string& export_path,
                                    std::int64_t page_count);
 
-// The python3 program that writes a w x h white PNG to the path in argv[1].
+// The python3 program that writes a w x h white PNG to every path of its
+// standard input (NUL-separated).
 std::string placeholder_png_program(int width, int height);
 
 }  // namespace inkloom

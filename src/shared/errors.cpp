@@ -1,6 +1,10 @@
 #include "shared/errors.h"
 
+#include <system_error>
+
 namespace inkloom {
+
+std::string errno_text(int code) { return std::generic_category().message(code); }
 
 App_Error ok() { return App_Error{App_Error_Code::None, "", false}; }
 

@@ -46,6 +46,10 @@ App_Error rate_limit_error(std::string message);
 App_Error validation_error(std::string message);
 App_Error generation_error(std::string message);
 
+// The system's text for an errno value (as strerror gives it), safe to call
+// from several threads at once.
+std::string errno_text(int code);
+
 // Whether a service client should try the request again after this error.
 bool should_retry(const App_Error& err);
 

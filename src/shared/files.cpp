@@ -1,46 +1,103 @@
 #include "shared/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+
+#include "shared/errors.h"
 
 namespace inkloom {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string folder_of(const std::string& path) {
-    const std::string dir = std::filesystem::path(path).parent_path().string();
+    const std::string dir = fs::path(path).parent_path().string();
     return dir.empty() ? "." : dir;
 }
 
-// mkstemp in the target's folder, then widen the mode from mkstemp's 0600
-// to the 0644 an ordinary new file gets (less the umask).
+// The file that a write to path lands in. A link is followed to the file it
+// names, also when that file does not exist yet, so that replacing a linked
+// project updates that file instead of turning the link into a copy. A chain
+// longer than the system's own limit (a loop) is left as it is.
+std::string resolve_links(const std::string& path) {
+    constexpr int MAX_LINKS = 40;
+    std::error_code ec;
+    fs::path current = path;
+    for (int hop = 0; hop < MAX_LINKS; ++hop) {
+        if (!fs::is_symlink(current, ec)) return current.string();
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec) return current.string();
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return path;
+}
+
+// Six random letters and digits for a temporary name.
+std::string random_suffix() {
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        static std::atomic<unsigned long> counter{0};
+        unsigned long seed = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                             (counter++ * 2654435761UL) ^ static_cast<unsigned long>(::getpid());
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(seed);
+            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+        }
+    }
+    std::string out;
+    for (const unsigned char b : bytes) out += ALPHABET[b % (sizeof ALPHABET - 1)];
+    return out;
+}
+
+// A new file ".<name>.tmp-XXXXXX" in the folder of target (target already
+// resolved), close-on-exec so that no child program started meanwhile holds
+// it. It gets the permission bits of the file it will replace, or 0644 less
+// the umask (the kernel applies the umask) when there is none.
 int open_temp_beside(const std::string& target, std::string& temp_path, std::string& error) {
-    const std::string name = std::filesystem::path(target).filename().string();
-    temp_path = folder_of(target) + "/." + (name.empty() ? std::string("file") : name) + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp_path.data());
+    const std::string name = fs::path(target).filename().string();
+    const std::string stem = folder_of(target) + "/." + (name.empty() ? std::string("file") : name) + ".tmp-";
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp_path = stem + random_suffix();
+        fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = errno_text(errno);
         return -1;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0644 & ~mask);
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        ::fchmod(fd, replaced.st_mode & 0777);
+    }
     return fd;
 }
 
-// A link is followed to the file it names, so that replacing a linked
-// project updates that file instead of turning the link into a copy.
-std::string resolve_links(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
+// Flushes the folder that holds path, so that a rename into it survives a
+// crash. Best effort: some file systems cannot flush a folder, and the file
+// is in place by now either way.
+void sync_folder_of(const std::string& path) {
+    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Renames temp_path over target and flushes the folder; the reason on failure.
+std::string move_into_place(const std::string& temp_path, const std::string& target) {
+    if (::rename(temp_path.c_str(), target.c_str()) != 0) return errno_text(errno);
+    sync_folder_of(target);
+    return "";
 }
 
 }  // namespace
@@ -65,20 +122,17 @@ std::string write_file_replacing(const std::string& requested_path, std::string_
     if (fd < 0) return error;
     errno = 0;
     bool written = write_step(fd, content);
-    if (!written) error = errno != 0 ? std::strerror(errno) : "write failed";
+    if (!written) error = errno != 0 ? errno_text(errno) : "write failed";
     if (written && ::fsync(fd) != 0) {
         written = false;
-        error = std::strerror(errno);
+        error = errno_text(errno);
     }
     if (::close(fd) != 0 && written) {
         written = false;
-        error = std::strerror(errno);
+        error = errno_text(errno);
     }
-    if (written && ::rename(temp_path.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = std::strerror(errno);
-    }
-    if (!written) {
+    if (written) error = move_into_place(temp_path, path);
+    if (!written || !error.empty()) {
         ::unlink(temp_path.c_str());
         return error;
     }
@@ -87,14 +141,24 @@ std::string write_file_replacing(const std::string& requested_path, std::string_
 
 std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error) {
     std::string temp_path;
-    const int fd = open_temp_beside(target, temp_path, error);
+    const int fd = open_temp_beside(resolve_links(target), temp_path, error);
     if (fd < 0) return std::nullopt;
     ::close(fd);
     return temp_path;
 }
 
+std::string commit_temp_file(const std::string& temp_path, const std::string& target) {
+    std::string error;
+    const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) error = errno_text(errno);
+    if (fd >= 0) ::close(fd);
+    if (error.empty()) error = move_into_place(temp_path, resolve_links(target));
+    if (!error.empty()) ::unlink(temp_path.c_str());
+    return error;
+}
+
 std::string rename_over(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno_text(errno);
     return "";
 }
 
@@ -112,7 +176,7 @@ std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& e
     pattern.append(prefix);
     pattern += "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
-        error = std::strerror(errno);
+        error = errno_text(errno);
         return std::nullopt;
     }
     return pattern;

@@ -14,18 +14,28 @@ using Write_Step = std::function<bool(int fd, std::string_view data)>;
 bool write_all(int fd, std::string_view data);
 
 // Replaces path with content without ever destroying the previous file: the
-// content goes to a new temporary file beside path (mode 0644 before the
-// umask), is flushed to disk and then renamed over path. On failure the
-// temporary file is removed, path is untouched, and the reason (an
-// strerror-like text) is returned; on success the result is empty.
+// content goes to a new temporary file beside path, is flushed to disk and
+// then renamed over path, and the folder is flushed after the rename. A link
+// at path (also one whose file does not exist yet) is followed, so the file
+// it names is written and the link stays. The new file keeps the permission
+// bits of the file it replaces; a file that did not exist gets 0644 less the
+// umask. On failure the temporary file is removed, path is untouched, and
+// the reason (an strerror-like text) is returned; on success the result is
+// empty.
 std::string write_file_replacing(const std::string& path, std::string_view content,
                                  const Write_Step& write_step = write_all);
 
-// A new, empty, uniquely named file in the folder of target, for producers
-// that write the file themselves (tools run as child programs) before it is
-// renamed over target with rename_over(). Empty optional on failure, with
-// the reason in error.
+// A new, empty, uniquely named file beside target (links at target followed
+// as above, permission bits as above), for producers that write the file
+// themselves (tools run as child programs). Hand it to commit_temp_file
+// when it is complete. Empty optional on failure, with the reason in error.
 std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error);
+
+// Puts a complete file made by create_temp_file_beside in place: flushes it,
+// renames it over target (links followed) and flushes the folder. The
+// reason on failure (the temporary file is then removed), empty on success.
+std::string commit_temp_file(const std::string& temp_path, const std::string& target);
+
 // Renames from over to; the reason on failure, empty on success.
 std::string rename_over(const std::string& from, const std::string& to);
 

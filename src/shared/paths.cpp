@@ -57,4 +57,6 @@ std::string path_directory(std::string_view path) {
     return std::string(path.substr(0, slash));
 }
 
+bool holds_nul_byte(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
 }  // namespace inkloom

@@ -24,4 +24,9 @@ Result<std::string> join_paths(std::string_view a, std::string_view b);
 // character); empty when path has no "/". Not cleaned.
 std::string path_directory(std::string_view path);
 
+// Whether path holds a NUL byte. The system takes paths as C strings, which
+// end at the first NUL, so such a path would act on another file than the
+// one it names: callers refuse it.
+bool holds_nul_byte(std::string_view path);
+
 }  // namespace inkloom

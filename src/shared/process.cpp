@@ -6,10 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "shared/errors.h"
 
 namespace inkloom {
+
+// Safe to call from several threads at once: nothing here is shared between
+// calls, every pipe is made close-on-exec in the same step that creates it
+// (so a child started by another thread at that moment never inherits this
+// call's pipe ends), and the child does only async-signal-safe work between
+// fork and exec.
 
 namespace {
 
@@ -57,11 +65,17 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
         result.start_error = "no program given";
         return result;
     }
+    // The argument vector is handed over as C strings: a NUL byte inside an
+    // argument would cut it there and name something else than was meant.
+    if (std::any_of(argv.begin(), argv.end(), [](const std::string& a) { return a.find('\0') != std::string::npos; })) {
+        result.start_error = "an argument holds a NUL byte";
+        return result;
+    }
     ignore_sigpipe_once();
 
     Pipe in_pipe, out_pipe, err_pipe, exec_pipe;
     if (!in_pipe.open() || !out_pipe.open() || !err_pipe.open() || !exec_pipe.open()) {
-        result.start_error = std::strerror(errno);
+        result.start_error = errno_text(errno);
         close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;
     }
@@ -87,7 +101,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
         ::_exit(127);
     }
     if (pid < 0) {
-        result.start_error = std::strerror(errno);
+        result.start_error = errno_text(errno);
         close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;
     }
@@ -147,7 +161,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (exec_failed) {
-        result.start_error = std::strerror(exec_errno);
+        result.start_error = errno_text(exec_errno);
         return result;
     }
     result.started = true;

@@ -53,34 +53,32 @@ TEST(Comic_Info, write_failure_reports_the_reason) {
     EXPECT_TRUE(err.recoverable);
 }
 
-TEST(Zip_Archive, program_text_is_the_fixed_one) {
-    EXPECT_EQ(ZIP_PROGRAM.size(), 304u);
-    EXPECT_TRUE(ZIP_PROGRAM.starts_with("import os,sys,zipfile\n"));
-    EXPECT_TRUE(ZIP_PROGRAM.ends_with("z.write(p,arcname=n)"));
-}
-
+// Pages are JPEG or PNG, compressed already: they are stored as they are;
+// ComicInfo.xml is deflated.
 TEST(Zip_Archive, regular_files_in_sorted_order_comic_info_only_when_asked) {
     Temp_Dir dir;
     const std::string src = dir.file("src");
     std::filesystem::create_directories(src + "/render");
     test::write_file(src + "/render/page_001.png", "not an entry");
-    test::write_file(src + "/page_002.jpg", "two");
+    test::write_file(src + "/page_002.jpg", std::string(4000, 'j'));
     test::write_file(src + "/page_001.jpg", "one");
+    test::write_file(src + "/page_003.PNG", std::string(4000, 'p'));
     test::write_file(src + "/ComicInfo.xml", comic_info_xml_text(COMIC_INFO_TITLE, 2));
     struct Case {
         bool include;
-        const char* names;
+        const char* entries;
     };
-    const Case cases[] = {{true, "['ComicInfo.xml', 'page_001.jpg', 'page_002.jpg'] 8\n"},
-                          {false, "['page_001.jpg', 'page_002.jpg'] 8\n"}};
+    // name, compress type (0 stored, 8 deflated), whether it is held at its own size
+    const Case cases[] = {{true, "ComicInfo.xml 8 False\npage_001.jpg 0 True\npage_002.jpg 0 True\npage_003.PNG 0 True\n"},
+                          {false, "page_001.jpg 0 True\npage_002.jpg 0 True\npage_003.PNG 0 True\n"}};
     for (const Case& c : cases) {
         const std::string out = dir.file(c.include ? "with.cbz" : "without.zip");
         test::write_file(out, "an older file that must be replaced");
         ASSERT_TRUE(is_ok(zip_directory_with_python(out, src, c.include)));
         EXPECT_EQ(python("import sys,zipfile\n"
-                         "z=zipfile.ZipFile(sys.argv[1]); print(z.namelist(), z.infolist()[0].compress_type)",
+                         "for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.compress_type, i.compress_size==i.file_size)",
                          {out}),
-                  c.names);
+                  c.entries);
         EXPECT_TRUE(run_process({"unzip", "-tq", out}).succeeded());
     }
 }

@@ -1,5 +1,7 @@
 #include "adapters/curl_request.h"
 
+#include "adapters/export.h"
+
 #include <gtest/gtest.h>
 
 #include "support/fake_curl.h"
@@ -109,7 +111,7 @@ TEST(RunCurl, PassesEveryValueThroughStandardInputAndNoneOnTheCommandLine) {
     EXPECT_EQ(response.outcome, Curl_Outcome::Completed);
     EXPECT_EQ(response.body, "{\"ok\":true}\n");
     EXPECT_EQ(response.status, 201);
-    EXPECT_EQ(fake.argv(), (std::vector<std::string>{"curl", "-sS", "--proto", "=http,https", "--proto-redir",
+    EXPECT_EQ(fake.argv(), (std::vector<std::string>{"curl", "-q", "-sS", "--globoff", "--proto", "=http,https", "--proto-redir",
                                                      "=http,https", "-w", "\\n__STATUS__:%{http_code}", "-K", "-"}));
     EXPECT_EQ(fake.input(), build_curl_config(request).text);
     for (const std::string& word : fake.argv()) {
@@ -121,7 +123,7 @@ TEST(RunCurl, PassesEveryValueThroughStandardInputAndNoneOnTheCommandLine) {
     failing.fail_on_http_error = true;
     run_curl(failing);
     const std::vector<std::string> argv = fake.argv();
-    EXPECT_EQ(argv[2], "--fail");
+    EXPECT_EQ(argv[4], "--fail");
 }
 
 TEST(RunCurl, ReportsEachWayCurlCanFailWithSecretsMasked) {
@@ -185,6 +187,36 @@ TEST(RunCurl, RealCurlDeliversHeadersAndBodyByteForByte) {
     EXPECT_EQ(seen[0].headers.at("authorization"), "Bearer " + KEY);
     EXPECT_EQ(seen[0].headers.at("content-type"), "application/json");
     EXPECT_EQ(seen[0].body, *request.body);
+}
+
+// A URL from a project file or a service reply is one request, whatever
+// "[1-100000]" or "{a,b}" it holds, and a ~/.curlrc changes nothing: both for
+// the service requests and for the export's image downloads.
+TEST(RunCurl, RealCurlMakesOneRequestPerUrlAndReadsNoCurlrc) {
+    test::Local_Http_Server server([](const test::Http_Request&) { return test::Http_Reply{200, "x", "image/png"}; });
+    test::Temp_Dir home;
+    test::write_file(home.file(".curlrc"), "header = \"X-From-Curlrc: yes\"\nurl = \"" + server.base_url() + "/extra\"\n");
+    test::Scoped_Env home_env("HOME", home.path());
+    test::Scoped_Env curl_home("CURL_HOME", home.path());
+    test::Scoped_Env xdg("XDG_CONFIG_HOME", home.path());
+    const std::string glob = "/img[1-3].png?v={a,b}";  // six requests if curl expanded it
+
+    Curl_Request request = sample_request();
+    request.url = server.base_url() + glob;
+    const Curl_Response response = run_curl(request);
+    ASSERT_EQ(response.outcome, Curl_Outcome::Completed) << response.detail;
+    EXPECT_EQ(response.body, "x\n");
+
+    const App_Error downloaded = download_or_copy_panel(server.base_url() + glob, home.file("panel.png"));
+    ASSERT_TRUE(is_ok(downloaded)) << downloaded.message;
+    EXPECT_EQ(test::read_file(home.file("panel.png")), "x");
+
+    const std::vector<test::Http_Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const test::Http_Request& r : seen) {
+        EXPECT_EQ(r.target, glob);
+        EXPECT_EQ(r.headers.count("x-from-curlrc"), 0u);
+    }
 }
 
 TEST(RunCurl, RealCurlRefusesSchemesOtherThanHttp) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "adapters/export.h"
+#include "adapters/export_scripts.h"
 #include "shared/process.h"
 #include "support/fake_programs.h"
 #include "support/test_support.h"
@@ -103,29 +104,91 @@ TEST_F(Export_Real_Tools, two_panel_page_has_the_known_colours_in_their_cells) {
     for (const Sample& s : samples) EXPECT_EQ(pixel(page.value, s.x, s.y), s.colour) << s.x << "," << s.y;
 }
 
-// A panel whose id ends in "_resized" is downloaded beside, never onto, the
-// resized image of the panel named without that ending: each cell shows its
-// own image.
-TEST_F(Export_Real_Tools, a_download_never_lands_on_another_panels_resized_image) {
-    test::Fake_Programs fakes(true);
-    fakes.add("curl",  // the "download" is the blue image
-              "out=\nwhile [ $# -gt 0 ]; do if [ \"$1\" = -o ]; then out=$2; fi; shift; done\n"
-              "cp '" + blue + "' \"$out\"");
-    const Panel_Map<Panel_Image> these{
-        {"p1", Panel_Image{"file://" + red, 16, 12, 1, ""}},
-        {"p1_resized", Panel_Image{"https://cdn.example/x/p.png", 16, 12, 2, ""}},
+// Each page is drawn in one ImageMagick call now. It must give exactly the
+// pages of the former two steps: every panel resized into a PNG file of its
+// own, then those files composed on the page (and, for CBZ, that PNG page
+// converted to JPEG). The page mixes the kinds of panel images there are: a
+// photo shown in two cells, partly transparent 8- and 16-bit PNGs, a CMYK
+// JPEG, a grey PNG and a white placeholder, with overlapping cells.
+TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_for_pixel) {
+    const std::string im = image_command();
+    const auto make = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{im};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const Process_Result run = run_process(argv);
+        ASSERT_TRUE(run.succeeded()) << run.err;
     };
-    const Page_Layout layout{1, "grid-2x2", {{"p1", 1, {0.0f, 0.0f, 0.5f, 1.0f}}, {"p1_resized", 2, {0.5f, 0.0f, 0.5f, 1.0f}}},
-                             1080, 1080};
-    Temp_Dir render;
-    const Result<std::string> page =
-        render_page_to_image(layout, these, render.path(), 0, Page_Size_Name::Square, image_command());
-    ASSERT_TRUE(page.is_ok()) << page.error.message;
-    const auto downloads = fakes.calls_of("curl");
-    ASSERT_EQ(downloads.size(), 1u);
-    EXPECT_EQ(downloads[0][9], render.file("panel_p1_resized.source.png"));
-    EXPECT_EQ(pixel(page.value, 270, 540), "FF0000");
-    EXPECT_EQ(pixel(page.value, 810, 540), "0000FF");
+    const std::string photo = work.file("photo.jpg"), alpha8 = work.file("alpha8.png"),
+                      alpha16 = work.file("alpha16.png"), cmyk = work.file("cmyk.jpg"), grey = work.file("grey.png"),
+                      white = work.file("white.png");
+    make({"-seed", "7", "-size", "320x240", "plasma:fractal", "-quality", "92", photo});
+    make({"-size", "200x150", "gradient:orange-navy", "(", "-size", "200x150", "gradient:white-black", ")", "-alpha",
+          "off", "-compose", "copy_opacity", "-composite", "-depth", "8", "PNG32:" + alpha8});
+    make({"-size", "150x200", "gradient:lime-purple", "(", "-size", "150x200", "radial-gradient:white-black", ")",
+          "-alpha", "off", "-compose", "copy_opacity", "-composite", "-depth", "16", "PNG64:" + alpha16});
+    make({photo, "-colorspace", "CMYK", cmyk});
+    make({"-size", "90x90", "gradient:white-gray20", "-colorspace", "Gray", grey});
+    make({"-size", "64x64", "xc:white", white});
+
+    Panel_Map<Panel_Image> these;
+    const std::pair<const char*, std::string> sources[] = {{"photo", photo}, {"alpha8", alpha8}, {"alpha16", alpha16},
+                                                         {"cmyk", cmyk},   {"grey", grey},     {"white", white}};
+    for (const auto& [id, path] : sources) these[id] = Panel_Image{"file://" + path, 1, 1, 1, ""};
+    const Page_Layout layout{1, "custom",
+                             {{"photo", 1, {0.02f, 0.02f, 0.47f, 0.3f}},
+                              {"alpha8", 2, {0.4f, 0.1f, 0.55f, 0.3f}},
+                              {"alpha16", 3, {0.05f, 0.35f, 0.6f, 0.25f}},
+                              {"cmyk", 4, {0.5f, 0.45f, 0.45f, 0.3f}},
+                              {"grey", 5, {0.02f, 0.7f, 0.3f, 0.28f}},
+                              {"photo", 6, {0.35f, 0.78f, 0.3f, 0.2f}},
+                              {"white", 7, {0.7f, 0.8f, 0.25f, 0.15f}}},
+                             800, 1280};
+
+    // The same page without transparent panels (most pages are like this).
+    Page_Layout opaque = layout;
+    std::erase_if(opaque.panels, [](const Page_Layout_Panel& p) { return p.panel_id.starts_with("alpha"); });
+
+    // The former two steps, for one page: its PNG and its JPEG.
+    const Page_Dimensions page = get_page_dimensions(Page_Size_Name::Webtoon);
+    int n = 0;
+    const auto former = [&](const Page_Layout& l, const std::string& name) {
+        std::vector<std::string> compose{"-size", std::to_string(page.width) + "x" + std::to_string(page.height),
+                                         "xc:white"};
+        for (const Page_Layout_Panel& panel : l.panels) {
+            const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
+            const std::string resized = work.file("resized_" + std::to_string(++n) + ".png");
+            make({these[panel.panel_id].url.substr(7), "-resize",
+                  std::to_string(cell.pw) + "x" + std::to_string(cell.ph) + "!", resized});
+            compose.insert(compose.end(), {resized, "-geometry",
+                                           "+" + std::to_string(cell.px) + "+" + std::to_string(cell.py),
+                                           "-composite"});
+        }
+        compose.push_back("PNG24:" + work.file(name + ".png"));
+        make(compose);
+        make({work.file(name + ".png"), "-quality", "90", work.file(name + ".jpg")});
+    };
+    former(layout, "former_1");
+    former(opaque, "former_2");
+
+    // The export, both ways that keep the page images.
+    const std::vector<Page_Layout> layouts{layout, opaque};
+    const std::string pages_zip = work.file("pages.zip"), cbz = work.file("comic.cbz");
+    ASSERT_EQ(export_comic(pages_zip, layouts, these, {Export_Format::PNG, Page_Size_Name::Webtoon, 300, 90}), ok());
+    ASSERT_EQ(export_comic(cbz, layouts, these, {Export_Format::CBZ, Page_Size_Name::Webtoon, 300, 90}), ok());
+    ASSERT_TRUE(run_process({"unzip", "-q", pages_zip, "-d", work.file("png")}).succeeded());
+    ASSERT_TRUE(run_process({"unzip", "-q", cbz, "-d", work.file("cbz")}).succeeded());
+
+    for (const char* number : {"1", "2"}) {
+        const std::string now = work.file(std::string("png/page_00") + number + ".png");
+        const std::string was = work.file(std::string("former_") + number);
+        EXPECT_EQ(png_depth_and_colour_type(now), std::make_pair(8, 2));
+        const Process_Result differ = run_process({"compare", "-metric", "AE", was + ".png", now, "null:"});
+        EXPECT_EQ(differ.err, "0") << "page " << number;
+        EXPECT_TRUE(test::read_file(work.file(std::string("cbz/page_00") + number + ".jpg")) ==
+                    test::read_file(was + ".jpg"))
+            << "page " << number;
+    }
+    EXPECT_TRUE(temp_folders(tmp.path()).empty());
 }
 
 TEST_F(Export_Real_Tools, pdf_cbz_and_png_archive_pass_independent_checks) {

@@ -70,50 +70,76 @@ TEST(Export_File_Ext, last_element_extension_or_png) {
     for (const auto& [url, want] : cases) EXPECT_EQ(file_ext_from_url(url), want) << url;
 }
 
-// sh must read each quoted word back as exactly the original bytes, and no
-// text may run a command.
-TEST(Export_Sh_Quote, sh_reads_every_word_back_unchanged_and_runs_nothing) {
-    Temp_Dir dir;
-    const std::string marker = dir.file("ran");
-    const std::string words[] = {
-        "plain",
-        "with blank",
-        "a\"$(touch " + marker + ")\"",
-        "`touch " + marker + "`",
-        "$HOME ${HOME} $$",
-        "back\\slash\\\" and \\$",
-        "trailing backslash\\",
-        "new\nline 'single' !bang *glob?",
-        "",
+TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
+    const Panel_Source_Handling png{false, false, false}, jpeg{true, false, false};
+    const std::vector<Panel_Render_Entry> opaque{
+        {"/t/a.png", 4, 4, 100, 50, png},
+        // A relative source is never read as an option or a coder prefix.
+        {"rel/b.jpg", 110, 4, 20, 30, jpeg},
     };
-    for (const std::string& word : words) {
-        const Process_Result run = run_process({"sh", "-c", "printf '%s' " + sh_double_quote(word)});
-        ASSERT_TRUE(run.succeeded()) << run.err;
-        EXPECT_EQ(run.out, word);
+    const std::vector<std::string> want_opaque{
+        "magick", "-size", "800x1280", "xc:white",
+        "(", "/t/a.png", "-resize", "100x50!", ")", "-geometry", "+4+4", "-composite",
+        "(", "./rel/b.jpg", "-resize", "20x30!", "-colorspace", "sRGB", ")", "-geometry", "+110+4", "-composite",
+        "PNG24:/t/page_001.png"};
+    EXPECT_EQ(compose_words("magick", 800, 1280, opaque, "/t/page_001.png", Page_Encoding{}, 0), want_opaque);
+
+    // With a panel that may be transparent on the page, every panel but a
+    // 16-bit PNG is rounded to 8 bits.
+    std::vector<Panel_Render_Entry> blended = opaque;
+    blended.push_back({"/t/c.webp", 4, 60, 7, 9, {true, false, true}});
+    blended.push_back({"/t/d.png", 50, 60, 8, 8, {false, true, true}});
+    const std::vector<std::string> want_blended{
+        "magick", "-size", "800x1280", "xc:white",
+        "(", "/t/a.png", "-resize", "100x50!", "-depth", "8", ")", "-geometry", "+4+4", "-composite",
+        "(", "./rel/b.jpg", "-resize", "20x30!", "-colorspace", "sRGB", "-depth", "8", ")", "-geometry", "+110+4",
+        "-composite",
+        "(", "/t/c.webp", "-resize", "7x9!", "-colorspace", "sRGB", "-depth", "8", ")", "-geometry", "+4+60",
+        "-composite",
+        "(", "/t/d.png", "-resize", "8x8!", ")", "-geometry", "+50+60", "-composite",
+        "PNG24:/t/page_001.png"};
+    EXPECT_EQ(compose_words("magick", 800, 1280, blended, "/t/page_001.png", Page_Encoding{}, 0), want_blended);
+
+    // A blank page, written as JPEG, with ImageMagick's threads capped.
+    const std::vector<std::string> jpeg_page =
+        compose_words("convert", 1080, 1080, {}, "/a/page_002.jpg", Page_Encoding{true, 77}, 2);
+    const std::vector<std::string> want_jpeg{"convert", "-limit", "thread", "2", "-size", "1080x1080", "xc:white",
+                                             "-depth", "8", "-quality", "77", "JPEG:/a/page_002.jpg"};
+    EXPECT_EQ(jpeg_page, want_jpeg);
+}
+
+TEST(Export_Compose, handling_from_the_files_first_bytes) {
+    Temp_Dir dir;
+    const auto png = [](char depth, char colour_type, const std::string& chunks) {
+        const std::string ihdr = std::string("\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 16) + depth + colour_type +
+                                 std::string("\0\0\0", 3) + "CRC!";
+        return std::string("\x89PNG\r\n\x1a\n", 8) + ihdr + chunks + std::string("\0\0\0\0IDAT", 8) + "CRC!";
+    };
+    const std::string plte = std::string("\0\0\0\x03PLTE\xff\0\0", 11) + "CRC!";
+    const std::string trns = std::string("\0\0\0\x01tRNS\0", 9) + "CRC!";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Panel_Source_Handling want;
+    };
+    const Case cases[] = {
+        {"rgb.png", png(8, 2, ""), {false, false, false}},
+        {"palette.png", png(4, 3, plte), {false, false, false}},
+        {"rgba.png", png(8, 6, ""), {false, false, true}},
+        {"grey-alpha.png", png(8, 4, ""), {false, false, true}},
+        {"palette-transparent.png", png(8, 3, plte + trns), {false, false, true}},
+        {"rgb16.png", png(16, 2, ""), {false, true, false}},
+        {"rgba16.png", png(16, 6, ""), {false, true, true}},
+        // The name does not matter, the content does.
+        {"photo.png", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), {true, false, false}},
+        {"image.webp", "RIFF\x10\0\0\0WEBPVP8 ", {true, false, true}},
+        {"short.png", std::string("\x89PNG\r\n\x1a\n", 8), {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        test::write_file(dir.file(c.name), c.bytes);
+        EXPECT_TRUE(panel_source_handling(dir.file(c.name)) == c.want) << c.name;
     }
-    EXPECT_FALSE(test::file_exists(marker));
-    EXPECT_EQ(sh_double_quote("a\"b$c`d\\e"), "\"a\\\"b\\$c\\`d\\\\e\"");
-}
-
-TEST(Export_Scripts, resize_script_text) {
-    EXPECT_EQ(resize_script_text("magick", "/t/panel_p1.png", 1232, 1746, "/t/panel_p1_resized.png"),
-              "#!/bin/sh\nset -e\nmagick \"/t/panel_p1.png\" -resize \"1232x1746!\" \"/t/panel_p1_resized.png\"\n");
-    // A relative source is never read as an option or a coder prefix.
-    EXPECT_EQ(resize_script_text("convert", "png:-x $y.png", 10, 20, "/t/r.png"),
-              "#!/bin/sh\nset -e\nconvert \"./png:-x \\$y.png\" -resize \"10x20!\" \"/t/r.png\"\n");
-}
-
-TEST(Export_Scripts, compose_words_and_script_text) {
-    const std::vector<Panel_Render_Entry> entries{{"/t/panel_a_resized.png", 4, 4, 100, 50},
-                                                  {"/t/panel_b_resized.png", 110, 4, 20, 30}};
-    const std::vector<std::string> words = compose_words("magick", 800, 1280, entries, "PNG24:/t/page_001.png");
-    const std::vector<std::string> want{"magick", "-size", "800x1280", "xc:white",
-                                        "/t/panel_a_resized.png", "-geometry", "+4+4", "-composite",
-                                        "/t/panel_b_resized.png", "-geometry", "+110+4", "-composite",
-                                        "PNG24:/t/page_001.png"};
-    EXPECT_EQ(words, want);
-    EXPECT_EQ(compose_script_text({"magick", "-size", "1x2", "a$b"}),
-              "#!/bin/sh\nset -e\n\"magick\" \"-size\" \"1x2\" \"a\\$b\"\n");
+    EXPECT_TRUE(panel_source_handling(dir.file("missing.png")) == (Panel_Source_Handling{true, false, true}));
 }
 
 }  // namespace

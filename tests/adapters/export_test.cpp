@@ -1,9 +1,10 @@
-// The export's argument checks, argument vectors, script texts, tails and
-// failure messages, with fake curl, magick, img2pdf, python3 and sh first
-// (and alone) on PATH.
+// The export's argument checks, argument vectors, tails and failure
+// messages, with fake curl, magick, img2pdf and python3 first (and alone,
+// with sh) on PATH.
 
 #include "adapters/export.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -40,15 +41,28 @@ Page_Layout page(std::int64_t number, std::vector<Page_Layout_Panel> panels) {
     return Page_Layout{number, "grid-2x2", std::move(panels), 1080, 1080};
 }
 
+// A call with ImageMagick's thread cap ("-limit thread N", whose N follows
+// from this machine's cores) taken out.
+std::vector<std::string> without_thread_cap(std::vector<std::string> call) {
+    if (call.size() > 4 && call[1] == "-limit" && call[2] == "thread") {
+        EXPECT_GE(std::stoi(call[3]), 1);
+        call.erase(call.begin() + 1, call.begin() + 4);
+    }
+    return call;
+}
+
+// The page file a magick call writes (its last word without the format prefix).
+std::string written_page(const std::vector<std::string>& call) {
+    const std::string& last = call.back();
+    return last.substr(last.find(':') + 1);
+}
+
 class Export_With_Fakes : public testing::Test {
 protected:
     Export_With_Fakes() {
-        fakes.add("sh",
-                  "if [ -f \"$1\" ]; then\n"
-                  "  while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; done < \"$1\" > \"$d/script_$n\"\n"
-                  "fi\n"
-                  "exec /bin/sh \"$@\"");
-        fakes.add("magick", fail_check("magick") + "for a in \"$@\"; do last=$a; done\nprintf image > \"${last#PNG24:}\"");
+        fakes.add("sh", "exec /bin/sh \"$@\"");
+        fakes.add("magick", fail_check("magick") +
+                                "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
         fakes.add("curl", fail_check("curl") + output_after_o("downloaded"));
         fakes.add("img2pdf", fail_check("img2pdf") + output_after_o("%%PDF-fake"));
         fakes.add("python3", fail_check("python3") +
@@ -80,14 +94,20 @@ protected:
         return names;
     }
 
-    // The rendering folder, read from the first call that wrote into it.
+    // The magick calls, thread cap taken out, sorted by the page they write
+    // (pages are drawn in parallel, so the calls come in any order).
+    std::vector<std::vector<std::string>> page_calls() const {
+        std::vector<std::vector<std::string>> calls;
+        for (const auto& call : fakes.calls_of("magick")) calls.push_back(without_thread_cap(call));
+        std::sort(calls.begin(), calls.end(),
+                  [](const auto& a, const auto& b) { return written_page(a) < written_page(b); });
+        return calls;
+    }
+
+    // The rendering folder: where the first page was written.
     std::string render_folder() const {
-        for (const auto& call : fakes.calls_of("sh")) return fs::path(call[1]).parent_path().string();
-        for (const auto& call : fakes.calls_of("magick")) {
-            const std::string last = call.back();
-            return fs::path(last.substr(last.find(':') + 1)).parent_path().string();
-        }
-        return "";
+        const auto calls = page_calls();
+        return calls.empty() ? "" : fs::path(written_page(calls.front())).parent_path().string();
     }
 
     test::Fake_Programs fakes;
@@ -113,6 +133,8 @@ TEST_F(Export_With_Fakes, argument_checks_come_first_in_order) {
     const Export_Format unknown = static_cast<Export_Format>(7);
     const Case cases[] = {
         {"", {}, {}, unknown, new_error(App_Error_Code::Export, "output path is empty", false)},
+        {out_dir.file(std::string("a\0/b.pdf", 7)), {}, {}, unknown,
+         new_error(App_Error_Code::Export, "output path holds a NUL byte", false)},
         {out_dir.file("not/made/a.pdf"), {}, no_urls, unknown,
          new_error(App_Error_Code::Export, "no layouts available for export", false)},
         {local_image + "/a.pdf", one_page, no_urls, unknown,
@@ -132,7 +154,7 @@ TEST_F(Export_With_Fakes, argument_checks_come_first_in_order) {
     EXPECT_FALSE(fs::exists(out_dir.file("not")));
 }
 
-TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments_and_scripts) {
+TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
     const std::string output = out_dir.file("out.pdf");
     test::write_file(output, "previous export");
     const std::vector<Page_Layout> layouts{
@@ -146,36 +168,31 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments_and_script
     const std::string t = render_folder();
     EXPECT_EQ(fs::path(t).parent_path().string(), tmp.path());
     EXPECT_TRUE(fs::path(t).filename().string().starts_with("comic-pdf-")) << t;
-    const std::vector<std::string> curl{"curl", "-L", "-sS", "--fail", "--proto", "=http,https", "--proto-redir",
-                                        "=http,https", "-o", t + "/panel_p1.webp", "--", REMOTE_URL};
-    auto calls = fakes.calls();
-    ASSERT_EQ(calls.size(), 11u);
-    const std::string pdf_temp = calls[10][4];
-    EXPECT_TRUE(pdf_temp.starts_with(out_dir.path() + "/.out.pdf.tmp-")) << pdf_temp;
-    const std::vector<std::vector<std::string>> want{
-        curl,
-        {"sh", t + "/resize_p1.sh"},
-        {"magick", t + "/panel_p1.webp", "-resize", "532x1072!", t + "/panel_p1_resized.png"},
-        {"sh", t + "/resize_p2.sh"},
-        {"magick", local_image, "-resize", "532x1072!", t + "/panel_p2_resized.png"},
-        {"sh", t + "/composite_000.sh"},
-        {"magick", "-size", "1080x1080", "xc:white", t + "/panel_p1_resized.png", "-geometry", "+4+4", "-composite",
-         t + "/panel_p2_resized.png", "-geometry", "+544+4", "-composite", "PNG24:" + t + "/page_001.png"},
+    // p1 is on two pages and downloaded once.
+    const std::vector<std::vector<std::string>> curl{
+        {"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--proto", "=http,https", "--proto-redir", "=http,https",
+         "-o", t + "/panel_p1.webp", "--", REMOTE_URL}};
+    EXPECT_EQ(fakes.calls_of("curl"), curl);
+    // One call per page: every panel resized and composed in it, the local
+    // image read in place, never copied. (The fakes' images are no image
+    // files, so they get every treatment an unknown kind gets.)
+    const std::vector<std::vector<std::string>> want_pages{
+        {"magick", "-size", "1080x1080", "xc:white",
+         "(", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
+         "-geometry", "+4+4", "-composite",
+         "(", local_image, "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
+         "-geometry", "+544+4", "-composite",
+         "PNG24:" + t + "/page_001.png"},
         {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_002.png"},
-        curl,
         {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_003.png"},
-        {"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp, "--", t + "/page_001.png", t + "/page_002.png",
-         t + "/page_003.png"},
     };
-    EXPECT_EQ(calls, want);
-    EXPECT_EQ(test::read_file(fakes.dir() + "/script_1"),
-              "#!/bin/sh\nset -e\nmagick \"" + t + "/panel_p1.webp\" -resize \"532x1072!\" \"" + t +
-                  "/panel_p1_resized.png\"\n");
-    EXPECT_EQ(test::read_file(fakes.dir() + "/script_5"),
-              "#!/bin/sh\nset -e\n\"magick\" \"-size\" \"1080x1080\" \"xc:white\" \"" + t +
-                  "/panel_p1_resized.png\" \"-geometry\" \"+4+4\" \"-composite\" \"" + t +
-                  "/panel_p2_resized.png\" \"-geometry\" \"+544+4\" \"-composite\" \"PNG24:" + t + "/page_001.png\"\n");
-    // The local image is read in place, never copied.
+    EXPECT_EQ(page_calls(), want_pages);
+    const auto calls = fakes.calls();
+    ASSERT_EQ(calls.size(), 5u);
+    const std::string pdf_temp = calls.back()[4];
+    EXPECT_TRUE(pdf_temp.starts_with(out_dir.path() + "/.out.pdf.tmp-")) << pdf_temp;
+    EXPECT_EQ(calls.back(), (std::vector<std::string>{"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp, "--",
+                                                      t + "/page_001.png", t + "/page_002.png", t + "/page_003.png"}));
     EXPECT_EQ(test::read_file(output), "%PDF-fake");
     EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"out.pdf"});
     EXPECT_TRUE(leftover_temp_folders().empty());
@@ -210,17 +227,23 @@ TEST_F(Export_With_Fakes, archives_hold_only_their_entries) {
         std::string archived;
         for (const std::string& name : c.archived) archived += name + "\n";
         EXPECT_EQ(test::read_file(fakes.dir() + "/archived"), archived);
-        std::vector<std::vector<std::string>> jpeg;
+        // CBZ pages are written as JPEG by the call that draws them.
+        std::vector<std::string> written;
         for (std::size_t i = before; i < calls.size(); ++i) {
-            if (calls[i][0] == "magick" && calls[i].size() == 5 && calls[i][2] == "-quality") jpeg.push_back(calls[i]);
+            if (calls[i][0] == "magick") written.push_back(without_thread_cap(calls[i]).back());
         }
+        std::sort(written.begin(), written.end());
         if (c.format == Export_Format::CBZ) {
-            const std::vector<std::vector<std::string>> want{
-                {"magick", a + "/render/page_001.png", "-quality", "77", a + "/page_001.jpg"},
-                {"magick", a + "/render/page_002.png", "-quality", "77", a + "/page_002.jpg"}};
-            EXPECT_EQ(jpeg, want);
+            EXPECT_EQ(written, (std::vector<std::string>{"JPEG:" + a + "/page_001.jpg", "JPEG:" + a + "/page_002.jpg"}));
+            for (std::size_t i = before; i < calls.size(); ++i) {
+                if (calls[i][0] != "magick") continue;
+                const auto call = without_thread_cap(calls[i]);
+                EXPECT_EQ(std::vector<std::string>(call.end() - 3, call.end() - 1),
+                          (std::vector<std::string>{"-quality", "77"}));
+            }
         } else {
-            EXPECT_TRUE(jpeg.empty());
+            EXPECT_EQ(written, (std::vector<std::string>{"PNG24:" + a + "/render/page_001.png",
+                                                         "PNG24:" + a + "/render/page_002.png"}));
         }
         EXPECT_EQ(test::read_file(out_dir.file(c.file)), "zip");
     }
@@ -253,19 +276,19 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
         {"local folder", Export_Format::PDF, false, "", "", "", "file://" + folder,
          "failed to resize panel p2: panel image is not a regular file: " + folder},
         {"local missing", Export_Format::PDF, false, "", "", "", "file://" + folder + "/gone.png",
-         "failed to resize panel p2: panel image is not a regular file: " + folder + "/gone.png"},
-        {"resize", Export_Format::PDF, false, "magick:*-resize*panel_p2_resized.png", "", "", "",
-         "failed to resize panel p2: command failed: magick failed here\n"},
+         "failed to resize panel p2: panel image does not exist: " + folder + "/gone.png"},
+        {"local path with a NUL byte", Export_Format::PDF, false, "", "", "",
+         "file://" + local_image + std::string("\0.png", 5), "failed to resize panel p2: panel image path holds a NUL byte"},
         {"compose of page 3", Export_Format::PDF, false, "magick:*-composite*page_003.png", "", "", "",
          "failed to render page 3: command failed: magick failed here\n"},
-        {"blank page", Export_Format::PNG, true, "magick:-size * xc:white PNG24:*", "", "", "",
+        {"blank page", Export_Format::PNG, true, "magick:*xc:white PNG24:*", "", "", "",
          "failed to create blank page: command failed: magick failed here\n"},
         {"pdf", Export_Format::PDF, false, "img2pdf:*", "", "", "",
          "failed to create PDF: command failed: img2pdf failed here\n"},
         {"img2pdf missing", Export_Format::PDF, false, "", "img2pdf", "", "",
          "failed to create PDF: command failed to execute: No such file or directory"},
         {"jpeg page", Export_Format::CBZ, false, "magick:*-quality*page_002.jpg", "", "", "",
-         "command failed: magick failed here\n"},
+         "failed to render page 2: command failed: magick failed here\n"},
         {"archive", Export_Format::CBZ, false, "python3:*", "", "", "", "command failed: python3 failed here\n"},
         {"python3 missing", Export_Format::PNG, false, "", "python3", "", "",
          "command failed to execute: No such file or directory"},
@@ -319,33 +342,52 @@ TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_
     const std::string c_id = sanitize_file_id(climbing);
     const std::string h_id = sanitize_file_id(hostile);
     std::vector<std::string> downloads;
-    for (const auto& call : fakes.calls_of("curl")) downloads.push_back(call[9]);
+    for (const auto& call : fakes.calls_of("curl")) downloads.push_back(call[11]);
+    // p1, shown in two cells, is downloaded once.
     const std::vector<std::string> want_downloads{t + "/panel_" + c_id + ".png", t + "/panel_" + h_id + ".png",
-                                                  t + "/panel_p1.webp", t + "/panel_p1.webp"};
+                                                  t + "/panel_p1.webp"};
     EXPECT_EQ(downloads, want_downloads);
-    std::vector<std::string> resizes;
-    for (const auto& call : fakes.calls_of("magick")) {
-        if (call.size() == 5 && call[2] == "-resize") resizes.push_back(call[3] + " " + call[4]);
+    const auto drawn = [](const std::string& source, const char* size, const char* corner) {
+        return std::vector<std::string>{"(", source, "-resize", size, "-colorspace", "sRGB", "-depth", "8", ")",
+                                        "-geometry", corner, "-composite"};
+    };
+    std::vector<std::string> want_compose{"magick", "-size", "1080x1080", "xc:white"};
+    for (const auto& part : {drawn(t + "/panel_" + c_id + ".png", "532x532!", "+4+4"),
+                             drawn(t + "/panel_" + h_id + ".png", "532x532!", "+544+4"),
+                             drawn(t + "/panel_p1.webp", "262x532!", "+4+544"),
+                             drawn(t + "/panel_p1.webp", "532x532!", "+544+544")}) {
+        want_compose.insert(want_compose.end(), part.begin(), part.end());
     }
-    const std::vector<std::string> want_resizes{"532x532! " + t + "/panel_" + c_id + "_resized.png",
-                                                "532x532! " + t + "/panel_" + h_id + "_resized.png",
-                                                "262x532! " + t + "/panel_p1_resized.png",
-                                                "532x532! " + t + "/panel_p1.2_resized.png"};
-    EXPECT_EQ(resizes, want_resizes);
-    const auto compose = fakes.calls_of("magick").back();
-    const std::vector<std::string> want_compose{
-        "magick", "-size", "1080x1080", "xc:white",
-        t + "/panel_" + c_id + "_resized.png", "-geometry", "+4+4", "-composite",
-        t + "/panel_" + h_id + "_resized.png", "-geometry", "+544+4", "-composite",
-        t + "/panel_p1_resized.png", "-geometry", "+4+544", "-composite",
-        t + "/panel_p1.2_resized.png", "-geometry", "+544+544", "-composite",
-        "PNG24:" + t + "/page_001.png"};
-    EXPECT_EQ(compose, want_compose);
-    std::vector<std::string> scripts;
-    for (const auto& call : fakes.calls_of("sh")) scripts.push_back(fs::path(call[1]).filename().string());
-    const std::vector<std::string> want_scripts{"resize_" + c_id + ".sh", "resize_" + h_id + ".sh", "resize_p1.sh",
-                                                "resize_p1.2.sh", "composite_000.sh"};
-    EXPECT_EQ(scripts, want_scripts);
+    want_compose.push_back("PNG24:" + t + "/page_001.png");
+    EXPECT_EQ(page_calls(), std::vector<std::vector<std::string>>{want_compose});
+    EXPECT_TRUE(fakes.calls_of("sh").empty());
+}
+
+// Pages are drawn at the same time, yet a failure is reported as the first
+// failing page in page order, even when a later page fails sooner.
+TEST_F(Export_With_Fakes, the_first_failing_page_in_page_order_is_reported) {
+    fakes.add("magick",
+              "for a in \"$@\"; do last=$a; done\n"
+              "case \"$last\" in\n"
+              "  *page_001.*) /bin/sleep 0.4 ;;\n"
+              "  *page_002.*) /bin/sleep 0.2; echo 'page 2 failed' >&2; exit 1 ;;\n"
+              "  *page_005.*) echo 'page 5 failed' >&2; exit 1 ;;\n"
+              "esac\n"
+              "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+    std::vector<Page_Layout> layouts;
+    for (std::int64_t n = 1; n <= 7; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
+    for (const Export_Format format : {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}) {
+        const std::string output = out_dir.file("kept.out");
+        test::write_file(output, "previous good export");
+        const App_Error err = export_comic(output, layouts, images, options(format));
+        EXPECT_EQ(err.message, "failed to render page 2: command failed: page 2 failed\n");
+        EXPECT_EQ(err, new_error(App_Error_Code::Export, err.message, true));
+        EXPECT_EQ(test::read_file(output), "previous good export");
+        EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"kept.out"});
+        EXPECT_TRUE(leftover_temp_folders().empty());
+    }
+    EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
+    EXPECT_TRUE(fakes.calls_of("python3").empty());
 }
 
 }  // namespace

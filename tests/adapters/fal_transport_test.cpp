@@ -44,7 +44,7 @@ TEST(FalTransport, KeyAndPayloadTravelOnStandardInput) {
 
     const std::vector<std::string> argv = curl.argv();
     EXPECT_FALSE(mentions_key(argv));
-    EXPECT_EQ(argv, (std::vector<std::string>{"curl", "-sS", "--proto", "=http,https",
+    EXPECT_EQ(argv, (std::vector<std::string>{"curl", "-q", "-sS", "--globoff", "--proto", "=http,https",
                                               "--proto-redir", "=http,https", "-w",
                                               "\\n__STATUS__:%{http_code}", "-K", "-"}));
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -247,6 +249,7 @@ struct Load_Case {
 };
 
 TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
+    const std::string D = "failed to decode project payload: ";
     const Load_Case cases[] = {
         {"version 1", R"({"schemaVersion": 1, "state": {"story_idea": "x"}})", "", false, "x"},
         {"integral float version", R"({"schemaVersion": 1.0, "state": {"story_idea": "y"}})", "", false, "y"},
@@ -257,20 +260,28 @@ TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
          "invalid project schemaVersion", false},
         {"empty object", "{}", "invalid project schemaVersion", false},
         {"no state", R"({"schemaVersion": 1})", "", false},
-        {"version as text", R"({"schemaVersion": "1", "state": {}})", "failed to decode project payload", false},
-        {"version 1.5", R"({"schemaVersion": 1.5, "state": {}})", "failed to decode project payload", false},
-        {"state as number", R"({"schemaVersion": 1, "state": 5})", "failed to decode project payload", false},
-        {"list as text", R"({"schemaVersion": 1, "state": {"characters": "none"}})",
-         "failed to decode project payload", false},
-        {"enumeration out of range", R"({"schemaVersion": 1, "state": {"page_size": 9}})",
-         "failed to decode project payload", false},
-        {"negative enumeration", R"({"schemaVersion": 1, "state": {"script": {"pages": [{"layout_type": -1}]}}})",
-         "failed to decode project payload", false},
-        {"not JSON", "schemaVersion = 1", "failed to decode project payload", false},
-        {"empty file", "", "failed to decode project payload", false},
-        {"top-level array", "[1, 2]", "failed to decode project payload", false},
-        {"cut short", R"({"schemaVersion": 1, "state": {"story_idea": "x")", "failed to decode project payload",
+        {"version as text", R"({"schemaVersion": "1", "state": {}})", D + "schemaVersion: expected an integer", false},
+        {"version 1.5", R"({"schemaVersion": 1.5, "state": {}})", D + "schemaVersion: expected an integer", false},
+        {"state as number", R"({"schemaVersion": 1, "state": 5})", D + "state: expected an object", false},
+        {"list as text", R"({"schemaVersion": 1, "state": {"characters": "none"}})", D + "characters: expected an array",
          false},
+        {"enumeration out of range", R"({"schemaVersion": 1, "state": {"page_size": 9}})",
+         D + "page_size: expected an integer from 0 to 4", false},
+        {"negative enumeration", R"({"schemaVersion": 1, "state": {"script": {"pages": [{"layout_type": -1}]}}})",
+         D + "script.pages[0].layout_type: expected an integer from 0 to 5", false},
+        // Where and why, down to the member: a list index, a map key, a field.
+        {"deep wrong kind",
+         R"({"schemaVersion": 1, "state": {"script": {"pages": [{}, {}, {"panels": [{"shot_type": "close"}]}]}}})",
+         D + "script.pages[2].panels[0].shot_type: expected an integer", false},
+        {"map entry", R"({"schemaVersion": 1, "state": {"panel_images": {"p 1": {"url": 5}}}})",
+         D + "panel_images[\"p 1\"].url: expected a string", false},
+        {"huge integer", R"({"schemaVersion": 1, "state": {"panel_images": {"p": {"seed": 1e300}}}})",
+         D + "panel_images[\"p\"].seed: integer out of range", false},
+        {"not JSON", "schemaVersion = 1", D + "unexpected word 'schemaVersion' at line 1 column 14", false},
+        {"empty file", "", D + "unexpected end of input at line 1 column 1", false},
+        {"top-level array", "[1, 2]", D + "expected an object at the top level", false},
+        {"cut short", "{\"schemaVersion\": 1,\n \"state\": {\"story_idea\": \"x\"}",
+         D + "unterminated object at line 2 column 30", false},
     };
     Temp_Dir dir;
     for (const Load_Case& c : cases) {
@@ -338,7 +349,7 @@ TEST(ProjectLoad, LegacyBareStateLoads) {
 
     // A bare state with a value of the wrong kind is refused, not half read.
     write_file(path, R"({"story_idea": 7})");
-    EXPECT_EQ(load_project(path).error.message, "failed to decode project payload");
+    EXPECT_EQ(load_project(path).error.message, "failed to decode project payload: story_idea: expected a string");
 }
 
 TEST(ProjectLoad, PathProblems) {
@@ -352,6 +363,8 @@ TEST(ProjectLoad, PathProblems) {
     };
     const Case cases[] = {
         {"", "load path is empty", false},
+        // Cut at the NUL, the path would name "plain", another file.
+        {dir.file(std::string("plain\0/p.json", 13)), "load path holds a NUL byte", false},
         {dir.file("plain/p.json"), "project file does not exist", false},
         {dir.file("missing.json"), "project file does not exist", false},
         {dir.file("missing/deeper.json"), "project file does not exist", false},
@@ -417,6 +430,7 @@ TEST(ProjectSave, RefusalsAndFolderErrors) {
     };
     const Case cases[] = {
         {"", "save path is empty", false},
+        {dir.file(std::string("plain\0.json", 11)), "save path holds a NUL byte", false},
         {dir.file("plain/p.json"), "failed to create project directory: Not a directory", true},
         {dir.file("plain/x/p.json"), "failed to create project directory: Not a directory", true},
         {dir.file("side/p.json"), "failed to create asset cache directory: Not a directory", true},
@@ -431,6 +445,51 @@ TEST(ProjectSave, RefusalsAndFolderErrors) {
     EXPECT_FALSE(file_exists(dir.file("side/p.json")));
     // The folders made before the write failed stay; no temporary file does.
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"assets", "plain", "side", "taken.json"}));
+}
+
+// Replacing a project keeps what the user set up around it: its permission
+// bits, and a link at the path, also one whose file does not exist yet.
+TEST(ProjectSave, KeepsPermissionsAndWritesThroughLinks) {
+    Temp_Dir dir;
+    const auto mode_of = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    struct Case {
+        const char* name;
+        std::string save_to;   // the path given to the save
+        std::string lands_in;  // the file that must hold the project
+        mode_t mode;           // its permission bits afterwards
+    };
+    write_file(dir.file("private.json"), "old");
+    ::chmod(dir.file("private.json").c_str(), 0600);
+    write_file(dir.file("shared.json"), "old");
+    ::chmod(dir.file("shared.json").c_str(), 0664);
+    std::filesystem::create_directory(dir.file("real"));
+    std::filesystem::create_symlink("real/not-yet.json", dir.file("dangling.json"));
+    write_file(dir.file("real/linked.json"), "old");
+    ::chmod(dir.file("real/linked.json").c_str(), 0640);
+    std::filesystem::create_symlink(dir.file("real/linked.json"), dir.file("working.json"));
+    const Case cases[] = {
+        {"0600 project", dir.file("private.json"), dir.file("private.json"), 0600},
+        {"0664 project", dir.file("shared.json"), dir.file("shared.json"), 0664},
+        {"new project", dir.file("new.json"), dir.file("new.json"), 0644},
+        {"dangling link", dir.file("dangling.json"), dir.file("real/not-yet.json"), 0644},
+        {"working link", dir.file("working.json"), dir.file("real/linked.json"), 0640},
+    };
+    const mode_t mask = ::umask(022);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(is_ok(save_project(c.save_to, small_state()))) << c.name;
+        EXPECT_EQ(mode_of(c.lands_in), c.mode) << c.name;
+        const Result<Comic_State> back = load_project(c.save_to);
+        EXPECT_TRUE(back.is_ok()) << c.name;
+        EXPECT_EQ(back.value, small_state()) << c.name;
+    }
+    ::umask(mask);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("dangling.json")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("working.json")));
+    EXPECT_EQ(folder_entries(dir.file("real")), (std::vector<std::string>{"linked.json", "not-yet.json"}));
 }
 
 TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {

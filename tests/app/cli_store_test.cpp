@@ -56,7 +56,7 @@ TEST(CliStore, StoreErrorsPrintOneLine) {
     const Case cases[] = {
         {{"load", "missing.json"}, "project file does not exist"},
         {{"load", "folder.json"}, "failed to read project file: Is a directory"},
-        {{"load", "broken.json"}, "failed to decode project payload"},
+        {{"load", "broken.json"}, "failed to decode project payload: expected ':' at line 1 column 7"},
         {{"load", "future.json"}, "unsupported schemaVersion: 2"},
         {{"save", "folder.json"}, "failed to write project file: Is a directory"},
     };

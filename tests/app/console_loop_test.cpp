@@ -125,6 +125,37 @@ TEST_F(Console_Loop, EndOfInputOrReadErrorEndsTheConsole) {
     }
 }
 
+// Lines from a script: the console's result tells whether any command
+// failed; at a terminal it stays a success as before.
+TEST_F(Console_Loop, FailedCommandsFailTheScriptedConsoleOnly) {
+    struct Case {
+        std::deque<std::string> lines;
+        bool scripted;
+        bool error_at_end;
+        App_Error error;
+    };
+    const Case cases[] = {
+        {{"goto nowhere", "q"}, true, false, new_error(App_Error_Code::Validation, "1 console command failed", false)},
+        {{"goto nowhere", "bogus", "s"}, true, false,
+         new_error(App_Error_Code::Validation, "2 console commands failed", false)},
+        {{"s", "q"}, true, false, ok()},
+        {{"goto nowhere", "q"}, false, false, ok()},
+        // A read error is reported as itself.
+        {{"goto nowhere"}, true, true, new_error(App_Error_Code::Config, "stdin read error", true)},
+    };
+    for (const Case& c : cases) {
+        Scripted_Io script;
+        script.lines = c.lines;
+        script.error_at_end = c.error_at_end;
+        Console_Io io = script.io();
+        io.report_failed_commands = c.scripted;
+        Comic_State state = new_initial_state();
+        const Result<std::string> result = run_tui_loop_with(state, io);
+        EXPECT_EQ(result.error, c.error) << c.lines.front() << " " << c.scripted;
+        EXPECT_EQ(result.value, "");
+    }
+}
+
 TEST_F(Console_Loop, OnATerminalTheLastAnswerStaysBelowTheScreen) {
     Scripted_Io script;
     script.lines = {"n", "goto nowhere", "", "q"};
@@ -186,6 +217,27 @@ TEST_F(Console_Program, InputEndsWithoutQuit) {
         const Process_Result r = test::run_program(INKLOOM_BIN, {"tui"}, how);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.exit_code, 0);
+    }
+}
+
+TEST_F(Console_Program, APipedConsoleEndsWithStatusOneAfterAFailedCommand) {
+    struct Case {
+        std::string input;
+        std::string tail;  // the end of the output
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"goto nowhere\nquit\n", "error: unknown screen\n" + pass(FRESH_SCREEN) + "exiting tui\n" +
+                                      "Error: 1 console command failed\n", 1},
+        {"goto nowhere\n", "error: unknown screen\n" + pass(FRESH_SCREEN) + "Error: 1 console command failed\n", 1},
+        {"doctor\nquit\n", pass(FRESH_SCREEN) + "exiting tui\n\n", 0},
+    };
+    for (const Case& c : cases) {
+        how.input = c.input;
+        const Process_Result r = test::run_program(INKLOOM_BIN, {"tui"}, how);
+        ASSERT_TRUE(r.started);
+        EXPECT_TRUE(r.out.ends_with(c.tail)) << r.out;
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.input;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/console_panels.h"
 #include "shared/file_names.h"
+#include "support/fake_programs.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -14,7 +15,7 @@ namespace {
 using test::Scoped_Env;
 using test::Temp_Dir;
 
-TEST(LocalScript, PagesPanelsAndOverflowIds) {
+TEST(LocalScript, PagesPanelsAndTheirOwnIds) {
     const Comic_Script s = build_local_script("A cat in space", 12);
     EXPECT_EQ(s.title, "Local Script");
     EXPECT_EQ(s.synopsis, "A cat in space");
@@ -24,10 +25,10 @@ TEST(LocalScript, PagesPanelsAndOverflowIds) {
     EXPECT_EQ(s.characters[0].role, Character_Role::Protagonist);
     EXPECT_EQ(s.characters[0].description, "Main character");
     ASSERT_EQ(s.pages.size(), 12u);
+    // Every panel has an id of its own, also from the tenth page on.
     const char* expected_ids[] = {"panel_local_001", "panel_local_002", "panel_local_003", "panel_local_004",
                                   "panel_local_005", "panel_local_006", "panel_local_007", "panel_local_008",
-                                  "panel_local_009", "panel_local_overflow", "panel_local_overflow",
-                                  "panel_local_overflow"};
+                                  "panel_local_009", "panel_local_010", "panel_local_011", "panel_local_012"};
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         const Page& page = s.pages[i];
         EXPECT_EQ(page.page_number, static_cast<std::int64_t>(i + 1));
@@ -47,36 +48,42 @@ TEST(LocalScript, PagesPanelsAndOverflowIds) {
     EXPECT_TRUE(build_local_script("x", 0).pages.empty());
     EXPECT_TRUE(build_local_script("x", -3).pages.empty());
     EXPECT_EQ(local_panel_id_by_index(-1), "panel_local_overflow");
+    EXPECT_EQ(local_panel_id_by_index(999), "panel_local_1000");
 }
 
-TEST(PlaceholderImages, WhitePngsWithPositionsAsSeeds) {
+TEST(PlaceholderImages, WhitePngsWithPositionsAsSeedsAllFromOnePython3Run) {
     Temp_Dir tmp;
     Scoped_Env tmpdir("TMPDIR", tmp.path());
-    const std::vector<Panel> panels = collect_script_panels(build_local_script("story", 11));
+    test::Fake_Programs fakes(true);
+    fakes.add("python3", "PATH=${PATH#*:} exec python3 \"$@\"");  // counts the runs, then the real one
+    std::vector<Panel> panels = collect_script_panels(build_local_script("story", 12));
+    panels.push_back(Panel{.panel_id = "panel_local_003"});  // a repeated id: the later panel wins
     const auto result = build_local_panel_images(panels);
     ASSERT_TRUE(result.is_ok()) << result.error.message;
-    // Ten distinct ids: pages 10 and 11 share the overflow id, and the later one wins.
-    ASSERT_EQ(result.value.size(), 10u);
+    EXPECT_EQ(fakes.calls_of("python3").size(), 1u);
+    ASSERT_EQ(result.value.size(), 12u);
     const Panel_Image& first = result.value.at("panel_local_001");
     EXPECT_EQ(first.width, 1024);
     EXPECT_EQ(first.height, 1024);
     EXPECT_EQ(first.seed, 1);
     EXPECT_EQ(first.prompt, "local panel 1");
-    const Panel_Image& overflow = result.value.at("panel_local_overflow");
-    EXPECT_EQ(overflow.seed, 11);
-    EXPECT_EQ(overflow.prompt, "local panel 11");
+    const Panel_Image& twelfth = result.value.at("panel_local_012");
+    EXPECT_EQ(twelfth.seed, 12);
+    EXPECT_EQ(twelfth.prompt, "local panel 12");
+    EXPECT_EQ(result.value.at("panel_local_003").seed, 13);
 
-    ASSERT_EQ(overflow.url.rfind("file://", 0), 0u);
-    const std::filesystem::path file = overflow.url.substr(7);
-    EXPECT_EQ(file.filename(), "panel_011_panel_local_overflow.png");
+    ASSERT_EQ(twelfth.url.rfind("file://", 0), 0u);
+    const std::filesystem::path file = twelfth.url.substr(7);
+    EXPECT_EQ(file.filename(), "panel_012_panel_local_012.png");
     const std::filesystem::path folder = file.parent_path();
     EXPECT_EQ(folder.parent_path(), std::filesystem::path(tmp.path()));
     EXPECT_EQ(folder.filename().string().rfind("comic-local-panels-", 0), 0u);
-    // A file for every panel, the overwritten id's included.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 11);
+    // A file for every panel, the replaced entry's included, all the same image.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 13);
+    const std::string png = test::read_file(file);
+    EXPECT_EQ(test::read_file(folder / "panel_013_panel_local_003.png"), png);
 
     // A real PNG: signature and an IHDR of 1024 x 1024, 8-bit RGB.
-    const std::string png = test::read_file(file);
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.substr(12, 4), "IHDR");

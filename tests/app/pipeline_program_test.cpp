@@ -75,7 +75,7 @@ TEST_F(Pipeline_Program, OfflineWalkCommandByCommand) {
         "next: generate script local 2",
         "local script generated (12 pages)",
         "next: generate panels local",
-        "local panel images generated (10)",  // pages 10 to 12 share one id
+        "local panel images generated (12)",  // one id, one image per panel
         "next: layout auto",
         "layout generated (2 pages)",
         "next: export pdf ./comic.pdf",

@@ -105,16 +105,39 @@ TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"a-folder"});
 }
 
-TEST(TempFiles, TempBesideAndRename) {
+// What a child program writes (an export) is put in place the way a saved
+// project is: beside the file the path names, through a link, with the
+// replaced file's permission bits.
+TEST(TempFiles, TempBesideThenCommit) {
     Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    write_file(dir.file("real/out.pdf"), "old");
+    ::chmod(dir.file("real/out.pdf").c_str(), 0600);
+    std::filesystem::create_symlink("real/out.pdf", dir.file("link.pdf"));
     std::string error;
-    const auto temp = create_temp_file_beside(dir.file("out.pdf"), error);
+    const auto temp = create_temp_file_beside(dir.file("link.pdf"), error);
     ASSERT_TRUE(temp) << error;
-    EXPECT_EQ(std::filesystem::path(*temp).parent_path(), std::filesystem::path(dir.path()));
+    EXPECT_EQ(std::filesystem::path(*temp).parent_path(), std::filesystem::path(dir.file("real")));
+    struct stat st {};
+    ASSERT_EQ(::stat(temp->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     write_file(*temp, "pdf");
-    EXPECT_EQ(rename_over(*temp, dir.file("out.pdf")), "");
-    EXPECT_EQ(read_file(dir.file("out.pdf")), "pdf");
-    EXPECT_NE(rename_over(dir.file("nope"), dir.file("out.pdf")), "");
+    EXPECT_EQ(commit_temp_file(*temp, dir.file("link.pdf")), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.pdf")));
+    EXPECT_EQ(read_file(dir.file("real/out.pdf")), "pdf");
+    EXPECT_EQ(folder_entries(dir.file("real")), std::vector<std::string>{"out.pdf"});
+
+    // A failed commit removes the temporary file.
+    const auto second = create_temp_file_beside(dir.file("gone/x.pdf"), error);
+    EXPECT_FALSE(second);
+    const auto third = create_temp_file_beside(dir.file("real/out.pdf"), error);
+    ASSERT_TRUE(third) << error;
+    std::filesystem::create_directory(dir.file("real/folder"));
+    EXPECT_NE(commit_temp_file(*third, dir.file("real/folder")), "");
+    EXPECT_EQ(folder_entries(dir.file("real")), (std::vector<std::string>{"folder", "out.pdf"}));
+
+    EXPECT_EQ(rename_over(dir.file("real/out.pdf"), dir.file("moved.pdf")), "");
+    EXPECT_NE(rename_over(dir.file("nope"), dir.file("moved.pdf")), "");
 }
 
 TEST(TempFiles, TempDirUnderTmpdir) {

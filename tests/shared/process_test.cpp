@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace inkloom {
 namespace {
 
@@ -44,6 +48,44 @@ TEST(RunProcess, SignalsAreReported) {
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, -1);
     EXPECT_EQ(r.term_signal, 15);
+}
+
+TEST(RunProcess, AnArgumentHoldingANulByteIsRefused) {
+    const Process_Result r = run_process({"printf", std::string("a\0b", 3)});
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(r.start_error, "an argument holds a NUL byte");
+}
+
+// The export starts children from several threads at once: each child gets
+// its own input and output, and no child holds another one's pipe ends: it
+// has just the descriptors a child started alone has (its three standard
+// streams, and whatever this test was started with).
+TEST(RunProcess, SafeFromSeveralThreadsAtOnce) {
+    // The shell lists its own descriptors itself (a pipeline would add its own pipe).
+    const std::vector<std::string> check{
+        "sh", "-c", "cat; for f in /proc/$$/fd/*; do printf '%s ' \"${f##*/}\"; done; echo err >&2"};
+    const Process_Result alone = run_process(check);
+    ASSERT_TRUE(alone.succeeded()) << alone.err;
+    ASSERT_NE(alone.out.find("0 1 "), std::string::npos) << alone.out;
+    constexpr int THREADS = 8;
+    constexpr int RUNS = 12;
+    std::vector<std::string> failures(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([t, &failures, &check, &alone] {
+            for (int run = 0; run < RUNS; ++run) {
+                const std::string input = "thread " + std::to_string(t) + " run " + std::to_string(run) + "\n";
+                const Process_Result r = run_process(check, input);
+                const std::string want = input + alone.out;
+                if (!r.succeeded() || r.out != want || r.err != "err\n") {
+                    failures[t] = "got [" + r.out + "] [" + r.err + "], want [" + want + "]";
+                    return;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
 }
 
 TEST(RunProcess, ChildThatIgnoresItsInputStillFinishes) {

@@ -26,11 +26,14 @@ Fake_Programs::Fake_Programs(bool keep_system_path) {
 }
 
 void Fake_Programs::add(const std::string& name, const std::string& body) {
-    // Arguments are stored NUL-separated so that any byte survives.
+    // Arguments are stored NUL-separated so that any byte survives. Fakes
+    // may run at the same time: each call claims its number by creating its
+    // record file exclusively (noclobber), starting from the count so far.
     write_script(bin() + "/" + name,
                  "d='" + dir() + "'\n"
                  "n=0\n"
-                 "if [ -f \"$d/count\" ]; then read n < \"$d/count\"; fi\n"
+                 "if [ -f \"$d/count\" ]; then read n < \"$d/count\" || n=0; fi\n"
+                 "while ! ( set -C; : > \"$d/calls/$n\" ) 2>/dev/null; do n=$((n + 1)); done\n"
                  "echo $((n + 1)) > \"$d/count\"\n"
                  "printf '%s\\0' '" + name + "' \"$@\" > \"$d/calls/$n\"\n" + body + "\n");
 }

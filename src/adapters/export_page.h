@@ -1,0 +1,50 @@
+#pragma once
+// Rendering of one page for the export, with the remote panel images shared
+// by all pages of one export. Several pages may be rendered at once from
+// different threads.
+
+#include <cstdint>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "adapters/export_scripts.h"
+#include "core/types.h"
+#include "shared/errors.h"
+
+namespace inkloom {
+
+// The remote panel images of one export, each downloaded once into a folder
+// ("panel_<file id><extension>") however many cells and pages show it. A
+// page that asks for an image another page is downloading waits for it.
+class Panel_Downloads {
+public:
+    explicit Panel_Downloads(std::string folder) : folder_(std::move(folder)) {}
+    // The local file of url for the panel whose sanitised id is file_id, or
+    // the download's error; the same answer on every call for that id.
+    Result<std::string> fetch(const std::string& file_id, const std::string& url);
+
+private:
+    std::string folder_;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_future<Result<std::string>>> fetched_;
+};
+
+// What one page render needs besides the layout and the images.
+struct Page_Render_Job {
+    std::string page_path;    // the page file to write
+    Page_Encoding encoding;   // PNG or JPEG
+    std::int64_t page_idx = 0;  // 0-based position in the layout list, for messages
+    Page_Size_Name page_size = Page_Size_Name::A4;
+    std::string image_command;  // "magick" or "convert"
+    int thread_limit = 0;       // ImageMagick threads per page; 0 leaves its default
+};
+
+// Draws the page in one ImageMagick call (or a plain white page when no
+// panel is drawn). Panels with no image or an empty url are left out, as
+// are cells 8 pixels or less wide or high (their image is still fetched).
+App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
+                      const Page_Render_Job& job, Panel_Downloads& downloads);
+
+}  // namespace inkloom
