@@ -61,8 +61,7 @@ std::string random_suffix() {
 
 // A new file ".<name>.tmp-XXXXXX" in the folder of target (target already
 // resolved), close-on-exec so that no child program started meanwhile holds
-// it. It gets the permission bits of the file it will replace, or 0644 less
-// the umask (the kernel applies the umask) when there is none.
+// it, with 0644 less the umask (the kernel applies the umask).
 int open_temp_beside(const std::string& target, std::string& temp_path, std::string& error) {
     const std::string name = fs::path(target).filename().string();
     const std::string stem = folder_of(target) + "/." + (name.empty() ? std::string("file") : name) + ".tmp-";
@@ -72,15 +71,16 @@ int open_temp_beside(const std::string& target, std::string& temp_path, std::str
         fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        error = errno_text(errno);
-        return -1;
-    }
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-        ::fchmod(fd, replaced.st_mode & 0777);
-    }
+    if (fd < 0) error = errno_text(errno);
     return fd;
+}
+
+// Gives the new file the permission bits of the file it replaces, if any
+// (done once the file is complete: bits without write permission must not
+// keep the writer out).
+void keep_permissions_of(const std::string& target, int fd) {
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) ::fchmod(fd, replaced.st_mode & 0777);
 }
 
 // Flushes the folder that holds path, so that a rename into it survives a
@@ -123,6 +123,7 @@ std::string write_file_replacing(const std::string& requested_path, std::string_
     errno = 0;
     bool written = write_step(fd, content);
     if (!written) error = errno != 0 ? errno_text(errno) : "write failed";
+    if (written) keep_permissions_of(path, fd);
     if (written && ::fsync(fd) != 0) {
         written = false;
         error = errno_text(errno);
@@ -147,12 +148,14 @@ std::optional<std::string> create_temp_file_beside(const std::string& target, st
     return temp_path;
 }
 
-std::string commit_temp_file(const std::string& temp_path, const std::string& target) {
+std::string commit_temp_file(const std::string& temp_path, const std::string& requested_target) {
+    const std::string target = resolve_links(requested_target);
     std::string error;
-    const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(temp_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) keep_permissions_of(target, fd);
     if (fd < 0 || ::fsync(fd) != 0) error = errno_text(errno);
     if (fd >= 0) ::close(fd);
-    if (error.empty()) error = move_into_place(temp_path, resolve_links(target));
+    if (error.empty()) error = move_into_place(temp_path, target);
     if (!error.empty()) ::unlink(temp_path.c_str());
     return error;
 }

@@ -26,14 +26,15 @@ std::string write_file_replacing(const std::string& path, std::string_view conte
                                  const Write_Step& write_step = write_all);
 
 // A new, empty, uniquely named file beside target (links at target followed
-// as above, permission bits as above), for producers that write the file
-// themselves (tools run as child programs). Hand it to commit_temp_file
-// when it is complete. Empty optional on failure, with the reason in error.
+// as above), for producers that write the file themselves (tools run as
+// child programs). Hand it to commit_temp_file when it is complete. Empty
+// optional on failure, with the reason in error.
 std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error);
 
-// Puts a complete file made by create_temp_file_beside in place: flushes it,
-// renames it over target (links followed) and flushes the folder. The
-// reason on failure (the temporary file is then removed), empty on success.
+// Puts a complete file made by create_temp_file_beside in place: gives it
+// the permission bits of the file it replaces, flushes it, renames it over
+// target (links followed) and flushes the folder. The reason on failure
+// (the temporary file is then removed), empty on success.
 std::string commit_temp_file(const std::string& temp_path, const std::string& target);
 
 // Renames from over to; the reason on failure, empty on success.

@@ -118,13 +118,13 @@ TEST(TempFiles, TempBesideThenCommit) {
     const auto temp = create_temp_file_beside(dir.file("link.pdf"), error);
     ASSERT_TRUE(temp) << error;
     EXPECT_EQ(std::filesystem::path(*temp).parent_path(), std::filesystem::path(dir.file("real")));
-    struct stat st {};
-    ASSERT_EQ(::stat(temp->c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
     write_file(*temp, "pdf");
     EXPECT_EQ(commit_temp_file(*temp, dir.file("link.pdf")), "");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.pdf")));
     EXPECT_EQ(read_file(dir.file("real/out.pdf")), "pdf");
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("real/out.pdf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(folder_entries(dir.file("real")), std::vector<std::string>{"out.pdf"});
 
     // A failed commit removes the temporary file.
