@@ -11,13 +11,9 @@ namespace inkloom::gui {
 namespace {
 
 // inkloom-lite's own colours.
-constexpr clay::Color LITE_TEXT = rgba(245, 245, 250);
-constexpr clay::Color LITE_MUTED = rgba(145, 145, 170);
-constexpr clay::Color LITE_LABEL = rgba(190, 190, 210);
 constexpr clay::Color LITE_INSET = rgba(32, 32, 46);
 constexpr clay::Color LITE_CARD_BORDER = rgba(40, 40, 58);
 constexpr clay::Color LITE_BUTTON = rgba(42, 42, 58);
-constexpr clay::Color LITE_FIELD = rgba(20, 20, 30);
 constexpr clay::Color LITE_FIELD_BORDER = rgba(55, 55, 75);
 
 constexpr std::array<std::string_view, 1> BUBBLES_HINT = {"Then use this screen to edit speech bubbles"};

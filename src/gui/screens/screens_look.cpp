@@ -11,14 +11,7 @@ namespace inkloom::gui {
 namespace {
 
 // inkloom-lite's own colours.
-constexpr clay::Color LITE_TEXT = rgba(245, 245, 250);
-constexpr clay::Color LITE_MUTED = rgba(145, 145, 170);
-constexpr clay::Color LITE_LABEL = rgba(190, 190, 210);
-constexpr clay::Color LITE_FIELD = rgba(20, 20, 30);
-constexpr clay::Color LITE_CARD = rgba(28, 28, 40);
 constexpr clay::Color LITE_CARD_BORDER = rgba(50, 50, 70);
-constexpr clay::Color LITE_GREEN = rgba(34, 197, 94);
-constexpr clay::Color LITE_RED = rgba(239, 68, 68);
 
 constexpr Text_Look LITE_MUTED_15{CLAY_FONT_BODY, 15, LITE_MUTED};
 constexpr Text_Look LITE_MUTED_17{CLAY_FONT_BODY, 17, LITE_MUTED};

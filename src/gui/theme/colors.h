@@ -53,4 +53,13 @@ inline constexpr clay::Color TINT_HOVER = with_alpha(OPAQUE_WHITE, 8);  // hover
 inline constexpr clay::Color TINT_HOVER_GHOST = with_alpha(OPAQUE_WHITE, 12);  // hovered ghost button
 inline constexpr float STATUS_FILL_ALPHA = 80;                                 // badge and callout fills
 
+// inkloom-lite's palette, shared by its looks of the frame and the screens.
+inline constexpr clay::Color LITE_TEXT = rgba(245, 245, 250);
+inline constexpr clay::Color LITE_MUTED = rgba(145, 145, 170);
+inline constexpr clay::Color LITE_LABEL = rgba(190, 190, 210);
+inline constexpr clay::Color LITE_FIELD = rgba(20, 20, 30);
+inline constexpr clay::Color LITE_CARD = rgba(28, 28, 40);
+inline constexpr clay::Color LITE_GREEN = rgba(34, 197, 94);
+inline constexpr clay::Color LITE_RED = rgba(239, 68, 68);
+
 }  // namespace inkloom::gui

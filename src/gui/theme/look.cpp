@@ -11,17 +11,12 @@ namespace inkloom::gui {
 namespace {
 
 // inkloom-lite's own colours.
-constexpr clay::Color LITE_CARD = rgba(28, 28, 40);
 constexpr clay::Color LITE_CARD_BORDER = rgba(50, 50, 70);
-constexpr clay::Color LITE_MUTED = rgba(145, 145, 170);
-constexpr clay::Color LITE_LABEL = rgba(190, 190, 210);
-constexpr clay::Color LITE_BUTTON_LABEL = rgba(245, 245, 250);
+constexpr clay::Color LITE_BUTTON_LABEL = LITE_TEXT;
 constexpr clay::Color LITE_ITEM = rgba(40, 40, 58);
 constexpr clay::Color LITE_BAR = rgba(22, 22, 32);
 constexpr clay::Color LITE_SEPARATOR = rgba(36, 36, 52);
 constexpr clay::Color LITE_TRACK = rgba(30, 30, 42);
-constexpr clay::Color LITE_GREEN = rgba(34, 197, 94);
-constexpr clay::Color LITE_RED = rgba(239, 68, 68);
 constexpr clay::Color LITE_AMBER = rgba(234, 179, 8);
 
 constexpr Text_Look LITE_MUTED_TEXT{CLAY_FONT_BODY, 15, LITE_MUTED};
