@@ -43,10 +43,10 @@ TEST(Classic_Window, AutoAllExportsAndSigtermEndsTheSession) {
     const std::string shot = dir.file("shot.png");
     EXPECT_EQ(test::pixel(shot, 20, 500), "srgb(18,18,24)");   // sidebar below the navigation card
     // The export moved to the Export screen: its navigation item is the active one.
-    EXPECT_EQ(test::pixel(shot, 30, 105), "srgb(36,36,48)");
-    EXPECT_EQ(test::pixel(shot, 30, 320), "srgb(99,102,241)");
+    EXPECT_EQ(test::pixel(shot, 236, 106), "srgb(24,24,32)");
+    EXPECT_EQ(test::pixel(shot, 19, 322), "srgb(180,182,255)");
     // The Export step's marker is drawn done once the export exists.
-    EXPECT_EQ(test::pixel(shot, 880, 36), "srgb(52,211,153)");
+    EXPECT_EQ(test::pixel(shot, 874, 36), "srgb(52,211,153)");
 }
 
 }  // namespace
