@@ -12,10 +12,7 @@ namespace {
 constexpr Color CHIP_FILL{28, 28, 38, 255};
 constexpr Color CHIP_OUTLINE{44, 44, 58, 255};
 
-void chip_shape(const Rectangle& r, Color fill, Color outline) {
-    DrawRectangleRounded(r, 0.42f, 8, fill);
-    DrawRectangleRoundedLinesEx(r, 0.42f, 8, 1.0f, outline);
-}
+void chip_shape(const Rectangle& r, Color fill, Color outline) { draw_rounded(r, 0.42f, 8, fill, outline, 1.0f); }
 
 void draw_lines(const std::vector<View_Line>& lines) {
     for (const View_Line& line : lines) {

@@ -25,14 +25,9 @@ struct Button_Look {
 bool hovered(const Rectangle& r) { return CheckCollisionPointRec(GetMousePosition(), r); }
 int ix(float v) { return static_cast<int>(v); }
 
-void rounded(const Rectangle& r, float roundness, int segments, Color fill, Color outline, float thickness) {
-    DrawRectangleRounded(r, roundness, segments, fill);
-    DrawRectangleRoundedLinesEx(r, roundness, segments, thickness, outline);
-}
-
 void button_with(const Rectangle& r, std::string_view label, const Button_Look& look) {
     const bool hover = hovered(r);
-    rounded(r, 0.32f, 8, hover ? look.hover_fill : look.fill, hover ? look.hover_outline : look.outline, 1.2f);
+    draw_rounded(r, 0.32f, 8, hover ? look.hover_fill : look.fill, hover ? look.hover_outline : look.outline, 1.2f);
     draw_text_fitted(label, ix(r.x) + 10, ix(r.y) + 8, 18, ix(r.width) - 20, 8, look.label);
 }
 
@@ -49,11 +44,26 @@ constexpr Button_Look DISABLED{{24, 24, 32, 255}, {24, 24, 32, 255}, {36, 36, 48
 
 void help_line(int x, int y, std::string_view text) { draw_text_fitted(text, x, y, 16, 820, 8, LABEL); }
 void sidebar_line(int x, int y, std::string_view text, Color color) { draw_text_fitted(text, x, y, 14, 220, 7, color); }
-void pill_text(const Rectangle& r, std::string_view label, Color color) {
-    draw_text_fitted(label, ix(r.x) + 8, ix(r.y) + 4, 13, ix(r.width) - 16, 7, color);
+struct Pill_Look {
+    Color fill, outline, text;
+};
+constexpr Pill_Look ACCENT_PILL{{30, 30, 56, 255}, {68, 70, 180, 255}, {180, 182, 255, 255}};
+constexpr Pill_Look PLAIN_PILL{{28, 28, 38, 255}, {44, 44, 58, 255}, LABEL};
+constexpr Pill_Look GOOD_BADGE{{16, 42, 32, 255}, {40, 100, 74, 255}, {110, 231, 183, 255}};
+constexpr Pill_Look BAD_BADGE{{50, 18, 18, 255}, {120, 50, 50, 255}, {254, 178, 178, 255}};
+
+// Pills and badges: a rounded shape and the label fitted inside it.
+void pill(const Rectangle& r, float roundness, std::string_view label, const Pill_Look& look) {
+    draw_rounded(r, roundness, 8, look.fill, look.outline, 1.0f);
+    draw_text_fitted(label, ix(r.x) + 8, ix(r.y) + 4, 13, ix(r.width) - 16, 7, look.text);
 }
 
 }  // namespace
+
+void draw_rounded(const Rectangle& r, float roundness, int segments, Color fill, Color outline, float thickness) {
+    DrawRectangleRounded(r, roundness, segments, fill);
+    DrawRectangleRoundedLinesEx(r, roundness, segments, thickness, outline);
+}
 
 Rectangle rect_of(int x, int y, int w, int h) {
     return Rectangle{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
@@ -75,7 +85,7 @@ void draw_button_state(const Rectangle& r, std::string_view label, bool enabled)
 }
 
 void draw_button_recommended(const Rectangle& r, std::string_view label) {
-    rounded(Rectangle{r.x - 2, r.y - 2, r.width + 4, r.height + 4}, 0.32f, 8, Color{50, 50, 100, 255},
+    draw_rounded(Rectangle{r.x - 2, r.y - 2, r.width + 4, r.height + 4}, 0.32f, 8, Color{50, 50, 100, 255},
             Color{120, 122, 248, 255}, 1.4f);
     draw_button(r, label);
 }
@@ -84,7 +94,7 @@ void draw_small_button_state(const Rectangle& r, std::string_view label, bool en
     const bool hover = enabled && hovered(r);
     const Color fill = !enabled ? Color{24, 24, 32, 255} : hover ? Color{40, 40, 54, 255} : Color{30, 30, 42, 255};
     const Color outline = !enabled ? Color{36, 36, 48, 255} : hover ? Color{80, 82, 140, 255} : Color{50, 50, 66, 255};
-    rounded(r, 0.2f, 6, fill, outline, 1.0f);
+    draw_rounded(r, 0.2f, 6, fill, outline, 1.0f);
     draw_text_fitted(label, ix(r.x) + 8, ix(r.y) + 4, 14, ix(r.width) - 12, 7,
                      enabled ? Color{188, 188, 210, 255} : Color{68, 68, 88, 255});
 }
@@ -93,53 +103,41 @@ void draw_small_button(const Rectangle& r, std::string_view label) { draw_small_
 
 void draw_nav_item(const Rectangle& r, std::string_view label, bool active) {
     if (active) {
-        rounded(r, 0.28f, 8, Color{99, 102, 241, 255}, Color{99, 102, 241, 255}, 1.0f);
+        draw_rounded(r, 0.28f, 8, Color{99, 102, 241, 255}, Color{99, 102, 241, 255}, 1.0f);
         DrawRectangleRounded(Rectangle{r.x + 2, r.y + 4, 4, r.height - 8}, 0.5f, 8, Color{180, 182, 255, 255});
         draw_text_fitted(label, ix(r.x) + 14, ix(r.y) + 6, 18, ix(r.width) - 22, 8, BRIGHT);
         return;
     }
     const bool hover = hovered(r);
-    rounded(r, 0.28f, 8, hover ? Color{32, 32, 44, 255} : Color{24, 24, 32, 255},
+    draw_rounded(r, 0.28f, 8, hover ? Color{32, 32, 44, 255} : Color{24, 24, 32, 255},
             hover ? Color{70, 72, 120, 255} : Color{40, 40, 52, 255}, 1.0f);
     draw_text_fitted(label, ix(r.x) + 8, ix(r.y) + 6, 18, ix(r.width) - 16, 8, Color{168, 168, 188, 255});
 }
 
 void draw_input_field(const Rectangle& r, std::string_view value, bool selected) {
     if (!selected) {
-        rounded(r, 0.24f, 8, Color{16, 16, 24, 255}, Color{40, 40, 54, 255}, 1.2f);
+        draw_rounded(r, 0.24f, 8, Color{16, 16, 24, 255}, Color{40, 40, 54, 255}, 1.2f);
         draw_text_fitted(value, ix(r.x) + 8, ix(r.y) + 6, 18, ix(r.width) - 16, 8, TEXT);
         return;
     }
-    rounded(Rectangle{r.x - 2, r.y - 2, r.width + 4, r.height + 4}, 0.24f, 8, Color{99, 102, 241, 80},
+    draw_rounded(Rectangle{r.x - 2, r.y - 2, r.width + 4, r.height + 4}, 0.24f, 8, Color{99, 102, 241, 80},
             Color{99, 102, 241, 255}, 1.0f);
-    rounded(r, 0.24f, 8, Color{20, 20, 30, 255}, Color{99, 102, 241, 255}, 1.2f);
+    draw_rounded(r, 0.24f, 8, Color{20, 20, 30, 255}, Color{99, 102, 241, 255}, 1.2f);
     DrawText(std::string(value).c_str(), ix(r.x) + 8, ix(r.y) + 6, 18, BRIGHT);
 }
 
-void draw_card(const Rectangle& r) { rounded(r, 0.14f, 8, Color{24, 24, 32, 255}, Color{40, 40, 52, 255}, 1.0f); }
+void draw_card(const Rectangle& r) { draw_rounded(r, 0.14f, 8, Color{24, 24, 32, 255}, Color{40, 40, 52, 255}, 1.0f); }
 
 void draw_subtle_strip(const Rectangle& r) {
-    rounded(r, 0.2f, 8, Color{22, 22, 30, 255}, Color{36, 36, 48, 255}, 1.0f);
+    draw_rounded(r, 0.2f, 8, Color{22, 22, 30, 255}, Color{36, 36, 48, 255}, 1.0f);
 }
 
 void draw_hint_pill(const Rectangle& r, std::string_view label, bool accent) {
-    if (accent) {
-        rounded(r, 0.5f, 8, Color{30, 30, 56, 255}, Color{68, 70, 180, 255}, 1.0f);
-        pill_text(r, label, Color{180, 182, 255, 255});
-    } else {
-        rounded(r, 0.5f, 8, Color{28, 28, 38, 255}, Color{44, 44, 58, 255}, 1.0f);
-        pill_text(r, label, LABEL);
-    }
+    pill(r, 0.5f, label, accent ? ACCENT_PILL : PLAIN_PILL);
 }
 
 void draw_status_badge(const Rectangle& r, std::string_view label, bool ok) {
-    if (ok) {
-        rounded(r, 0.42f, 8, Color{16, 42, 32, 255}, Color{40, 100, 74, 255}, 1.0f);
-        pill_text(r, label, Color{110, 231, 183, 255});
-    } else {
-        rounded(r, 0.42f, 8, Color{50, 18, 18, 255}, Color{120, 50, 50, 255}, 1.0f);
-        pill_text(r, label, Color{254, 178, 178, 255});
-    }
+    pill(r, 0.42f, label, ok ? GOOD_BADGE : BAD_BADGE);
 }
 
 void draw_section_title(int x, int y, std::string_view label) {
@@ -170,7 +168,7 @@ void draw_toast(const Action_Log& log, int x, int y, int w) {
     if (!toast_visible(log, gui_now())) return;
     const std::string msg = newest_log_message(log);
     DrawRectangleRounded(rect_of(x, y + 2, w, 34), 0.4f, 8, Color{0, 0, 0, 60});
-    rounded(rect_of(x, y, w, 34), 0.4f, 8, toast_bg_color(msg), Color{255, 255, 255, 40}, 1.0f);
+    draw_rounded(rect_of(x, y, w, 34), 0.4f, 8, toast_bg_color(msg), Color{255, 255, 255, 40}, 1.0f);
     draw_text_fitted(msg, x + 10, y + 8, 16, w - 20, 8, BRIGHT);
 }
 

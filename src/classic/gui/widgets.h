@@ -50,5 +50,7 @@ void draw_sidebar_shortcuts(int screen_h);
 void draw_confirm_overlay(Pending_Confirm_Action action);
 
 Rectangle rect_of(int x, int y, int w, int h);
+// A filled rounded rectangle and its outline.
+void draw_rounded(const Rectangle& r, float roundness, int segments, Color fill, Color outline, float thickness);
 
 }  // namespace inkloom::classic
