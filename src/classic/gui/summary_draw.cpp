@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "classic/gui/widget_rules.h"
 #include "classic/gui/widgets.h"
 
 namespace inkloom::classic {
@@ -19,7 +20,7 @@ void draw_lines(const std::vector<View_Line>& lines) {
         switch (line.style) {
             case Line_Style::Line: draw_summary_line(line.x, line.y, line.text, line.color); break;
             case Line_Style::Subline: draw_summary_subline(line.x, line.y, line.text, line.color); break;
-            case Line_Style::Plain: DrawText(line.text.c_str(), line.x, line.y, 18, line.color); break;
+            case Line_Style::Plain: DrawText(default_font_text(line.text).c_str(), line.x, line.y, 18, line.color); break;
         }
     }
 }

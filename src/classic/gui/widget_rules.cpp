@@ -24,6 +24,27 @@ std::string fit_text_for_width(std::string_view text, int width_px, int px_per_c
     return std::string(text.substr(0, max_chars - 1)) + std::string(ELLIPSIS);
 }
 
+std::string default_font_text(std::string_view text) {
+    static constexpr std::string_view SWAPS[][2] = {
+        {ELLIPSIS, "..."}, {"\xE2\x80\xA2", "*"}, {"\xE2\x97\x8F", "*"}, {"\xE2\x97\x8B", "o"}};
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        bool swapped = false;
+        for (const auto& swap : SWAPS) {
+            if (text.substr(i, swap[0].size()) == swap[0]) {
+                out += swap[1];
+                i += swap[0].size();
+                swapped = true;
+                break;
+            }
+        }
+        if (!swapped) out += text[i++];
+    }
+    return out;
+}
+
 std::string button_readiness_hint(Vector2 mouse, const Rectangle& panels_btn, const Rectangle& layout_btn,
                                   const Rectangle& export_btn, bool can_generate_panels, bool can_layout,
                                   bool can_export) {

@@ -20,6 +20,12 @@ namespace inkloom::classic {
 // by "…"; unchanged when it fits or px_per_char is 0 or less.
 std::string fit_text_for_width(std::string_view text, int width_px, int px_per_char);
 
+// The text as raylib's built-in font can show it: the font has ASCII only,
+// so the ellipsis becomes "...", a bullet or a filled dot "*" and a hollow
+// dot "o" (anything else it lacks still shows as its "?" glyph). The texts
+// themselves stay as they are; only what is drawn changes.
+std::string default_font_text(std::string_view text);
+
 // What a hovered pipeline button that cannot run yet needs, else "".
 std::string button_readiness_hint(Vector2 mouse, const Rectangle& panels_btn, const Rectangle& layout_btn,
                                   const Rectangle& export_btn, bool can_generate_panels, bool can_layout,

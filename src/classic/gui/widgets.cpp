@@ -71,7 +71,7 @@ Rectangle rect_of(int x, int y, int w, int h) {
 
 void draw_text_fitted(std::string_view text, int x, int y, int font_size, int width_px, int px_per_char,
                       Color color) {
-    DrawText(fit_text_for_width(text, width_px, px_per_char).c_str(), x, y, font_size, color);
+    DrawText(default_font_text(fit_text_for_width(text, width_px, px_per_char)).c_str(), x, y, font_size, color);
 }
 
 void draw_button(const Rectangle& r, std::string_view label) { button_with(r, label, PLAIN); }
@@ -123,7 +123,7 @@ void draw_input_field(const Rectangle& r, std::string_view value, bool selected)
     draw_rounded(Rectangle{r.x - 2, r.y - 2, r.width + 4, r.height + 4}, 0.24f, 8, Color{99, 102, 241, 80},
             Color{99, 102, 241, 255}, 1.0f);
     draw_rounded(r, 0.24f, 8, Color{20, 20, 30, 255}, Color{99, 102, 241, 255}, 1.2f);
-    DrawText(std::string(value).c_str(), ix(r.x) + 8, ix(r.y) + 6, 18, BRIGHT);
+    DrawText(default_font_text(value).c_str(), ix(r.x) + 8, ix(r.y) + 6, 18, BRIGHT);
 }
 
 void draw_card(const Rectangle& r) { draw_rounded(r, 0.14f, 8, Color{24, 24, 32, 255}, Color{40, 40, 52, 255}, 1.0f); }
@@ -227,7 +227,7 @@ void draw_confirm_overlay(Pending_Confirm_Action action) {
     DrawText("Confirm destructive action", x, y, 26, BRIGHT);
     draw_text_fitted("You have unsaved changes. Do you want to " + pending_action_name(action) + "?", x, y + 42, 18,
                      470, 8, LABEL);
-    DrawText("Enter/Y confirm  \xE2\x80\xA2  Esc/N cancel", x, y + 72, 16, LILAC);
+    DrawText(default_font_text("Enter/Y confirm  \xE2\x80\xA2  Esc/N cancel").c_str(), x, y + 72, 16, LILAC);
 }
 
 }  // namespace inkloom::classic

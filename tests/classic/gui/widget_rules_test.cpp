@@ -33,6 +33,20 @@ TEST(Classic_Widget_Rules, FitsTextToItsWidth) {
     for (const auto& c : cases) EXPECT_EQ(fit_text_for_width(c.text, c.width, c.per_char), c.fitted) << c.width;
 }
 
+TEST(Classic_Widget_Rules, DrawnTextUsesGlyphsTheBuiltInFontHas) {
+    const struct {
+        std::string text, drawn;
+    } cases[] = {
+        {"Reset Helpe\xE2\x80\xA6", "Reset Helpe..."},
+        {"Panel 1/2 \xE2\x80\xA2 page 1 # 1 \xE2\x80\xA2 ready", "Panel 1/2 * page 1 # 1 * ready"},
+        {"\xE2\x97\x8F Script", "* Script"},
+        {"\xE2\x97\x8B Export", "o Export"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},  // other text is left alone
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(default_font_text(c.text), c.drawn) << c.text;
+}
+
 TEST(Classic_Widget_Rules, ActionLogRowsAndToast) {
     test::Scoped_Fake_Platform platform;
     Action_Log log;
