@@ -5,6 +5,7 @@
 #include <string>
 
 #include "classic/gui/actions.h"
+#include "classic/gui/palette.h"
 #include "classic/gui/summary_draw.h"
 #include "classic/gui/summary_views.h"
 #include "classic/gui/widget_rules.h"
@@ -19,19 +20,16 @@ namespace inkloom::classic {
 
 namespace {
 
+using namespace palette;
+
 constexpr Color BG{13, 13, 18, 255};
 constexpr Color SIDEBAR{18, 18, 24, 255};
 constexpr Color SEPARATOR{36, 36, 48, 255};
-constexpr Color BRIGHT{245, 245, 255, 255};
-constexpr Color LABEL{148, 148, 168, 255};
-constexpr Color MUTED{98, 98, 118, 255};
-constexpr Color WARNING{248, 113, 113, 255};
 constexpr Color CONNECTOR{40, 40, 52, 255};
 constexpr Color CONNECTOR_DONE{40, 100, 74, 255};
-constexpr Color DONE{52, 211, 153, 255};
 
 void draw_step(int x, int y, const char* label, bool done) {
-    DrawCircle(x, y, 10, done ? DONE : SEPARATOR);
+    DrawCircle(x, y, 10, done ? OK_GREEN : SEPARATOR);
     DrawCircleLines(x, y, 10, done ? CONNECTOR_DONE : Color{52, 52, 68, 255});
     draw_text_fitted(label, x - 24, y + 16, 14, 48, 7, done ? Color{110, 231, 183, 255} : MUTED);
     if (!done) return;
@@ -123,7 +121,7 @@ void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step&
     DrawText("Script Source", 700, 404, 16, LABEL);
     draw_nav_item(c.script_src_local_btn, "Local", !win.use_deepseek_script);
     draw_nav_item(c.script_src_deepseek_btn, "DeepSeek", win.use_deepseek_script);
-    if (!fv.has_deepseek_key) draw_summary_subline(1024, 408, "set DEEPSEEK_API_KEY", WARNING);
+    if (!fv.has_deepseek_key) draw_summary_subline(1024, 408, "set DEEPSEEK_API_KEY", ERROR_RED);
 
     const std::string recommended = recommended_label_from_hint(hint);
     const std::string script_label = win.use_deepseek_script ? "Generate Script" : "Generate Script Local";

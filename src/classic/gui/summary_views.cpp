@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "classic/gui/palette.h"
 #include "classic/gui/widget_rules.h"
 #include "core/layout.h"
 #include "core/prompt_consts.h"
@@ -16,15 +17,12 @@ namespace inkloom::classic {
 
 namespace {
 
+using namespace palette;
+
 constexpr Color PLAIN{80, 80, 80, 255};
 constexpr Color PROMPT{120, 90, 200, 255};
 constexpr Color CURSOR{99, 140, 220, 255};
 constexpr Color SOFT{128, 128, 148, 255};
-constexpr Color MUTED{98, 98, 118, 255};
-constexpr Color ERROR_RED{248, 113, 113, 255};
-constexpr Color MISSING_AMBER{251, 191, 36, 255};
-constexpr Color READY_GREEN{52, 211, 153, 255};
-constexpr Color ROW_CURRENT{228, 228, 240, 255};
 
 std::string num(std::int64_t v) { return std::to_string(v); }
 
@@ -129,9 +127,9 @@ struct Panel_Status {
 };
 
 Panel_Status panel_status(const Comic_State& state, const std::string& panel_id) {
-    if (state.panel_images.count(panel_id) > 0) return {"ready", READY_GREEN};
+    if (state.panel_images.count(panel_id) > 0) return {"ready", OK_GREEN};
     if (state.panel_errors.count(panel_id) > 0) return {"error", ERROR_RED};
-    return {"missing", MISSING_AMBER};
+    return {"missing", AMBER};
 }
 
 }  // namespace
@@ -270,7 +268,7 @@ Panels_Detail panels_detail_view(const Comic_State& state, int x, int y, int w, 
         const Flat_Panel row = panel_by_flat_index(state.script, i);
         if (row.panel == nullptr) continue;
         const int top = y + 146 + 18 * r++;
-        char number[8];
+        char number[24];
         std::snprintf(number, sizeof number, "%02lld", static_cast<long long>(i + 1));
         Panel_Row pr;
         pr.rect = Rectangle{static_cast<float>(x + 18), static_cast<float>(top), static_cast<float>(w - 36), 18};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "classic/gui/palette.h"
 #include "gui/view_helpers/log_slots.h"
 #include "gui/view_helpers/status_kinds.h"
 
@@ -71,9 +72,9 @@ std::string action_log_row_text(const Action_Log& log, std::size_t slot, double 
 }
 
 Color status_text_color(std::string_view msg) {
-    if (is_error_message(msg)) return Color{248, 113, 113, 255};
-    if (is_warning_message(msg)) return Color{251, 191, 36, 255};
-    return Color{52, 211, 153, 255};
+    if (is_error_message(msg)) return palette::ERROR_RED;
+    if (is_warning_message(msg)) return palette::AMBER;
+    return palette::OK_GREEN;
 }
 
 Color toast_bg_color(std::string_view msg) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "classic/gui/actions.h"
+#include "classic/gui/palette.h"
 #include "classic/gui/widget_rules.h"
 #include "gui/platform.h"
 
@@ -10,10 +11,8 @@ namespace inkloom::classic {
 
 namespace {
 
-constexpr Color TEXT{228, 228, 240, 255};
-constexpr Color BRIGHT{245, 245, 255, 255};
-constexpr Color LABEL{148, 148, 168, 255};
-constexpr Color MUTED{98, 98, 118, 255};
+using namespace palette;
+
 constexpr Color DIM{8, 8, 12, 180};
 constexpr Color HEADING{130, 132, 210, 255};
 constexpr Color LILAC{170, 148, 240, 255};
