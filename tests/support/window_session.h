@@ -32,6 +32,7 @@ inline constexpr std::string_view START_WINDOW_AND_WAIT_FOR_FRAMES =
 //   click_at X Y               left button held across a few frames at (X, Y)
 //   hold_keys KEYS             xdotool key names (ctrl+s, slash) held across frames
 //   click_until X Y PX PY COLOUR   click_at, again (up to 3 times) until COLOUR shows at (PX, PY)
+//   retry_for_file FILE CMD...     CMD, again (up to 3 times, 20 s apart) until FILE is written
 inline constexpr std::string_view WINDOW_DRIVING_PROCEDURES =
     "shot() { import -window root \"$1\"; }\n"
     "colour_at() { convert \"$1\" -format \"%[pixel:p{$2,$3}]\" info:; }\n"
@@ -52,6 +53,16 @@ inline constexpr std::string_view WINDOW_DRIVING_PROCEDURES =
     "click_until() {\n"
     "  for try in 1 2 3; do click_at $1 $2; poll_colour $3 $4 \"$5\" 80 && return 0; done\n"
     "  echo \"click at $1,$2 never showed $5 at $3,$4\" >> timeouts.txt; return 1\n"
+    "}\n"
+    "retry_for_file() {\n"
+    "  f=$1; shift\n"
+    "  for try in 1 2 3; do\n"
+    "    \"$@\"\n"
+    "    n=0\n"
+    "    while [ $n -lt 200 ] && [ ! -s \"$f\" ]; do sleep 0.1; n=$((n+1)); done\n"
+    "    [ -s \"$f\" ] && return 0\n"
+    "  done\n"
+    "  echo \"no file $f\" >> timeouts.txt; return 1\n"
     "}\n";
 
 // The whole session, from start to SIGTERM.

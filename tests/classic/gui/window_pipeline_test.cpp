@@ -53,13 +53,13 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     s += click_to_screen(c.script_btn, 1, "script.png");
     s += click_to_screen(c.panels_btn, 3, "panels.png");
     s += click_to_screen(c.layout_btn, 4, "layout.png");
-    s += "click_at " + centre(c.export_btn) + "\nwait_file gui_export.pdf\n";
+    s += "retry_for_file gui_export.pdf click_at " + centre(c.export_btn) + "\n";
     s += "wait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\nshot export.png\n";
     s += "click_until " + centre(c.cbz_format_btn) + " " + choice_inside(c.cbz_format_btn) + " '" + ACCENT + "'\n";
-    s += "click_at " + centre(c.export_btn) + "\nwait_file gui_export.cbz\n";
+    s += "retry_for_file gui_export.cbz click_at " + centre(c.export_btn) + "\n";
     s += "click_until " + centre(c.png_format_btn) + " " + choice_inside(c.png_format_btn) + " '" + ACCENT + "'\n";
-    s += "click_at " + centre(c.export_btn) + "\nwait_file gui_export.zip\n";
-    s += "hold_keys ctrl+s\nwait_file gui_project.comic.json\n";
+    s += "retry_for_file gui_export.zip click_at " + centre(c.export_btn) + "\n";
+    s += "retry_for_file gui_project.comic.json hold_keys ctrl+s\n";
     // The help card over everything; Escape closes it and the session goes on.
     s += "hold_keys slash\nwait_colour 1060 448 'srgb(24,24,32)'\nshot help.png\n";
     s += "hold_keys Escape\nwait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\n";
