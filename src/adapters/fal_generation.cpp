@@ -14,19 +14,6 @@ namespace inkloom {
 
 namespace {
 
-const char* shot_type_name(Shot_Type shot) {
-    switch (shot) {
-        case Shot_Type::Establishing: return "Establishing";
-        case Shot_Type::Wide: return "Wide";
-        case Shot_Type::Medium: return "Medium";
-        case Shot_Type::Close_Up: return "Close_Up";
-        case Shot_Type::Extreme_Close_Up: return "Extreme_Close_Up";
-        case Shot_Type::Over_Shoulder: return "Over_Shoulder";
-        case Shot_Type::Aerial: return "Aerial";
-    }
-    return "";
-}
-
 // The prompt vocabulary of one request, looked up once.
 struct Vocabulary {
     std::string style;

@@ -125,6 +125,19 @@ std::string_view get_audience_keywords(std::string_view audience) {
     return first_keywords(AUDIENCE_KEYWORDS, audience);
 }
 
+const char* shot_type_name(Shot_Type shot) {
+    switch (shot) {
+        case Shot_Type::Establishing: return "Establishing";
+        case Shot_Type::Wide: return "Wide";
+        case Shot_Type::Medium: return "Medium";
+        case Shot_Type::Close_Up: return "Close_Up";
+        case Shot_Type::Extreme_Close_Up: return "Extreme_Close_Up";
+        case Shot_Type::Over_Shoulder: return "Over_Shoulder";
+        case Shot_Type::Aerial: return "Aerial";
+    }
+    return "";
+}
+
 Sdxl_Image_Size get_image_size_for_shot_type(Shot_Type shot) {
     switch (shot) {
         case Shot_Type::Establishing:

@@ -58,6 +58,9 @@ std::string_view get_genre_keywords(std::string_view genre);
 std::string_view get_audience_keywords(std::string_view audience);
 
 Sdxl_Image_Size get_image_size_for_shot_type(Shot_Type shot);
+// The shot's enumeration name, as prompts and plain-text script listings
+// spell it ("Close_Up", "Over_Shoulder", ...); "" for any other value.
+const char* shot_type_name(Shot_Type shot);
 // The image service's name of a size class ("landscape_4_3", ...).
 std::string_view sdxl_size_name(Sdxl_Image_Size s);
 

@@ -6,8 +6,10 @@
 #include "classic/config.h"
 #include "classic/gui/actions.h"
 #include "classic/gui/keys.h"
+#include "classic/gui/summary_views.h"
 #include "gui/diagnostics.h"
 #include "gui/field_numbers.h"
+#include "gui/list_cursors.h"
 #include "gui/local_helpers.h"
 #include "gui/path_helpers.h"
 #include "gui/pipeline_actions.h"
@@ -139,6 +141,13 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
         if (clicked(c.status_copy_btn)) push(win, copy_text_with_status(win.status_msg, "Copied status to clipboard"));
         if (clicked(c.diag_copy_btn)) push(win, copy_diagnostics_with_message(diagnostics_context(win, fv, hint)));
     }
+    if (screen == App_Screen::Script) {
+        if (clicked(c.script_copy_page_btn)) {
+            push(win, copy_text_with_status(build_script_page_detail_text(ctl.state, win.summary_opts.script_page_cursor),
+                                            "Copied script page detail"));
+        }
+        if (clicked(c.script_copy_all_btn)) push(win, copy_text_with_status(build_full_script_text(ctl.state), "Copied full script"));
+    }
 
     if (clicked(c.script_btn)) push(win, run_script_action(ctl, fv.pages_count, win.use_deepseek_script, win.is_dirty));
     if (clicked(c.panels_btn)) push(win, run_panels_action(ctl, fv.can_generate_panels, win.is_dirty));
@@ -157,14 +166,33 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
     }
 }
 
-// The Panels screen's wheel moves the panel cursor, clamped to the panels.
-void panels_wheel(Classic_Window& win, const Frame_Input& in) {
-    if (win.controller.active_screen != App_Screen::Panels || in.wheel == 0.0f) return;
-    const std::int64_t count = count_script_panels(win.controller.state.script);
-    if (count == 0) return;
+std::string viewing_panel(std::int64_t cursor, std::int64_t count) {
+    return "Viewing panel " + std::to_string(cursor + 1) + "/" + std::to_string(count);
+}
+
+// The Panels screen's card: a click on a list row moves the panel cursor, a
+// click on its button generates the panel at the cursor again, and the wheel
+// moves the cursor (clamped to the panels).
+void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
+    App_Controller& ctl = win.controller;
+    if (ctl.active_screen != App_Screen::Panels) return;
     std::int64_t& cursor = win.summary_opts.panel_cursor;
-    cursor = std::clamp<std::int64_t>(cursor - static_cast<std::int64_t>(in.wheel), 0, count - 1);
-    push(win, "Viewing panel " + std::to_string(cursor + 1) + "/" + std::to_string(count));
+    const std::int64_t count = count_script_panels(ctl.state.script);
+    const Panels_Detail view = panels_detail_view(ctl.state, fv.log_x, fv.lower_y, fv.detail_w, DETAIL_CARD_H, cursor);
+    const Panels_Card_Result result = panels_detail_clicks(view, cursor, in);
+    if (result.new_cursor != cursor) {
+        cursor = result.new_cursor;
+        push(win, viewing_panel(cursor, count));
+    }
+    if (result.retry_clicked) {
+        const Flat_Panel found = panel_by_flat_index(ctl.state.script, clamp_panel_cursor(count, cursor));
+        // Either way the project changed: the panel got an image or an error entry.
+        if (found.panel != nullptr) push_dirty(win, classic::action_regenerate_panel(ctl, found.panel->panel_id));
+    }
+    if (in.wheel != 0.0f && count > 0) {
+        cursor = std::clamp<std::int64_t>(cursor - static_cast<std::int64_t>(in.wheel), 0, count - 1);
+        push(win, viewing_panel(cursor, count));
+    }
 }
 
 }  // namespace
@@ -213,13 +241,13 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
         apply_function_keys(win, fv, in);
         apply_ctrl_shortcuts(win, fv, in);
         apply_typing(win, in);
-        panels_wheel(win, in);
     }
 
     push_status_if_nonempty(win.status_msg, win.action_log,
                             autosave_tick_with_message(win.project_path, win.controller.state, win.autosave_enabled,
                                                        win.is_dirty, win.last_autosave_at, win.last_save_at,
                                                        win.autosave_interval_s, win.project_files));
+    if (!win.show_help_overlay && !win.show_confirm_overlay) panels_card_step(win, fv, in);
     return step;
 }
 

@@ -23,7 +23,8 @@ Classic_Frame_Values frame_geometry(std::int32_t screen_w, std::int32_t screen_h
     fv.main_w = std::max(screen_w - 302, 960);
     fv.status_w = (fv.main_w - 2) / 2;
     fv.log_x = fv.status_w + 284;
-    fv.lower_y = std::max(screen_h - 252, 450);
+    fv.lower_y = std::max(screen_h - 252, MIN_LOWER_Y);
+    fv.detail_w = fv.main_w - fv.status_w - 2;
     return fv;
 }
 

@@ -14,6 +14,10 @@ namespace inkloom::classic {
 inline constexpr std::int64_t CLASSIC_FIELD_COUNT = 7;
 inline constexpr std::int64_t DEFAULT_SCRIPT_PAGES = 2;
 inline constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
+inline constexpr std::int32_t DETAIL_CARD_H = 200;  // the lower cards' height
+// The lower cards never start above this: the status card (140 above them)
+// then stays below the last row of action buttons, which ends at y = 600.
+inline constexpr std::int32_t MIN_LOWER_Y = 744;
 
 struct Classic_Window {
     App_Controller controller;
@@ -53,6 +57,7 @@ struct Classic_Frame_Values {
     std::int32_t status_w = 0;
     std::int32_t log_x = 0;
     std::int32_t lower_y = 0;
+    std::int32_t detail_w = 0;  // the lower-right card: the action log or a screen's detail card
     bool has_deepseek_key = false;
     bool interaction_locked = false;  // an overlay was open after the overlay keys
     std::int64_t pages_count = DEFAULT_SCRIPT_PAGES;
@@ -66,7 +71,9 @@ struct Classic_Frame_Values {
 };
 
 // The geometry of a window of this size: compact below 860 pixels high, the
-// main column at least 960 wide, the lower cards at least at y = 450.
+// main column at least 960 wide, the lower cards 252 above the window's
+// bottom but never above MIN_LOWER_Y (a low window shows them cut at the
+// bottom rather than covering the action buttons).
 Classic_Frame_Values frame_geometry(std::int32_t screen_w, std::int32_t screen_h);
 
 }  // namespace inkloom::classic

@@ -21,9 +21,12 @@ struct Geometry_Case {
 
 TEST(Classic_Controls, GeometryForWindowSizes) {
     const Geometry_Case cases[] = {
-        {1000, 600, true, 960, 479, 763, 450, 240 + 180},
-        {1240, 859, true, 960, 479, 763, 607, 360 + 180},
-        {1240, 860, false, 960, 479, 763, 608, 360 + 180},
+        // Low windows keep the lower cards below the action rows (cut at the bottom).
+        {1000, 600, true, 960, 479, 763, 744, 240 + 180},
+        {1240, 859, true, 960, 479, 763, 744, 360 + 180},
+        {1240, 860, false, 960, 479, 763, 744, 360 + 180},
+        {1280, 996, false, 978, 488, 772, 744, 380 + 180},
+        {1280, 1024, false, 978, 488, 772, 772, 380 + 180},
         {1921, 1080, false, 1619, 808, 1092, 828, 700 + 180},
         {2560, 1440, false, 2258, 1128, 1412, 1188, 1020 + 180},
     };
@@ -41,6 +44,8 @@ TEST(Classic_Controls, GeometryForWindowSizes) {
         EXPECT_EQ(ctl.log_clear_btn.x, c.log_x + 388) << c.w;
         EXPECT_EQ(ctl.path_fix_all_status_btn.y, c.lower_y - 12) << c.h;
         EXPECT_EQ(ctl.nav[7].y, 90 + 36 * 7);
+        // The status card (140 above the lower cards) never covers the last action row.
+        EXPECT_GE(fv.lower_y - 140, ctl.autosave_btn.y + ctl.autosave_btn.height) << c.h;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/test_support.h"
 #include "support/window_session.h"
 
@@ -13,29 +15,27 @@ namespace {
 using test::read_file;
 using test::Temp_Dir;
 
-// Waits for the window, presses F10 (held across a few frames), waits for
-// the export, takes a screenshot and ends the program with SIGTERM.
-constexpr const char* AUTO_ALL_SESSION =
-    "\"$1\" gui > out.txt 2> err.txt &\n"
-    "pid=$!\n"
-    "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n"
-    "sleep 1\n"
-    "xdotool mousemove 700 300 keydown F10\n"
-    "sleep 0.3\n"
-    "xdotool keyup F10\n"
-    "i=0\n"
-    "while [ $i -lt 300 ] && [ ! -s gui_export.pdf ]; do sleep 0.1; i=$((i+1)); done\n"
-    "sleep 0.5\n"
-    "import -window root shot.png\n"
-    "kill -TERM $pid\n"
-    "wait $pid\n"
-    "echo $? > status.txt\n";
+// Waits for the window's first frames, holds F10 across a few frames, waits
+// for the export, takes a screenshot and ends the program with SIGTERM.
+const std::string AUTO_ALL_SESSION = std::string(test::WINDOW_DRIVING_PROCEDURES) +
+                                     "\"$1\" gui > out.txt 2> err.txt &\n"
+                                     "pid=$!\n"
+                                     "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n"
+                                     "wait_colour 19 106 'srgb(180,182,255)'\n"  // the Story item's marker
+                                     "xdotool mousemove 700 300\n"
+                                     "hold_keys F10\n"
+                                     "wait_file gui_export.pdf\n"
+                                     "wait_colour 19 322 'srgb(180,182,255)'\n"  // the Export item's marker
+                                     "shot shot.png\n"
+                                     "kill -TERM $pid\n"
+                                     "wait $pid\n"
+                                     "echo $? > status.txt\n";
 
 TEST(Classic_Window, AutoAllExportsAndSigtermEndsTheSession) {
     Temp_Dir dir;
     const Process_Result run = test::run_under_xvfb(AUTO_ALL_SESSION, INKLOOM_CLASSIC_BIN, dir.path());
     ASSERT_TRUE(run.succeeded()) << run.err;
-
+    EXPECT_FALSE(test::file_exists(dir.file("timeouts.txt"))) << read_file(dir.file("timeouts.txt"));
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
     EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("gui_export.pdf")).rfind("%PDF", 0), 0u);
@@ -43,10 +43,10 @@ TEST(Classic_Window, AutoAllExportsAndSigtermEndsTheSession) {
     const std::string shot = dir.file("shot.png");
     EXPECT_EQ(test::pixel(shot, 20, 500), "srgb(18,18,24)");   // sidebar below the navigation card
     // The export moved to the Export screen: its navigation item is the active one.
-    EXPECT_EQ(test::pixel(shot, 30, 105), "srgb(36,36,48)");
-    EXPECT_EQ(test::pixel(shot, 30, 320), "srgb(99,102,241)");
+    EXPECT_EQ(test::pixel(shot, 236, 106), "srgb(24,24,32)");
+    EXPECT_EQ(test::pixel(shot, 19, 322), "srgb(180,182,255)");
     // The Export step's marker is drawn done once the export exists.
-    EXPECT_EQ(test::pixel(shot, 880, 36), "srgb(52,211,153)");
+    EXPECT_EQ(test::pixel(shot, 874, 36), "srgb(52,211,153)");
 }
 
 }  // namespace

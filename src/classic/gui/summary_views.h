@@ -1,0 +1,89 @@
+#pragma once
+// What inkloom-classic's window shows under its controls, worked out from
+// the project without drawing: the active screen's summary lines and
+// counters, the readiness chips, the Script screen's page detail card, the
+// Panels screen's panel card with its list and generate button (and what a
+// click on them asks for), and the two plain-text script listings the Script
+// screen copies to the clipboard. Positions are window pixels.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "gui/frame_input.h"
+#include "gui/types.h"
+#include "raylib.h"
+#include "ui/controller.h"
+
+namespace inkloom::classic {
+
+enum class Line_Style { Line, Subline, Plain };  // summary line (18), subline (16), plain text (18)
+
+struct View_Line {
+    int x = 0;
+    int y = 0;
+    Line_Style style = Line_Style::Line;
+    Color color{80, 80, 80, 255};
+    std::string text;
+};
+
+struct Stat_Chip {
+    int x = 0;
+    int y = 0;
+    std::string label;
+    std::int64_t value = 0;
+};
+
+struct Readiness_Chip {
+    std::string label;
+    bool ok = false;
+};
+
+// The summary card of the active screen drawn at (x, y) with width w.
+std::vector<View_Line> screen_summary_lines(const App_Controller& controller, std::string_view export_path, int x,
+                                            int y, int w, const Summary_View_Options& opts);
+// "Pages", "Panels" and "Layout" counters at the card's top right.
+std::array<Stat_Chip, 3> screen_summary_chips(const Comic_State& state, int x, int y, int w);
+// "Script", "Panels", "Layout", "Export" and whether each stage is ready.
+std::array<Readiness_Chip, 4> readiness_chips(const Comic_State& state);
+
+// The Script screen's page detail card at (x, y, w, h).
+std::vector<View_Line> script_detail_lines(const Comic_State& state, int x, int y, int w, int h,
+                                           std::int64_t cursor);
+
+struct Panel_Row {
+    Rectangle rect{};
+    std::int64_t index = 0;  // flat panel index
+    bool current = false;
+    std::string text;
+};
+
+struct Panels_Detail {
+    std::vector<View_Line> lines;
+    bool has_button = false;  // a panel is shown: its generate button is there
+    Rectangle retry_btn{};
+    std::string button_label;  // "Regenerate" for a ready panel, else "Generate"
+    std::vector<Panel_Row> rows;
+};
+
+// The Panels screen's panel card at (x, y, w, h) for the panel cursor.
+Panels_Detail panels_detail_view(const Comic_State& state, int x, int y, int w, int h, std::int64_t cursor);
+
+struct Panels_Card_Result {
+    bool retry_clicked = false;
+    std::int64_t new_cursor = 0;
+};
+// A press on a list row picks that panel; a press on the button asks for the
+// panel to be generated again.
+Panels_Card_Result panels_detail_clicks(const Panels_Detail& view, std::int64_t cursor, const Frame_Input& in);
+
+// The page at the cursor with each panel's shot, description, dialogue and
+// caption; "No script pages available." without pages.
+std::string build_script_page_detail_text(const Comic_State& state, std::int64_t cursor);
+// The title, synopsis and counts, then every page's panels.
+std::string build_full_script_text(const Comic_State& state);
+
+}  // namespace inkloom::classic

@@ -1,0 +1,56 @@
+#pragma once
+// The rules behind inkloom-classic's drawn widgets that do not need a
+// window: how a label is cut to its width, which action-log rows show and
+// how they read, the status and toast colours, when the toast shows, the
+// hint for a pipeline button that cannot run yet, and where the sidebar's
+// quick-keys card sits. The widgets draw what these return.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/types.h"
+#include "raylib.h"
+
+namespace inkloom::classic {
+
+// Cut to width_px / px_per_char bytes (at least 4), the last one replaced
+// by "…"; unchanged when it fits or px_per_char is 0 or less.
+std::string fit_text_for_width(std::string_view text, int width_px, int px_per_char);
+
+// The text as raylib's built-in font can show it: the font has ASCII only,
+// so the ellipsis becomes "...", a bullet or a filled dot "*" and a hollow
+// dot "o" (anything else it lacks still shows as its "?" glyph). The texts
+// themselves stay as they are; only what is drawn changes.
+std::string default_font_text(std::string_view text);
+
+// What a hovered pipeline button that cannot run yet needs, else "".
+std::string button_readiness_hint(Vector2 mouse, const Rectangle& panels_btn, const Rectangle& layout_btn,
+                                  const Rectangle& export_btn, bool can_generate_panels, bool can_layout,
+                                  bool can_export);
+
+// The log slots shown, top row first: at most 8 and at most max_visible
+// (when above 0), the newest first unless oldest_first.
+std::vector<std::size_t> action_log_row_slots(const Action_Log& log, std::int32_t max_visible, bool oldest_first);
+// "[%2.0fs] %s": the message's age at now and the message.
+std::string action_log_row_text(const Action_Log& log, std::size_t slot, double now);
+
+Color status_text_color(std::string_view msg);
+Color toast_bg_color(std::string_view msg);
+
+// The toast shows the newest message for 2.8 s after it was pushed.
+inline constexpr double TOAST_SECONDS = 2.8;
+bool toast_visible(const Action_Log& log, double now);
+// The newest message; "" for an empty log.
+std::string newest_log_message(const Action_Log& log);
+
+// The top of the sidebar's quick-keys card: 280 above the window's bottom, never above 120.
+int sidebar_shortcuts_top(int screen_h);
+
+// A summary line's colour: the widget's own default instead of a colour
+// too dark to read (r + g + b below 260).
+Color readable_or(Color color, Color fallback);
+
+}  // namespace inkloom::classic

@@ -1,0 +1,147 @@
+// inkloom-classic's real window under Xvfb, driven with X events: the mouse
+// clicks the controls where the window places them for the screen's size,
+// a story idea is typed, keys are held across frames. It walks the offline
+// pipeline to a PDF, a CBZ and a PNG archive, saves, opens the help card and
+// the confirmation dialog, takes a screenshot of every screen it passes and
+// ends with SIGTERM.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "classic/gui/controls.h"
+#include "classic/gui/window_state.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::file_exists;
+using test::read_file;
+using test::run_program;
+using test::Temp_Dir;
+
+constexpr int SCREEN_W = 1280;
+constexpr int SCREEN_H = 1024;
+const std::string ACCENT = "srgb(99,102,241)";
+const std::string NAV_MARKER = "srgb(180,182,255)";
+
+std::string xy(float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); }
+std::string centre(const Rectangle& r) { return xy(r.x + r.width / 2, r.y + r.height / 2); }
+// The active screen's marker bar on its navigation item.
+std::string nav_marker(const classic::Classic_Controls& c, int screen) {
+    return xy(c.nav[static_cast<std::size_t>(screen)].x + 3, c.nav[static_cast<std::size_t>(screen)].y + 16);
+}
+// A place inside an active choice (format) right of its label.
+std::string choice_inside(const Rectangle& r) { return xy(r.x + r.width - 8, r.y + r.height / 2); }
+
+std::string pipeline_session(const classic::Classic_Controls& c) {
+    auto click_to_screen = [&](const Rectangle& btn, int screen, const char* shot) {
+        return "click_until " + centre(btn) + " " + nav_marker(c, screen) + " '" + NAV_MARKER + "'\nshot " + shot +
+               "\n";
+    };
+    std::string s = std::string(test::WINDOW_DRIVING_PROCEDURES);
+    s += "\"$1\" gui > out.txt 2> err.txt &\n"
+         "pid=$!\n"
+         "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n";
+    s += "wait_colour " + nav_marker(c, 0) + " '" + NAV_MARKER + "'\nshot story.png\n";
+    // Typing goes to the clicked field; X delivers the events in order, so
+    // the idea is in before the next click.
+    s += "click_at " + centre(c.idea_rec) + "\n";
+    s += "xdotool type --delay 30 'A lighthouse keeper meets a storm'\n";
+    s += click_to_screen(c.script_btn, 1, "script.png");
+    s += click_to_screen(c.panels_btn, 3, "panels.png");
+    s += click_to_screen(c.layout_btn, 4, "layout.png");
+    s += "retry_for_file gui_export.pdf click_at " + centre(c.export_btn) + "\n";
+    s += "wait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\nshot export.png\n";
+    s += "click_until " + centre(c.cbz_format_btn) + " " + choice_inside(c.cbz_format_btn) + " '" + ACCENT + "'\n";
+    s += "retry_for_file gui_export.cbz click_at " + centre(c.export_btn) + "\n";
+    s += "click_until " + centre(c.png_format_btn) + " " + choice_inside(c.png_format_btn) + " '" + ACCENT + "'\n";
+    s += "retry_for_file gui_export.zip click_at " + centre(c.export_btn) + "\n";
+    s += "retry_for_file gui_project.comic.json hold_keys ctrl+s\n";
+    // The help card over everything; Escape closes it and the session goes on.
+    s += "hold_keys slash\nwait_colour 1060 448 'srgb(24,24,32)'\nshot help.png\n";
+    s += "hold_keys Escape\nwait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\n";
+    // A change makes the project dirty: New asks first; N cancels.
+    s += "click_until " + centre(c.pdf_format_btn) + " " + choice_inside(c.pdf_format_btn) + " '" + ACCENT + "'\n";
+    s += "click_until " + centre(c.new_btn) + " " + xy(c.confirm_yes_btn.x + 70, c.confirm_yes_btn.y - 150) + " '" +
+         ACCENT + "'\nshot confirm.png\n";
+    s += "hold_keys n\nwait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\nshot end.png\n";
+    s += "kill -TERM $pid\nwait $pid\necho $? > status.txt\n";
+    return s;
+}
+
+struct Pixel_Case {
+    const char* shot;
+    int x, y;
+    std::string colour;
+    const char* what;
+};
+
+TEST(Classic_Window_Pipeline, WalksToEveryExportWithMouseAndKeys) {
+    const classic::Classic_Frame_Values fv = classic::frame_geometry(SCREEN_W, SCREEN_H);
+    const classic::Classic_Controls c = classic::build_controls(fv);
+    Temp_Dir dir;
+    const Process_Result run =
+        test::run_under_xvfb(pipeline_session(c), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(run.succeeded()) << run.err;
+    EXPECT_FALSE(file_exists(dir.file("timeouts.txt"))) << read_file(dir.file("timeouts.txt"));
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+
+    // The exports are whole files of their kinds.
+    const test::Program_Run here = test::offline_run(dir.path());
+    const Process_Result pdf = run_program("pdfinfo", {"gui_export.pdf"}, here);
+    EXPECT_TRUE(pdf.succeeded()) << pdf.err;
+    EXPECT_NE(pdf.out.find("Pages:"), std::string::npos);
+    EXPECT_TRUE(run_program("qpdf", {"--check", "gui_export.pdf"}, here).succeeded());
+    for (const char* archive : {"gui_export.cbz", "gui_export.zip"}) {
+        EXPECT_TRUE(run_program("unzip", {"-t", archive}, here).succeeded()) << archive;
+        const Process_Result list = run_program("unzip", {"-l", archive}, here);
+        EXPECT_NE(list.out.find(".png"), std::string::npos) << archive << "\n" << list.out;
+    }
+    // The typed idea reached the saved project.
+    EXPECT_NE(read_file(dir.file("gui_project.comic.json")).find("A lighthouse keeper meets a storm"),
+              std::string::npos);
+
+    const int sy = fv.lower_y - 126;  // the status card's text
+    auto chip = [&](int i) { return 300 + 126 * i + 110; };
+    const Pixel_Case cases[] = {
+        {"story.png", 20, 500, "srgb(18,18,24)", "sidebar"},
+        {"story.png", 454, 36, "srgb(36,36,48)", "Script marker not done"},
+        {"story.png", chip(0), sy + 63, "srgb(28,28,38)", "Script chip not ready"},
+        {"story.png", static_cast<int>(c.layout_btn.x) + 70, static_cast<int>(c.layout_btn.y) + 33,
+         "srgb(24,24,32)", "Layout button disabled"},
+        {"script.png", 454, 36, "srgb(52,211,153)", "Script marker done"},
+        {"script.png", chip(0), sy + 63, "srgb(16,42,32)", "Script chip ready"},
+        {"script.png", chip(1), sy + 63, "srgb(28,28,38)", "Panels chip not ready"},
+        {"script.png", 310, sy + 90, ACCENT, "progress bar filled a quarter"},
+        {"script.png", 420, sy + 90, "srgb(28,28,40)", "progress track beyond a quarter"},
+        {"script.png", fv.log_x + fv.detail_w - 40, fv.lower_y + 18, "srgb(22,22,30)", "detail card's band"},
+        {"script.png", static_cast<int>(c.script_copy_page_btn.x) + 92, static_cast<int>(c.script_copy_page_btn.y) + 13,
+         "srgb(30,30,42)", "Copy Page button"},
+        {"panels.png", 594, 36, "srgb(52,211,153)", "Panels marker done"},
+        {"panels.png", fv.log_x + fv.detail_w - 40, fv.lower_y + 18, "srgb(22,22,30)", "panel card's band"},
+        {"layout.png", 734, 36, "srgb(52,211,153)", "Layout marker done"},
+        {"layout.png", static_cast<int>(c.summary_show_btn.x) + 72, static_cast<int>(c.summary_show_btn.y) + 16,
+         "srgb(30,30,42)", "Show:Top button"},
+        {"export.png", 874, 36, "srgb(52,211,153)", "Export marker done"},
+        {"export.png", chip(3), sy + 63, "srgb(16,42,32)", "Export chip ready"},
+        {"export.png", 310 + fv.status_w - 40, sy + 90, ACCENT, "progress bar full"},
+        {"export.png", fv.log_x + fv.detail_w - 40, fv.lower_y + 18, "srgb(30,30,42)", "action log's Clear button"},
+        {"help.png", 1060, 448, "srgb(24,24,32)", "help card"},
+        {"end.png", 1060, 448, "srgb(13,13,18)", "window background where the help card was"},
+        {"confirm.png", 630, static_cast<int>(c.confirm_yes_btn.y) - 150, ACCENT, "dialog's top bar"},
+        {"confirm.png", static_cast<int>(c.confirm_yes_btn.x) + 70, static_cast<int>(c.confirm_yes_btn.y) + 31,
+         "srgb(153,50,58)", "Confirm button"},
+    };
+    for (const Pixel_Case& k : cases) {
+        EXPECT_EQ(test::pixel(dir.file(k.shot), k.x, k.y), k.colour) << k.shot << ": " << k.what;
+    }
+    // The help card dims what is under it.
+    EXPECT_NE(test::pixel(dir.file("help.png"), 20, 500), "srgb(18,18,24)");
+}
+
+}  // namespace
+}  // namespace inkloom
