@@ -4,7 +4,7 @@
 # the program's own console (placeholder script, local panels, layout) in a
 # temporary folder; the program's window is started there under Xvfb
 # (1280x800), the project is opened (Ctrl+O), each screen is shown with its
-# digit key and photographed, and the program is ended with SIGTERM.
+# digit key (Alt held) and photographed, and the program is ended with SIGTERM.
 # inkloom's panel editor is opened once from the Panels screen. The pictures
 # are scaled to 640 pixels wide with a reduced palette and written to
 # docs/screens/<program>-<n>-<screen>.png (and inkloom-editor.png).
