@@ -1,19 +1,44 @@
-// One whole desktop frame step (update and layout, no drawing) on an empty
+// Whole desktop frames without a GPU.
+//
+// BM_FrameStep*: one frame step (update and layout, no drawing) on an empty
 // project: what the window spends per frame before it draws.
+//
+// BM_WholeFrame20Pages/<screen>: a 20-page comic of six panels a page, with
+// characters, dialogue, panel images and page layouts, shown on one screen:
+// the frame's update, its layout and the render commands turned into the
+// window's draw operations, as the window does each frame before handing
+// them to the GPU. Texts are measured with the interface font's glyph
+// advances, as the window measures them (loaded without a GPU; a stand-in
+// width when no font file is found). Panel images count as loaded textures.
+// The counters give the elements declared with an id, the render commands
+// and the draw operations of the frame: the screen with the most elements is
+// the busiest.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "app/console_panels.h"
+#include "core/layout.h"
 #include "core/state.h"
 #include "gui/app_state.h"
+#include "gui/bridge/clay_bridge.h"
+#include "gui/bridge/draw_operations.h"
+#include "gui/bridge/fonts.h"
+#include "gui/platform.h"
 #include "gui/runtime.h"
+#include "gui/texture_cache.h"
 #include "layout_engine/layout_engine.h"
+#include "shared/profile.h"
 
 namespace {
 
 using namespace inkloom;
+
+constexpr int PAGES = 20;
+constexpr int PANELS_PER_PAGE = 6;
 
 clay::Dimensions measure(std::string_view text, const clay::Text_Config& config, void*) {
     return {static_cast<float>(text.size()) * config.font_size * 0.5f, static_cast<float>(config.font_size)};
@@ -45,5 +70,153 @@ void BM_FrameStepWithTraceLine(benchmark::State& bench) {
     std::fclose(sink);
 }
 BENCHMARK(BM_FrameStepWithTraceLine);
+
+// ---- whole frame of a 20-page comic ----
+
+// A comic as the script and image services leave it: every panel with a
+// description, a caption, two lines of dialogue and two characters present,
+// an image, and the pages laid out.
+Comic_State twenty_page_comic() {
+    Comic_State state = new_initial_state();
+    state.story_idea = "A lighthouse keeper befriends a storm that visits the coast every winter";
+    state.story_genre = "adventure";
+    state.target_audience = "young adults";
+    state.script.title = "The Keeper and the Storm";
+    state.script.synopsis = "Every winter a storm comes to the lighthouse; this year it stays to talk.";
+    state.characters = {
+        Character{.id = "mira", .name = "Mira", .role = Character_Role::Protagonist,
+                  .description = "the lighthouse keeper, grey coat, red scarf"},
+        Character{.id = "gale", .name = "Gale", .role = Character_Role::Supporting,
+                  .description = "the storm, a swirl of cloud with lantern eyes"},
+        Character{.id = "tom", .name = "Tom", .role = Character_Role::Extra, .description = "the ferryman"},
+    };
+    state.script.characters = state.characters;
+    int n = 0;
+    for (int p = 1; p <= PAGES; ++p) {
+        Page page;
+        page.page_number = p;
+        for (int i = 1; i <= PANELS_PER_PAGE; ++i) {
+            Panel panel;
+            panel.panel_id = "page" + std::to_string(p) + "_panel" + std::to_string(i);
+            panel.panel_number = i;
+            panel.description = "Panel " + std::to_string(++n) + ": the lamp room at night, rain on the glass, "
+                                "Mira looks out at the dark clouds over the sea";
+            panel.caption = "Night " + std::to_string(p) + ".";
+            panel.characters_present = {"mira", "gale"};
+            panel.dialogue = {Dialogue{.speaker_id = "mira", .text = "You came back again this year."},
+                              Dialogue{.speaker_id = "gale", .text = "Where else would a storm spend winter?"}};
+            page.panels.push_back(std::move(panel));
+        }
+        state.script.pages.push_back(std::move(page));
+    }
+    const std::vector<Panel> panels = collect_script_panels(state.script);
+    for (const Panel& panel : panels) {
+        state.panel_images[panel.panel_id] = Panel_Image{.url = "file:///comic/assets/" + panel.panel_id + ".png",
+                                                         .width = 1024, .height = 1024, .seed = 1};
+    }
+    state.page_layouts = auto_layout_pages(panels, state.page_size, state.story_genre, "");
+    return state;
+}
+
+// Every panel image loads as a 1024x1024 texture; nothing reaches a GPU.
+Desktop_Platform loaded_textures_platform() {
+    Desktop_Platform platform = headless_platform();
+    platform.load_texture = [](const std::string&) {
+        return Texture2D{.id = 1, .width = 1024, .height = 1024, .mipmaps = 1,
+                         .format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    };
+    platform.unload_texture = [](Texture2D) {};
+    return platform;
+}
+
+// The interface font's glyphs as the window loads them, without the atlas
+// texture (no GPU). Nothing when the font file is missing.
+struct Glyph_Font {
+    Font font{};
+    bool loaded = false;
+};
+
+Glyph_Font load_glyphs(const char* path) {
+    Glyph_Font out;
+    if (path == nullptr || *path == '\0') return out;
+    int size = 0;
+    unsigned char* data = LoadFileData(path, &size);
+    if (data == nullptr) return out;
+    const std::span<const int> cps = gui::desktop_codepoints();
+    constexpr int glyph_size = 32;  // as the window loads its fonts
+    Font& font = out.font;
+    font.baseSize = glyph_size;
+    font.glyphCount = static_cast<int>(cps.size());
+    font.glyphs = LoadFontData(data, size, glyph_size, const_cast<int*>(cps.data()), font.glyphCount, FONT_DEFAULT,
+                               &font.glyphCount);
+    UnloadFileData(data);
+    if (font.glyphs == nullptr) return out;
+    const Image atlas = GenImageFontAtlas(font.glyphs, &font.recs, font.glyphCount, glyph_size, 4, 0);
+    UnloadImage(atlas);
+    out.loaded = true;
+    return out;
+}
+
+void unload_glyphs(Glyph_Font& g) {
+    if (!g.loaded) return;
+    UnloadFontData(g.font.glyphs, g.font.glyphCount);
+    MemFree(g.font.recs);
+    g = {};
+}
+
+void BM_WholeFrame20Pages(benchmark::State& bench) {
+    const Desktop_Platform before = install_desktop_platform(loaded_textures_platform());
+    std::vector<std::byte> memory(clay::min_memory_size());
+    clay::initialize(memory, {1280, 800}, {});
+    clay::set_measure_text_function(gui::clay_measure_text, nullptr);
+
+    SetTraceLogLevel(LOG_ERROR);
+    Glyph_Font sans = load_glyphs(gui::font_path_sans());
+    Glyph_Font mono = load_glyphs(gui::font_path_mono());
+    if (sans.loaded && mono.loaded) {
+        gui::raylib_fonts = {{gui::CLAY_FONT_BODY, sans.font}, {gui::CLAY_FONT_TITLE, sans.font}, {gui::CLAY_FONT_MONO, mono.font}};
+    } else {
+        gui::raylib_fonts.clear();  // the measure's stand-in width per character
+        bench.SetLabel("no font file: stand-in text widths");
+    }
+
+    GUI_App_State app = new_gui_app_state(twenty_page_comic(), 0.0);
+    app.controller.active_screen = static_cast<App_Screen>(bench.range(0));
+    Frame_Input in;
+    in.screen_w = 1280;
+    in.screen_h = 800;
+    in.dt = 1.0f / 60.0f;
+    in.mouse_x = 640;
+    in.mouse_y = 400;
+
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    std::vector<gui::Draw_Op> ops;
+    std::string image_trace;
+    const gui::Draw_Options options{gui::raylib_fonts.size(), build_profile().image_trace_lines};
+    std::size_t commands = 0;
+    for (auto _ : bench) {
+        const Frame_Step step = frame_update(app, in, sink);
+        ops.clear();
+        image_trace.clear();
+        gui::append_draw_operations(step.commands, options, ops, image_trace);
+        commands = step.commands.size();
+        benchmark::DoNotOptimize(ops.data());
+    }
+    std::size_t elements = 0;
+    clay::visit_element_ids([](const clay::Element_Id&, void* count) { ++*static_cast<std::size_t*>(count); },
+                            &elements);
+    bench.counters["elements"] = static_cast<double>(elements);
+    bench.counters["commands"] = static_cast<double>(commands);
+    bench.counters["draw_ops"] = static_cast<double>(ops.size());
+
+    std::fclose(sink);
+    unload_panel_textures(app.panel_textures);
+    gui::raylib_fonts.clear();
+    unload_glyphs(sans);
+    unload_glyphs(mono);
+    clay::set_current_context(nullptr);
+    install_desktop_platform(before);
+}
+BENCHMARK(BM_WholeFrame20Pages)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
