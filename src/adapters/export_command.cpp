@@ -13,13 +13,23 @@ App_Error export_error(std::string message, bool recoverable) {
     return new_error(App_Error_Code::Export, std::move(message), recoverable);
 }
 
-App_Error run_command(const std::vector<std::string>& args) {
-    const Process_Result run = run_process(args);
+App_Error run_command(const std::vector<std::string>& args, const std::vector<Env_Setting>& env) {
+    const Process_Result run = run_process(args, std::nullopt, env);
     if (!run.started) {
         return export_error("command failed to execute: " + run.start_error);
     }
     if (run.exit_code == 0) return ok();
     return export_error("command failed: " + run.err);
+}
+
+std::vector<Env_Setting> image_command_environment(const char* existing) {
+    std::string tunables =
+        "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=268435456";
+    if (existing != nullptr && *existing != '\0') {
+        tunables += ':';
+        tunables += existing;
+    }
+    return {{"GLIBC_TUNABLES", tunables}};
 }
 
 std::optional<std::string> find_on_path(const std::string& name) {

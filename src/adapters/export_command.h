@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shared/errors.h"
+#include "shared/process.h"
 
 namespace inkloom {
 
@@ -18,7 +19,17 @@ App_Error export_error(std::string message, bool recoverable = true);
 // "command failed to execute: %v" when it cannot be started; otherwise
 // "command failed: %s" with the child's whole standard error, unchanged.
 // All errors have code Export and are recoverable.
-App_Error run_command(const std::vector<std::string>& args);
+// env: variables set for this child only (see run_process).
+App_Error run_command(const std::vector<std::string>& args, const std::vector<Env_Setting>& env = {});
+
+// The environment of every ImageMagick call of the export: glibc's malloc
+// backs the large pixel buffers with huge pages and keeps freed memory for
+// reuse instead of giving it back and faulting it in again. A page render
+// touches well over 100 MiB, and with small pages most of its time went to
+// page faults and address-translation misses. The results are unchanged.
+// existing is the caller's own GLIBC_TUNABLES (or null); its entries come
+// last, so they still win.
+std::vector<Env_Setting> image_command_environment(const char* existing);
 
 // The full path of the first executable regular file called name in the
 // folders of PATH, in order; empty when there is none.

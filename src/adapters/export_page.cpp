@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "adapters/export.h"
 #include "adapters/export_command.h"
@@ -108,7 +109,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
 
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,
                                                          job.page_path, job.encoding, job.thread_limit);
-    const App_Error run = run_command(words);
+    const App_Error run = run_command(words, image_command_environment(std::getenv("GLIBC_TUNABLES")));
     if (is_ok(run)) return ok();
     if (entries.empty()) return export_error("failed to create blank page: " + run.message);
     return export_error("failed to render page " + std::to_string(job.page_idx + 1) + ": " + run.message);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "shared/errors.h"
 
@@ -59,7 +60,8 @@ void ignore_sigpipe_once() {
 
 }  // namespace
 
-Process_Result run_process(const std::vector<std::string>& argv, const std::optional<std::string>& input) {
+Process_Result run_process(const std::vector<std::string>& argv, const std::optional<std::string>& input,
+                           const std::vector<Env_Setting>& env) {
     Process_Result result;
     if (argv.empty() || argv[0].empty()) {
         result.start_error = "no program given";
@@ -85,6 +87,23 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    // The child's environment is put together here, before fork: the child
+    // may not allocate. Without settings it simply inherits ours.
+    std::vector<std::string> env_entries;
+    std::vector<char*> envp;
+    if (!env.empty()) {
+        const auto overridden = [&](std::string_view entry) {
+            const std::string_view name = entry.substr(0, entry.find('='));
+            return std::any_of(env.begin(), env.end(), [&](const Env_Setting& s) { return s.name == name; });
+        };
+        for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+            if (!overridden(*e)) env_entries.emplace_back(*e);
+        }
+        for (const Env_Setting& s : env) env_entries.push_back(s.name + "=" + s.value);
+        for (std::string& entry : env_entries) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+
     const pid_t pid = ::fork();
     if (pid == 0) {
         // Child: wire the pipes to the standard streams, then replace the image.
@@ -94,7 +113,11 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
         struct sigaction sa {};
         sa.sa_handler = SIG_DFL;
         ::sigaction(SIGPIPE, &sa, nullptr);
-        ::execvp(args[0], args.data());
+        if (envp.empty()) {
+            ::execvp(args[0], args.data());
+        } else {
+            ::execvpe(args[0], args.data(), envp.data());
+        }
         const int code = errno;
         ssize_t ignored = ::write(exec_pipe.write_end, &code, sizeof code);
         (void)ignored;

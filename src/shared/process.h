@@ -1,7 +1,7 @@
 #pragma once
 // Starts a child program the one way the system starts every child program:
 // an argument vector, the program looked up on PATH, working folder and
-// environment inherited, standard output and standard error captured whole,
+// environment inherited (plus any variables the caller sets for it), standard output and standard error captured whole,
 // the caller waiting for the exit. No shell is involved and there is no time
 // limit.
 
@@ -22,9 +22,17 @@ struct Process_Result {
     bool succeeded() const { return started && exit_code == 0; }
 };
 
+// One environment variable given to a child on top of the inherited ones.
+struct Env_Setting {
+    std::string name;
+    std::string value;
+};
+
 // input, when given, is fed to the child's standard input, which is closed
-// afterwards; otherwise the child reads an empty input.
+// afterwards; otherwise the child reads an empty input. Each setting in env
+// replaces (or adds) that variable in the child's environment only.
 Process_Result run_process(const std::vector<std::string>& argv,
-                           const std::optional<std::string>& input = std::nullopt);
+                           const std::optional<std::string>& input = std::nullopt,
+                           const std::vector<Env_Setting>& env = {});
 
 }  // namespace inkloom

@@ -43,5 +43,25 @@ TEST(Export_Image_Command, magick_when_on_path_else_convert_else_cannot_start) {
     EXPECT_TRUE(none.error.message.starts_with("command failed to execute: ")) << none.error.message;
 }
 
+// The caller's own tunables come last, so they still win over ours.
+TEST(Export_Image_Command, environment_keeps_the_callers_tunables_last) {
+    const std::string ours =
+        "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=268435456";
+    const struct {
+        const char* existing;
+        std::string want;
+    } cases[] = {
+        {nullptr, ours},
+        {"", ours},
+        {"glibc.malloc.hugetlb=0", ours + ":glibc.malloc.hugetlb=0"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Env_Setting> env = image_command_environment(c.existing);
+        ASSERT_EQ(env.size(), 1u);
+        EXPECT_EQ(env[0].name, "GLIBC_TUNABLES");
+        EXPECT_EQ(env[0].value, c.want);
+    }
+}
+
 }  // namespace
 }  // namespace inkloom

@@ -3,6 +3,7 @@
 // with sh) on PATH.
 
 #include "adapters/export.h"
+#include "adapters/export_command.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -388,6 +389,25 @@ TEST_F(Export_With_Fakes, the_first_failing_page_in_page_order_is_reported) {
     }
     EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
     EXPECT_TRUE(fakes.calls_of("python3").empty());
+}
+
+// Every page call runs with the memory settings for ImageMagick, and the
+// user's own tunables stay in force after them; other tools get none.
+TEST_F(Export_With_Fakes, page_calls_run_with_the_image_memory_settings) {
+    test::Scoped_Env user("GLIBC_TUNABLES", "glibc.malloc.check=0");
+    fakes.add("magick", "printf '%s' \"$GLIBC_TUNABLES\" > \"$d/tunables_$n\"\n"
+                        "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+    fakes.add("img2pdf", "printf '%s' \"$GLIBC_TUNABLES\" > \"$d/tunables_pdf\"\n" + output_after_o("%%PDF-fake"));
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}}), page(2, {{"p2", 1, left_half()}})};
+    ASSERT_TRUE(is_ok(export_comic(out_dir.file("c.pdf"), layouts, images, options(Export_Format::PDF))));
+    const std::string want = image_command_environment("glibc.malloc.check=0")[0].value;
+    ASSERT_EQ(fakes.calls_of("magick").size(), 2u);
+    for (const auto& f : fs::directory_iterator(fakes.dir())) {
+        const std::string name = f.path().filename().string();
+        if (name.starts_with("tunables_")) {
+            EXPECT_EQ(test::read_file(f.path().string()), name == "tunables_pdf" ? "glibc.malloc.check=0" : want) << name;
+        }
+    }
 }
 
 }  // namespace

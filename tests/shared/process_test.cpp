@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace inkloom {
 namespace {
@@ -91,6 +95,25 @@ TEST(RunProcess, SafeFromSeveralThreadsAtOnce) {
 TEST(RunProcess, ChildThatIgnoresItsInputStillFinishes) {
     const Process_Result r = run_process({"true"}, std::string(1 << 20, 'y'));
     EXPECT_TRUE(r.succeeded());
+}
+
+// Settings reach the child only: they replace or add variables, the rest is
+// inherited, and the program is still looked up on PATH.
+TEST(RunProcess, EnvironmentSettingsReachTheChildOnly) {
+    test::Scoped_Env kept("INKLOOM_TEST_KEPT", "kept");
+    test::Scoped_Env replaced("INKLOOM_TEST_REPLACED", "old");
+    const Process_Result r = run_process(
+        {"sh", "-c", "printf '%s|%s|%s|%s' \"$INKLOOM_TEST_KEPT\" \"$INKLOOM_TEST_REPLACED\" \"$INKLOOM_TEST_ADDED\" "
+                     "\"$(env | grep -c '^INKLOOM_TEST_REPLACED=')\""},
+        std::nullopt, {{"INKLOOM_TEST_REPLACED", "new"}, {"INKLOOM_TEST_ADDED", "a=b"}});
+    EXPECT_TRUE(r.succeeded()) << r.err;
+    EXPECT_EQ(r.out, "kept|new|a=b|1");
+    EXPECT_STREQ(std::getenv("INKLOOM_TEST_REPLACED"), "old");
+    EXPECT_EQ(std::getenv("INKLOOM_TEST_ADDED"), nullptr);
+
+    const Process_Result missing = run_process({"inkloom-no-such-program"}, std::nullopt, {{"A", "b"}});
+    EXPECT_FALSE(missing.started);
+    EXPECT_EQ(missing.start_error, "No such file or directory");
 }
 
 }  // namespace
