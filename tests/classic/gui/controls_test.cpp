@@ -90,7 +90,9 @@ TEST_F(Classic_Clicks, EachControlReachesItsAction) {
     };
     for (const Case& k : cases) {
         click(k.r);
-        if (k.status) EXPECT_EQ(win.status_msg, k.status) << k.r.x << "," << k.r.y;
+        if (k.status) {
+            EXPECT_EQ(win.status_msg, k.status) << k.r.x << "," << k.r.y;
+        }
     }
     EXPECT_EQ(win.export_format, Export_Format::PNG);
     EXPECT_FALSE(win.autosave_enabled);
