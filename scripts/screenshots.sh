@@ -3,7 +3,7 @@
 # inkloom-lite and inkloom-classic, a 4-page project is made offline with
 # the program's own console (placeholder script, local panels, layout) in a
 # temporary folder; the program's window is started there under Xvfb
-# (1280x800), the project is opened (Ctrl+O), each screen is shown with its
+# (1280x800, inkloom-classic 1280x1024), the project is opened (Ctrl+O), each screen is shown with its
 # digit key (Alt held) and photographed, and the program is ended with SIGTERM.
 # inkloom's panel editor is opened once from the Panels screen. The pictures
 # are scaled to 640 pixels wide with a reduced palette and written to
@@ -15,6 +15,7 @@ set -euo pipefail
 
 SCREEN_W=1280
 SCREEN_H=800
+CLASSIC_SCREEN_H=1024
 SCREENS=(story script characters panels layout bubbles export community)
 # Where the pointer rests while the pictures are taken: the workspace's
 # right margin, over no button.
@@ -211,11 +212,13 @@ make_project() {
 
 for name in inkloom inkloom-lite inkloom-classic; do
     kind=desktop
-    [ "$name" = inkloom-classic ] && kind=classic
+    height=$SCREEN_H
+    # inkloom-classic's window is drawn for about 1000 pixels of height or more.
+    [ "$name" = inkloom-classic ] && kind=classic && height=$CLASSIC_SCREEN_H
     dir=$work/$name
     make_project "$build/$name" "$dir"
     echo "screenshots: $name"
-    (cd "$dir" && env -u DEEPSEEK_API_KEY -u FAL_API_KEY xvfb-run -a -s "-screen 0 ${SCREEN_W}x${SCREEN_H}x24" \
+    (cd "$dir" && env -u DEEPSEEK_API_KEY -u FAL_API_KEY xvfb-run -a -s "-screen 0 ${SCREEN_W}x${height}x24" \
         bash "$repo/scripts/screenshots.sh" --window-session "$build/$name" "$kind" "$name" "$work/shots")
 done
 
