@@ -30,11 +30,12 @@ std::string window_screenshot_session();
 // (xdotool), reading where its elements are from the element box record the
 // program writes to boxes.txt (its INKLOOM_ELEMENT_BOXES). Every wait is for
 // the program's reaction (frames drawn, the record, files), never a fixed
-// time; a wait that runs out notes "stuck: <what>" in walk.txt, ends the
+// time; a wait that runs out (60 s) notes "stuck: <what>" in walk.txt, ends the
 // program (its status in status.txt) and leaves the script with status 1.
 //   wait_frames N        N more frames drawn
 //   box ID [I]           the record's line of element (ID, I)
 //   wait_box ID [I]      until the element is laid out
+//   wait_gone ID [I]     until it is not
 //   click ID [I]         pointer to the element's centre, button held across frames
 //   key KEYS             keys held across frames ("ctrl+s", "F5", "2")
 //   type_text TEXT       typed into the selected field, one key at a time
@@ -47,21 +48,23 @@ std::string window_screenshot_session();
 inline constexpr std::string_view WINDOW_DRIVING_FUNCTIONS = R"sh(
 frames() { grep -c '^LAYOUT: ' err.txt; }
 wait_frames() {
-  target=$(( $(frames) + $1 )); i=0
-  while [ $i -lt 400 ] && [ $(frames) -lt $target ]; do sleep 0.05; i=$((i+1)); done
+  target=$(( $(frames) + $1 )); end=$(( $(date +%s) + 20 ))
+  while [ $(frames) -lt $target ] && [ $(date +%s) -lt $end ]; do sleep 0.05; done
 }
 stop() { kill -TERM $pid; wait $pid; echo $? > status.txt; }
 give_up() { echo "stuck: $1" >> walk.txt; stop; exit 1; }
 wait_until() {
-  i=0
+  end=$(( $(date +%s) + 60 ))
   while ! eval "$1"; do
-    i=$((i+1)); [ $i -lt 1200 ] || give_up "$2"
+    [ $(date +%s) -lt $end ] || give_up "$2"
     kill -0 $pid 2>/dev/null || give_up "$2 (the program ended)"
     sleep 0.05
   done
 }
 box() { awk -v id="$1" -v n="${2:-0}" '$1 == id && $2 == n { print; exit }' boxes.txt 2>/dev/null; }
-wait_box() { wait_until "[ -n "\$(box '$1' '${2:-0}')" ]" "element $1 ${2:-0}"; }
+has_box() { [ -n "$(box "$1" "$2")" ]; }
+wait_box() { wait_until "has_box '$1' '${2:-0}'" "element $1 ${2:-0}"; }
+wait_gone() { wait_until "! has_box '$1' '${2:-0}'" "no element $1 ${2:-0}"; }
 click() {
   wait_box "$1" "${2:-0}"
   xdotool mousemove $(box "$1" "${2:-0}" | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')
