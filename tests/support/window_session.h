@@ -79,7 +79,7 @@ drag() {
   done
   xdotool mouseup 1; wait_frames 3
 }
-wait_status() { wait_until "grep '^status ' boxes.txt 2>/dev/null | grep -qF -- '$1'" "status $1"; }
+wait_status() { wait_until "grep -a '^status ' boxes.txt 2>/dev/null | grep -qF -- '$1'" "status $1"; }
 wait_file() { wait_until "[ -s '$1' ]" "file $1"; }
 shot() {
   xdotool mousemove $REST_X $REST_Y; wait_frames 6
