@@ -30,8 +30,10 @@ constexpr const char* BUBBLE_TEXT = "Hello storm";
 constexpr std::array<int, 3> PANEL_RGB{200, 220, 240};
 
 // The walk itself, after the program started. Screens are shown with their
-// digit keys; the pointer rests on an empty part of the pipeline bar for
-// each screenshot, so no hover look changes the places the test looks at.
+// digit keys, the layout and the save are asked for with their shortcuts
+// (F7, Ctrl+S), everything else with the mouse. The pointer rests on an
+// empty part of the pipeline bar for each screenshot, so no hover look
+// changes the places the test looks at.
 std::string walk_script(bool with_editor) {
     std::string s = "REST_X=900\nREST_Y=40\n";
     s += WINDOW_DRIVING_FUNCTIONS;
@@ -53,7 +55,7 @@ std::string walk_script(bool with_editor) {
          "wait_status 'Generated 2 panels via FAL'\n"
          "wait_box panel_card_img_p1\n"
          "shot panels\n"
-         "click btn_layout\n"
+         "key F7\n"
          "wait_status 'Auto layout generated'\n"
          "key 5\n"
          "shot layout\n";
@@ -73,15 +75,14 @@ std::string walk_script(bool with_editor) {
     s += "key 6\n"
          "click btn_bubble_add\n"
          "wait_status 'Added bubble'\n"
-         "click field_bubble_text\n"
-         "key ctrl+a\n";
+         "click field_bubble_text\n";
     // The field holds the new bubble's text: it is emptied first.
     s += "i=0; while [ $i -lt 12 ]; do key BackSpace; i=$((i+1)); done\n";
     s += std::string("type_text '") + BUBBLE_TEXT + "'\n";
     s += "click btn_bubble_save_text\n"
          "wait_status 'Bubble updated'\n"
          "shot bubbles\n"
-         "click btn_save\n"
+         "key ctrl+s\n"
          "wait_status 'Saved project'\n"
          "key 7\n"
          "click btn_export_now\n"
