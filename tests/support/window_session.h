@@ -26,6 +26,16 @@ inline constexpr std::string_view START_WINDOW_AND_WAIT_FOR_FRAMES =
 // The whole session, from start to SIGTERM.
 std::string window_screenshot_session();
 
+// Runs `script` (with the program as $1) under xvfb-run in `dir`, offline.
+Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
+                              int screen_w = 1280, int screen_h = 800);
+// The same with the folder and environment changes of `how`.
+Process_Result run_under_xvfb(const std::string& script, const std::string& program, const Program_Run& how,
+                              int screen_w = 1280, int screen_h = 800);
+
+// The colour of one pixel of an image, as ImageMagick writes it ("srgb(14,14,22)").
+std::string pixel(const std::string& image, int x, int y);
+
 // Shell functions that drive the started window with real X input events
 // (xdotool), reading where its elements are from the element box record the
 // program writes to boxes.txt (its INKLOOM_ELEMENT_BOXES). Every wait is for
@@ -86,15 +96,5 @@ shot() {
   cp boxes.txt "shot_$1.boxes"; import -window root "shot_$1.png"; echo "shot $1" >> walk.txt
 }
 )sh";
-
-// Runs `script` (with the program as $1) under xvfb-run in `dir`, offline.
-Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
-                              int screen_w = 1280, int screen_h = 800);
-// The same with the folder and environment changes of `how`.
-Process_Result run_under_xvfb(const std::string& script, const std::string& program, const Program_Run& how,
-                              int screen_w = 1280, int screen_h = 800);
-
-// The colour of one pixel of an image, as ImageMagick writes it ("srgb(14,14,22)").
-std::string pixel(const std::string& image, int x, int y);
 
 }  // namespace inkloom::test
