@@ -196,6 +196,8 @@ void check_screenshots(const std::string& dir, bool with_editor) {
             const Box img = box_in(record, "panel_card_img_p1");
             ASSERT_TRUE(img.found) << record;
             EXPECT_TRUE(near(rgb_at(image, img.x + img.w / 2, img.y + img.h / 2), PANEL_RGB));
+            // The panel card offers the editor only where there is one.
+            EXPECT_EQ(box_in(record, "btn_panel_draw").found, with_editor);
         }
     }
 }
@@ -296,7 +298,22 @@ void walk_the_desktop(const Desktop_Walk& walk) {
     ASSERT_NE(progress.find("done"), std::string::npos) << progress;
     EXPECT_EQ(read_file(dir + "/status.txt"), "0\n");
     EXPECT_NE(read_file(dir + "/out.txt").find("GUI session ended"), std::string::npos);
-    EXPECT_EQ(chat.requests().size(), 1u);
+    // The typed idea went to the chat service with the key; both panels were drawn and fetched.
+    const std::vector<Http_Request> requests = chat.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].body.find(IDEA), std::string::npos) << requests[0].body;
+    EXPECT_EQ(requests[0].headers.count("authorization") ? requests[0].headers.at("authorization") : "",
+              "Bearer sk-walk-dummy");
+    const std::string log = services.log();
+    const auto runs = [&log](const std::string& kind) {
+        std::size_t n = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) n += line == kind;
+        return n;
+    };
+    EXPECT_EQ(runs("chat"), 1u) << log;
+    EXPECT_EQ(runs("image"), 2u) << log;
+    EXPECT_GE(runs("download"), 2u) << log;
 
     check_screenshots(dir, walk.with_editor);
     check_exports(dir, check_project(dir, walk.with_editor));
