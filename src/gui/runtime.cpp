@@ -9,6 +9,7 @@
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/click_dispatch.h"
+#include "gui/element_boxes.h"
 #include "gui/field_numbers.h"
 #include "gui/frame_arena.h"
 #include "gui/keys.h"
@@ -220,12 +221,15 @@ App_Error run_gui_app(Comic_State& state) {
     GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
     const bool has_editor = build_profile().panel_editor;
     if (has_editor) pen_tablet_init(app.pen);
+    Element_Box_Dump box_dump = element_box_dump_from_environment();
 
     for (;;) {
         const Frame_Input in = read_frame_input();
         if (in.close_requested) break;
         const Frame_Step step = frame_update(app, in, stderr);
         frame_draw(app, in, step);
+        // After drawing: the open editor places its canvas while it draws.
+        update_element_box_dump(box_dump, app);
         if (step.end_session) break;
     }
 

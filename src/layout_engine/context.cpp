@@ -286,6 +286,9 @@ void text(std::string_view text, const Text_Config& config) {
     if (ctx == nullptr || !ctx->in_layout) return;
     const std::uint32_t index = add_node(*ctx);
     if (index == no_index) return;
+    // A text has no declaration of its own: the slot is cleared, so that no
+    // element this slot held in an earlier frame (its id, its looks) is seen.
+    ctx->declarations[index] = Element_Declaration{};
     Node& node = ctx->nodes[index];
     node.end = index + 1;
     node.text = ctx->text_count++;

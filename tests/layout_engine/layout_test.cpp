@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "layout_engine/engine_fixture.h"
 
 namespace inkloom::clay {
@@ -292,6 +295,39 @@ TEST(Text_Measure_Test, MeasuresAreCachedByBytesNotByAddress) {
     });
     EXPECT_GT(engine.measure_calls, before_size);
     EXPECT_EQ(engine.box("P").width, 60);
+}
+
+// A text declared where an element with an id stood in the previous frame:
+// the frame's ids are only those it declared, and the text takes no pointer.
+TEST(Layout_Queries_Test, ATextInTheSlotOfAnEarlierElementHasNoId) {
+    Engine engine;
+    const auto ids = [] {
+        std::vector<std::string> seen;
+        visit_element_ids([](const Element_Id& id, void* user) {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::string(id.label));
+        }, &seen);
+        return seen;
+    };
+    engine.frame([] {
+        Element root(element("Root", {grow(), grow()}));
+        { Element a(element("First", {fixed(100), fixed(40)})); }
+        { Element b(element("Second", {fixed(100), fixed(40)})); }
+    });
+    EXPECT_EQ(ids(), (std::vector<std::string>{"Root", "First", "Second"}));
+
+    engine.frame([] {
+        Element root(element("Root", {grow(), grow()}));
+        text("where First was", text_style());
+        { Element b(element("Second", {fixed(100), fixed(40)})); }
+    }, {10, 10});
+    EXPECT_EQ(ids(), (std::vector<std::string>{"Root", "Second"}));
+    engine.frame([] {
+        Element root(element("Root", {grow(), grow()}));
+        text("where First was", text_style());
+        { Element b(element("Second", {fixed(100), fixed(40)})); }
+    }, {10, 10});
+    EXPECT_FALSE(pointer_over(make_id("First")));
+    EXPECT_TRUE(pointer_over(make_id("Root")));
 }
 
 }  // namespace

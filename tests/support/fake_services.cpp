@@ -28,7 +28,12 @@ Fake_Services::Fake_Services() {
                  "if [ -n \"$out\" ]; then echo download >> \"$d/log\"; cp \"$d/panel.png\" \"$out\"; exit 0; fi\n"
                  "cfg=$(cat)\n"
                  "case \"$cfg\" in\n"
-                 "  *chat/completions*) echo chat >> \"$d/log\"; cat \"$d/chat\";;\n"
+                 "  *chat/completions*) echo chat >> \"$d/log\"\n"
+                 "     if [ -f \"$d/chat_to_real_curl\" ]; then\n"
+                 "       real=$(PATH=\"${PATH#\"$d/bin:\"}\" command -v curl)\n"
+                 "       printf '%s' \"$cfg\" | \"$real\" \"$@\"; exit $?\n"
+                 "     fi\n"
+                 "     cat \"$d/chat\";;\n"
                  "  *) n=$(grep -c '^image$' \"$d/log\" 2>/dev/null); n=${n:-0}\n"
                  "     echo image >> \"$d/log\"; printf '%s' \"$cfg\" > \"$d/image_request.$n\"\n"
                  "     if [ -f \"$d/image.$n\" ]; then cat \"$d/image.$n\"; else cat \"$d/image\"; fi;;\n"
@@ -50,6 +55,10 @@ void Fake_Services::answer_image(int status, const std::string& body) {
 void Fake_Services::answer_image_at(int call, int status, const std::string& body) {
     write_file(dir_.file("image." + std::to_string(call)), body + "\n__STATUS__:" + std::to_string(status));
 }
+
+void Fake_Services::answer_download(const std::string& bytes) { write_file(dir_.file("panel.png"), bytes); }
+
+void Fake_Services::pass_chat_to_real_curl() { write_file(dir_.file("chat_to_real_curl"), ""); }
 
 std::string Fake_Services::log() const {
     return file_exists(dir_.file("log")) ? read_file(dir_.file("log")) : "";

@@ -4,7 +4,8 @@
 // transport, reply parsing) without any network. A request whose curl
 // config names "chat/completions" gets the chat answer; every other request
 // gets an image answer (numbered answers first, then the default one); a
-// run with "-o" copies a small PNG to the output. Every run is logged as
+// run with "-o" copies a small PNG to the output. Chat requests can instead
+// be passed on to the real curl. Every run is logged as
 // "chat", "image" or "download".
 
 #include <memory>
@@ -25,6 +26,11 @@ public:
     void answer_image(int status, const std::string& body);
     // The reply to the image request with that 0-based number.
     void answer_image_at(int call, int status, const std::string& body);
+    // What every download writes (a 1 x 1 white PNG unless changed).
+    void answer_download(const std::string& bytes);
+    // Chat requests go on to the real curl (the next one on PATH) instead
+    // of being answered here, e.g. to a local server given by DEEPSEEK_BASE_URL.
+    void pass_chat_to_real_curl();
 
     // "chat", "image" and "download", one per run, each ended by a newline.
     std::string log() const;

@@ -14,8 +14,13 @@ std::string window_screenshot_session() {
 
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
                               int screen_w, int screen_h) {
+    return run_under_xvfb(script, program, offline_run(dir), screen_w, screen_h);
+}
+
+Process_Result run_under_xvfb(const std::string& script, const std::string& program, const Program_Run& how,
+                              int screen_w, int screen_h) {
     const std::string screen = "-screen 0 " + std::to_string(screen_w) + "x" + std::to_string(screen_h) + "x24";
-    return run_program("xvfb-run", {"-a", "-s", screen, "sh", "-c", script, "sh", program}, offline_run(dir));
+    return run_program("xvfb-run", {"-a", "-s", screen, "sh", "-c", script, "sh", program}, how);
 }
 
 std::string pixel(const std::string& image, int x, int y) {
