@@ -5,8 +5,17 @@
 namespace inkloom::test {
 
 std::string window_screenshot_session() {
+    // On a busy machine the frames can be counted before the window shows
+    // them: the screenshot is taken again (for up to 30 s) while the point
+    // (20,400), inside the window's sidebar, is still the X root's black.
     return std::string(START_WINDOW_AND_WAIT_FOR_FRAMES) +
-           "import -window root shot.png\n"
+           "i=0\n"
+           "while import -window root shot.png && [ $i -lt 60 ]; do\n"
+           "  case \"$(convert shot.png -format '%[pixel:p{20,400}]' info:)\" in\n"
+           "    black|'srgb(0,0,0)') i=$((i+1)); sleep 0.5 ;;\n"
+           "    *) break ;;\n"
+           "  esac\n"
+           "done\n"
            "kill -TERM $pid\n"
            "wait $pid\n"
            "echo $? > status.txt\n";
