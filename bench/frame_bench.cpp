@@ -138,19 +138,13 @@ struct Glyph_Font {
 
 Glyph_Font load_glyphs(const char* path) {
     Glyph_Font out;
-    if (path == nullptr || *path == '\0') return out;
-    int size = 0;
-    unsigned char* data = LoadFileData(path, &size);
-    if (data == nullptr) return out;
-    const std::span<const int> cps = gui::desktop_codepoints();
     constexpr int glyph_size = 32;  // as the window loads its fonts
+    const gui::Desktop_Glyphs loaded = gui::load_desktop_glyphs(path, glyph_size);
+    if (loaded.count <= 0) return out;
     Font& font = out.font;
     font.baseSize = glyph_size;
-    font.glyphCount = static_cast<int>(cps.size());
-    font.glyphs = LoadFontData(data, size, glyph_size, const_cast<int*>(cps.data()), font.glyphCount, FONT_DEFAULT,
-                               &font.glyphCount);
-    UnloadFileData(data);
-    if (font.glyphs == nullptr) return out;
+    font.glyphCount = loaded.count;
+    font.glyphs = loaded.glyphs;
     const Image atlas = GenImageFontAtlas(font.glyphs, &font.recs, font.glyphCount, glyph_size, 4, 0);
     UnloadImage(atlas);
     out.loaded = true;

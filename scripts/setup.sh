@@ -16,7 +16,7 @@ prefix=$build_dir/_deps/prefix
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev imagemagick img2pdf qpdf poppler-utils unzip curl
-          python3 xvfb xauth xdotool hyperfine fonts-dejavu-core)
+          python3 xvfb xauth xdotool hyperfine fonts-dejavu-core fonts-symbola)
 
 apt_updated=0
 apt_install() {

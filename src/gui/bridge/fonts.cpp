@@ -1,9 +1,11 @@
 // Font files and loading. Each face is looked for in the program's own
 // assets folder, then in the system's font folders; a face found nowhere
-// falls back to raylib's built-in font.
+// falls back to raylib's built-in font. Marks a face lacks come from the
+// symbol font.
 
 #include "gui/bridge/fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -35,7 +37,28 @@ constexpr std::array mono_candidates = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
 
+constexpr std::array symbol_candidates = {
+    "assets/fonts/Symbola_hint.ttf",
+    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+};
+
 constexpr int glyph_size = 32;
+constexpr int glyph_padding = 4;  // as raylib pads the glyphs of a TTF font
+
+// The glyphs of `codepoints` that the font file holds (raylib leaves out
+// the ones it lacks); count is their number.
+GlyphInfo* glyphs_from_file(const char* path, int size, std::span<const int> codepoints, int& count) {
+    count = 0;
+    if (path == nullptr || *path == '\0' || codepoints.empty()) return nullptr;
+    int bytes = 0;
+    unsigned char* data = LoadFileData(path, &bytes);
+    if (data == nullptr) return nullptr;
+    count = static_cast<int>(codepoints.size());
+    GlyphInfo* glyphs = LoadFontData(data, bytes, size, const_cast<int*>(codepoints.data()), count, FONT_DEFAULT, &count);
+    UnloadFileData(data);
+    if (glyphs == nullptr) count = 0;
+    return glyphs;
+}
 
 }  // namespace
 
@@ -52,11 +75,46 @@ std::span<const int> desktop_codepoints() {
 
 const char* font_path_sans() { return first_existing(sans_candidates); }
 const char* font_path_mono() { return first_existing(mono_candidates); }
+const char* font_path_symbols() { return first_existing(symbol_candidates); }
+
+Desktop_Glyphs load_desktop_glyphs(const char* path, int size) {
+    const std::span<const int> cps = desktop_codepoints();
+    Desktop_Glyphs out;
+    out.glyphs = glyphs_from_file(path, size, cps, out.count);
+    if (out.glyphs == nullptr) return {};
+
+    std::vector<int> missing;
+    for (const int cp : cps) {
+        const bool found = std::any_of(out.glyphs, out.glyphs + out.count, [&](const GlyphInfo& g) { return g.value == cp; });
+        if (!found) missing.push_back(cp);
+    }
+    int extra_count = 0;
+    GlyphInfo* extra = glyphs_from_file(font_path_symbols(), size, missing, extra_count);
+    if (extra == nullptr) return out;
+
+    // One array holds both, so the font frees them as one.
+    auto* merged = static_cast<GlyphInfo*>(MemAlloc(static_cast<unsigned>(sizeof(GlyphInfo)) *
+                                                     static_cast<unsigned>(out.count + extra_count)));
+    std::copy(out.glyphs, out.glyphs + out.count, merged);
+    std::copy(extra, extra + extra_count, merged + out.count);
+    MemFree(out.glyphs);  // the images now belong to the merged array
+    MemFree(extra);
+    out.glyphs = merged;
+    out.count += extra_count;
+    return out;
+}
 
 Font load_font_or_default(const char* path) {
-    const std::span<const int> cps = desktop_codepoints();
-    Font font = LoadFontEx(path, glyph_size, cps.data(), static_cast<int>(cps.size()));
-    if (font.glyphCount <= 0) return GetFontDefault();
+    const Desktop_Glyphs loaded = load_desktop_glyphs(path, glyph_size);
+    if (loaded.count <= 0) return GetFontDefault();
+    Font font{};
+    font.baseSize = glyph_size;
+    font.glyphCount = loaded.count;
+    font.glyphPadding = glyph_padding;
+    font.glyphs = loaded.glyphs;
+    Image atlas = GenImageFontAtlas(font.glyphs, &font.recs, font.glyphCount, font.baseSize, font.glyphPadding, 0);
+    font.texture = LoadTextureFromImage(atlas);
+    UnloadImage(atlas);
     SetTextureFilter(font.texture, TEXTURE_FILTER_BILINEAR);
     return font;
 }

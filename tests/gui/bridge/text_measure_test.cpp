@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "gui/bridge/clay_bridge.h"
+#include "gui/bridge/fonts.h"
 #include "gui/bridge/text_measure.h"
 #include "layout_engine/engine_fixture.h"
 
@@ -133,6 +136,32 @@ TEST(Bridge_Font_Test, FontPathsTakeTheFirstFileFoundAdwaitaBeforeDejaVu) {
     };
     EXPECT_EQ(font_path_sans(), first(adwaita_sans, dejavu_sans));
     EXPECT_EQ(font_path_mono(), first(adwaita_mono, dejavu_mono));
+}
+
+// Every mark the desktop's texts use gets a glyph of its own, from the
+// interface face or, where the face lacks it (⏱ is in neither Adwaita nor
+// DejaVu), from the symbol font that the set-up installs. Without a face
+// file nothing is loaded.
+TEST(Bridge_Font_Test, EveryDesktopCharacterHasAGlyphFromTheFaceOrTheSymbolFont) {
+    ASSERT_STRNE(font_path_symbols(), "");
+    for (const char* path : {font_path_sans(), font_path_mono()}) {
+        const Desktop_Glyphs loaded = load_desktop_glyphs(path, 32);
+        std::vector<int> values;
+        for (int i = 0; i < loaded.count; ++i) {
+            values.push_back(loaded.glyphs[i].value);
+            if (loaded.glyphs[i].value != ' ' && loaded.glyphs[i].value != 0xA0) {
+                EXPECT_GT(loaded.glyphs[i].image.width, 0) << path << " U+" << std::hex << loaded.glyphs[i].value;
+            }
+        }
+        std::sort(values.begin(), values.end());
+        std::vector<int> want(desktop_codepoints().begin(), desktop_codepoints().end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(values, want) << path;
+        UnloadFontData(loaded.glyphs, loaded.count);
+    }
+    const Desktop_Glyphs none = load_desktop_glyphs("/nonexistent/font.ttf", 32);
+    EXPECT_EQ(none.glyphs, nullptr);
+    EXPECT_EQ(none.count, 0);
 }
 
 }  // namespace
