@@ -6,6 +6,7 @@
 #include <string>
 
 #include "raylib.h"
+#include "shared/termination.h"
 
 namespace inkloom {
 
@@ -41,6 +42,10 @@ App_Error open_desktop_window() {
     SetConfigFlags(FLAG_WINDOW_RESIZABLE | FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT, std::string(WINDOW_TITLE).c_str());
     if (!IsWindowReady()) return window_error("the window system refused the window");
+    // After the window system has put its own SIGTERM handler in place: the
+    // watch chains to it, so the quit event still comes, and a wait on a
+    // child program can end at once.
+    install_termination_watch();
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string unseen = unseen_driver_reason(driver == nullptr ? "" : driver);
     if (!unseen.empty()) {
