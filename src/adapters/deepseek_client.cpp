@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
-#include <thread>
 
 #include "adapters/curl_request.h"
 #include "adapters/deepseek_transport.h"
