@@ -207,7 +207,8 @@ TEST(RunCurl, RealCurlDeliversHeadersAndBodyByteForByte) {
 // "[1-100000]" or "{a,b}" it holds, and a ~/.curlrc changes nothing: both for
 // the service requests and for the export's image downloads.
 TEST(RunCurl, RealCurlMakesOneRequestPerUrlAndReadsNoCurlrc) {
-    test::Local_Http_Server server([](const test::Http_Request&) { return test::Http_Reply{200, "x", "image/png"}; });
+    test::Local_Http_Server server(
+        [](const test::Http_Request&) { return test::Http_Reply{200, test::png_bytes(), "image/png"}; });
     test::Temp_Dir home;
     test::write_file(home.file(".curlrc"), "header = \"X-From-Curlrc: yes\"\nurl = \"" + server.base_url() + "/extra\"\n");
     test::Scoped_Env home_env("HOME", home.path());
@@ -219,11 +220,11 @@ TEST(RunCurl, RealCurlMakesOneRequestPerUrlAndReadsNoCurlrc) {
     request.url = server.base_url() + glob;
     const Curl_Response response = run_curl(request);
     ASSERT_EQ(response.outcome, Curl_Outcome::Completed) << response.detail;
-    EXPECT_EQ(response.body, "x\n");
+    EXPECT_EQ(response.body, test::png_bytes() + "\n");
 
     const App_Error downloaded = download_or_copy_panel(server.base_url() + glob, home.file("panel.png"));
     ASSERT_TRUE(is_ok(downloaded)) << downloaded.message;
-    EXPECT_EQ(test::read_file(home.file("panel.png")), "x");
+    EXPECT_EQ(test::read_file(home.file("panel.png")), test::png_bytes());
 
     const std::vector<test::Http_Request> seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
