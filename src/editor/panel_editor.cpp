@@ -37,7 +37,8 @@ void editor_close(GUI_App_State& app) { editor_close(app.editor); }
 
 std::string editor_commit(GUI_App_State& app) {
     const std::string panel_id = app.editor.panel_id;
-    const Editor_Commit_Outcome outcome = editor_commit_panel(app.editor, app.controller.state);
+    const Editor_Commit_Outcome outcome =
+        editor_commit_panel(app.editor, app.controller.state, app.project_files.project_file);
     if (outcome.saved) {
         // The panel card loads the edited file the next time it shows the panel.
         evict_panel_texture(app.panel_textures, panel_id);

@@ -21,7 +21,8 @@ void pen_tablet_cleanup(Pen_Tablet_State& state);
 bool editor_open(GUI_App_State& app, std::string_view panel_id);
 // Closes the editor and releases what it holds; nothing when it is closed.
 void editor_close(GUI_App_State& app);
-// Saves the edit into the panel's image; "Panel edit saved" or why not.
+// Saves the edit as a new image beside the project file and points the
+// panel at it; "Panel edit saved", or why nothing was written.
 std::string editor_commit(GUI_App_State& app);
 // Undoes one step.
 void editor_undo(Panel_Editor_State& editor);

@@ -72,7 +72,10 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
     ASSERT_TRUE(run.succeeded()) << run.out << run.err;
     ASSERT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
 
-    const Result<Rgba_Image> saved = load_rgba_image(dir.file("assets/edited_p1.png"));
+    const std::vector<std::string> edited = test::folder_entries(dir.file("assets"));
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].rfind("unsaved-p1-", 0), 0u) << edited[0];
+    const Result<Rgba_Image> saved = load_rgba_image(dir.file("assets/" + edited[0]));
     ASSERT_TRUE(saved.is_ok());
     const Rgba_Image& png = saved.value;
     ASSERT_EQ(png.width, IMAGE_W);
@@ -167,7 +170,7 @@ TEST(Editor_Window, DISABLED_WindowSession) {
 
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Panel edit saved");
-    EXPECT_EQ(app.controller.state.panel_images["p1"].url, "file://./assets/edited_p1.png");
+    EXPECT_EQ(app.controller.state.panel_images["p1"].url.rfind("file://./assets/unsaved-p1-", 0), 0u);
     EXPECT_TRUE(app.is_dirty);
 
     pen_tablet_cleanup(app.pen);
