@@ -189,7 +189,7 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
         // Another program's change, or another project's file, stays as it
         // is until the user saves there; said once.
         std::string notice = on_disk == Project_File_State::Changed
-                                 ? "Autosave paused: " + path + " changed on disk"
+                                 ? "Autosave paused: " + path + " changed on disk; Save asks before overwriting it"
                                  : "Autosave waits for a save before it writes to " + path;
         if (files.autosave_notice == notice) return "";
         files.autosave_notice = notice;

@@ -90,8 +90,9 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
 // name being typed is never written; the save comes at the first tick after
 // the field loses it. A file at the path that changed on disk, or that this
 // session never wrote or read, is left alone, said once: "Autosave paused:
-// <path> changed on disk", "Autosave waits for a save before it writes to
-// <path>". The empty text when nothing was attempted or said.
+// <path> changed on disk; Save asks before overwriting it", "Autosave waits
+// for a save before it writes to <path>". The empty text when nothing was
+// attempted or said.
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
                                        bool autosave_enabled, bool& is_dirty, double& last_autosave_at,
                                        double& last_save_at, double autosave_interval_s,

@@ -338,7 +338,7 @@ TEST_F(Project_Actions, AutosaveGuards) {
         {"file unchanged", false, [] {}, "Autosaved: p.comic.json", "", "new"},
         {"changed on disk", false,
          [] { ASSERT_TRUE(is_ok(save_project("p.comic.json", story("theirs")))); },
-         "Autosave paused: p.comic.json changed on disk", "", "theirs"},
+         "Autosave paused: p.comic.json changed on disk; Save asks before overwriting it", "", "theirs"},
         {"touched, same bytes", false,
          [] { fs::last_write_time("p.comic.json", fs::file_time_type::clock::now() + std::chrono::hours(1)); },
          "Autosaved: p.comic.json", "", "new"},
