@@ -66,7 +66,9 @@ bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
     if (!ed.active) return false;
     const Editor_Layout layout = editor_layout(
         in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel);
-    return editor_covers_point(ed, layout, in.mouse());
+    // A press the editor takes where the button went down is its own too.
+    return editor_covers_point(ed, layout, in.mouse()) ||
+           (in.left_pressed && editor_covers_point(ed, layout, in.left_press_point()));
 }
 
 void editor_render(GUI_App_State& app) {

@@ -303,6 +303,12 @@ TEST_F(Panel_Editor_Test, ToolbarFramesPaintCommitAndCancel) {
     EXPECT_TRUE(editor_covers_pointer(app, frame(at, false, false)));
     EXPECT_TRUE(editor_covers_pointer(app, frame(centre(layout.commit_button), false, false)));
     EXPECT_FALSE(editor_covers_pointer(app, frame({100, 300}, false, false)));  // the sidebar
+    // Pressed on the canvas, over the sidebar by the time the frame saw it.
+    Frame_Input moved_on = frame({100, 300}, true, true);
+    moved_on.left_path[0] = at;
+    moved_on.left_path[1] = Vector2{100, 300};
+    moved_on.left_path_count = 2;
+    EXPECT_TRUE(editor_covers_pointer(app, moved_on));
 
     editor_update(app, frame(centre(layout.commit_button), true, true));
     EXPECT_EQ(app.status_msg, "Panel edit saved");
