@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::string_view CACHE_PREFIX = "img_";
 constexpr std::size_t CACHE_HASH_DIGITS = 16;
-// A temporary download file this old belongs to no running download.
-constexpr std::chrono::minutes STALE_TEMPORARY_AGE{1};
 
 bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -72,7 +70,9 @@ std::vector<std::string> trim_download_cache(const std::string& folder, std::uin
     std::vector<std::string> removed;
     std::vector<Cached_File> files;
     std::uint64_t total = 0;
-    const fs::file_time_type stale_before = fs::file_time_type::clock::now() - STALE_TEMPORARY_AGE;
+    // A temporary download file this old belongs to no running download.
+    const fs::file_time_type stale_before =
+        fs::file_time_type::clock::now() - std::chrono::seconds(STALE_TEMP_FILE_SECONDS);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
