@@ -26,7 +26,10 @@ namespace inkloom {
 
 namespace {
 
-// How often a wait looks at the window's close request.
+// How long a wait runs before it first looks at the window's close request
+// (asking pumps the window's events, which short waits need not do), and how
+// often it looks after that.
+constexpr std::chrono::milliseconds FIRST_PROBE_AFTER{500};
 constexpr int PROBE_INTERVAL_MS = 100;
 
 std::atomic<Wait_Probe> installed_probe{nullptr};
@@ -38,15 +41,20 @@ std::atomic<unsigned> close_generation{0};
 pid_t this_thread_id() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
 
 // Whether a wait that began at `generation` should end because the program
-// is ending. On the probe's own thread the probe is asked as well.
+// is ending. On the probe's own thread the probe is asked as well, once the
+// wait has run for a while.
 class Ending_Watch {
 public:
-    Ending_Watch() : generation_(close_generation.load()), on_probe_thread_(probe_thread.load() == this_thread_id()) {}
+    Ending_Watch()
+        : generation_(close_generation.load()),
+          on_probe_thread_(probe_thread.load() == this_thread_id()),
+          next_probe_(std::chrono::steady_clock::now() + FIRST_PROBE_AFTER) {}
 
     bool ending() {
         if (termination_requested()) return true;
         if (close_generation.load() != generation_) return true;
-        if (on_probe_thread_) {
+        if (on_probe_thread_ && std::chrono::steady_clock::now() >= next_probe_) {
+            next_probe_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROBE_INTERVAL_MS);
             const Wait_Probe probe = installed_probe.load();
             if (probe != nullptr && probe()) {
                 close_generation.fetch_add(1);
@@ -63,6 +71,7 @@ public:
 private:
     unsigned generation_;
     bool on_probe_thread_;
+    std::chrono::steady_clock::time_point next_probe_;
 };
 
 void close_fd(int& fd) {

@@ -78,10 +78,10 @@ Process_Result run_process(const std::vector<std::string>& argv,
 std::string process_stop_text(const Process_Result& result);
 
 // A check that a window installs while it is open: true when the window
-// system asked the window to close. Waits on the installing thread call it
-// about every 100 ms (it may pump that thread's window events); when it
-// says yes, the running children of every thread are stopped as Cancelled.
-// nullptr removes it.
+// system asked the window to close. A wait on the installing thread that
+// has run for half a second calls it, then about every 100 ms (it may pump
+// that thread's window events); when it says yes, the running children of
+// every thread are stopped as Cancelled. nullptr removes it.
 using Wait_Probe = bool (*)();
 void set_wait_probe(Wait_Probe probe);
 

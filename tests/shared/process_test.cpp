@@ -264,10 +264,14 @@ TEST(RunProcess, TheWindowsCloseRequestStopsTheChildrenOfEveryThread) {
     EXPECT_EQ(other.stop, Process_Stop::Cancelled);
     EXPECT_GT(probe_calls.load(), 0);
 
-    // A child due to start while the request is pending does not start.
-    EXPECT_FALSE(run_process({"true"}).started);
-    window_close_requested = false;
+    // A child started while the request is pending is stopped too; a short
+    // child never makes the probe look.
+    EXPECT_EQ(run_process({"sleep", "600"}).stop, Process_Stop::Cancelled);
+    const int calls = probe_calls.load();
     EXPECT_TRUE(run_process({"true"}).succeeded());
+    EXPECT_EQ(probe_calls.load(), calls);
+    window_close_requested = false;
+    EXPECT_TRUE(run_process({"sleep", "0.7"}).succeeded());
     set_wait_probe(nullptr);
 }
 
