@@ -5,13 +5,19 @@
 #include "adapters/export.h"
 #include "adapters/export_command.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "adapters/archive.h"
 #include "shared/file_names.h"
+#include "shared/termination.h"
 #include "support/fake_programs.h"
 #include "support/hostile_services.h"
 #include "support/test_support.h"
@@ -431,6 +437,37 @@ TEST_F(Export_With_Fakes, page_calls_run_with_the_image_memory_settings) {
             EXPECT_EQ(test::read_file(f.path().string()), name == "tunables_pdf" ? "glibc.malloc.check=0" : want) << name;
         }
     }
+}
+
+// SIGTERM in a window while pages are drawn (several at once): every
+// drawing child is stopped at once, the export ends with the first page's
+// error, and neither output nor temporary folder is left.
+TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
+    fakes.add("magick", "echo $$ >> \"$d/running\"\nexec /bin/sleep 600");
+    std::vector<Page_Layout> layouts;
+    for (std::int64_t n = 1; n <= 12; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
+    install_termination_watch();
+    clear_termination_request();
+    const std::string running = fakes.dir() + "/running";
+    std::thread ender([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!test::file_exists(running) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        request_termination();
+    });
+    const App_Error err = export_comic(out_dir.file("never.pdf"), layouts, images, options(Export_Format::PDF));
+    ender.join();
+    clear_termination_request();
+
+    EXPECT_EQ(err.message, "failed to render page 1: command stopped: the program is ending");
+    EXPECT_TRUE(output_folder_entries().empty());
+    EXPECT_TRUE(leftover_temp_folders().empty());
+    std::istringstream pids(test::read_file(running));
+    int stopped = 0;
+    for (int pid = 0; pids >> pid; ++stopped) EXPECT_NE(::kill(pid, 0), 0) << pid;  // reaped: gone
+    EXPECT_GE(stopped, 1);
+    EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
 }
 
 }  // namespace
