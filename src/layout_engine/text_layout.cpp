@@ -12,11 +12,12 @@ namespace inkloom::clay {
 namespace {
 
 constexpr float wrap_tolerance = 0.01f;
-// A word wider than this many times its font size is kept as pieces of at
-// most that width, which a line may break between: a long unbroken word
-// (a pasted link, a run of letters) wraps inside its box instead of
-// widening the layout. Shorter words never break.
+// A word wider than long_word_ems times its font size is kept as pieces of
+// at most word_piece_ems times it, which a line may break between: a long
+// unbroken word (a pasted link, a run of letters) wraps inside its box
+// instead of widening the layout. Shorter words never break.
 constexpr float long_word_ems = 8.0f;
+constexpr float word_piece_ems = 2.0f;
 
 Dimensions measure(Context& ctx, std::string_view text, const Text_Config& config) {
     if (ctx.measure == nullptr) {
@@ -138,11 +139,11 @@ bool tokenize(Context& ctx, std::string_view text, const Text_Config& config, Me
         t.width = t.length > 0 ? measure(ctx, text.substr(start, t.length), config).width : 0;
         m.token_count++;
         if (newlines > 0) m.has_newline = true;
-        const float long_word = long_word_ems * static_cast<float>(config.font_size);
+        const float em = static_cast<float>(config.font_size);
         // Cut in every wrap mode, as the measurement is shared by all: only
         // Words breaks lines between the pieces.
-        if (t.width > long_word && t.length > 1 &&
-            !split_long_word(ctx, text, config, m, long_word)) {
+        if (t.width > long_word_ems * em && t.length > 1 &&
+            !split_long_word(ctx, text, config, m, word_piece_ems * em)) {
             ctx.token_count = m.first_token;
             return false;
         }
