@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "adapters/storage.h"
@@ -75,19 +74,14 @@ struct Box {
     bool found = false;
 };
 
+// The element's line of an element box record: "label index x y w h".
 Box box_in(const std::string& record, const std::string& label) {
-    std::istringstream lines(record);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string l;
-        int index = -1;
-        Box b;
-        if (words >> l >> index >> b.x >> b.y >> b.w >> b.h && l == label && index == 0) {
-            b.found = true;
-            return b;
-        }
-    }
-    return {};
+    const std::string head = "\n" + label + " 0 ";
+    const std::size_t at = ("\n" + record).find(head);
+    Box b;
+    if (at == std::string::npos) return b;
+    b.found = std::sscanf(record.c_str() + at + head.size() - 1, "%d %d %d %d", &b.x, &b.y, &b.w, &b.h) == 4;
+    return b;
 }
 
 std::array<int, 3> rgb_at(const std::string& image, int x, int y) {
