@@ -157,9 +157,10 @@ void handle_log_clicks(Dispatch& d) {
 void handle_action_clicks(Dispatch& d) {
     GUI_App_State& app = d.app;
     const Frame_Values& fv = d.fv;
-    const bool unguarded = !has_unsaved_work(app) || fv.shift_down;
+    // Asked only when a discard is asked for: it may look at the editor's pixels.
+    const auto unguarded = [&] { return fv.shift_down || !has_unsaved_work(app); };
     if (d.clicked("btn_new")) {
-        d.push(unguarded ? reset_app_project(app, false)
+        d.push(unguarded() ? reset_app_project(app, false)
                          : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
     }
     if (d.clicked("btn_script")) d.push(generate_app_script(app, fv.pages_count));
@@ -176,7 +177,7 @@ void handle_action_clicks(Dispatch& d) {
     if (d.clicked("btn_auto")) d.push(run_app_auto_all(app, fv.pages_count));
     if (d.clicked("btn_save")) d.push(save_app_project(app));
     if (d.clicked("btn_open")) {
-        d.push(unguarded ? open_app_project(app) : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
+        d.push(unguarded() ? open_app_project(app) : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
     }
     if (d.clicked("btn_autosave_toggle")) d.push(toggle_autosave_with_message(app.autosave_enabled));
     if (d.clicked("btn_mode_casual")) {

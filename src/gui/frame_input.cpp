@@ -1,6 +1,7 @@
 #include "gui/frame_input.h"
 
 #include "gui/close_requests.h"
+#include "gui/pointer_path.h"
 
 namespace inkloom {
 
@@ -35,6 +36,7 @@ Frame_Input read_frame_input() {
     }
     in.close_requested = WindowShouldClose();
     in.close_asked = take_close_request();
+    take_pointer_path(in);
     return in;
 }
 

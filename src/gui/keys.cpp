@@ -162,16 +162,17 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
     const bool shift = in.shift_held();
     const auto ctrl_key = [&](int key) { return ctrl && in.pressed(key) && !editor_takes(app, key); };
     const auto ctrl_shift_key = [&](int key) { return ctrl && shift && in.pressed(key); };
-    const bool unguarded = !has_unsaved_work(app) || shift;
+    // Asked only when a discard is asked for: it may look at the editor's pixels.
+    const auto unguarded = [&] { return shift || !has_unsaved_work(app); };
     Comic_State& state = app.controller.state;
 
     if (ctrl_key(KEY_S)) push(app, save_app_project(app));
     if (ctrl_key(KEY_N)) {
-        push(app, unguarded ? reset_app_project(app, true)
+        push(app, unguarded() ? reset_app_project(app, true)
                             : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
     }
     if (ctrl_key(KEY_O)) {
-        push(app, unguarded ? open_app_project(app)
+        push(app, unguarded() ? open_app_project(app)
                             : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
     }
     if (ctrl_key(KEY_E)) push(app, run_app_export(app, fv.can_export));

@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::int64_t DEFAULT_PAGES = 2;
 constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
+constexpr std::int64_t PROJECT_PATH_FIELD = 5;
 constexpr std::int64_t AUTOSAVE_FIELD = 6;
 
 clay::Color rgba_color(std::uint32_t rgba) {
@@ -131,7 +132,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     keep_workspace_scroll_per_screen(app);
     fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
     fv.confirm_was_open = app.show_confirm_overlay;
-    fv.field_has_keyboard = !fv.interaction_locked && !app.editor.active && selected_field_shown(app);
+    fv.field_has_keyboard = !app.editor.active && field_has_keyboard(app, app.selected_field);
     // Nothing beneath the help card or the confirmation dialog scrolls, by
     // wheel or by dragging, also in the frame they open, before their
     // backdrop takes the pointer (the overlays themselves do not scroll).
@@ -168,7 +169,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     push_status_if_nonempty(app.status_msg, app.action_log,
                             autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
                                                        app.is_dirty, app.last_autosave_at, app.last_save_at,
-                                                       app.autosave_interval_s, app.project_files));
+                                                       app.autosave_interval_s, app.project_files,
+                                                       field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
     if (trace != nullptr) std::fputs(layout_trace_line(app, fv).c_str(), trace);
 

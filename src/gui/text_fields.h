@@ -43,6 +43,10 @@ bool selected_field_shown(const GUI_App_State& app);
 // project dirty. False when the field's element is not in the layout.
 bool edit_selected_field(GUI_App_State& app, const Frame_Input& in);
 
+// Whether the field has the keyboard: it is the selected field, the latest
+// finished layout shows it and no overlay is open.
+bool field_has_keyboard(const GUI_App_State& app, std::int64_t field);
+
 // Ctrl+V: the clipboard's text goes in at the cursor of the selected field
 // (which the window shows), under the typing rules: bytes that are no UTF-8
 // become U+FFFD, line breaks and tabs become spaces (a path refuses them, as

@@ -8,8 +8,8 @@
 
 namespace inkloom {
 
-// The editor is open with strokes (or one being drawn) or an adjustment
-// that changes the image.
+// The editor is open with strokes (or one being drawn), paint or an
+// adjustment that changes the image.
 bool editor_has_unsaved_edit(const Panel_Editor_State& editor);
 
 // The project has unsaved changes, or the editor an unsaved edit.
