@@ -77,8 +77,8 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_A) && !ctrl) ed.show_adjust_panel = !ed.show_adjust_panel;
 }
 
-}  // namespace
-
+// Ending the session: at once without unsaved work, else through the
+// confirmation dialog (once: a second request while it asks changes nothing).
 void ask_to_leave(GUI_App_State& app) {
     if (!has_unsaved_work(app)) {
         app.session_end_requested = true;
@@ -87,6 +87,8 @@ void ask_to_leave(GUI_App_State& app) {
     if (app.show_confirm_overlay && app.pending_confirm == Pending_Confirm_Action::Leave_Session) return;
     push(app, request_app_confirmation(app, Pending_Confirm_Action::Leave_Session));
 }
+
+}  // namespace
 
 void handle_plain_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     if (in.close_asked) ask_to_leave(app);
@@ -108,6 +110,7 @@ void handle_plain_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Va
             app.show_help_overlay = false;
             push(app, "Closed help overlay");
         } else if (app.show_confirm_overlay) {
+            // Cancelled by the confirmation keys, in their place of the frame.
         } else if (app.editor.active) {
             editor_close(app);
             push(app, "Edit cancelled");
