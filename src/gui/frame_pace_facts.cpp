@@ -1,0 +1,42 @@
+#include "gui/frame_pace_facts.h"
+
+#include "gui/animations.h"
+#include "gui/text_fields.h"
+#include "gui/views.h"
+#include "ui/jobs.h"
+
+namespace inkloom {
+
+namespace {
+constexpr std::int64_t PROJECT_PATH_FIELD = 5;
+constexpr double BLINK_STEP_SECONDS = 0.5;  // the text box's cursor shows and hides each half second
+}  // namespace
+
+Frame_Pace_Facts gui_frame_pace_facts(const GUI_App_State& app, const Frame_Values& fv, double now) {
+    Frame_Pace_Facts facts;
+    facts.now = now;
+    facts.mark = Frame_Mark{
+        .log_count = app.action_log.count,
+        .dirty = app.is_dirty,
+        .has_script_key = fv.has_deepseek_key,
+        .has_image_key = fv.has_fal_key,
+        .screen = static_cast<std::int64_t>(app.controller.active_screen),
+        .overlay_open = app.show_help_overlay || app.show_confirm_overlay,
+        .editor_open = app.editor.active,
+        .window_w = fv.screen_w,
+        .window_h = fv.screen_h,
+    };
+    facts.animating = !animations_at_rest(app, fv.bp);
+    facts.toast_showing = toast_showing(app.action_log, now);
+    facts.stroke_active = app.editor.active && app.editor.is_drawing;
+    facts.job_pending = active_jobs_count(app.controller.jobs) > 0;
+    facts.autosave_due_at = autosave_due_at(app.autosave_enabled, app.is_dirty,
+                                            field_has_keyboard(app, PROJECT_PATH_FIELD), app.last_autosave_at,
+                                            app.autosave_interval_s);
+    // The ages in the action log turn over each second, the text cursor of
+    // the field that has the keyboard each half second.
+    if (!app.editor.active && field_has_keyboard(app, app.selected_field)) facts.clock_step = BLINK_STEP_SECONDS;
+    return facts;
+}
+
+}  // namespace inkloom
