@@ -5,11 +5,13 @@
 
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
+#include "classic/gui/frame_pace_facts.h"
 #include "ui/dispose.h"
 #include "gui/frame_input.h"
 #include "gui/platform.h"
 #include "gui/session_helpers.h"
 #include "gui/window.h"
+#include "gui/window_idle.h"
 
 namespace inkloom::classic {
 
@@ -22,12 +24,17 @@ App_Error run_gui_app(Comic_State& state) {
     Desktop_Platform headless = install_desktop_platform(window_platform());
     Classic_Window win = new_classic_window(std::move(state), gui_now());
 
+    // Full-rate frames while anything happens; once the window has been
+    // quiet for a while, each frame first waits for input (briefly).
+    Paced_Frames pace;
     for (;;) {
-        const Frame_Input in = read_frame_input();
+        const Frame_Input in = next_frame_input(pace);
         if (in.close_requested) break;
         const Classic_Frame_Step step = classic_frame_update(win, in);
-        classic_frame_draw(win, step);
+        const Frame_Pace_Facts facts = classic_frame_pace_facts(win, step.values, gui_now());
+        if (draw_this_frame(pace, facts)) classic_frame_draw(win, step);
         if (step.end_session) break;
+        end_paced_frame(pace, facts);
     }
 
     // The project goes back to the caller; the session's copy is left empty.
