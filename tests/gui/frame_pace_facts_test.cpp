@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/state.h"
@@ -36,6 +37,7 @@ struct Facts_Case {
     double autosave_due_at;
     double clock_step;
 };
+void PrintTo(const Facts_Case& c, std::ostream* os) { *os << c.name; }
 
 class Gui_Pace_Facts_Test : public test::Offline_Folder_Test, public ::testing::WithParamInterface<Facts_Case> {
 protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct Wait_Case {
     std::function<void(Frame_Pace_Facts&)> frame;
     double wait;
 };
+void PrintTo(const Wait_Case& c, std::ostream* os) { *os << c.name; }
 
 class Frame_Wait_Test : public ::testing::TestWithParam<Wait_Case> {};
 
@@ -100,6 +102,7 @@ struct Draw_Case {
     std::function<void(Frame_Pace_Facts&)> frame;
     bool drawn;
 };
+void PrintTo(const Draw_Case& c, std::ostream* os) { *os << c.name; }
 
 class Frame_Draw_Test : public ::testing::TestWithParam<Draw_Case> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "classic/gui/frame_pace_facts.h"
@@ -21,6 +22,7 @@ struct Classic_Facts_Case {
     bool job_pending;
     double autosave_due_at;
 };
+void PrintTo(const Classic_Facts_Case& c, std::ostream* os) { *os << c.name; }
 
 class Classic_Pace_Facts_Test : public test::Classic_Frame_Test,
                                 public ::testing::WithParamInterface<Classic_Facts_Case> {};
