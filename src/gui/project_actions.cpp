@@ -112,7 +112,8 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
         case Pending_Confirm_Action::Open_Project:
             return open_project_session(controller, project_path, export_path, export_format, is_dirty,
                                         last_autosave_at, files, replaced);
-        case Pending_Confirm_Action::None: break;
+        case Pending_Confirm_Action::None:
+        case Pending_Confirm_Action::Leave_Session: break;  // the window itself ends the session
     }
     return "No pending destructive action";
 }

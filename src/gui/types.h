@@ -24,6 +24,7 @@ enum class Pending_Confirm_Action : std::int64_t {
     None = 0,
     Reset_Project = 1,
     Open_Project = 2,
+    Leave_Session = 3,  // the window system asked to close the window
 };
 
 // Which overlay was shown last, and the question of a confirmation dialog:

@@ -16,6 +16,7 @@
 #include "gui/project_actions.h"
 #include "gui/session_helpers.h"
 #include "app/console_text.h"
+#include "shared/termination.h"
 
 namespace inkloom::classic {
 
@@ -26,8 +27,10 @@ void push_dirty(Classic_Window& win, const std::string& text) {
     push_dirty_status(win.is_dirty, win.status_msg, win.action_log, text);
 }
 
-// The confirmation dialog's answer: No first, then Yes.
-void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
+// The confirmation dialog's answer: No first, then Yes. Yes to leaving ends
+// the session.
+void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
+                       Classic_Frame_Step& step) {
     const bool no = button_clicked(c.confirm_no_btn, in) || in.pressed(KEY_ESCAPE) || in.pressed(KEY_N);
     const bool yes = button_clicked(c.confirm_yes_btn, in) || in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) ||
                      in.pressed(KEY_Y);
@@ -41,9 +44,24 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
     const Pending_Confirm_Action action = win.pending_confirm_action;
     win.show_confirm_overlay = false;
     win.pending_confirm_action = Pending_Confirm_Action::None;
+    if (action == Pending_Confirm_Action::Leave_Session) {
+        step.end_session = true;
+        return;
+    }
     push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
                                                   win.export_format, win.is_dirty, win.last_autosave_at,
                                                   win.project_files));
+}
+
+// The window system asked to close the window: a clean project ends the
+// session, unsaved changes are asked about first.
+void close_request_step(Classic_Window& win, Classic_Frame_Step& step) {
+    if (!win.is_dirty) {
+        step.end_session = true;
+        return;
+    }
+    push(win, request_confirmation(win.show_confirm_overlay, win.show_help_overlay, win.pending_confirm_action,
+                                   Pending_Confirm_Action::Leave_Session, "Confirm quit?"));
 }
 
 void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
@@ -205,13 +223,20 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     step.controls = build_controls(fv);
     const Classic_Controls& c = step.controls;
 
-    // Keys that serve the overlays themselves.
-    const bool help_was_open = win.show_help_overlay;
+    // A termination request (SIGTERM, SIGINT) ends the session at once, never asking.
+    if (termination_requested()) {
+        step.end_session = true;
+        return step;
+    }
+
+    // Keys that serve the overlays themselves; Escape never ends the session.
     const bool confirm_was_open = win.show_confirm_overlay;
     if (in.pressed(KEY_SLASH)) toggle_help_overlay(win.show_help_overlay);
     if (in.pressed(KEY_ESCAPE)) close_help_overlay_if_open(win.show_help_overlay);
-    // Escape ends the session only when no overlay takes it.
-    step.end_session = in.pressed(KEY_ESCAPE) && !help_was_open && !confirm_was_open;
+    if (in.close_requested) {
+        close_request_step(win, step);
+        if (step.end_session) return step;
+    }
     fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
 
     if (!fv.interaction_locked) {
@@ -234,7 +259,12 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     fv.project_path_ok = project_path_is_normalized(win.project_path);
     fv.export_path_ok = export_path_matches_format(win.export_path, win.export_format);
 
-    if (win.show_confirm_overlay) confirmation_step(win, c, in);
+    // A dialog opened in this frame (by the close request) waits for the next
+    // frame's answer.
+    if (win.show_confirm_overlay && confirm_was_open) {
+        confirmation_step(win, c, in, step);
+        if (step.end_session) return step;
+    }
 
     if (!fv.interaction_locked) {
         button_clicks(win, fv, c, in);

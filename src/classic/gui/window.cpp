@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "classic/gui/close_request.h"
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
 #include "ui/dispose.h"
@@ -21,13 +22,14 @@ App_Error run_gui_app(Comic_State& state) {
     }
     Desktop_Platform headless = install_desktop_platform(window_platform());
     Classic_Window win = new_classic_window(std::move(state), gui_now());
+    watch_close_requests();
 
     for (;;) {
-        const Frame_Input in = read_frame_input();
-        if (in.close_requested) break;
+        Frame_Input in = read_frame_input();
+        in.close_requested = take_close_request();
         const Classic_Frame_Step step = classic_frame_update(win, in);
-        classic_frame_draw(win, step);
         if (step.end_session) break;
+        classic_frame_draw(win, step);
     }
 
     // The project goes back to the caller; the session's copy is left empty.
@@ -35,6 +37,7 @@ App_Error run_gui_app(Comic_State& state) {
     win.controller.state = Comic_State{};
     win.status_msg.clear();
     action_log_dispose(win.action_log);
+    stop_watching_close_requests();
     close_desktop_window();
     dispose_job_manager(win.controller.jobs);
     install_desktop_platform(std::move(headless));
