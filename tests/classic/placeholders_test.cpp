@@ -43,7 +43,7 @@ TEST_F(ClassicPlaceholders, DesktopScriptOfTwoPages) {
         EXPECT_EQ(panel.description, "a kite over the sea");
         ASSERT_EQ(panel.dialogue.size(), 1u);
         EXPECT_EQ(panel.dialogue[0].text, "Let's do this.");
-        EXPECT_EQ(panel.dialogue[0].emotion, Emotion::Neutral);
+        EXPECT_EQ(panel.dialogue[0].emotion_word, "neutral");
     }
     EXPECT_TRUE(classic::gui::build_local_script("x", 0).pages.empty());
     EXPECT_TRUE(classic::gui::build_local_script("x", -3).pages.empty());
