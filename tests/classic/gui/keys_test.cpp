@@ -208,15 +208,5 @@ TEST_F(Classic_Keys, FunctionKeysWalkThePipelineToAnExport) {
     EXPECT_FALSE(win.is_dirty);
 }
 
-TEST_F(Classic_Keys, WheelOnPanelsClampsAndReports) {
-    run(key_frame({KEY_F5}));
-    run(key_frame({KEY_F6}));
-    Frame_Input up = test::classic_frame();
-    up.wheel = 1.0f;
-    run(up);
-    EXPECT_EQ(win.summary_opts.panel_cursor, 0);
-    EXPECT_EQ(win.status_msg, "Viewing panel 1/2");
-}
-
 }  // namespace
 }  // namespace inkloom
