@@ -22,8 +22,6 @@ namespace inkloom::classic {
 
 namespace {
 
-constexpr std::int64_t PAGES_FIELD = 4;  // the local script pages field, in the header
-
 void push(Classic_Window& win, const std::string& text) { push_status(win.status_msg, win.action_log, text); }
 void push_dirty(Classic_Window& win, const std::string& text) {
     push_dirty_status(win.is_dirty, win.status_msg, win.action_log, text);
@@ -52,7 +50,7 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
     }
     push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
                                                   win.export_format, win.is_dirty, win.last_autosave_at,
-                                                  win.project_files));
+                                                  win.last_save_at, win.project_files));
 }
 
 // The window system asked to close the window: a clean project ends the
@@ -77,7 +75,7 @@ void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, con
     }
     for (std::int64_t field = 0; field < CLASSIC_FIELD_COUNT; ++field) {
         // The pages field sits in the header; the others scroll with the main column.
-        if (button_clicked(field_rect(c, field), field == PAGES_FIELD ? in : main_in)) win.selected_field = field;
+        if (button_clicked(field_rect(c, field), field == CLASSIC_PAGES_FIELD ? in : main_in)) win.selected_field = field;
     }
     const auto preset = [&](const Rectangle& r, std::int64_t seconds) {
         if (button_clicked(r, main_in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, seconds));
@@ -149,10 +147,7 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
         if (clicked(c.summary_next_btn)) step_summary_cursor(win, +1);
     }
     if (clicked(c.new_btn)) request_reset(win, fv.shift_down);
-    if (clicked(c.save_btn)) {
-        push(win, save_project_session_with_message(win.project_path, ctl.state, win.is_dirty, win.last_autosave_at,
-                                                    win.last_save_at, "Saved project", win.project_files));
-    }
+    if (clicked(c.save_btn)) push(win, save_classic_project(win));
     if (clicked(c.open_btn)) request_open(win, fv.shift_down);
     if (clicked(c.auto_save_btn)) {
         push(win, run_auto_all_save_action(ctl, win.project_path, win.export_path, win.export_format, fv.pages_count,
@@ -282,7 +277,7 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
         const std::int64_t field_before = win.selected_field;
         apply_screen_and_field_keys(win, in);
         // A field picked by key is scrolled into view (the pages field is in the header).
-        if (win.selected_field != field_before && win.selected_field != PAGES_FIELD) {
+        if (win.selected_field != field_before && win.selected_field != CLASSIC_PAGES_FIELD) {
             bring_into_view(fv, field_rect(c, win.selected_field));
             win.main_scroll = fv.scroll;
             step.controls = build_controls(fv);
@@ -322,7 +317,8 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     push_status_if_nonempty(win.status_msg, win.action_log,
                             autosave_tick_with_message(win.project_path, win.controller.state, win.autosave_enabled,
                                                        win.is_dirty, win.last_autosave_at, win.last_save_at,
-                                                       win.autosave_interval_s, win.project_files));
+                                                       win.autosave_interval_s, win.project_files,
+                                                       win.selected_field == CLASSIC_PROJECT_FIELD));
     if (!win.show_help_overlay && !win.show_confirm_overlay) {
         panels_card_step(win, fv, main_in);
         if (in.wheel != 0.0f && fv.max_scroll > 0 && !wheel_moves_panel_cursor(win, fv, in)) {
