@@ -258,7 +258,7 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     if (!in_main_view(fv, in.mouse())) main_in.left_pressed = false;
 
     // A termination request (SIGTERM, SIGINT) ends the session at once, never asking.
-    if (termination_requested()) {
+    if (in.close_requested || termination_requested()) {
         step.end_session = true;
         return step;
     }
@@ -267,7 +267,7 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     const bool confirm_was_open = win.show_confirm_overlay;
     if (in.pressed(KEY_SLASH)) toggle_help_overlay(win.show_help_overlay);
     if (in.pressed(KEY_ESCAPE)) close_help_overlay_if_open(win.show_help_overlay);
-    if (in.close_requested) {
+    if (in.close_asked) {
         close_request_step(win, step);
         if (step.end_session) return step;
     }

@@ -14,8 +14,8 @@ namespace inkloom::classic {
 struct Classic_Frame_Step {
     Classic_Frame_Values values;
     Classic_Controls controls;
-    // SIGTERM or SIGINT arrived, or the window system's close request was
-    // granted (at once for a clean project, else through the confirmation).
+    // SIGTERM or SIGINT arrived, or the user's close request was granted
+    // (at once for a clean project, else through the confirmation).
     bool end_session = false;
 };
 

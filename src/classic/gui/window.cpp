@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "classic/gui/close_request.h"
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
 #include "ui/dispose.h"
+#include "gui/close_requests.h"
 #include "gui/frame_input.h"
 #include "gui/platform.h"
 #include "gui/session_helpers.h"
@@ -22,11 +22,11 @@ App_Error run_gui_app(Comic_State& state) {
     }
     Desktop_Platform headless = install_desktop_platform(window_platform());
     Classic_Window win = new_classic_window(std::move(state), gui_now());
+    // The user's close request asks about unsaved work before it ends the session.
     watch_close_requests();
 
     for (;;) {
-        Frame_Input in = read_frame_input();
-        in.close_requested = take_close_request();
+        const Frame_Input in = read_frame_input();
         const Classic_Frame_Step step = classic_frame_update(win, in);
         if (step.end_session) break;
         classic_frame_draw(win, step);
@@ -37,7 +37,6 @@ App_Error run_gui_app(Comic_State& state) {
     win.controller.state = Comic_State{};
     win.status_msg.clear();
     action_log_dispose(win.action_log);
-    stop_watching_close_requests();
     close_desktop_window();
     dispose_job_manager(win.controller.jobs);
     install_desktop_platform(std::move(headless));

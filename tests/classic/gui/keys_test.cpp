@@ -31,9 +31,10 @@ TEST_F(Classic_Keys, SlashIsTheHelpKeyAndNeverTyped) {
     EXPECT_EQ(win.export_path, "outab");
 }
 
+// The user's close request (the window manager's close, Alt+F4).
 Frame_Input close_frame() {
     Frame_Input in = test::classic_frame();
-    in.close_requested = true;
+    in.close_asked = true;
     return in;
 }
 
@@ -84,14 +85,17 @@ TEST_F(Classic_Keys, EscapeKeepsTheSessionAndClosingAsksWhileDirty) {
     EXPECT_FALSE(win.show_confirm_overlay);
 }
 
-// SIGTERM (as the termination watch records it) ends even a dirty session
-// at once, without the dialog.
+// SIGTERM ends even a dirty session at once, without the dialog: as the
+// termination watch records it, or as the window system's quit it becomes.
 TEST_F(Classic_Keys, TerminationEndsAtOnce) {
     win.is_dirty = true;
     request_termination();
-    const bool ended = run(close_frame()).end_session;
+    const bool ended = run(test::classic_frame()).end_session;
     clear_termination_request();
     EXPECT_TRUE(ended);
+    Frame_Input quit = test::classic_frame();
+    quit.close_requested = true;
+    EXPECT_TRUE(run(quit).end_session);
     EXPECT_FALSE(win.show_confirm_overlay);
 }
 
