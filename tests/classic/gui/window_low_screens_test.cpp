@@ -130,7 +130,11 @@ std::string low_screen_session(int w, int h) {
     s += "wait_colour " + nav_marker(top, 0) + " '" + NAV_MARKER + "'\n";
     s += "click_until " + centre(top.script_btn) + " " + nav_marker(top, 1) + " '" + NAV_MARKER + "'\n";
     s += "click_until " + centre(top.panels_btn) + " " + nav_marker(top, 3) + " '" + NAV_MARKER + "'\n";
-    s += "scroll_until " + band + " 'srgb(22,22,30)'\nshot panels.png\n";
+    // The "< Pn" button under the summary card, right of its label: there only
+    // once the scroll has come to its very end.
+    const std::string scrolled_to_end = xy(c.summary_prev_btn.x + 46, c.summary_prev_btn.y + 12);
+    s += "scroll_until " + scrolled_to_end + " 'srgb(30,30,42)'\n";
+    s += "wait_colour " + band + " 'srgb(22,22,30)'\nshot panels.png\n";
     // Autosave off (its badge on the status card turns red), so the changes stay unsaved.
     const int status_y = end.lower_y - classic::STATUS_CARD_ABOVE + 14;
     s += "click_until " + centre(c.autosave_btn) + " " + xy(610, static_cast<float>(status_y + 131)) +
