@@ -77,7 +77,7 @@ TEST_F(ClassicPlaceholders, TwelvePagesGiveTwelveDistinctPanels) {
     EXPECT_EQ(fs::path(path_of(last)).filename(), "panel_012_panel_local_012.png");
     EXPECT_EQ(images.value.at("panel_local_007").seed, 7);
 
-    // Every file holds exactly the 17-byte text.
+    // Every file is the same small placeholder picture.
     const fs::path folder = fs::path(path_of(last)).parent_path();
     EXPECT_EQ(folder.parent_path(), fs::path(tmp.path()));
     EXPECT_TRUE(folder.filename().string().starts_with("comic-gui-local-panels-"));
