@@ -211,10 +211,7 @@ void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& ste
 
 App_Error run_gui_app(Comic_State& state) {
     const App_Error opened = open_desktop_window();
-    if (!is_ok(opened)) {
-        std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
-        return opened;
-    }
+    if (!is_ok(opened)) return opened;
     Desktop_Platform headless = install_desktop_platform(window_platform());
     gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
 
