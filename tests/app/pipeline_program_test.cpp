@@ -215,11 +215,13 @@ TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
     expect_zip(out + "/comic.cbz", "ComicInfo.xml\npage_001.jpg\n");
     expect_zip(out + "/comic-pages.zip", "page_001.png\n");
     // The placeholder panels the project points at stay beside it, not in TMPDIR.
-    int panel_folders = 0;
-    for (const std::string& name : test::folder_entries(out)) panel_folders += name.starts_with("comic-local-panels-");
-    EXPECT_EQ(panel_folders, 1);
+    std::vector<std::string> panel_folders;
+    for (const std::string& name : test::folder_entries(out)) {
+        if (name.starts_with("comic-local-panels-")) panel_folders.push_back(name);
+    }
+    ASSERT_EQ(panel_folders.size(), 1u);
     EXPECT_TRUE(test::folder_entries(tmp.path()).empty());
-    EXPECT_NE(test::read_file(out + "/comic.json").find("file://" + out + "/comic-local-panels-"), std::string::npos);
+    EXPECT_NE(test::read_file(out + "/comic.json").find(panel_folders[0] + "/panel_001_"), std::string::npos);
 }
 
 }  // namespace
