@@ -369,7 +369,7 @@ TEST_F(Click_Dispatch, LayoutScreenRowsRegenerationAndWireframe) {
     app.summary_opts.layout_page_cursor = 5;  // shown as the second page
     bench.click("btn_layout_regen");
     EXPECT_EQ(app.status_msg, "Layout page regenerated");
-    EXPECT_EQ(app.controller.state.page_layouts[1].pattern_id, "grid-3x3");
+    EXPECT_EQ(app.controller.state.page_layouts[1].pattern_id, "manga-3-tier");
     EXPECT_TRUE(app.is_dirty);
 
     app.layout_selected_panel = 2;
