@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/bubble.h"
+#include "core/bubble_ids.h"
 #include "gui/local_helpers.h"
 
 namespace inkloom {
@@ -27,7 +28,7 @@ std::vector<Speech_Bubble>* bubble_list_at(Comic_State& state, const std::string
 
 std::string action_add_bubble(App_Controller& controller, const std::string& panel_id, bool* is_dirty) {
     Speech_Bubble bubble;
-    bubble.id = "bubble_" + panel_id + "_new";
+    bubble.id = new_bubble_id(controller.state.speech_bubbles, panel_id, controller.last_bubble_number);
     bubble.panel_id = panel_id;
     bubble.type = Bubble_Type::Normal;
     bubble.text = "New bubble";
@@ -101,6 +102,9 @@ std::string action_auto_place_bubbles_for_panel(App_Controller& controller, cons
     if (bubbles.empty()) return "No dialogue to auto-place";
     const std::size_t count = bubbles.size();
     state.speech_bubbles[panel_id] = std::move(bubbles);
+    // Placed ids embed the panel id; a panel id that looks like another's
+    // added bubble could still repeat one.
+    make_bubble_ids_unique(state.speech_bubbles);
     mark(is_dirty);
     return "Auto-placed " + std::to_string(count) + " bubbles";
 }
