@@ -28,6 +28,17 @@ std::string action_update_bubble(App_Controller& controller, const std::string& 
 std::string action_reposition_bubble(App_Controller& controller, const std::string& bubble_id, float x, float y,
                                      bool* is_dirty = nullptr);
 
+// The panel's size in page pixels: its cell on the page, or the whole page
+// when the page does not hold it.
+Size panel_pixel_size(const Page_Layout& layout, const std::string& panel_id);
+
+// How far one press of a move button moves the bubble: 5% of its panel's
+// width or height, in the bubble's own units. A bubble whose tail target
+// lies within the unit square was placed in fractions of its panel (the
+// added bubble's defaults), any other in panel pixels; a move never changes
+// the tail target, so a bubble keeps its units as it moves.
+Size bubble_move_step(const Speech_Bubble& bubble, Size panel);
+
 // Replaces the panel's bubbles with those placed from its dialogue and
 // caption, sized for the panel's cell on the given page (the whole page
 // when the page does not hold the panel). The new ids are made unique
