@@ -1,12 +1,14 @@
 // Screens in the real window under Xvfb on projects written through the
 // project store and opened with Ctrl+O: the pattern cards of the empty
 // Layout screen show their "max" line in the muted text colour, and a
-// project of 10,000 panels shows every screen with the bottom bar below it.
+// project of 10,000 panels shows every screen with the bottom bar.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adapters/storage.h"
 #include "gui/element_boxes.h"
@@ -83,6 +85,11 @@ int pixels_near(const std::string& image, const Box& part, const clay::Color& c)
     return r.succeeded() ? std::stoi(r.out) : -1;
 }
 
+// The screen's name in the element box record.
+std::string wait_screen(const char* name) {
+    return std::string("wait_until \"grep -qx 'screen ") + name + "' boxes.txt\" 'screen " + name + "'\n";
+}
+
 struct Card_Case {
     const char* name;
     const char* program;
@@ -111,6 +118,28 @@ INSTANTIATE_TEST_SUITE_P(Programs, Pattern_Cards_Window,
                          ::testing::Values(Card_Case{"inkloom", INKLOOM_BIN, gui::CLAY_TEXT_MUTED},
                                            Card_Case{"inkloom_lite", INKLOOM_LITE_BIN, gui::LITE_MUTED}),
                          [](const ::testing::TestParamInfo<Card_Case>& info) { return std::string(info.param.name); });
+
+// 10,000 panels on 2,000 pages, laid out: each screen, shown with its digit
+// key, keeps the bottom bar below it; the Panels screen lists its panels from
+// the first one; the layout engine reports no error.
+TEST(Big_Project_Window, TenThousandPanelsShowEveryScreenWithTheBottomBar) {
+    test::Temp_Dir dir;
+    std::string steps;
+    const std::vector<std::pair<const char*, const char*>> screens{
+        {"1", "Story"}, {"2", "Script"}, {"3", "Characters"}, {"4", "Panels"},
+        {"5", "Layout"}, {"6", "Speech"}, {"7", "Export"}, {"8", "Community"}};
+    for (const auto& [key, name] : screens) {
+        steps += std::string("key ") + key + "\n" + wait_screen(name) + "wait_box btn_new\nwait_box btn_auto\n";
+        steps += std::string("echo 'seen ") + name + "' >> walk.txt\n";
+        if (std::string(name) == "Panels") steps += "wait_box panel_row_0\nshot panels\n";
+    }
+    run_on_project(with_missing_images(test::laid_out(test::scripted(2000, 5))), INKLOOM_BIN, steps, dir.path());
+    const std::string walk = test::read_file(dir.file("walk.txt"));
+    for (const auto& [key, name] : screens) EXPECT_NE(walk.find(std::string("seen ") + name), std::string::npos) << name;
+    const std::string record = test::read_file(dir.file("shot_panels.boxes"));
+    EXPECT_TRUE(box_in(record, "BottomBar").found) << record;
+    EXPECT_EQ(test::read_file(dir.file("err.txt")).find("CLAY ERROR"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace inkloom
