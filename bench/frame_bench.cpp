@@ -13,11 +13,16 @@
 // The counters give the elements declared with an id, the render commands
 // and the draw operations of the frame: the screen with the most elements is
 // the busiest.
+//
+// BM_WholeFrame10000Panels/<screen>: the same for a comic of 10,000 panels
+// (2,000 pages of five): long lists declare only the rows in view, so its
+// frames should cost about what the 20-page comic's do (at most twice).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/console_panels.h"
@@ -37,8 +42,6 @@ namespace {
 
 using namespace inkloom;
 
-constexpr int PAGES = 20;
-constexpr int PANELS_PER_PAGE = 6;
 
 clay::Dimensions measure(std::string_view text, const clay::Text_Config& config, void*) {
     return {static_cast<float>(text.size()) * config.font_size * 0.5f, static_cast<float>(config.font_size)};
@@ -71,12 +74,12 @@ void BM_FrameStepWithTraceLine(benchmark::State& bench) {
 }
 BENCHMARK(BM_FrameStepWithTraceLine);
 
-// ---- whole frame of a 20-page comic ----
+// ---- whole frames of a 20-page and a 10,000-panel comic ----
 
 // A comic as the script and image services leave it: every panel with a
 // description, a caption, two lines of dialogue and two characters present,
 // an image, and the pages laid out.
-Comic_State twenty_page_comic() {
+Comic_State comic_of(int pages, int panels_per_page) {
     Comic_State state = new_initial_state();
     state.story_idea = "A lighthouse keeper befriends a storm that visits the coast every winter";
     state.story_genre = "adventure";
@@ -92,10 +95,10 @@ Comic_State twenty_page_comic() {
     };
     state.script.characters = state.characters;
     int n = 0;
-    for (int p = 1; p <= PAGES; ++p) {
+    for (int p = 1; p <= pages; ++p) {
         Page page;
         page.page_number = p;
-        for (int i = 1; i <= PANELS_PER_PAGE; ++i) {
+        for (int i = 1; i <= panels_per_page; ++i) {
             Panel panel;
             panel.panel_id = "page" + std::to_string(p) + "_panel" + std::to_string(i);
             panel.panel_number = i;
@@ -158,7 +161,7 @@ void unload_glyphs(Glyph_Font& g) {
     g = {};
 }
 
-void BM_WholeFrame20Pages(benchmark::State& bench) {
+void run_whole_frames(benchmark::State& bench, Comic_State comic) {
     const Desktop_Platform before = install_desktop_platform(loaded_textures_platform());
     std::vector<std::byte> memory(clay::min_memory_size());
     clay::initialize(memory, {1280, 800}, {});
@@ -174,7 +177,7 @@ void BM_WholeFrame20Pages(benchmark::State& bench) {
         bench.SetLabel("no font file: stand-in text widths");
     }
 
-    GUI_App_State app = new_gui_app_state(twenty_page_comic(), 0.0);
+    GUI_App_State app = new_gui_app_state(std::move(comic), 0.0);
     app.controller.active_screen = static_cast<App_Screen>(bench.range(0));
     Frame_Input in;
     in.screen_w = 1280;
@@ -211,6 +214,11 @@ void BM_WholeFrame20Pages(benchmark::State& bench) {
     clay::set_current_context(nullptr);
     install_desktop_platform(before);
 }
+
+void BM_WholeFrame20Pages(benchmark::State& bench) { run_whole_frames(bench, comic_of(20, 6)); }
 BENCHMARK(BM_WholeFrame20Pages)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeFrame10000Panels(benchmark::State& bench) { run_whole_frames(bench, comic_of(2000, 5)); }
+BENCHMARK(BM_WholeFrame10000Panels)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
