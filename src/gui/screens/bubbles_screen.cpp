@@ -66,10 +66,7 @@ void declare_bubble_list(const std::vector<Speech_Bubble>* bubbles, std::int64_t
     const Bubbles_Look& L = bubbles_look();
     const clay::Element_Id id = clay::make_id("BubbleListScroll");
     clay::Element list(id);
-    list.configure({.layout = {.sizing = {clay::grow(), clay::grow()},
-                               .child_gap = L.list_gap,
-                               .direction = clay::Layout_Direction::Top_To_Bottom},
-                    .clip = scroll_clip(false, true)});
+    configure_scroll_list(list, L.list_gap);
     if (bubbles == nullptr || bubbles->empty()) {
         clay_muted_text("No bubbles for this panel. Click Add or Auto Place.");
         return;
@@ -77,12 +74,11 @@ void declare_bubble_list(const std::vector<Speech_Bubble>* bubbles, std::int64_t
     const List_Rows rows{.count = static_cast<std::int64_t>(bubbles->size()),
                          .row = L.row.height,
                          .gap = static_cast<float>(L.list_gap)};
-    const Row_Window window = rows_in_view(id, rows);
-    declare_rows_before(rows, window);
+    const Row_Window window = begin_rows(id, rows);
     for (std::int64_t i = window.first; i < window.end; ++i) {
         declare_bubble_row((*bubbles)[static_cast<std::size_t>(i)], i, i == selected);
     }
-    declare_rows_after(rows, window);
+    end_rows(rows, window);
 }
 
 void declare_type_button(Bubble_Type type, bool active) {

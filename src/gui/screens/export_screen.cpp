@@ -88,28 +88,19 @@ void declare_pages_list(const Comic_State& state) {
     const Export_Look& L = screens_look().exports;
     const clay::Element_Id id = clay::make_id("ExportPagesList");
     clay::Element list(id);
-    list.configure({.layout = {.sizing = {clay::grow(), clay::grow()},
-                               .child_gap = L.pages_gap,
-                               .direction = clay::Layout_Direction::Top_To_Bottom},
-                    .clip = scroll_clip(false, true)});
-    float label_height = 0;
-    if (L.pages_label) {
-        clay_label_text("PAGES");
-        label_height = CLAY_FONT_SIZE_XS + L.pages_gap;
-    }
-    const List_Rows rows{.count = static_cast<std::int64_t>(state.page_layouts.size()),
-                         .lead = label_height,
-                         .row = L.page_line.size,
-                         .gap = static_cast<float>(L.pages_gap)};
-    const Row_Window window = rows_in_view(id, rows);
-    declare_rows_before(rows, window);
+    configure_scroll_list(list, L.pages_gap);
+    if (L.pages_label) clay_label_text("PAGES");
+    const float gap = L.pages_gap;
+    const List_Rows rows{static_cast<std::int64_t>(state.page_layouts.size()),
+                         L.pages_label ? CLAY_FONT_SIZE_XS + gap : 0, L.page_line.size, gap};
+    const Row_Window window = begin_rows(id, rows);
     for (std::int64_t i = window.first; i < window.end; ++i) {
         const Page_Layout& page = state.page_layouts[static_cast<std::size_t>(i)];
         clay_text(frame_format(L.page_format, static_cast<long long>(page.page_number), page.pattern_id.c_str(),
                                page.panels.size()),
                   L.page_line);
     }
-    declare_rows_after(rows, window);
+    end_rows(rows, window);
 }
 
 }  // namespace

@@ -22,8 +22,6 @@ void declare_stand_in(const List_Rows& rows, std::int64_t left_out) {
     clay::Element stand_in({.layout = {.sizing = {clay::grow(), clay::fixed(height)}}});
 }
 
-}  // namespace
-
 Row_Window rows_in_view(clay::Element_Id list, const List_Rows& rows) {
     const float pitch = rows.row + rows.gap;
     if (rows.count <= 0 || pitch <= 0) return {0, std::max<std::int64_t>(rows.count, 0)};
@@ -36,10 +34,14 @@ Row_Window rows_in_view(clay::Element_Id list, const List_Rows& rows) {
     return {first, end};
 }
 
-void declare_rows_before(const List_Rows& rows, const Row_Window& window) { declare_stand_in(rows, window.first); }
+}  // namespace
 
-void declare_rows_after(const List_Rows& rows, const Row_Window& window) {
-    declare_stand_in(rows, rows.count - window.end);
+Row_Window begin_rows(clay::Element_Id list, const List_Rows& rows) {
+    const Row_Window window = rows_in_view(list, rows);
+    declare_stand_in(rows, window.first);
+    return window;
 }
+
+void end_rows(const List_Rows& rows, const Row_Window& window) { declare_stand_in(rows, rows.count - window.end); }
 
 }  // namespace inkloom::gui

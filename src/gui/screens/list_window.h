@@ -26,14 +26,13 @@ struct Row_Window {
     std::int64_t end = 0;
 };
 
-// The rows that the list's scroll container (by its id) showed in the last
-// layout, widened by a margin; before the container has been laid out, as
-// many as a tall window shows from the top.
-Row_Window rows_in_view(clay::Element_Id list, const List_Rows& rows);
-
-// Declares the stand-ins of the rows left out before and after the window;
-// call the first before the window's rows and the second after them.
-void declare_rows_before(const List_Rows& rows, const Row_Window& window);
-void declare_rows_after(const List_Rows& rows, const Row_Window& window);
+// Called where the rows begin: declares the stand-in of the rows left out
+// before the window and returns the window: the rows that the list's scroll
+// container (by its id) showed in the last layout, widened by a margin
+// (before the container has been laid out, as many as a tall window shows
+// from the top).
+Row_Window begin_rows(clay::Element_Id list, const List_Rows& rows);
+// Called after the window's rows: the stand-in of the rows left out after it.
+void end_rows(const List_Rows& rows, const Row_Window& window);
 
 }  // namespace inkloom::gui

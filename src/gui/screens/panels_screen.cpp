@@ -85,10 +85,7 @@ void declare_panel_list(const Comic_State& state, std::int64_t panel_count, std:
     const Panels_Look& L = screens_look().panels;
     const clay::Element_Id id = clay::make_id("PanelGridRight");
     clay::Element list(id);
-    list.configure({.layout = {.sizing = {clay::grow(), clay::grow()},
-                               .child_gap = L.list_gap,
-                               .direction = clay::Layout_Direction::Top_To_Bottom},
-                    .clip = scroll_clip(false, true)});
+    configure_scroll_list(list, L.list_gap);
     float caption_height = 0;
     if (L.caption_label) {
         clay_label_text("ALL PANELS");
@@ -101,8 +98,7 @@ void declare_panel_list(const Comic_State& state, std::int64_t panel_count, std:
                          .lead = caption_height + L.list_gap,
                          .row = L.row_height,
                          .gap = static_cast<float>(L.list_gap)};
-    const Row_Window window = rows_in_view(id, rows);
-    declare_rows_before(rows, window);
+    const Row_Window window = begin_rows(id, rows);
     // From the page holding the window's first row on, in reading order.
     std::int64_t ri = 0;
     for (const Page& page : state.script.pages) {
@@ -118,7 +114,7 @@ void declare_panel_list(const Comic_State& state, std::int64_t panel_count, std:
         }
         if (ri >= window.end) break;
     }
-    declare_rows_after(rows, window);
+    end_rows(rows, window);
 }
 
 }  // namespace

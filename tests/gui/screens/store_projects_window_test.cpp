@@ -22,17 +22,31 @@ namespace {
 
 // Starts the program on the project in its folder, opens it, runs `steps`
 // and ends the program; walk.txt ends with "done" when every step was seen.
+// A key is pressed again until the window shows that it has seen it.
 std::string open_project_session(const std::string& steps) {
     std::string s = "REST_X=900\nREST_Y=40\n";
     s += test::WINDOW_DRIVING_FUNCTIONS;
+    s += "seen_status() { grep -a '^status ' boxes.txt 2>/dev/null | grep -qF -- \"$1\"; }\n"
+         "seen_screen() { grep -qx \"screen $1\" boxes.txt 2>/dev/null; }\n"
+         "press_until() {\n"
+         "  n=0\n"
+         "  until eval \"$2\"; do\n"
+         "    [ $n -lt 15 ] || give_up \"$3\"\n"
+         "    key \"$1\"; wait_frames 6; n=$((n+1))\n"
+         "  done\n"
+         "}\n";
     s += test::START_WINDOW_AND_WAIT_FOR_FRAMES;
     s += "wait_box btn_open\n"
-         "key ctrl+o\n"
-         "wait_status 'Opened project'\n";
+         "press_until ctrl+o \"seen_status 'Opened project'\" 'project opened'\n";
     s += steps;
     s += "stop\n"
          "echo done >> walk.txt\n";
     return s;
+}
+
+// Shows the screen with its digit key.
+std::string show_screen(const char* digit, const char* name) {
+    return std::string("press_until ") + digit + " \"seen_screen " + name + "\" 'screen " + name + "'\n";
 }
 
 // Panel images that point at no file: nothing is fetched, nothing loads.
@@ -56,22 +70,16 @@ void run_on_project(const Comic_State& state, const char* program, const std::st
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
-    bool found = false;
 };
 
-Box box_in(const std::string& record, const std::string& label) {
-    std::istringstream lines(record);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string l;
-        int index = -1;
-        Box b;
-        if (words >> l >> index >> b.x >> b.y >> b.w >> b.h && l == label && index == 0) {
-            b.found = true;
-            return b;
-        }
-    }
-    return {};
+// One line of the element box record: "<label> <index> <x> <y> <w> <h>".
+Box box_of_line(const std::string& line) {
+    std::istringstream words(line);
+    std::string label;
+    int index = 0;
+    Box b;
+    words >> label >> index >> b.x >> b.y >> b.w >> b.h;
+    return b;
 }
 
 // Pixels of a part of the image within a few steps of the colour.
@@ -83,11 +91,6 @@ int pixels_near(const std::string& image, const Box& part, const clay::Color& c)
         run_process({"convert", image, "-crop", crop.str(), "+repage", "-fuzz", "4%", "-fill", "white", "-opaque",
                      colour.str(), "-fill", "black", "+opaque", "white", "-format", "%[fx:round(mean*w*h)]", "info:"});
     return r.succeeded() ? std::stoi(r.out) : -1;
-}
-
-// The screen's name in the element box record.
-std::string wait_screen(const char* name) {
-    return std::string("wait_until \"grep -qx 'screen ") + name + "' boxes.txt\" 'screen " + name + "'\n";
 }
 
 struct Card_Case {
@@ -102,15 +105,16 @@ TEST_P(Pattern_Cards_Window, MaxLineIsMutedText) {
     const Card_Case& c = GetParam();
     test::Temp_Dir dir;
     run_on_project(with_missing_images(test::scripted(1, 2)), c.program,
-                   "key 5\n"
+                   show_screen("5", "Layout") +
                    "wait_box btn_pattern_grid-2x2\n"
-                   "shot layout\n",
+                   "shot layout\n"
+                   "box btn_pattern_grid-2x2 > card.txt\n",
                    dir.path());
-    const std::string record = test::read_file(dir.file("shot_layout.boxes"));
-    const Box card = box_in(record, "btn_pattern_grid-2x2");
-    ASSERT_TRUE(card.found) << record;
+    const Box card = box_of_line(test::read_file(dir.file("card.txt")));
+    ASSERT_GT(card.w, 30);
+    ASSERT_GT(card.h, 30);
     // Below the card's name ("Grid", no descenders): only the "4 max" line.
-    const Box max_line{card.x + 2, card.y + 22, card.w - 4, card.h - 26, true};
+    const Box max_line{card.x + 2, card.y + 22, card.w - 4, card.h - 26};
     EXPECT_GT(pixels_near(dir.file("shot_layout.png"), max_line, c.muted), 5);
 }
 
@@ -129,15 +133,13 @@ TEST(Big_Project_Window, TenThousandPanelsShowEveryScreenWithTheBottomBar) {
         {"1", "Story"}, {"2", "Script"}, {"3", "Characters"}, {"4", "Panels"},
         {"5", "Layout"}, {"6", "Speech"}, {"7", "Export"}, {"8", "Community"}};
     for (const auto& [key, name] : screens) {
-        steps += std::string("key ") + key + "\n" + wait_screen(name) + "wait_box btn_new\nwait_box btn_auto\n";
+        steps += show_screen(key, name) + "wait_box BottomBar\nwait_box btn_new\nwait_box btn_auto\n";
+        if (std::string(name) == "Panels") steps += "wait_box panel_row_0\n";
         steps += std::string("echo 'seen ") + name + "' >> walk.txt\n";
-        if (std::string(name) == "Panels") steps += "wait_box panel_row_0\nshot panels\n";
     }
     run_on_project(with_missing_images(test::laid_out(test::scripted(2000, 5))), INKLOOM_BIN, steps, dir.path());
     const std::string walk = test::read_file(dir.file("walk.txt"));
     for (const auto& [key, name] : screens) EXPECT_NE(walk.find(std::string("seen ") + name), std::string::npos) << name;
-    const std::string record = test::read_file(dir.file("shot_panels.boxes"));
-    EXPECT_TRUE(box_in(record, "BottomBar").found) << record;
     EXPECT_EQ(test::read_file(dir.file("err.txt")).find("CLAY ERROR"), std::string::npos);
 }
 
