@@ -44,9 +44,10 @@ std::string open_project_session(const std::string& steps) {
     return s;
 }
 
-// Shows the screen with its digit key.
+// Shows the screen with Alt and its digit (a digit alone would go to a
+// text field that has the keyboard).
 std::string show_screen(const char* digit, const char* name) {
-    return std::string("press_until ") + digit + " \"seen_screen " + name + "\" 'screen " + name + "'\n";
+    return std::string("press_until alt+") + digit + " \"seen_screen " + name + "\" 'screen " + name + "'\n";
 }
 
 // Panel images that point at no file: nothing is fetched, nothing loads.
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Pattern_Cards_Window,
                          [](const ::testing::TestParamInfo<Card_Case>& info) { return std::string(info.param.name); });
 
 // 10,000 panels on 2,000 pages, laid out: each screen, shown with its digit
-// key, keeps the bottom bar below it; the Panels screen lists its panels from
+// key, keeps the bottom bar; the Panels screen lists its panels from
 // the first one; the layout engine reports no error.
 TEST(Big_Project_Window, TenThousandPanelsShowEveryScreenWithTheBottomBar) {
     test::Temp_Dir dir;
