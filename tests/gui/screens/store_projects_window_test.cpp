@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -99,6 +100,8 @@ struct Card_Case {
     const char* program;
     clay::Color muted;
 };
+
+void PrintTo(const Card_Case& c, std::ostream* os) { *os << c.name; }
 
 class Pattern_Cards_Window : public ::testing::TestWithParam<Card_Case> {};
 
