@@ -1,12 +1,12 @@
 #include "classic/gui/window.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
 #include "classic/gui/frame_pace_facts.h"
 #include "ui/dispose.h"
+#include "gui/close_requests.h"
 #include "gui/frame_input.h"
 #include "gui/platform.h"
 #include "gui/session_helpers.h"
@@ -17,23 +17,21 @@ namespace inkloom::classic {
 
 App_Error run_gui_app(Comic_State& state) {
     const App_Error opened = open_desktop_window();
-    if (!is_ok(opened)) {
-        std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
-        return opened;
-    }
+    if (!is_ok(opened)) return opened;
     Desktop_Platform headless = install_desktop_platform(window_platform());
     Classic_Window win = new_classic_window(std::move(state), gui_now());
+    // The user's close request asks about unsaved work before it ends the session.
+    watch_close_requests();
 
     // Full-rate frames while anything happens; once the window has been
     // quiet for a while, each frame first waits for input (briefly).
     Paced_Frames pace;
     for (;;) {
         const Frame_Input in = next_frame_input(pace);
-        if (in.close_requested) break;
         const Classic_Frame_Step step = classic_frame_update(win, in);
+        if (step.end_session) break;
         const Frame_Pace_Facts facts = classic_frame_pace_facts(win, step.values, gui_now());
         if (draw_this_frame(pace, facts)) classic_frame_draw(win, step);
-        if (step.end_session) break;
         end_paced_frame(pace, facts);
     }
 
