@@ -9,7 +9,7 @@
 # and the CPU time is taken over ACTIVE_SECONDS of clicking through the
 # eight screens in the sidebar (xdotool, ten clicks a second); then, after the
 # toast of the last click is gone, over IDLE_SECONDS of idling on that
-# project. Standard error is counted over both idle spans and scaled to a
+# project's Panels screen (a panel image in view). Standard error is counted over both idle spans and scaled to a
 # minute. Last the idling window gets SIGTERM. Targets: idle CPU at most a
 # tenth of the active CPU (the worse of the two idle spans), standard error
 # at most a few (5) lines a minute, SIGTERM ends the window within 2 s with
@@ -127,6 +127,9 @@ while [ "$(date +%s%N)" -lt "$end" ]; do
     sleep 0.1
 done
 active_ticks=$(( $(cpu_ticks) - t0 ))
+# The second idle span is on the Panels screen, which shows a panel image.
+# shellcheck disable=SC2086
+xdotool mousemove ${nav[3]} click 1
 
 # The last click's toast (under 3 s) and the quiet second after it pass first.
 sleep 5

@@ -29,6 +29,7 @@ double frame_wait_seconds(Frame_Pacer& pacer, const Frame_Pace_Facts& facts) {
 bool frame_needs_drawing(const Frame_Pacer& pacer, const Frame_Pace_Facts& facts, bool quiet_wake) {
     if (!quiet_wake || !pacer.started || facts.mark != pacer.last_mark || in_motion(facts)) return true;
     if (!(facts.clock_step > 0.0)) return true;
+    if (facts.clock_step == NEVER) return false;
     return std::floor(facts.now / facts.clock_step) != std::floor(pacer.last_drawn_at / facts.clock_step);
 }
 

@@ -47,7 +47,8 @@ struct Frame_Pace_Facts {
     bool job_pending = false;      // the job list holds a queued or running job
     double autosave_due_at = NEVER;  // when autosave next tries to write
     // The finest step of the clock the window shows, in seconds: a whole
-    // second for the ages of log entries, half of one while a text cursor blinks.
+    // second for the ages of log entries, half of one while a text cursor
+    // blinks; NEVER when nothing on screen tells the time.
     double clock_step = 1.0;
 };
 

@@ -3,6 +3,7 @@
 #include "gui/animations.h"
 #include "gui/text_fields.h"
 #include "gui/views.h"
+#include "layout_engine/layout_engine.h"
 #include "ui/jobs.h"
 
 namespace inkloom {
@@ -33,9 +34,14 @@ Frame_Pace_Facts gui_frame_pace_facts(const GUI_App_State& app, const Frame_Valu
     facts.autosave_due_at = autosave_due_at(app.autosave_enabled, app.is_dirty,
                                             field_has_keyboard(app, PROJECT_PATH_FIELD), app.last_autosave_at,
                                             app.autosave_interval_s);
-    // The ages in the action log turn over each second, the text cursor of
-    // the field that has the keyboard each half second.
-    if (!app.editor.active && field_has_keyboard(app, app.selected_field)) facts.clock_step = BLINK_STEP_SECONDS;
+    // The text cursor of the field that has the keyboard blinks each half
+    // second, the ages in the action log card turn over each second; no
+    // other part of the window tells the time.
+    if (!app.editor.active && field_has_keyboard(app, app.selected_field)) {
+        facts.clock_step = BLINK_STEP_SECONDS;
+    } else if (!clay::get_element_data(clay::make_id("ActionLogCard")).found) {
+        facts.clock_step = NEVER;
+    }
     return facts;
 }
 

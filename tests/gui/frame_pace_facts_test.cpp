@@ -16,6 +16,7 @@
 #include "gui/app_state.h"
 #include "gui/frame_pace_facts.h"
 #include "gui/runtime.h"
+#include "sample_projects.h"
 #include "support/test_support.h"
 #include "ui/jobs.h"
 
@@ -66,7 +67,8 @@ TEST_P(Gui_Pace_Facts_Test, AFrameTellsWhatStillMovesOrIsDue) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, Gui_Pace_Facts_Test,
     ::testing::Values(
-        // The Story screen's idea field has the keyboard: its cursor blinks.
+        // The Story screen's idea field has the keyboard: its cursor blinks;
+        // with the help card over it, the action log's ages still count.
         Facts_Case{"AtRest", [](GUI_App_State&) {}, 10.0, false, false, false, false, NEVER, 0.5},
         Facts_Case{"HelpCardFadingIn", [](GUI_App_State& a) { a.show_help_overlay = true; }, 10.0, true, false,
                    false, false, NEVER, 1.0},
@@ -78,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                        a.editor.active = true;
                        a.editor.is_drawing = true;
                    },
-                   10.0, false, false, true, false, NEVER, 1.0},
+                   10.0, false, false, true, false, NEVER, NEVER},
+        // Neither a blinking cursor nor the action log's ages on this screen.
+        Facts_Case{"PanelsScreen",
+                   [](GUI_App_State& a) {
+                       a.controller.state = test::scripted(1, 2);
+                       a.controller.active_screen = App_Screen::Panels;
+                   },
+                   10.0, false, false, false, false, NEVER, NEVER},
         Facts_Case{"JobQueued",
                    [](GUI_App_State& a) { (void)submit_job(a.controller.jobs, Job_Type::Export, "export"); }, 10.0,
                    false, false, false, true, NEVER, 0.5},

@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         Draw_Case{"NextSecondOfTheLogAges", true, 11.0, [](Frame_Pace_Facts&) {}, true},
         Draw_Case{"CursorBlinkTurned", true, 10.5, [](Frame_Pace_Facts& f) { f.clock_step = 0.5; }, true},
         Draw_Case{"CursorBlinkSamePhase", true, 10.45, [](Frame_Pace_Facts& f) { f.clock_step = 0.5; }, false},
+        Draw_Case{"NothingOnScreenTellsTheTime", true, 12.0, [](Frame_Pace_Facts& f) { f.clock_step = NEVER; },
+                  false},
         Draw_Case{"AutosaveStatusPushed", true, 10.7, [](Frame_Pace_Facts& f) { f.mark.log_count = 1; }, true},
         Draw_Case{"ToastShowing", true, 10.7, [](Frame_Pace_Facts& f) { f.toast_showing = true; }, true},
         Draw_Case{"Animating", true, 10.7, [](Frame_Pace_Facts& f) { f.animating = true; }, true}),
