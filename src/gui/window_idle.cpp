@@ -53,10 +53,9 @@ void watch_input(Paced_Frames& pace) {
 
 // raylib's own event waiting (EnableEventWaiting) waits without a time
 // limit, so the window waits here instead: until the window system queues an
-// event or the time is up. The events stay queued for raylib's poll. A
-// request to end the program never waits.
+// event or the time is up. The events stay queued for raylib's poll. The
+// seconds waited.
 double wait_for_input(double seconds) {
-    if (seconds <= 0.0 || termination_requested()) return 0.0;
     const double start = GetTime();
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
     return GetTime() - start;
@@ -68,13 +67,15 @@ std::uint64_t window_input_count() { return input_events.load(std::memory_order_
 
 Frame_Input next_frame_input(Paced_Frames& pace) {
     watch_input(pace);
-    const double waited = wait_for_input(pace.wait_s);
-    pace.quiet_wake = waited > 0.0 && window_input_count() == pace.input_seen;
+    // A request to end the program never waits.
+    const bool waits = pace.wait_s > 0.0 && !termination_requested();
+    const double waited = waits ? wait_for_input(pace.wait_s) : 0.0;
     // Drawing ends with raylib's input poll; after a wait, or after a frame
     // that was not drawn, the poll is made here. Without an event since the
     // last poll it changes nothing: no press of the last snapshot is lost.
-    if (waited > 0.0 || !pace.polled) PollInputEvents();
+    if (waits || !pace.polled) PollInputEvents();
     pace.polled = true;
+    pace.quiet_wake = waits && window_input_count() == pace.input_seen;
     Frame_Input in = read_frame_input();
     in.dt = frame_seconds(pace.clock, GetTime(), waited, in.dt);
     return in;
