@@ -18,6 +18,7 @@
 # Usage: bench/idle_bench.sh [BUILD_DIR]    (default: build of this tree)
 #   IDLE_SECONDS, ACTIVE_SECONDS   lengths of the spans (default 10 each)
 #   SCREEN                         Xvfb screen (default 1280x800x24)
+#   PROGRAMS                       which programs (default: all three)
 #   KEEP=1                         keep the work folder and print where it is
 # Prints one line per program and exits 1 when a target is missed.
 set -euo pipefail
@@ -27,6 +28,7 @@ build=$(cd "${1:-$repo/build}" && pwd)
 idle_s=${IDLE_SECONDS:-10}
 active_s=${ACTIVE_SECONDS:-10}
 screen=${SCREEN:-1280x800x24}
+programs=${PROGRAMS:-inkloom inkloom-lite inkloom-classic}
 
 if [ "${IDLE_BENCH_INSIDE:-}" != 1 ]; then
     for tool in xvfb-run xdotool; do
@@ -35,7 +37,7 @@ if [ "${IDLE_BENCH_INSIDE:-}" != 1 ]; then
             exit 1
         fi
     done
-    for p in inkloom inkloom-lite inkloom-classic; do
+    for p in $programs; do
         if [ ! -x "$build/$p" ]; then
             echo "idle_bench: $build/$p not found; build first" >&2
             exit 1
@@ -52,7 +54,7 @@ if [ "${IDLE_BENCH_INSIDE:-}" != 1 ]; then
     printf '%-16s %10s %10s %10s %7s %12s %12s %8s %s\n' program "idle_cpu" "active_cpu" "proj_idle" ratio \
         "stderr_B/min" "lines/min" sigterm verdict
     status=0
-    for p in inkloom inkloom-lite inkloom-classic; do
+    for p in $programs; do
         mkdir -p "$work/$p"
         # One X server per program: nothing of one run reaches the next.
         IDLE_BENCH_INSIDE=1 xvfb-run -a -s "-screen 0 $screen" \
@@ -67,7 +69,12 @@ dir=$3
 cd "$dir"
 ticks_per_s=$(getconf CLK_TCK)
 
-die() { echo "idle_bench: $program: $1" >&2; [ -n "${pid:-}" ] && kill -TERM "$pid" 2>/dev/null; exit 1; }
+die() {
+    echo "idle_bench: $program: $1" >&2
+    [ -s err.txt ] && tail -n 5 err.txt | sed 's/^/    /' >&2
+    [ -n "${pid:-}" ] && kill -TERM "$pid" 2>/dev/null
+    exit 1
+}
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 # Waits (at most 60 s) until the shell test $1 holds.
 wait_for() {
