@@ -97,6 +97,7 @@ private:
         taps_.reset();
         input_.keys_pressed.reset();
         input_.keys_repeated.reset();
+        input_.keys_released.reset();
         input_.typed_count = 0;
         input_.wheel = 0.0f;
         input_.wheel_x = 0.0f;
