@@ -127,7 +127,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
                                                        app.is_dirty, app.last_autosave_at, app.last_save_at,
                                                        app.autosave_interval_s, app.project_files));
 
-    if (trace != nullptr) std::fputs(layout_trace_line(app, fv).c_str(), trace);
+    write_layout_trace(app, fv, trace);
 
     clay::begin_layout();
     declare_frame(app, fv);
@@ -154,6 +154,14 @@ std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) 
                   static_cast<double>(app.sidebar_anim), app.sidebar_collapsed ? "true" : "false",
                   breakpoint_name(fv.bp));
     return line;
+}
+
+void write_layout_trace(GUI_App_State& app, const Frame_Values& fv, std::FILE* trace) {
+    if (trace == nullptr) return;
+    std::string line = layout_trace_line(app, fv);
+    if (line == app.layout_trace_written) return;
+    std::fputs(line.c_str(), trace);
+    app.layout_trace_written = std::move(line);
 }
 
 void declare_frame(GUI_App_State& app, const Frame_Values& fv) {

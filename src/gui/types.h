@@ -137,6 +137,7 @@ struct GUI_App_State {
     std::int64_t cursor_field = -1;
     std::size_t field_cursor = 0;
     Overlay_Fade overlay_fade;   // the overlay that fades out once closed
+    std::string layout_trace_written;  // the layout trace line written last (empty: none yet)
 };
 
 // The values worked out afresh at the start of every frame and handed to the
