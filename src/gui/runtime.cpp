@@ -237,7 +237,7 @@ App_Error run_gui_app(Comic_State& state) {
         const Frame_Step step = frame_update(app, in, stderr);
         frame_draw(app, in, step);
         // After drawing: the open editor places its canvas while it draws.
-        update_element_box_dump(box_dump, app);
+        update_element_box_dump(box_dump, app, in);
         if (step.end_session) break;
     }
 
