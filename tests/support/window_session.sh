@@ -134,8 +134,10 @@ wait_window() {
   point_at "$REST_X" "$REST_Y"  # the pointer over the window gives it the keyboard
   wait_drawn $(drawn_point)
 }
+# The pointer passes a pixel beside the point first, so the window gets a
+# motion event even when the X pointer is already there.
 point_at() {
-  xdotool mousemove "$1" "$2"
+  xdotool mousemove $(( $1 + 1 )) "$2" mousemove "$1" "$2"
   wait_until "pointer_is $1 $2" "the pointer at $1,$2"
 }
 press_and_let_go() {
