@@ -77,9 +77,9 @@ void close_open_edits(GUI_App_State& app) {
 }
 
 std::string save_app_project(GUI_App_State& app) {
-    return save_project_session_with_message(app.project_path, app.controller.state, app.is_dirty,
-                                             app.last_autosave_at, app.last_save_at, "Saved project",
-                                             app.project_files);
+    return save_project_or_ask(app.project_path, app.controller.state, app.is_dirty, app.last_autosave_at,
+                               app.last_save_at, app.project_files, app.show_confirm_overlay,
+                               app.show_help_overlay, app.pending_confirm);
 }
 
 std::string open_app_project(GUI_App_State& app) {
@@ -103,7 +103,8 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
     bool replaced = false;
     std::string text = resolve_confirm_action_with_message(action, app.controller, app.project_path,
                                                            app.export_path, app.export_format, app.is_dirty,
-                                                           app.last_autosave_at, app.project_files, &replaced);
+                                                           app.last_autosave_at, app.last_save_at,
+                                                           app.project_files, &replaced);
     if (replaced) project_replaced(app);
     return text;
 }

@@ -27,6 +27,8 @@ void close_description_edits(GUI_App_State& app);
 // Closes the panel editor and every edit.
 void close_open_edits(GUI_App_State& app);
 
+// Saves, or asks first where the save would replace a file that changed on
+// disk or that this session never wrote or read.
 std::string save_app_project(GUI_App_State& app);
 std::string open_app_project(GUI_App_State& app);
 std::string reset_app_project(GUI_App_State& app, bool touch_time);

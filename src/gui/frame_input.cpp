@@ -1,5 +1,7 @@
 #include "gui/frame_input.h"
 
+#include "gui/pointer_path.h"
+
 namespace inkloom {
 
 Frame_Input read_frame_input() {
@@ -39,6 +41,7 @@ Frame_Input read_frame_input() {
         if (in.typed_count < FRAME_TYPED_CAPACITY) in.typed[in.typed_count++] = c;
     }
     in.close_requested = WindowShouldClose();
+    take_pointer_path(in);
     return in;
 }
 

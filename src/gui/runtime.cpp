@@ -18,6 +18,7 @@
 #include "gui/platform.h"
 #include "gui/project_actions.h"
 #include "gui/session_helpers.h"
+#include "gui/text_fields.h"
 #include "gui/texture_cache.h"
 #include "gui/views.h"
 #include "gui/window.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr std::int64_t DEFAULT_PAGES = 2;
 constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
+constexpr std::int64_t PROJECT_PATH_FIELD = 5;
 constexpr std::int64_t AUTOSAVE_FIELD = 6;
 
 clay::Color rgba_color(std::uint32_t rgba) {
@@ -125,7 +127,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     push_status_if_nonempty(app.status_msg, app.action_log,
                             autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
                                                        app.is_dirty, app.last_autosave_at, app.last_save_at,
-                                                       app.autosave_interval_s, app.project_files));
+                                                       app.autosave_interval_s, app.project_files,
+                                                       field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
     write_layout_trace(app, fv, trace);
 

@@ -89,6 +89,11 @@ std::string* field_ptr_for_index(GUI_App_State& app, std::int64_t idx) {
     }
 }
 
+bool field_has_keyboard(const GUI_App_State& app, std::int64_t field) {
+    return app.selected_field == field && !app.show_help_overlay && !app.show_confirm_overlay &&
+           selected_field_box(app).found;
+}
+
 bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
     if (!selected_field_box(app).found) return false;
     std::string* text = field_ptr_for_index(app, app.selected_field);

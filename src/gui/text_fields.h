@@ -28,6 +28,10 @@ std::string* field_ptr_for_index(GUI_App_State& app, std::int64_t idx);
 // the project dirty. False when the field's element is not in the layout.
 bool edit_selected_field(GUI_App_State& app, const Frame_Input& in);
 
+// Whether the field has the keyboard: it is the selected field, the latest
+// finished layout shows it and no overlay is open.
+bool field_has_keyboard(const GUI_App_State& app, std::int64_t field);
+
 // Draws the selected field's text box over its element (drawing only).
 void render_raygui_fields(GUI_App_State& app, const Frame_Input& in);
 

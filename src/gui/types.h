@@ -14,6 +14,7 @@
 #include "editor/editor_types.h"
 #include "raylib.h"
 #include "shared/config.h"
+#include "shared/files.h"
 #include "shared/layout.h"
 #include "ui/controller.h"
 
@@ -24,6 +25,7 @@ enum class Pending_Confirm_Action : std::int64_t {
     None = 0,
     Reset_Project = 1,
     Open_Project = 2,
+    Overwrite_Project = 3,  // Save over a project file that changed on disk or is another file
 };
 
 // Which overlay was shown last, and the question of a confirmation dialog:
@@ -50,13 +52,23 @@ struct Summary_View_Options {
     std::int64_t bubble_edit_cursor = 0;
 };
 
+// A project file this session wrote or read, with what it held then.
+struct Session_Project_File {
+    std::string key;  // absolute, cleaned, links resolved
+    File_Stamp stamp;
+};
+
 // The project files this session may overwrite on its own: those the
-// current project was saved to or opened from (absolute, cleaned paths).
-// Autosave writes only to one of them, or to a path where no file exists
-// yet, so it never replaces another project's file.
+// current project was saved to or opened from, each as it was then. A save
+// writes without asking only to one of them that still holds what this
+// session wrote or read, or to a path where no file exists yet, so it never
+// replaces another project's file or a change made by another program.
 struct Session_Project_Files {
-    std::vector<std::string> owned_paths;
-    std::string waiting_notice_for;  // the path autosave last said it waits for
+    std::vector<Session_Project_File> owned;
+    // The file the current project was last saved to or opened from, as the
+    // path field named it; empty while the project was never saved.
+    std::string project_file;
+    std::string autosave_notice;  // what autosave last said about a file it leaves alone
 };
 
 // The bubble whose text the bubble editor's field (text field 7) edits:

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "adapters/project_image_urls.h"
 #include "core/state.h"
 #include "support/test_support.h"
 
@@ -516,6 +517,55 @@ TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {
     const Result<Comic_State> loaded = load_project(path);
     ASSERT_TRUE(loaded.is_ok());
     EXPECT_EQ(loaded.value, full_state());
+}
+
+// Local panel images inside the project's folder are kept relative to it,
+// and a relative one is read from the project's folder (also the
+// "file://./assets/..." of older files), so a project finds its images from
+// any working folder.
+TEST(ProjectImages, LocalImagesAreKeptRelativeToTheProjectFile) {
+    Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    const std::string here = std::filesystem::current_path().string();
+    const std::string parent = std::filesystem::current_path().parent_path().string();
+    struct Case {
+        std::string url;
+        std::string project;
+        std::string stored;  // written to the file
+        std::string read;    // the stored URL read back from the file
+    };
+    const Case cases[] = {
+        {"file://books/assets/x.png", "books/s.comic.json", "file://./assets/x.png", "file://books/assets/x.png"},
+        {"file://" + here + "/books/assets/x.png", "books/s.comic.json", "file://./assets/x.png",
+         "file://books/assets/x.png"},
+        {"file://./assets/x.png", "./s.comic.json", "file://./assets/x.png", "file://./assets/x.png"},
+        {"file://./assets/x.png", here + "/s.comic.json", "file://./assets/x.png", "file://./assets/x.png"},
+        {"file://./assets/x.png", "/abs/p/s.comic.json", "file://" + here + "/assets/x.png",
+         "file://" + here + "/assets/x.png"},
+        {"file://../x.png", "s.comic.json", "file://" + parent + "/x.png", "file://" + parent + "/x.png"},
+        {"file:///tmp/p1.png", "books/s.comic.json", "file:///tmp/p1.png", "file:///tmp/p1.png"},
+        {"https://images.example.test/p.png", "books/s.comic.json", "https://images.example.test/p.png",
+         "https://images.example.test/p.png"},
+    };
+    for (const Case& tc : cases) {
+        EXPECT_EQ(image_url_for_project_file(tc.url, tc.project), tc.stored) << tc.url << " in " << tc.project;
+        EXPECT_EQ(image_url_from_project_file(tc.stored, tc.project), tc.read) << tc.stored << " in " << tc.project;
+    }
+    // An older file's "./assets" image, opened from another folder.
+    EXPECT_EQ(image_url_from_project_file("file://./assets/x.png", "/abs/p/s.comic.json"),
+              "file:///abs/p/assets/x.png");
+
+    // Through the store: the caller's state is left as it was.
+    Comic_State state = new_initial_state();
+    state.panel_images["p1"] = {"file://books/assets/x.png", 4, 4, 1, ""};
+    ASSERT_TRUE(is_ok(save_project("books/s.comic.json", state)));
+    EXPECT_EQ(state.panel_images["p1"].url, "file://books/assets/x.png");
+    EXPECT_NE(read_file("books/s.comic.json").find("\"url\": \"file://./assets/x.png\""), std::string::npos);
+    std::filesystem::create_directories("elsewhere");
+    test::Scoped_Cwd away(dir.file("elsewhere"));
+    Result<Comic_State> loaded = load_project("../books/s.comic.json");
+    ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+    EXPECT_EQ(loaded.value.panel_images["p1"].url, "file://../books/assets/x.png");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,10 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
     ASSERT_TRUE(run.succeeded()) << run.out << run.err;
     ASSERT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
 
-    const Result<Rgba_Image> saved = load_rgba_image(dir.file("assets/edited_p1.png"));
+    const std::vector<std::string> edited = test::folder_entries(dir.file("assets"));
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].rfind("unsaved-p1-", 0), 0u) << edited[0];
+    const Result<Rgba_Image> saved = load_rgba_image(dir.file("assets/" + edited[0]));
     ASSERT_TRUE(saved.is_ok());
     const Rgba_Image& png = saved.value;
     ASSERT_EQ(png.width, IMAGE_W);
@@ -111,10 +115,14 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         const float s = image.width / IMAGE_W;
         return Vector2{image.x + ix * s, image.y + iy * s};
     };
-    auto move = [&](Vector2 p) {
-        xdotool({"mousemove", std::to_string(static_cast<int>(window.x + p.x)),
-                 std::to_string(static_cast<int>(window.y + p.y))});
+    // The xdotool words of a pointer move to a window point.
+    auto move_words = [&](Vector2 p) {
+        return std::vector<std::string>{"mousemove", std::to_string(static_cast<int>(window.x + p.x)),
+                                        std::to_string(static_cast<int>(window.y + p.y))};
     };
+    auto move = [&](Vector2 p) { xdotool(move_words(p)); };
+    // Along the stroke's row of the image.
+    auto along = [&](float ix) { return move_words(screen(ix, 24.5f)); };
 
     // One frame of the window, as its own loop runs it.
     Frame_Input in;
@@ -145,17 +153,22 @@ TEST(Editor_Window, DISABLED_WindowSession) {
             return std::abs(in.mouse_x - p.x) <= 1.0f && std::abs(in.mouse_y - p.y) <= 1.0f;
         });
     };
-    auto button = [&](const char* action, bool down) {
-        xdotool({action, "1"});
+    // The left button goes down or up (with the pointer moves of `words`
+    // before or after it, in the same call), until the window read it.
+    auto button = [&](const char* action, bool down, std::vector<std::string> words = {}) {
+        words.insert(down ? words.begin() : words.end(), {action, "1"});
+        xdotool(words);
         return frames_until(action, [&] { return in.left_down == down; });
     };
 
     ASSERT_TRUE(frames_until("the editor laid out", [&] { return image.width > 0; }));
-    // A stroke across the image, one move per frame at least.
+    // A stroke across the image. The pointer moves on right after the press
+    // and right before the release, mostly before the window's next frame:
+    // the stroke still runs from the press point to the release point.
     ASSERT_TRUE(point_at(screen(10, 24.5f)));
-    ASSERT_TRUE(button("mousedown", true));
-    for (int k = 1; k <= 4; ++k) ASSERT_TRUE(point_at(screen(10 + 11.0f * k, 24.5f)));
-    ASSERT_TRUE(button("mouseup", false));
+    ASSERT_TRUE(button("mousedown", true, along(21)));
+    for (int k = 2; k <= 3; ++k) ASSERT_TRUE(point_at(screen(10 + 11.0f * k, 24.5f)));
+    ASSERT_TRUE(button("mouseup", false, along(54)));
     // The adjustment panel opens on the press of its button.
     ASSERT_TRUE(point_at(centre(layout.adjust_button)));
     ASSERT_TRUE(button("mousedown", true));
@@ -193,7 +206,7 @@ TEST(Editor_Window, DISABLED_WindowSession) {
 
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Panel edit saved");
-    EXPECT_EQ(app.controller.state.panel_images["p1"].url, "file://./assets/edited_p1.png");
+    EXPECT_EQ(app.controller.state.panel_images["p1"].url.rfind("file://./assets/unsaved-p1-", 0), 0u);
     EXPECT_TRUE(app.is_dirty);
 
     pen_tablet_cleanup(app.pen);
