@@ -13,6 +13,10 @@
 // The counters give the elements declared with an id, the render commands
 // and the draw operations of the frame: the screen with the most elements is
 // the busiest.
+//
+// BM_WholeFrameLongIdea: the same comic's Story screen with a 2 MB story
+// idea being typed into, the part the text box shows worked out too: its
+// time should stay that of the 20-page Story screen, whatever the idea's length.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +33,7 @@
 #include "gui/bridge/fonts.h"
 #include "gui/platform.h"
 #include "gui/runtime.h"
+#include "gui/text_fields.h"
 #include "gui/texture_cache.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/profile.h"
@@ -158,7 +163,11 @@ void unload_glyphs(Glyph_Font& g) {
     g = {};
 }
 
-void BM_WholeFrame20Pages(benchmark::State& bench) {
+// Whole frames of the project on one screen, as the window runs them: the
+// update, the layout and the draw operations; per_frame adds what else the
+// window works out each frame before it draws.
+template <typename Per_Frame>
+void run_whole_frames(benchmark::State& bench, Comic_State state, App_Screen screen, Per_Frame per_frame) {
     const Desktop_Platform before = install_desktop_platform(loaded_textures_platform());
     std::vector<std::byte> memory(clay::min_memory_size());
     clay::initialize(memory, {1280, 800}, {});
@@ -174,8 +183,8 @@ void BM_WholeFrame20Pages(benchmark::State& bench) {
         bench.SetLabel("no font file: stand-in text widths");
     }
 
-    GUI_App_State app = new_gui_app_state(twenty_page_comic(), 0.0);
-    app.controller.active_screen = static_cast<App_Screen>(bench.range(0));
+    GUI_App_State app = new_gui_app_state(std::move(state), 0.0);
+    app.controller.active_screen = screen;
     Frame_Input in;
     in.screen_w = 1280;
     in.screen_h = 800;
@@ -193,6 +202,7 @@ void BM_WholeFrame20Pages(benchmark::State& bench) {
         ops.clear();
         image_trace.clear();
         gui::append_draw_operations(step.commands, options, ops, image_trace);
+        per_frame(app);
         commands = step.commands.size();
         benchmark::DoNotOptimize(ops.data());
     }
@@ -211,6 +221,32 @@ void BM_WholeFrame20Pages(benchmark::State& bench) {
     clay::set_current_context(nullptr);
     install_desktop_platform(before);
 }
+
+void BM_WholeFrame20Pages(benchmark::State& bench) {
+    run_whole_frames(bench, twenty_page_comic(), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
+}
 BENCHMARK(BM_WholeFrame20Pages)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// The Story screen of the 20-page comic with a 2 MB story idea being typed
+// into (the idea field selected, its cursor at the end), with the part of
+// the idea that the field's text box shows worked out as the window does:
+// the frame should cost about what it costs with a short idea (60 frames a
+// second want under 16 ms).
+void BM_WholeFrameLongIdea(benchmark::State& bench) {
+    Comic_State comic = twenty_page_comic();
+    std::string idea;
+    while (idea.size() < 2 * 1024 * 1024) idea += "A lighthouse keeper befriends a storm that visits every winter. ";
+    comic.story_idea = std::move(idea);
+    const clay::Text_Config box_text{.font_id = gui::CLAY_FONT_BODY, .font_size = 16};
+    std::size_t shown = 0;
+    run_whole_frames(bench, std::move(comic), App_Screen::Story, [&](GUI_App_State& app) {
+        const Visible_Text v = visible_text(app.controller.state.story_idea, app.field_cursor, 900.0f,
+                                            [&](std::string_view c) { return gui::clay_measure_text(c, box_text, nullptr).width; });
+        shown = v.end - v.begin;
+        benchmark::DoNotOptimize(shown);
+    });
+    bench.counters["box_bytes"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_WholeFrameLongIdea)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -49,7 +49,11 @@ struct Frame_Input {
     // entry takes its characters from here.
     std::array<std::int32_t, FRAME_TYPED_CAPACITY> typed{};
     std::size_t typed_count = 0;
-    bool close_requested = false;  // the window system asked the window to close
+    // The window system asked the window to close: close_requested when the
+    // program was told to end (SIGTERM, SIGINT), close_asked when the user
+    // asked (the window manager's close), which may ask about unsaved work first.
+    bool close_requested = false;
+    bool close_asked = false;
     // Where the pointer was while the left button was held since the last
     // frame, in the order the window system reported it: the press point
     // first when the button went down, the release point last when it came

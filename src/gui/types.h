@@ -26,6 +26,7 @@ enum class Pending_Confirm_Action : std::int64_t {
     Reset_Project = 1,
     Open_Project = 2,
     Overwrite_Project = 3,  // Save over a project file that changed on disk or is another file
+    Leave_Session = 4,  // ending the window session with unsaved work
 };
 
 // Which overlay was shown last, and the question of a confirmation dialog:
@@ -102,11 +103,12 @@ struct Panel_Texture_Cache {
 };
 
 inline constexpr std::size_t FIELD_BUF_SIZE = 1024;
+inline constexpr std::size_t WORKSPACE_SCROLL_SLOTS = 9;  // the eight screens and the panel editor
 inline constexpr std::size_t WIREFRAME_CELL_CAPACITY = 16;
 
 struct GUI_App_State {
     App_Controller controller;
-    std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9
+    std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9; -1: none
     std::string export_path;
     std::string project_path;
     std::string local_script_pages;      // pages asked of the script service, as typed
@@ -148,7 +150,13 @@ struct GUI_App_State {
     // to (-1: none yet) and its byte offset in that field's text.
     std::int64_t cursor_field = -1;
     std::size_t field_cursor = 0;
+    std::size_t cursor_text_size = 0;  // the text's length when the cursor was last placed
     Overlay_Fade overlay_fade;   // the overlay that fades out once closed
+    bool session_end_requested = false;  // the user chose to end the session; the frame loop stops
+    // The workspace's scroll offset kept per screen (the last slot while the
+    // panel editor is open), and the slot the workspace showed last (-1: none yet).
+    std::array<float, WORKSPACE_SCROLL_SLOTS> workspace_scroll_y{};
+    std::int64_t workspace_scroll_slot = -1;
     std::string layout_trace_written;  // the layout trace line written last (empty: none yet)
 };
 
@@ -165,6 +173,11 @@ struct Frame_Values {
     bool has_deepseek_key = false;
     bool has_fal_key = false;
     bool interaction_locked = false;  // an overlay was open when the frame began
+    bool confirm_was_open = false;    // the confirmation dialog was open when the frame began
+    // The selected field was shown (in the latest layout) when the frame
+    // began, with no overlay and no panel editor open: it has the keyboard,
+    // so printable keys are typed into it rather than read as commands.
+    bool field_has_keyboard = false;
     std::int64_t pages_count = 0;
     std::int64_t autosave_secs = 0;
     bool shift_down = false;

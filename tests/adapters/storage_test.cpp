@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "adapters/project_image_urls.h"
 #include "core/state.h"
 #include "support/test_support.h"
@@ -139,7 +141,7 @@ Comic_State full_state() {
     s.characters = {hero, Character{}};
     s.panel_images["p1"] = {"file:///tmp/p1.png", 1024, 768, -5, "a door, night"};
     s.panel_images["p2"] = {};
-    s.panel_errors["p2"] = "rate limited \xff";  // bytes that are not UTF-8 are kept as they are
+    s.panel_errors["p2"] = "rate limited \xef\xbf\xbd";
     s.page_layouts = {{1, "grid-2x2", {{"p1", 1, {0.0f, 0.5f, 0.25f, 0.125f}}}, 2480, 3508}};
     Speech_Bubble bubble{"b1", "p1", Bubble_Type::Shout, "HEY!", {12.5f, -3.25f}, {200.0f, 80.75f}, "bottom-left",
                          {40.0f, 300.0f}, {"#ffffff", "#000000", 2.0f, 12.0f, "Comic", 18.5f, "#111111", 8.0f}, "c1"};
@@ -214,6 +216,36 @@ TEST(ProjectDocument, ControlCharactersAreEscapedAndLinesStayWhole) {
         EXPECT_TRUE(u == '\n' || (u >= 0x20 && u != 0x7f)) << static_cast<int>(u);
     }
     EXPECT_NE(text.back(), '\n');
+}
+
+// Bytes that are no UTF-8 (pasted, or kept from an older file) are written
+// as U+FFFD, so every JSON reader takes the file; valid text stays as it is.
+TEST(ProjectDocument, TextThatIsNoUtf8IsWrittenAsReplacementCharacters) {
+    struct Case {
+        std::string stored;
+        std::string read_back;
+    };
+    const Case cases[] = {
+        {"rate limited \xff", "rate limited \xef\xbf\xbd"},
+        {"cut \xe2\x9c", "cut \xef\xbf\xbd"},
+        {"overlong \xc0\xaf and surrogate \xed\xa0\x80", "overlong \xef\xbf\xbd\xef\xbf\xbd and surrogate "
+                                                        "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"fine \xc3\xa9\xf0\x9f\x8e\xa8", "fine \xc3\xa9\xf0\x9f\x8e\xa8"},
+    };
+    Temp_Dir dir;
+    for (const Case& c : cases) {
+        Comic_State state = new_initial_state();
+        state.story_idea = c.stored;
+        state.speech_bubbles["p\xff"] = {Speech_Bubble{.id = "b1", .text = c.stored}};
+        const std::string path = dir.file("p.json");
+        ASSERT_TRUE(is_ok(save_project(path, state)));
+        EXPECT_TRUE(nlohmann::json::accept(read_file(path))) << c.stored;
+        const Result<Comic_State> loaded = load_project(path);
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        EXPECT_EQ(loaded.value.story_idea, c.read_back);
+        ASSERT_TRUE(loaded.value.speech_bubbles.contains("p\xef\xbf\xbd"));
+        EXPECT_EQ(loaded.value.speech_bubbles.at("p\xef\xbf\xbd").front().text, c.read_back);
+    }
 }
 
 TEST(ProjectDocument, NonFiniteFloatsReadBack) {

@@ -29,7 +29,7 @@ constexpr const char* BUBBLE_TEXT = "Hello storm";
 // The colour of every downloaded panel image (256 x 256).
 constexpr std::array<int, 3> PANEL_RGB{200, 220, 240};
 
-// The walk itself. Screens are shown with their digit keys, the layout and
+// The walk itself. Screens are shown with Alt and their digit keys, the layout and
 // the save are asked for with their shortcuts (F7, Ctrl+S), everything else
 // with the mouse. The pointer rests on an empty part of the pipeline bar for
 // each screenshot, so no hover look changes the places the test looks at.
@@ -45,10 +45,10 @@ std::string walk_script(bool with_editor) {
     s += std::string("type_text '") + IDEA + "'\n";
     s += "click btn_script\n"
          "wait_status 'Generated DeepSeek script'\n"
-         "key 2\n"
+         "key alt+2\n"
          "wait_screen Script\n"
          "shot script\n"
-         "key 4\n"
+         "key alt+4\n"
          "wait_screen Panels\n"
          "click btn_panels_gen_all\n"
          "wait_status 'Generated 2 panels via FAL'\n"
@@ -56,11 +56,11 @@ std::string walk_script(bool with_editor) {
          "shot panels\n"
          "key F7\n"
          "wait_status 'Auto layout generated'\n"
-         "key 5\n"
+         "key alt+5\n"
          "wait_screen Layout\n"
          "shot layout\n";
     if (with_editor) {
-        s += "key 4\n"
+        s += "key alt+4\n"
              "wait_screen Panels\n"
              "click btn_panel_draw\n"
              "wait_box EditorCanvas\n"
@@ -74,7 +74,7 @@ std::string walk_script(bool with_editor) {
              "wait_status 'Saved project'\n"
              "wait_until 'ls assets/*-p1-*.png >/dev/null 2>&1' 'edited image of p1'\n";
     }
-    s += "key 6\n"
+    s += "key alt+6\n"
          "wait_screen Speech\n"
          "click btn_bubble_add\n"
          "wait_status 'Added bubble'\n"
@@ -87,7 +87,7 @@ std::string walk_script(bool with_editor) {
          "shot bubbles\n"
          "key ctrl+s\n"
          "wait_status 'Saved project'\n"
-         "key 7\n"
+         "key alt+7\n"
          "wait_screen Export\n"
          "click btn_export_now\n"
          "wait_status 'Exported PDF'\n"

@@ -1,6 +1,7 @@
 // The screens in the real window under Xvfb: a project made offline by the
 // console ("quick local all"), opened in the window with Ctrl+O, each
-// screen shown with its digit key and photographed. The pictures are
+// screen shown with Alt and its digit key (a digit alone is typed into the
+// story idea, which has the keyboard) and photographed. The pictures are
 // checked where the screens put their texts, the panel image and the
 // Export screen's ready callout.
 
@@ -25,7 +26,7 @@ const std::string SCREENS_SESSION = test::window_session_script(
     "key ctrl+o\n"
     "wait_status 'Opened project'\n"
     "for screen in 1:Story 2:Script 3:Characters 4:Panels 7:Export 8:Community; do\n"
-    "  key ${screen%%:*}\n"
+    "  key alt+${screen%%:*}\n"
     "  wait_screen ${screen#*:}\n"
     "  shot ${screen%%:*}\n"
     "done\n"
