@@ -274,10 +274,7 @@ void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& ste
 
 App_Error run_gui_app(Comic_State& state) {
     const App_Error opened = open_desktop_window();
-    if (!is_ok(opened)) {
-        std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
-        return opened;
-    }
+    if (!is_ok(opened)) return opened;
     // The user's close request asks about unsaved work before it ends the session.
     watch_close_requests();
     Desktop_Platform headless = install_desktop_platform(window_platform());

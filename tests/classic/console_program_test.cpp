@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classic/placeholders.h"
 #include "support/console_run.h"
 #include "support/fake_curl.h"
 #include "support/fake_programs.h"
@@ -62,7 +63,7 @@ TEST_P(Classic_Console_Format, OneLineFromIdeaToTheExport) {
         test::tool_output({"qpdf", "--check", out});
     } else {
         EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), c.entries);
-        EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel001.png"}), "LOCAL PANEL IMAGE");
+        EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel001.png"}), classic::LOCAL_PANEL_FILE_BYTES);
     }
 }
 
@@ -104,8 +105,8 @@ TEST_F(Classic_Console, WalkSaveAndOpenAgain) {
 
     test::Program_Run how = test::offline_run(dir.path());
     const Process_Result gui = test::run_program(INKLOOM_CLASSIC_BIN, {"gui"}, how);
-    EXPECT_EQ(gui.out, "inkloom: phase6 cli runtime\nDeepSeek configured: false\n"
-                       "Error: cannot open the desktop window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    EXPECT_EQ(gui.out, "inkloom: phase6 cli runtime\nDeepSeek configured: false\n");
+    EXPECT_EQ(gui.err, "Error: cannot open the desktop window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
     EXPECT_EQ(gui.exit_code, 1);
 }
 

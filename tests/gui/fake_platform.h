@@ -1,7 +1,8 @@
 #pragma once
 // A desktop platform for tests: a clock the test sets, a clipboard the test
 // fills, and textures "loaded" from any file whose content starts with "IMG"
-// (the others fail, as a broken image file would). Installed for a scope.
+// or a PNG signature (the others fail, as a broken image file would).
+// Installed for a scope.
 
 #include <map>
 #include <memory>
@@ -33,7 +34,8 @@ public:
             .load_texture =
                 [s](const std::string& path) {
                     s->loads.push_back(path);
-                    if (!file_exists(path) || read_file(path).rfind("IMG", 0) != 0) return Texture2D{};
+                    const std::string bytes = file_exists(path) ? read_file(path) : "";
+                    if (!bytes.starts_with("IMG") && !bytes.starts_with("\x89PNG")) return Texture2D{};
                     return Texture2D{.id = s->next_id++, .width = 8, .height = 8, .mipmaps = 1, .format = 7};
                 },
             .unload_texture = [s](Texture2D t) { s->unloaded_ids.push_back(t.id); },

@@ -1,6 +1,5 @@
 #include "classic/gui/window.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "classic/gui/draw.h"
@@ -15,10 +14,7 @@ namespace inkloom::classic {
 
 App_Error run_gui_app(Comic_State& state) {
     const App_Error opened = open_desktop_window();
-    if (!is_ok(opened)) {
-        std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
-        return opened;
-    }
+    if (!is_ok(opened)) return opened;
     Desktop_Platform headless = install_desktop_platform(window_platform());
     Classic_Window win = new_classic_window(std::move(state), gui_now());
 
