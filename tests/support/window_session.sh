@@ -35,9 +35,9 @@
 #                            ImageMagick names it (black is "srgb(0,0,0)")
 #   wait_colour X Y COLOUR   until the screen shows COLOUR at (X, Y)
 #   press_until X Y PX PY COLOUR   the left button held at (X, Y) until COLOUR shows at (PX, PY)
-#   hover_at X Y             the pointer moved to (X, Y) until the control there shows
-#                            its hover look (so the window has read every earlier event,
-#                            the last release too)
+#   hover_at X Y             the pointer moved to (X, Y), from outside the control there,
+#                            until the control shows its hover look (so the window has
+#                            read every earlier event, the last release too)
 #   click_until X Y PX PY COLOUR   hover_at, then press_until
 #   click_until_file X Y FILE      hover_at, then the button held until FILE is written
 #   hold_until KEYS CONDITION WHAT  keys held until the shell CONDITION holds
@@ -49,7 +49,8 @@
 #   wait_file PATH           until a non-empty file is at PATH
 #   wait_drawn X Y           until the screen at (X, Y) is not the X root's black
 #   wait_end                 until the program has ended by itself (status.txt)
-#   stop                     SIGTERM, status.txt
+#   stop                     SIGTERM, then at most WAIT_SECONDS until the program ends
+#                            (else SIGKILL and a note in walk.txt), status.txt
 
 WAIT_SECONDS=${WAIT_SECONDS:-60}
 REST_X=${REST_X:-900}
@@ -57,8 +58,20 @@ REST_Y=${REST_Y:-40}
 RECORD=${RECORD:-boxes.txt}
 
 note() { echo "$*" >> walk.txt; }
+# Whether the program ends within WAIT_SECONDS.
+ended_within() {
+  ended_by=$(( $(date +%s) + WAIT_SECONDS ))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$(date +%s)" -lt "$ended_by" ] || return 1
+    sleep 0.05
+  done
+}
 stop() {
   kill -TERM "$pid" 2>/dev/null
+  if ! ended_within; then
+    note "stuck: the program still ran $WAIT_SECONDS s after SIGTERM"
+    kill -KILL "$pid" 2>/dev/null
+  fi
   wait "$pid"
   echo $? > status.txt
 }
@@ -81,11 +94,7 @@ wait_until() {
 }
 wait_file() { wait_until "[ -s '$1' ]" "file $1"; }
 wait_end() {
-  wait_end_at=$(( $(date +%s) + WAIT_SECONDS ))
-  while kill -0 "$pid" 2>/dev/null; do
-    [ "$(date +%s)" -lt "$wait_end_at" ] || give_up "the program to end"
-    sleep 0.05
-  done
+  ended_within || give_up "the program to end"
   wait "$pid"
   echo $? > status.txt
 }
@@ -93,7 +102,6 @@ wait_end() {
 start_window() {
   INKLOOM_ELEMENT_BOXES="${INKLOOM_ELEMENT_BOXES:-$PWD/$RECORD}" "$@" > out.txt 2> err.txt &
   pid=$!
-  note "started"
 }
 
 # Pixels, read as numbers whatever name ImageMagick gives the colour.

@@ -11,6 +11,7 @@
 
 #include "classic/gui/controls.h"
 #include "classic/gui/window_state.h"
+#include "classic_window_points.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
 
@@ -24,18 +25,12 @@ using test::Temp_Dir;
 
 constexpr int SCREEN_W = 1280;
 constexpr int SCREEN_H = 1024;
-const std::string ACCENT = "srgb(99,102,241)";
-const std::string NAV_MARKER = "srgb(180,182,255)";
-
-std::string xy(float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); }
-// A point of a control's own fill, left of its label, where its hover look shows.
-std::string fill_of(const Rectangle& r) { return xy(r.x + 5, r.y + r.height / 2); }
-// The active screen's marker bar on its navigation item.
-std::string nav_marker(const classic::Classic_Controls& c, int screen) {
-    return xy(c.nav[static_cast<std::size_t>(screen)].x + 3, c.nav[static_cast<std::size_t>(screen)].y + 16);
-}
-// A place inside an active choice (format) right of its label.
-std::string choice_inside(const Rectangle& r) { return xy(r.x + r.width - 8, r.y + r.height / 2); }
+const std::string& ACCENT = test::CLASSIC_ACCENT;
+const std::string& NAV_MARKER = test::CLASSIC_NAV_MARKER;
+using test::choice_inside;
+using test::fill_of;
+using test::nav_marker;
+using test::xy;
 
 // Every click waits until the control under the pointer shows its hover
 // look, so the window has read the previous click's release, and holds the
@@ -54,8 +49,8 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     };
     // The idea field, selected from the start, is the field's own darker fill.
     const std::string idea_selected = xy(c.idea_rec.x + 4, c.idea_rec.y + c.idea_rec.height / 2) + " 'srgb(20,20,30)'";
-    std::string s = "start_window \"$1\" gui\n";
-    s += "wait_colour " + nav_marker(c, 0) + " '" + NAV_MARKER + "'\nimport -window root story.png\n";
+    std::string s = test::classic_session_start(c);
+    s += "import -window root story.png\n";
     s += "press_until " + fill_of(c.idea_rec) + " " + idea_selected + "\n";
     // The typed idea shows in the field and to its right.
     s += "type_into " + xy(c.idea_rec.x, c.idea_rec.y) + " " + std::to_string(SCREEN_W - static_cast<int>(c.idea_rec.x)) +
