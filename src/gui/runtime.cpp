@@ -148,7 +148,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
     handle_plain_keys(app, in, fv);
-    if (fv.bp == Breakpoint::Compact) app.sidebar_collapsed = true;
+    fold_sidebar_for_breakpoint(app, fv.bp);
     handle_screen_keys(app, in, fv);
 
     fv.pages_count = parse_pages_or_default(app.local_script_pages, DEFAULT_PAGES);

@@ -39,7 +39,10 @@
 #                            until the control shows its hover look (so the window has
 #                            read every earlier event, the last release too)
 #   click_until X Y PX PY COLOUR   hover_at, then press_until
-#   click_until_file X Y FILE      hover_at, then the button held until FILE is written
+#   click_holding X Y CONDITION WHAT  hover_at, then the button held until CONDITION holds
+#   click_until_file X Y FILE      the same until FILE is written
+#   click_in X Y W H         the pointer to the rectangle until its pixels change (hover),
+#                            the button held until they change again (a list row)
 #   hold_until KEYS CONDITION WHAT  keys held until the shell CONDITION holds
 #   type_into X Y W H TEXT   typed in short pieces, each until the screen in the
 #                            rectangle changed
@@ -229,9 +232,22 @@ click_until() {
   hover_at "$1" "$2"
   press_until "$@"
 }
-click_until_file() {
+click_holding() {
   hover_at "$1" "$2"
-  hold_button_until "$1" "$2" "[ -s '$3' ]" "file $3"
+  hold_button_until "$1" "$2" "$3" "$4"
+}
+click_until_file() { click_holding "$1" "$2" "[ -s '$3' ]" "file $3"; }
+# A control whose own pixels show both the hover and the press (a list row):
+# the pointer to the rectangle's middle until the rectangle changed, the
+# button held until it changed again.
+click_in() {
+  before=$(region_mark "$1" "$2" "$3" "$4")
+  xdotool mousemove $(( $1 + $3 / 2 )) $(( $2 + $4 / 2 ))
+  wait_until "[ \"\$(region_mark $1 $2 $3 $4)\" != '$before' ]" "the hover look in $3x$4+$1+$2"
+  hovered=$(region_mark "$1" "$2" "$3" "$4")
+  xdotool mousedown 1
+  wait_until "[ \"\$(region_mark $1 $2 $3 $4)\" != '$hovered' ]" "the press in $3x$4+$1+$2"
+  xdotool mouseup 1
 }
 hold_until() {
   xdotool keydown "$1"

@@ -1,0 +1,160 @@
+// inkloom-classic's real window under Xvfb on low screens (1280x720 and
+// 1280x800), driven with X events: the wheel scrolls the main column until
+// the Panels screen's card shows, a click on its second list row and one on
+// its Generate button make that panel's placeholder again, the action log's
+// "DiagFile" writes the diagnostics file (autosave is switched off on the way). Escape then keeps the session; the
+// window system's close request asks first (the project has changes), "n"
+// stays, and "y" after a second request ends it with status 0.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "classic/gui/controls.h"
+#include "classic/gui/summary_views.h"
+#include "classic/placeholders.h"
+#include "classic_window_points.h"
+#include "core/state.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+using test::Temp_Dir;
+
+const std::string& NAV_MARKER = test::CLASSIC_NAV_MARKER;
+const std::string CARD = "srgb(24,24,32)";
+const std::string BACKGROUND = "srgb(13,13,18)";
+using test::fill_of;
+using test::nav_marker;
+using test::xy;
+
+// Besides the shared helpers:
+//   close_window              the window manager's close request (WM_DELETE_WINDOW), as Alt+F4 sends it
+//   scroll_until X Y COLOUR   wheel notches down over the main column, each until the column
+//                             moved, until COLOUR shows at (X, Y)
+constexpr const char* LOW_SCREEN_PROCEDURES = R"sh(
+close_window() {
+  python3 - "$(xdotool search --name 'inkloom gui' | head -1)" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class Message(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", Message), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+event = Event()
+event.xclient.type = 33
+event.xclient.window = int(sys.argv[1])
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
+x.XFlush(display)
+PY
+}
+scroll_until() {
+  xdotool mousemove 500 300
+  while ! screen_colour_is $1 $2 "$3"; do
+    column=$(region_mark 300 100 600 400)
+    xdotool click 5
+    wait_until "screen_colour_is $1 $2 '$3' || [ \"\$(region_mark 300 100 600 400)\" != '$column' ]" \
+      "scrolling to $3 at $1,$2"
+  done
+}
+)sh";
+
+std::string low_screen_session(int w, int h) {
+    const classic::Classic_Controls top = classic::build_controls(classic::frame_geometry(w, h));
+    const classic::Classic_Frame_Values end = classic::frame_geometry(w, h, 100000);
+    const classic::Classic_Controls c = classic::build_controls(end);
+    Comic_State two_panels = new_initial_state();
+    two_panels.script = classic::gui::build_local_script("idea", 2);
+    const classic::Panels_Detail card =
+        classic::panels_detail_view(two_panels, end.log_x, end.lower_y, end.detail_w, classic::DETAIL_CARD_H, 0);
+    // The right-hand card's band, where it shows only at the end of the scroll.
+    const std::string band = xy(static_cast<float>(end.log_x + end.detail_w - 40), static_cast<float>(end.lower_y + 18));
+    // Inside the confirmation dialog's card, right of its buttons: the window's
+    // background there once the dialog is gone.
+    const std::string dialog = xy(c.confirm_no_btn.x + c.confirm_no_btn.width + 30, c.confirm_no_btn.y - 4);
+    auto click_to_screen = [&](const Rectangle& btn, int screen) {
+        return "click_until " + fill_of(btn) + " " + nav_marker(top, screen) + " '" + NAV_MARKER + "'\n";
+    };
+
+    std::string s = std::string(LOW_SCREEN_PROCEDURES) + test::classic_session_start(top);
+    s += click_to_screen(top.script_btn, 1);
+    s += click_to_screen(top.panels_btn, 3);
+    // The "< Pn" button under the summary card, right of its label: there only
+    // once the scroll has come to its very end.
+    const std::string scrolled_to_end = xy(c.summary_prev_btn.x + 46, c.summary_prev_btn.y + 12);
+    s += "scroll_until " + scrolled_to_end + " 'srgb(30,30,42)'\n";
+    s += "wait_colour " + band + " 'srgb(22,22,30)'\nimport -window root panels.png\n";
+    // Autosave off (its badge on the status card turns red), so the changes stay unsaved.
+    const int status_y = end.lower_y - classic::STATUS_CARD_ABOVE + 14;
+    s += "click_until " + fill_of(c.autosave_btn) + " " + xy(610, static_cast<float>(status_y + 131)) +
+         " 'srgb(50,18,18)'\n";
+    // Only a regeneration of the second panel writes it as the first file of a new folder.
+    const Rectangle& row = card.rows.at(1).rect;
+    s += "click_in " + xy(row.x, row.y) + " " + xy(row.width, row.height) + "\n";
+    s += "click_holding " + fill_of(card.retry_btn) +
+         " 'ls comic-gui-local-panels-*/panel_001_panel_local_002.png > /dev/null 2>&1' 'the second panel again'\n";
+    s += click_to_screen(top.nav[0], 0);
+    s += "wait_colour " + band + " 'srgb(30,30,42)'\nimport -window root story.png\n";  // the action log's Clear button
+    s += "click_until_file " + fill_of(c.diag_file_btn) + " gui_diagnostics.txt\n";
+    // Escape keeps the session: once the window has read it (a hover look shown
+    // after it), the help card still opens and closes.
+    s += "xdotool key Escape\nhover_at " + fill_of(top.nav[1]) + "\n";
+    s += "hold_until slash \"screen_colour_is 1060 448 '" + CARD + "'\" 'the help card'\n";
+    s += "hold_until Escape \"screen_colour_is 1060 448 '" + BACKGROUND + "'\" 'the help card closed'\n";
+    s += "close_window\nwait_colour " + dialog + " '" + CARD + "'\nimport -window root leave.png\n";
+    s += "hold_until n \"screen_colour_is " + dialog + " '" + BACKGROUND + "'\" 'the dialog closed'\n";
+    s += "close_window\nwait_colour " + dialog + " '" + CARD + "'\n";
+    s += "xdotool keydown y\nwait_end\nxdotool keyup y\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Window_Low_Screens, ScrollReachesThePanelCardAndTheLogAndClosingAsksFirst) {
+    const struct {
+        int w, h;
+    } sizes[] = {{1280, 720}, {1280, 800}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Temp_Dir dir;
+        test::Program_Run how = test::offline_run(dir.path());
+        how.set_env.emplace_back("TMPDIR", dir.path());
+        const Process_Result run =
+            test::run_under_xvfb(low_screen_session(size.w, size.h), INKLOOM_CLASSIC_BIN, how, size.w, size.h);
+        ASSERT_TRUE(run.succeeded()) << run.err;
+        EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+        EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+        EXPECT_NE(read_file(dir.file("gui_diagnostics.txt")).find("screen=Story"), std::string::npos)
+            << read_file(dir.file("gui_diagnostics.txt"));
+
+        // Scrolled to the end, the lower cards show whole above the window's bottom.
+        const classic::Classic_Frame_Values end = classic::frame_geometry(size.w, size.h, 100000);
+        const std::string panels = dir.file("panels.png");
+        EXPECT_EQ(test::pixel(panels, end.log_x + end.detail_w - 40, end.lower_y + 18), "srgb(22,22,30)");
+        EXPECT_EQ(test::pixel(panels, end.log_x + 4, end.lower_y + classic::DETAIL_CARD_H - 20), CARD)
+            << "the panel card's foot";
+        // The action log's rows on the Story screen: the newest row's band.
+        EXPECT_EQ(test::pixel(dir.file("story.png"), end.log_x + 440, end.lower_y + 62 + 6), "srgb(22,22,30)");
+        // The dialog asks about leaving.
+        const classic::Classic_Controls c = classic::build_controls(end);
+        EXPECT_EQ(test::pixel(dir.file("leave.png"), static_cast<int>(c.confirm_yes_btn.x) + 70,
+                              static_cast<int>(c.confirm_yes_btn.y) + 31),
+                  "srgb(153,50,58)");
+    }
+}
+
+}  // namespace
+}  // namespace inkloom
