@@ -92,7 +92,7 @@ void declare_pages_list(const Comic_State& state) {
     if (L.pages_label) clay_label_text("PAGES");
     const float gap = L.pages_gap;
     const List_Rows rows{static_cast<std::int64_t>(state.page_layouts.size()),
-                         L.pages_label ? CLAY_FONT_SIZE_XS + gap : 0, L.page_line.size, gap};
+                         L.pages_label ? CLAY_FONT_SIZE_XS + gap : 0, static_cast<float>(L.page_line.size), gap};
     const Row_Window window = begin_rows(id, rows);
     for (std::int64_t i = window.first; i < window.end; ++i) {
         const Page_Layout& page = state.page_layouts[static_cast<std::size_t>(i)];
