@@ -172,7 +172,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
                                                        app.autosave_interval_s, app.project_files,
                                                        field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
-    if (trace != nullptr) std::fputs(layout_trace_line(app, fv).c_str(), trace);
+    write_layout_trace(app, fv, trace);
 
     clay::begin_layout();
     declare_frame(app, fv);
@@ -203,6 +203,14 @@ std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) 
                   static_cast<double>(app.sidebar_anim), app.sidebar_collapsed ? "true" : "false",
                   breakpoint_name(fv.bp));
     return line;
+}
+
+void write_layout_trace(GUI_App_State& app, const Frame_Values& fv, std::FILE* trace) {
+    if (trace == nullptr) return;
+    std::string line = layout_trace_line(app, fv);
+    if (line == app.layout_trace_written) return;
+    std::fputs(line.c_str(), trace);
+    app.layout_trace_written = std::move(line);
 }
 
 void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
@@ -283,7 +291,7 @@ App_Error run_gui_app(Comic_State& state) {
         const Frame_Step step = frame_update(app, in, stderr);
         frame_draw(app, in, step);
         // After drawing: the open editor places its canvas while it draws.
-        update_element_box_dump(box_dump, app);
+        update_element_box_dump(box_dump, app, in);
         if (step.end_session) break;
     }
 

@@ -158,6 +158,7 @@ struct GUI_App_State {
     // panel editor is open), and the slot the workspace showed last (-1: none yet).
     std::array<float, WORKSPACE_SCROLL_SLOTS> workspace_scroll_y{};
     std::int64_t workspace_scroll_slot = -1;
+    std::string layout_trace_written;  // the layout trace line written last (empty: none yet)
 };
 
 // The values worked out afresh at the start of every frame and handed to the
