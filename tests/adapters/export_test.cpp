@@ -183,9 +183,9 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
          "-geometry", "+4+4", "-composite",
          "(", local_image, "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
          "-geometry", "+544+4", "-composite",
-         "PNG24:" + t + "/page_001.png"},
-        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_002.png"},
-        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_003.png"},
+         "-define", "png:compression-level=1", "PNG24:" + t + "/page_001.png"},
+        {"magick", "-size", "1080x1080", "xc:white", "-define", "png:compression-level=1", "PNG24:" + t + "/page_002.png"},
+        {"magick", "-size", "1080x1080", "xc:white", "-define", "png:compression-level=1", "PNG24:" + t + "/page_003.png"},
     };
     EXPECT_EQ(page_calls(), want_pages);
     const auto calls = fakes.calls();
@@ -282,7 +282,7 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
          "file://" + local_image + std::string("\0.png", 5), "failed to resize panel p2: panel image path holds a NUL byte"},
         {"compose of page 3", Export_Format::PDF, false, "magick:*-composite*page_003.png", "", "", "",
          "failed to render page 3: command failed: magick failed here\n"},
-        {"blank page", Export_Format::PNG, true, "magick:*xc:white PNG24:*", "", "", "",
+        {"blank page", Export_Format::PNG, true, "magick:*xc:white -define png:compression-level=1 PNG24:*", "", "", "",
          "failed to create blank page: command failed: magick failed here\n"},
         {"pdf", Export_Format::PDF, false, "img2pdf:*", "", "", "",
          "failed to create PDF: command failed: img2pdf failed here\n"},
@@ -359,7 +359,7 @@ TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_
                              drawn(t + "/panel_p1.webp", "532x532!", "+544+544")}) {
         want_compose.insert(want_compose.end(), part.begin(), part.end());
     }
-    want_compose.push_back("PNG24:" + t + "/page_001.png");
+    want_compose.insert(want_compose.end(), {"-define", "png:compression-level=1", "PNG24:" + t + "/page_001.png"});
     EXPECT_EQ(page_calls(), std::vector<std::vector<std::string>>{want_compose});
     EXPECT_TRUE(fakes.calls_of("sh").empty());
 }
