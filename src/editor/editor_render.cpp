@@ -7,6 +7,7 @@
 #include <raygui.h>
 #include <raylib.h>
 
+#include "editor/color_adjust.h"
 #include "editor/editor_canvas.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_session.h"
@@ -142,32 +143,32 @@ void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
 
 }  // namespace
 
-bool editor_sync_textures(Panel_Editor_State& ed) {
+void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas) {
+    canvas = editor_display_image(ed);
+    draw_layer_over(canvas, ed.drawing_layer);
+}
+
+Canvas_Uploads raylib_canvas_uploads() {
+    return {
+        [](const Rgba_Image& canvas) { return LoadTextureFromImage(image_view(canvas)); },
+        [](Texture2D texture, const Rgba_Image& canvas) { UpdateTexture(texture, canvas.pixels.data()); },
+    };
+}
+
+bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads) {
     if (!ed.active || !ed.base_image_valid) return false;
     if (!ed.textures_valid) {
-        const Rgba_Image display = editor_display_image(ed);
-        Texture2D drawing = LoadTextureFromImage(image_view(ed.drawing_layer));
-        Texture2D shown = LoadTextureFromImage(image_view(display));
-        if (drawing.id == 0 || shown.id == 0) {
-            if (drawing.id != 0) UnloadTexture(drawing);
-            if (shown.id != 0) UnloadTexture(shown);
-            return false;  // tried again next frame
-        }
-        ed.drawing_texture = drawing;
-        ed.display_texture = shown;
+        editor_compose_canvas(ed, ed.canvas_image);
+        const Texture2D canvas = uploads.create(ed.canvas_image);
+        if (canvas.id == 0) return false;  // tried again next frame
+        ed.canvas_texture = canvas;
         ed.textures_valid = true;
-        ed.needs_redraw = false;
-        ed.adjustments_dirty = false;
-        return true;
+    } else if (ed.needs_redraw || ed.adjustments_dirty) {
+        editor_compose_canvas(ed, ed.canvas_image);
+        uploads.update(ed.canvas_texture, ed.canvas_image);
     }
-    if (ed.needs_redraw) {
-        UpdateTexture(ed.drawing_texture, ed.drawing_layer.pixels.data());
-        ed.needs_redraw = false;
-    }
-    if (ed.adjustments_dirty) {
-        UpdateTexture(ed.display_texture, editor_display_image(ed).pixels.data());
-        ed.adjustments_dirty = false;
-    }
+    ed.needs_redraw = false;
+    ed.adjustments_dirty = false;
     return true;
 }
 
@@ -223,8 +224,7 @@ void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, i
         const Rectangle dest = editor_image_rect(ed);
         const Rectangle src{0, 0, static_cast<float>(ed.base_image.width), static_cast<float>(ed.base_image.height)};
         BeginScissorMode(ipos(l.canvas.x), ipos(l.canvas.y), ipos(l.canvas.width), ipos(l.canvas.height));
-        DrawTexturePro(ed.display_texture, src, dest, {0, 0}, 0, WHITE);
-        DrawTexturePro(ed.drawing_texture, src, dest, {0, 0}, 0, WHITE);
+        DrawTexturePro(ed.canvas_texture, src, dest, {0, 0}, 0, WHITE);
         if (ed.is_drawing) editor_render_stroke_preview(ed, dest);
         EndScissorMode();
     }
