@@ -50,8 +50,12 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
         ed.zoom = 1.0f;
         ed.pan_offset = Vector2{0.0f, 0.0f};
     }
-    if (in.pressed(KEY_EQUAL) || in.pressed(KEY_KP_ADD)) ed.zoom = std::min(ZOOM_MAX, ed.zoom + ZOOM_STEP);
-    if (in.pressed(KEY_MINUS) || in.pressed(KEY_KP_SUBTRACT)) ed.zoom = std::max(ZOOM_MIN, ed.zoom - ZOOM_STEP);
+    if (in.pressed(KEY_EQUAL) || in.pressed(KEY_KP_ADD)) {
+        ed.zoom = std::min(ZOOM_MAX, ed.zoom + ZOOM_STEP);
+    }
+    if (in.pressed(KEY_MINUS) || in.pressed(KEY_KP_SUBTRACT)) {
+        ed.zoom = std::max(ZOOM_MIN, ed.zoom - ZOOM_STEP);
+    }
     if (ctrl && in.pressed(KEY_S)) push(app, editor_commit(app));
     if (in.pressed(KEY_A) && !ctrl) ed.show_adjust_panel = !ed.show_adjust_panel;
 }
