@@ -13,16 +13,33 @@
 // The counters give the elements declared with an id, the render commands
 // and the draw operations of the frame: the screen with the most elements is
 // the busiest.
+//
+// BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
+// editor open on a 1024 x 1024 panel image: the frame's update, the editor's
+// input step, the draw operations and the editor's canvas brought up to
+// date, which uploads nothing while nothing changes (counter canvas_uploads).
+//
+// BM_DrawnFrame/editor:0|1: whole frames drawn in a real window (run the
+// program under xvfb-run; without a display these two are skipped), the
+// Panels screen of the comic with real panel images, without (0) and with (1)
+// the panel editor open, as fast as they can be drawn. CPU time is the whole
+// process's: with software GL the rasteriser's threads are in it.
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/console_panels.h"
 #include "core/layout.h"
 #include "core/state.h"
+#include "editor/editor_render.h"
+#include "editor/panel_editor.h"
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/bridge/draw_operations.h"
@@ -30,6 +47,7 @@
 #include "gui/platform.h"
 #include "gui/runtime.h"
 #include "gui/texture_cache.h"
+#include "gui/window.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/profile.h"
 
@@ -158,59 +176,208 @@ void unload_glyphs(Glyph_Font& g) {
     g = {};
 }
 
-void BM_WholeFrame20Pages(benchmark::State& bench) {
-    const Desktop_Platform before = install_desktop_platform(loaded_textures_platform());
-    std::vector<std::byte> memory(clay::min_memory_size());
-    clay::initialize(memory, {1280, 800}, {});
-    clay::set_measure_text_function(gui::clay_measure_text, nullptr);
+// The comic's panels shown with real image files, photo-like, 1024 x 1024,
+// written into a folder of the bench's own (removed at the end).
+struct Bench_Images {
+    Bench_Images() {
+        std::string pattern = (std::getenv("TMPDIR") != nullptr ? std::string(std::getenv("TMPDIR")) : "/tmp") +
+                              "/inkloom-frame-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        dir = pattern;
+        SetTraceLogLevel(LOG_ERROR);
+        for (int i = 0; i < 6; ++i) {
+            Image image = GenImagePerlinNoise(1024, 1024, i * 97, i * 31, 4.0f);
+            ImageColorTint(&image, Color{static_cast<unsigned char>(120 + 20 * i), 180, 220, 255});
+            files.push_back(dir + "/panel_" + std::to_string(i) + ".png");
+            ExportImage(image, files.back().c_str());
+            UnloadImage(image);
+        }
+    }
+    ~Bench_Images() {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    Bench_Images(const Bench_Images&) = delete;
+    Bench_Images& operator=(const Bench_Images&) = delete;
 
-    SetTraceLogLevel(LOG_ERROR);
-    Glyph_Font sans = load_glyphs(gui::font_path_sans());
-    Glyph_Font mono = load_glyphs(gui::font_path_mono());
-    if (sans.loaded && mono.loaded) {
-        gui::raylib_fonts = {{gui::CLAY_FONT_BODY, sans.font}, {gui::CLAY_FONT_TITLE, sans.font}, {gui::CLAY_FONT_MONO, mono.font}};
-    } else {
-        gui::raylib_fonts.clear();  // the measure's stand-in width per character
-        bench.SetLabel("no font file: stand-in text widths");
+    // Points every panel image of the state at one of the files.
+    void show_in(Comic_State& state) const {
+        std::size_t i = 0;
+        for (auto& [id, image] : state.panel_images) image.url = "file://" + files[i++ % files.size()];
     }
 
-    GUI_App_State app = new_gui_app_state(twenty_page_comic(), 0.0);
-    app.controller.active_screen = static_cast<App_Screen>(bench.range(0));
-    Frame_Input in;
-    in.screen_w = 1280;
-    in.screen_h = 800;
-    in.dt = 1.0f / 60.0f;
-    in.mouse_x = 640;
-    in.mouse_y = 400;
+    std::string dir;
+    std::vector<std::string> files;
+};
 
-    std::FILE* sink = std::fopen("/dev/null", "w");
+// What every whole-frame case sets up: the layout engine measuring with the
+// interface font's glyphs, the 20-page comic on one screen, a mouse in the
+// middle of a 1280 x 800 window.
+struct Whole_Frame {
+    explicit Whole_Frame(benchmark::State& bench, App_Screen screen, bool open_window = false)
+        : memory(clay::min_memory_size()) {
+        before = install_desktop_platform(loaded_textures_platform());
+        if (!open_window) {
+            clay::initialize(memory, {1280, 800}, {});
+            clay::set_measure_text_function(gui::clay_measure_text, nullptr);
+            SetTraceLogLevel(LOG_ERROR);
+            sans = load_glyphs(gui::font_path_sans());
+            mono = load_glyphs(gui::font_path_mono());
+            if (sans.loaded && mono.loaded) {
+                gui::raylib_fonts = {{gui::CLAY_FONT_BODY, sans.font},
+                                     {gui::CLAY_FONT_TITLE, sans.font},
+                                     {gui::CLAY_FONT_MONO, mono.font}};
+            } else {
+                gui::raylib_fonts.clear();  // the measure's stand-in width per character
+                bench.SetLabel("no font file: stand-in text widths");
+            }
+        }
+        app = new_gui_app_state(twenty_page_comic(), 0.0);
+        app.controller.active_screen = screen;
+        in.screen_w = 1280;
+        in.screen_h = 800;
+        in.dt = 1.0f / 60.0f;
+        in.mouse_x = 640;
+        in.mouse_y = 400;
+        sink = std::fopen("/dev/null", "w");
+    }
+    ~Whole_Frame() {
+        std::fclose(sink);
+        editor_close(app);
+        unload_panel_textures(app.panel_textures);
+        if (sans.loaded || mono.loaded) gui::raylib_fonts.clear();
+        unload_glyphs(sans);
+        unload_glyphs(mono);
+        if (clay::current_context() != nullptr && !window_context) clay::set_current_context(nullptr);
+        install_desktop_platform(before);
+    }
+    Whole_Frame(const Whole_Frame&) = delete;
+    Whole_Frame& operator=(const Whole_Frame&) = delete;
+
+    void count(benchmark::State& bench, std::size_t commands, std::size_t draw_ops) {
+        std::size_t elements = 0;
+        clay::visit_element_ids([](const clay::Element_Id&, void* n) { ++*static_cast<std::size_t*>(n); }, &elements);
+        bench.counters["elements"] = static_cast<double>(elements);
+        bench.counters["commands"] = static_cast<double>(commands);
+        bench.counters["draw_ops"] = static_cast<double>(draw_ops);
+    }
+
+    std::vector<std::byte> memory;
+    Desktop_Platform before;
+    Glyph_Font sans;
+    Glyph_Font mono;
+    GUI_App_State app;
+    Frame_Input in;
+    std::FILE* sink = nullptr;
+    bool window_context = false;
+};
+
+void BM_WholeFrame20Pages(benchmark::State& bench) {
+    Whole_Frame f(bench, static_cast<App_Screen>(bench.range(0)));
     std::vector<gui::Draw_Op> ops;
     std::string image_trace;
     const gui::Draw_Options options{gui::raylib_fonts.size(), build_profile().image_trace_lines};
     std::size_t commands = 0;
     for (auto _ : bench) {
-        const Frame_Step step = frame_update(app, in, sink);
+        const Frame_Step step = frame_update(f.app, f.in, f.sink);
         ops.clear();
         image_trace.clear();
         gui::append_draw_operations(step.commands, options, ops, image_trace);
         commands = step.commands.size();
         benchmark::DoNotOptimize(ops.data());
     }
-    std::size_t elements = 0;
-    clay::visit_element_ids([](const clay::Element_Id&, void* count) { ++*static_cast<std::size_t*>(count); },
-                            &elements);
-    bench.counters["elements"] = static_cast<double>(elements);
-    bench.counters["commands"] = static_cast<double>(commands);
-    bench.counters["draw_ops"] = static_cast<double>(ops.size());
-
-    std::fclose(sink);
-    unload_panel_textures(app.panel_textures);
-    gui::raylib_fonts.clear();
-    unload_glyphs(sans);
-    unload_glyphs(mono);
-    clay::set_current_context(nullptr);
-    install_desktop_platform(before);
+    f.count(bench, commands, ops.size());
 }
 BENCHMARK(BM_WholeFrame20Pages)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// Canvas uploads that reach no GPU, counted.
+int canvas_uploads = 0;
+const Canvas_Uploads counted_uploads{
+    [](const Rgba_Image& canvas) {
+        ++canvas_uploads;
+        return Texture2D{.id = 1, .width = canvas.width, .height = canvas.height, .mipmaps = 1, .format = 7};
+    },
+    [](Texture2D, const Rgba_Image&) { ++canvas_uploads; },
+};
+
+void BM_WholeFrameEditorOpen(benchmark::State& bench) {
+    const Bench_Images images;
+    Whole_Frame f(bench, App_Screen::Panels);
+    images.show_in(f.app.controller.state);
+    const std::string panel = f.app.controller.state.panel_images.begin()->first;
+    if (!editor_open(f.app, panel)) {
+        bench.SkipWithError("the editor did not open on the panel image");
+        return;
+    }
+    std::vector<gui::Draw_Op> ops;
+    std::string image_trace;
+    const gui::Draw_Options options{gui::raylib_fonts.size(), build_profile().image_trace_lines};
+    std::size_t commands = 0;
+    editor_sync_textures(f.app.editor, counted_uploads);
+    canvas_uploads = 0;
+    for (auto _ : bench) {
+        const Frame_Step step = frame_update(f.app, f.in, f.sink);
+        pen_tablet_poll(f.app.pen, f.in);
+        editor_update(f.app, f.in);
+        ops.clear();
+        image_trace.clear();
+        gui::append_draw_operations(step.commands, options, ops, image_trace);
+        editor_sync_textures(f.app.editor, counted_uploads);
+        commands = step.commands.size();
+        benchmark::DoNotOptimize(ops.data());
+    }
+    f.count(bench, commands, ops.size());
+    bench.counters["canvas_uploads"] = canvas_uploads;
+    f.app.editor.textures_valid = false;  // its texture reached no GPU
+}
+BENCHMARK(BM_WholeFrameEditorOpen)->Unit(benchmark::kMicrosecond);
+
+// The desktop window, opened once for the drawn cases and closed at exit.
+bool bench_window_open() {
+    static const bool opened = [] {
+        if (!is_ok(open_desktop_window())) return false;
+        SetTargetFPS(0);  // frames as fast as they can be drawn
+        gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
+        std::atexit([] {
+            gui::clay_shutdown();
+            close_desktop_window();
+        });
+        return true;
+    }();
+    return opened;
+}
+
+void BM_DrawnFrame(benchmark::State& bench) {
+    if (std::getenv("DISPLAY") == nullptr || !bench_window_open()) {
+        bench.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    const Bench_Images images;
+    Whole_Frame f(bench, App_Screen::Panels, true);
+    f.window_context = true;
+    install_desktop_platform(window_platform());
+    images.show_in(f.app.controller.state);
+    if (bench.range(0) == 1 && !editor_open(f.app, f.app.controller.state.panel_images.begin()->first)) {
+        bench.SkipWithError("the editor did not open on the panel image");
+        return;
+    }
+    f.in.screen_w = GetScreenWidth();
+    f.in.screen_h = GetScreenHeight();
+    f.in.mouse_x = static_cast<float>(f.in.screen_w) / 2;
+    f.in.mouse_y = static_cast<float>(f.in.screen_h) / 2;
+    for (int warm = 0; warm < 10; ++warm) frame_draw(f.app, f.in, frame_update(f.app, f.in, nullptr));
+    for (auto _ : bench) {
+        const Frame_Step step = frame_update(f.app, f.in, nullptr);
+        frame_draw(f.app, f.in, step);
+    }
+    bench.counters["screen_w"] = f.in.screen_w;
+    bench.counters["screen_h"] = f.in.screen_h;
+}
+BENCHMARK(BM_DrawnFrame)
+    ->ArgName("editor")
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

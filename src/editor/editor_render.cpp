@@ -1,11 +1,14 @@
 #include "editor/editor_render.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include <raygui.h>
 #include <raylib.h>
+#include <rlgl.h>
 
 #include "editor/color_adjust.h"
 #include "editor/editor_canvas.h"
@@ -148,6 +151,39 @@ void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas) {
     draw_layer_over(canvas, ed.drawing_layer);
 }
 
+std::array<Rectangle, 4> editor_ground_strips(Rectangle canvas, Rectangle image) {
+    const float left = canvas.x;
+    const float top = canvas.y;
+    const float right = canvas.x + canvas.width;
+    const float bottom = canvas.y + canvas.height;
+    const float in_left = std::clamp(std::floor(image.x) + 1, left, right);
+    const float in_top = std::clamp(std::floor(image.y) + 1, top, bottom);
+    const float in_right = std::clamp(std::ceil(image.x + image.width) - 1, in_left, right);
+    const float in_bottom = std::clamp(std::ceil(image.y + image.height) - 1, in_top, bottom);
+    return {Rectangle{left, top, right - left, in_top - top}, Rectangle{left, in_bottom, right - left, bottom - in_bottom},
+            Rectangle{left, in_top, in_left - left, in_bottom - in_top},
+            Rectangle{in_right, in_top, right - in_right, in_bottom - in_top}};
+}
+
+namespace {
+
+bool all_opaque(const Rgba_Image& image) {
+    return std::all_of(image.pixels.begin(), image.pixels.end(), [](Color c) { return c.a == 255; });
+}
+
+void compose(Panel_Editor_State& ed) {
+    editor_compose_canvas(ed, ed.canvas_image);
+    ed.canvas_opaque = all_opaque(ed.canvas_image);
+}
+
+void fill_around(Rectangle canvas, Rectangle image, Color c) {
+    for (const Rectangle& r : editor_ground_strips(canvas, image)) {
+        if (r.width > 0 && r.height > 0) fill(r, c);
+    }
+}
+
+}  // namespace
+
 Canvas_Uploads raylib_canvas_uploads() {
     return {
         [](const Rgba_Image& canvas) { return LoadTextureFromImage(image_view(canvas)); },
@@ -158,13 +194,13 @@ Canvas_Uploads raylib_canvas_uploads() {
 bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads) {
     if (!ed.active || !ed.base_image_valid) return false;
     if (!ed.textures_valid) {
-        editor_compose_canvas(ed, ed.canvas_image);
+        compose(ed);
         const Texture2D canvas = uploads.create(ed.canvas_image);
         if (canvas.id == 0) return false;  // tried again next frame
         ed.canvas_texture = canvas;
         ed.textures_valid = true;
     } else if (ed.needs_redraw || ed.adjustments_dirty) {
-        editor_compose_canvas(ed, ed.canvas_image);
+        compose(ed);
         uploads.update(ed.canvas_texture, ed.canvas_image);
     }
     ed.needs_redraw = false;
@@ -218,13 +254,26 @@ void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, i
     const bool layers_ready = editor_sync_textures(ed);
     const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel);
     ed.canvas_rect = l.canvas;
-    fill(l.canvas, CANVAS_BG);
-
-    if (layers_ready) {
+    if (!layers_ready) {
+        fill(l.canvas, CANVAS_BG);
+    } else {
+        // One textured quad. With software GL every pixel drawn counts, so an
+        // opaque canvas is neither drawn over a ground nor blended, and the
+        // opaque ground around it is not blended either.
         const Rectangle dest = editor_image_rect(ed);
         const Rectangle src{0, 0, static_cast<float>(ed.base_image.width), static_cast<float>(ed.base_image.height)};
         BeginScissorMode(ipos(l.canvas.x), ipos(l.canvas.y), ipos(l.canvas.width), ipos(l.canvas.height));
+        if (ed.canvas_opaque) {
+            rlDisableColorBlend();
+            fill_around(l.canvas, dest, CANVAS_BG);
+        } else {
+            fill(l.canvas, CANVAS_BG);
+        }
         DrawTexturePro(ed.canvas_texture, src, dest, {0, 0}, 0, WHITE);
+        if (ed.canvas_opaque) {
+            rlDrawRenderBatchActive();
+            rlEnableColorBlend();
+        }
         if (ed.is_drawing) editor_render_stroke_preview(ed, dest);
         EndScissorMode();
     }

@@ -4,6 +4,8 @@
 // and the adjustment panel (whose sliders are raygui's). Clicks on the other
 // controls are handled in the input step (editor_update_input).
 
+#include <array>
+
 #include "editor/editor_types.h"
 
 namespace inkloom {
@@ -11,6 +13,12 @@ namespace inkloom {
 // The canvas as it is drawn: the base image with the tint preview, the
 // drawing layer over it (alpha blended, as the GPU would blend the two).
 void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas);
+
+// Where the canvas ground shows around an opaque image: up to four strips
+// (in whole pixels; empty ones have no area) reaching one pixel into the
+// image, so that a pixel of the canvas is either in a strip or has its
+// centre inside the image (and is drawn by the image's quad).
+std::array<Rectangle, 4> editor_ground_strips(Rectangle canvas, Rectangle image);
 
 // How the canvas reaches the GPU: a texture made from the composed canvas,
 // and the texture's pixels replaced by it. raylib's by default; tests count.

@@ -63,6 +63,7 @@ struct Panel_Editor_State {
     // texture, made by the first editor_render after opening and updated
     // only when a layer changed.
     Rgba_Image canvas_image;
+    bool canvas_opaque = false;  // every canvas pixel is opaque: drawn without blending
     Texture2D canvas_texture{};
     bool textures_valid = false;
 

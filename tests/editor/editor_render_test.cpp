@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -149,6 +150,50 @@ TEST(Editor_Canvas_Texture, UploadedOnlyWhenALayerChanged) {
     EXPECT_EQ(seen.updated, 3);
     EXPECT_EQ(seen.last.at(5, 3), (Color{255, 128, 128, 255}));
     EXPECT_EQ(seen.created, 1);
+}
+
+// Around an opaque image only the strips of ground are drawn: every canvas
+// pixel is in a strip or has its centre inside the image's quad, whatever
+// the image's place (fitted, zoomed, panned, partly outside the canvas).
+TEST(Editor_Canvas_Texture, TheGroundStripsLeaveNoPixelUncovered) {
+    const Rectangle canvas{264, 82, 300, 200};
+    const Rectangle images[] = {
+        {339.25f, 82, 149.5f, 200},        // fitted, narrower than the canvas
+        {264, 107.6f, 300, 148.8f},        // fitted, lower than the canvas
+        {200.5f, 40.25f, 500.75f, 333.5f},  // zoomed past every edge
+        {400.9f, 150.1f, 20.2f, 10.7f},     // small, off centre
+        {600, 300, 50, 50},                 // wholly outside
+    };
+    for (const Rectangle& image : images) {
+        SCOPED_TRACE(::testing::Message() << image.x << "," << image.y << " " << image.width << "x" << image.height);
+        const auto strips = editor_ground_strips(canvas, image);
+        int uncovered = 0;
+        for (int y = static_cast<int>(canvas.y); y < canvas.y + canvas.height; ++y) {
+            for (int x = static_cast<int>(canvas.x); x < canvas.x + canvas.width; ++x) {
+                const float cx = x + 0.5f;
+                const float cy = y + 0.5f;
+                const bool in_image = cx > image.x && cx < image.x + image.width && cy > image.y &&
+                                      cy < image.y + image.height;
+                bool in_strip = false;
+                for (const Rectangle& r : strips) {
+                    in_strip = in_strip || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+                }
+                uncovered += !in_image && !in_strip;
+            }
+        }
+        EXPECT_EQ(uncovered, 0);
+        double area = 0;
+        for (const Rectangle& r : strips) {
+            EXPECT_EQ(r.x, std::floor(r.x));
+            EXPECT_EQ(r.width, std::floor(r.width));
+            area += std::max(0.0f, r.width) * std::max(0.0f, r.height);
+        }
+        // Not much more than the ground around the image.
+        const double image_inside =
+            std::max(0.0f, std::min(canvas.x + canvas.width, image.x + image.width) - std::max(canvas.x, image.x)) *
+            std::max(0.0f, std::min(canvas.y + canvas.height, image.y + image.height) - std::max(canvas.y, image.y));
+        EXPECT_LE(area, canvas.width * canvas.height - image_inside + 2 * (canvas.width + canvas.height) + 4);
+    }
 }
 
 // The zoom keys of the desktop window move the canvas; they upload nothing.
