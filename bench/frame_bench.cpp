@@ -14,6 +14,10 @@
 // and the draw operations of the frame: the screen with the most elements is
 // the busiest.
 //
+// BM_WholeFrameLongIdea: the same comic's Story screen with a 2 MB story
+// idea being typed into, the part the text box shows worked out too: its
+// time should stay that of the 20-page Story screen, whatever the idea's length.
+//
 // BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
 // editor open on a 1024 x 1024 panel image: the frame's update, the editor's
 // input step, the draw operations and the editor's canvas brought up to
@@ -46,6 +50,7 @@
 #include "gui/bridge/fonts.h"
 #include "gui/platform.h"
 #include "gui/runtime.h"
+#include "gui/text_fields.h"
 #include "gui/texture_cache.h"
 #include "gui/window.h"
 #include "layout_engine/layout_engine.h"
@@ -209,85 +214,91 @@ struct Bench_Images {
     std::vector<std::string> files;
 };
 
-// What every whole-frame case sets up: the layout engine measuring with the
-// interface font's glyphs, the 20-page comic on one screen, a mouse in the
-// middle of a 1280 x 800 window.
-struct Whole_Frame {
-    explicit Whole_Frame(benchmark::State& bench, App_Screen screen, bool open_window = false)
-        : memory(clay::min_memory_size()) {
-        before = install_desktop_platform(loaded_textures_platform());
-        if (!open_window) {
-            clay::initialize(memory, {1280, 800}, {});
-            clay::set_measure_text_function(gui::clay_measure_text, nullptr);
-            SetTraceLogLevel(LOG_ERROR);
-            sans = load_glyphs(gui::font_path_sans());
-            mono = load_glyphs(gui::font_path_mono());
-            if (sans.loaded && mono.loaded) {
-                gui::raylib_fonts = {{gui::CLAY_FONT_BODY, sans.font},
-                                     {gui::CLAY_FONT_TITLE, sans.font},
-                                     {gui::CLAY_FONT_MONO, mono.font}};
-            } else {
-                gui::raylib_fonts.clear();  // the measure's stand-in width per character
-                bench.SetLabel("no font file: stand-in text widths");
-            }
-        }
-        app = new_gui_app_state(twenty_page_comic(), 0.0);
-        app.controller.active_screen = screen;
-        in.screen_w = 1280;
-        in.screen_h = 800;
-        in.dt = 1.0f / 60.0f;
-        in.mouse_x = 640;
-        in.mouse_y = 400;
-        sink = std::fopen("/dev/null", "w");
-    }
-    ~Whole_Frame() {
-        std::fclose(sink);
-        editor_close(app);
-        unload_panel_textures(app.panel_textures);
-        if (sans.loaded || mono.loaded) gui::raylib_fonts.clear();
-        unload_glyphs(sans);
-        unload_glyphs(mono);
-        if (clay::current_context() != nullptr && !window_context) clay::set_current_context(nullptr);
-        install_desktop_platform(before);
-    }
-    Whole_Frame(const Whole_Frame&) = delete;
-    Whole_Frame& operator=(const Whole_Frame&) = delete;
+// Whole frames of the project on one screen, as the window runs them: the
+// update, the layout and the draw operations; per_frame adds what else the
+// window works out each frame before it draws.
+template <typename Per_Frame>
+void run_whole_frames(benchmark::State& bench, Comic_State state, App_Screen screen, Per_Frame per_frame) {
+    const Desktop_Platform before = install_desktop_platform(loaded_textures_platform());
+    std::vector<std::byte> memory(clay::min_memory_size());
+    clay::initialize(memory, {1280, 800}, {});
+    clay::set_measure_text_function(gui::clay_measure_text, nullptr);
 
-    void count(benchmark::State& bench, std::size_t commands, std::size_t draw_ops) {
-        std::size_t elements = 0;
-        clay::visit_element_ids([](const clay::Element_Id&, void* n) { ++*static_cast<std::size_t*>(n); }, &elements);
-        bench.counters["elements"] = static_cast<double>(elements);
-        bench.counters["commands"] = static_cast<double>(commands);
-        bench.counters["draw_ops"] = static_cast<double>(draw_ops);
+    SetTraceLogLevel(LOG_ERROR);
+    Glyph_Font sans = load_glyphs(gui::font_path_sans());
+    Glyph_Font mono = load_glyphs(gui::font_path_mono());
+    if (sans.loaded && mono.loaded) {
+        gui::raylib_fonts = {{gui::CLAY_FONT_BODY, sans.font}, {gui::CLAY_FONT_TITLE, sans.font}, {gui::CLAY_FONT_MONO, mono.font}};
+    } else {
+        gui::raylib_fonts.clear();  // the measure's stand-in width per character
+        bench.SetLabel("no font file: stand-in text widths");
     }
 
-    std::vector<std::byte> memory;
-    Desktop_Platform before;
-    Glyph_Font sans;
-    Glyph_Font mono;
-    GUI_App_State app;
+    GUI_App_State app = new_gui_app_state(std::move(state), 0.0);
+    app.controller.active_screen = screen;
     Frame_Input in;
-    std::FILE* sink = nullptr;
-    bool window_context = false;
-};
+    in.screen_w = 1280;
+    in.screen_h = 800;
+    in.dt = 1.0f / 60.0f;
+    in.mouse_x = 640;
+    in.mouse_y = 400;
 
-void BM_WholeFrame20Pages(benchmark::State& bench) {
-    Whole_Frame f(bench, static_cast<App_Screen>(bench.range(0)));
+    std::FILE* sink = std::fopen("/dev/null", "w");
     std::vector<gui::Draw_Op> ops;
     std::string image_trace;
     const gui::Draw_Options options{gui::raylib_fonts.size(), build_profile().image_trace_lines};
     std::size_t commands = 0;
     for (auto _ : bench) {
-        const Frame_Step step = frame_update(f.app, f.in, f.sink);
+        const Frame_Step step = frame_update(app, in, sink);
         ops.clear();
         image_trace.clear();
         gui::append_draw_operations(step.commands, options, ops, image_trace);
+        per_frame(app);
         commands = step.commands.size();
         benchmark::DoNotOptimize(ops.data());
     }
-    f.count(bench, commands, ops.size());
+    std::size_t elements = 0;
+    clay::visit_element_ids([](const clay::Element_Id&, void* count) { ++*static_cast<std::size_t*>(count); },
+                            &elements);
+    bench.counters["elements"] = static_cast<double>(elements);
+    bench.counters["commands"] = static_cast<double>(commands);
+    bench.counters["draw_ops"] = static_cast<double>(ops.size());
+
+    std::fclose(sink);
+    unload_panel_textures(app.panel_textures);
+    gui::raylib_fonts.clear();
+    unload_glyphs(sans);
+    unload_glyphs(mono);
+    clay::set_current_context(nullptr);
+    install_desktop_platform(before);
+}
+
+void BM_WholeFrame20Pages(benchmark::State& bench) {
+    run_whole_frames(bench, twenty_page_comic(), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
 }
 BENCHMARK(BM_WholeFrame20Pages)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// The Story screen of the 20-page comic with a 2 MB story idea being typed
+// into (the idea field selected, its cursor at the end), with the part of
+// the idea that the field's text box shows worked out as the window does:
+// the frame should cost about what it costs with a short idea (60 frames a
+// second want under 16 ms).
+void BM_WholeFrameLongIdea(benchmark::State& bench) {
+    Comic_State comic = twenty_page_comic();
+    std::string idea;
+    while (idea.size() < 2 * 1024 * 1024) idea += "A lighthouse keeper befriends a storm that visits every winter. ";
+    comic.story_idea = std::move(idea);
+    const clay::Text_Config box_text{.font_id = gui::CLAY_FONT_BODY, .font_size = 16};
+    std::size_t shown = 0;
+    run_whole_frames(bench, std::move(comic), App_Screen::Story, [&](GUI_App_State& app) {
+        const Visible_Text v = visible_text(app.controller.state.story_idea, app.field_cursor, 900.0f,
+                                            [&](std::string_view c) { return gui::clay_measure_text(c, box_text, nullptr).width; });
+        shown = v.end - v.begin;
+        benchmark::DoNotOptimize(shown);
+    });
+    bench.counters["box_bytes"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_WholeFrameLongIdea)->Unit(benchmark::kMicrosecond);
 
 // Canvas uploads that reach no GPU, counted.
 int canvas_uploads = 0;
@@ -301,33 +312,32 @@ const Canvas_Uploads counted_uploads{
 
 void BM_WholeFrameEditorOpen(benchmark::State& bench) {
     const Bench_Images images;
-    Whole_Frame f(bench, App_Screen::Panels);
-    images.show_in(f.app.controller.state);
-    const std::string panel = f.app.controller.state.panel_images.begin()->first;
-    if (!editor_open(f.app, panel)) {
-        bench.SkipWithError("the editor did not open on the panel image");
-        return;
-    }
-    std::vector<gui::Draw_Op> ops;
-    std::string image_trace;
-    const gui::Draw_Options options{gui::raylib_fonts.size(), build_profile().image_trace_lines};
-    std::size_t commands = 0;
-    editor_sync_textures(f.app.editor, counted_uploads);
-    canvas_uploads = 0;
-    for (auto _ : bench) {
-        const Frame_Step step = frame_update(f.app, f.in, f.sink);
-        pen_tablet_poll(f.app.pen, f.in);
-        editor_update(f.app, f.in);
-        ops.clear();
-        image_trace.clear();
-        gui::append_draw_operations(step.commands, options, ops, image_trace);
-        editor_sync_textures(f.app.editor, counted_uploads);
-        commands = step.commands.size();
-        benchmark::DoNotOptimize(ops.data());
-    }
-    f.count(bench, commands, ops.size());
+    Comic_State comic = twenty_page_comic();
+    images.show_in(comic);
+    const std::string panel = comic.panel_images.begin()->first;
+    Frame_Input in;
+    in.screen_w = 1280;
+    in.screen_h = 800;
+    in.dt = 1.0f / 60.0f;
+    in.mouse_x = 640;
+    in.mouse_y = 400;
+    bool opened = false;
+    run_whole_frames(bench, std::move(comic), App_Screen::Panels, [&](GUI_App_State& app) {
+        if (!opened) {
+            // Opened once, untimed; from the next frame on the screen is the editor's.
+            bench.PauseTiming();
+            opened = editor_open(app, panel);
+            editor_sync_textures(app.editor, counted_uploads);
+            canvas_uploads = 0;
+            bench.ResumeTiming();
+            return;
+        }
+        pen_tablet_poll(app.pen, in);
+        editor_update(app, in);
+        editor_sync_textures(app.editor, counted_uploads);
+    });
+    if (!opened) bench.SkipWithError("the editor did not open on the panel image");
     bench.counters["canvas_uploads"] = canvas_uploads;
-    f.app.editor.textures_valid = false;  // its texture reached no GPU
 }
 BENCHMARK(BM_WholeFrameEditorOpen)->Unit(benchmark::kMicrosecond);
 
@@ -351,26 +361,31 @@ void BM_DrawnFrame(benchmark::State& bench) {
         bench.SkipWithError("needs a display: run under xvfb-run");
         return;
     }
+    const Desktop_Platform before = install_desktop_platform(window_platform());
     const Bench_Images images;
-    Whole_Frame f(bench, App_Screen::Panels, true);
-    f.window_context = true;
-    install_desktop_platform(window_platform());
-    images.show_in(f.app.controller.state);
-    if (bench.range(0) == 1 && !editor_open(f.app, f.app.controller.state.panel_images.begin()->first)) {
+    Comic_State comic = twenty_page_comic();
+    images.show_in(comic);
+    GUI_App_State app = new_gui_app_state(std::move(comic), 0.0);
+    app.controller.active_screen = App_Screen::Panels;
+    if (bench.range(0) == 1 && !editor_open(app, app.controller.state.panel_images.begin()->first)) {
         bench.SkipWithError("the editor did not open on the panel image");
-        return;
     }
-    f.in.screen_w = GetScreenWidth();
-    f.in.screen_h = GetScreenHeight();
-    f.in.mouse_x = static_cast<float>(f.in.screen_w) / 2;
-    f.in.mouse_y = static_cast<float>(f.in.screen_h) / 2;
-    for (int warm = 0; warm < 10; ++warm) frame_draw(f.app, f.in, frame_update(f.app, f.in, nullptr));
+    Frame_Input in;
+    in.screen_w = GetScreenWidth();
+    in.screen_h = GetScreenHeight();
+    in.dt = 1.0f / 60.0f;
+    in.mouse_x = static_cast<float>(in.screen_w) / 2;
+    in.mouse_y = static_cast<float>(in.screen_h) / 2;
+    for (int warm = 0; warm < 10; ++warm) frame_draw(app, in, frame_update(app, in, nullptr));
     for (auto _ : bench) {
-        const Frame_Step step = frame_update(f.app, f.in, nullptr);
-        frame_draw(f.app, f.in, step);
+        const Frame_Step step = frame_update(app, in, nullptr);
+        frame_draw(app, in, step);
     }
-    bench.counters["screen_w"] = f.in.screen_w;
-    bench.counters["screen_h"] = f.in.screen_h;
+    bench.counters["screen_w"] = in.screen_w;
+    bench.counters["screen_h"] = in.screen_h;
+    editor_close(app);
+    unload_panel_textures(app.panel_textures);
+    install_desktop_platform(before);
 }
 BENCHMARK(BM_DrawnFrame)
     ->ArgName("editor")

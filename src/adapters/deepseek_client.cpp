@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
-#include <thread>
 
 #include "adapters/curl_request.h"
 #include "adapters/deepseek_transport.h"
 #include "adapters/script_reply.h"
 #include "app/program.h"
+#include "shared/process.h"
 
 namespace inkloom {
 
@@ -77,8 +77,9 @@ std::string_view trim_space(std::string_view s) {
     return s;
 }
 
+// A wait between attempts ends early when the program is ending.
 void sleep_ms(std::int64_t ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0) sleep_unless_ending(std::chrono::milliseconds(ms));
 }
 
 }  // namespace

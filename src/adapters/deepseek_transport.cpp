@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapters/curl_request.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -25,6 +26,8 @@ Deepseek_Transport_Result default_deepseek_transport(const Config& cfg, const st
     request.headers = {"Content-Type: application/json", "Authorization: Bearer " + key};
     request.body = request_json;
     request.secrets = {key};
+    const Resource_Limits limits = resource_limits();
+    request.limits = {limits.connect_timeout, limits.script_deadline, limits.max_service_reply_bytes};
 
     Curl_Response response = run_curl(request);
     switch (response.outcome) {
@@ -40,6 +43,11 @@ Deepseek_Transport_Result default_deepseek_transport(const Config& cfg, const st
         case Curl_Outcome::No_Status:
             result.err = network_error("unable to parse curl status output");
             result.body = std::move(response.body);
+            break;
+        case Curl_Outcome::Timed_Out:
+        case Curl_Outcome::Too_Large:
+        case Curl_Outcome::Cancelled:
+            result.err = curl_limit_error("deepseek", response);
             break;
         case Curl_Outcome::Completed:
             result.body = std::move(response.body);

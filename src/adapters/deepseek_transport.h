@@ -2,7 +2,10 @@
 // The default transport of the script-generation client: one POST to the
 // chat service's "/chat/completions" through a child curl. The key and the
 // request body reach curl through its config on standard input, never its
-// argument vector.
+// argument vector. The request has the script service's limits (connect
+// time, deadline, reply size); passing one is a Network error ("deepseek
+// request timed out: ...", "deepseek reply too large: ..."), and the end of
+// the program stops it with an error that is not tried again.
 
 #include <cstdint>
 #include <string>

@@ -43,7 +43,11 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 // was. The pages are rendered in parallel (at most one per core and no more
 // than 8 at once); a failure is the error of the first failing page in page
 // order, as if they had been rendered one by one. Each remote panel image is
-// downloaded once. An output path holding a NUL byte is refused.
+// downloaded once. A local ("file://") panel image is read only when it is a
+// regular file holding a PNG, JPEG or WebP image within the size limit;
+// otherwise the export fails with "failed to read panel image %s (%s): %s"
+// (panel id, path, why) and nothing of the file reaches the output. An
+// output path holding a NUL byte is refused.
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                        const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts);
 
@@ -55,8 +59,10 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
                                          const std::string& temp_dir, std::int64_t page_idx,
                                          Page_Size_Name page_size, const std::string& image_command);
 
-// Downloads an http(s) url into out_path with curl, failing on an HTTP error
-// status. Any other scheme is refused without running curl.
+// Downloads an http(s) url into out_path (download_image: curl failing on
+// an HTTP error status, within the download limits, only an image kept):
+// "failed to download panel image: %s". Any other scheme is refused
+// without running curl.
 App_Error download_or_copy_panel(const std::string& url, const std::string& out_path);
 
 struct Page_Dimensions {

@@ -15,6 +15,8 @@ App_Error export_error(std::string message, bool recoverable) {
 
 App_Error run_command(const std::vector<std::string>& args, const std::vector<Env_Setting>& env) {
     const Process_Result run = run_process(args, std::nullopt, env);
+    // The program is ending: the export stops here, and is not worth retrying.
+    if (run.stop == Process_Stop::Cancelled) return export_error("command " + process_stop_text(run), false);
     if (!run.started) {
         return export_error("command failed to execute: " + run.start_error);
     }

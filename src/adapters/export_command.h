@@ -17,8 +17,10 @@ App_Error export_error(std::string message, bool recoverable = true);
 // Runs args[0] (looked up on PATH) with args as its argument vector and
 // waits for it. Success when it exits with status 0 (its output is dropped);
 // "command failed to execute: %v" when it cannot be started; otherwise
-// "command failed: %s" with the child's whole standard error, unchanged.
-// All errors have code Export and are recoverable.
+// "command failed: %s" with the child's whole standard error, unchanged;
+// "command stopped: the program is ending" (not recoverable) when the
+// program ends meanwhile (the child is then stopped, or never started).
+// All errors have code Export and, but the last, are recoverable.
 // env: variables set for this child only (see run_process).
 App_Error run_command(const std::vector<std::string>& args, const std::vector<Env_Setting>& env = {});
 

@@ -4,15 +4,14 @@
 
 #include "adapters/export_page.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "adapters/export.h"
 #include "adapters/export_command.h"
+#include "adapters/image_download.h"
 #include "shared/file_names.h"
-#include "shared/paths.h"
+#include "shared/image_file.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -20,26 +19,15 @@ namespace {
 
 constexpr std::string_view FILE_URL_PREFIX = "file://";
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-// Why a local panel image cannot be drawn; empty when it can. A local image
-// must be a file: never a folder, a device or a pipe.
-std::string local_image_problem(const std::string& path) {
-    if (holds_nul_byte(path)) return "panel image path holds a NUL byte";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        return "panel image does not exist: " + path;
-    }
-    if (!S_ISREG(info.st_mode)) return "panel image is not a regular file: " + path;
-    return "";
+// Why a local panel image cannot be drawn; empty when it can. Only a
+// regular file holding a PNG, JPEG or WebP image within the size limit is
+// read: a project that names any other file gets nothing of it out.
+std::string local_image_problem(const std::string& panel_id, const std::string& path) {
+    const std::string problem = image_file_problem(path, resource_limits().max_image_bytes);
+    if (problem.empty()) return "";
+    // A path cut by a NUL byte is not shown: it would cut the message too.
+    const std::string shown = path.find('\0') == std::string::npos ? " (" + path + ")" : "";
+    return "failed to read panel image " + panel_id + shown + ": " + problem;
 }
 
 }  // namespace
@@ -63,17 +51,8 @@ Result<std::string> Panel_Downloads::fetch(const std::string& file_id, const std
 }
 
 App_Error download_or_copy_panel(const std::string& url, const std::string& out_path) {
-    // Only web URLs reach curl, and curl itself is held to http(s), also
-    // across redirects; an HTTP error status fails instead of saving the
-    // server's error page as the image. "-q" (first) keeps a ~/.curlrc out,
-    // and --globoff keeps "[1-9]" or "{a,b}" in a URL from becoming many
-    // requests.
-    if (!starts_with_ignoring_case(url, "http://") && !starts_with_ignoring_case(url, "https://")) {
-        return export_error("failed to download panel image: only http and https urls can be downloaded");
-    }
-    const App_Error run = run_command({"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--proto", "=http,https",
-                                       "--proto-redir", "=http,https", "-o", out_path, "--", url});
-    if (!is_ok(run)) return export_error("failed to download panel image: " + run.message);
+    const App_Error fetched = download_image(url, out_path);
+    if (!is_ok(fetched)) return export_error("failed to download panel image: " + fetched.message, fetched.recoverable);
     return ok();
 }
 
@@ -98,12 +77,12 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
             source = std::move(fetched.value);
         }
 
+        if (local) {
+            const std::string problem = local_image_problem(panel.panel_id, source);
+            if (!problem.empty()) return export_error(problem);
+        }
         const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
         if (cell.pw <= 0 || cell.ph <= 0) continue;
-        if (local) {
-            const std::string problem = local_image_problem(source);
-            if (!problem.empty()) return export_error("failed to resize panel " + panel.panel_id + ": " + problem);
-        }
         entries.push_back({source, cell.px, cell.py, cell.pw, cell.ph, panel_source_handling(source)});
     }
 

@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
-
 #include "adapters/fal_transport.h"
+#include "shared/process.h"
 
 namespace inkloom {
 
@@ -14,8 +13,9 @@ Fal_Client new_fal_client(Fal_Generation_Queue* queue) {
     client.max_retries = 3;
     client.initial_backoff_ms = 500;
     client.queue = queue;
+    // A wait between attempts ends early when the program is ending.
     client.sleep = [](std::int64_t ms) {
-        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (ms > 0) sleep_unless_ending(std::chrono::milliseconds(ms));
     };
     return client;
 }

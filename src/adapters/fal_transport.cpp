@@ -2,6 +2,7 @@
 
 #include "adapters/fal_payload.h"
 #include "adapters/fal_reply.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -13,6 +14,8 @@ Curl_Request build_fal_curl_request(const Config& cfg, const std::string& endpoi
     request.headers = {"Content-Type: application/json", "Authorization: Key " + cfg.fal_api_key};
     request.body = payload;
     request.secrets = {cfg.fal_api_key};
+    const Resource_Limits limits = resource_limits();
+    request.limits = {limits.connect_timeout, limits.image_request_deadline, limits.max_service_reply_bytes};
     return request;
 }
 
@@ -47,6 +50,9 @@ Fal_Exchange send_fal_request(const Config& cfg, const std::string& endpoint, co
         case Curl_Outcome::Not_Started: exchange.err = network_error("curl execution failed: " + response.detail); break;
         case Curl_Outcome::Failed: exchange.err = network_error("curl failed: " + response.detail); break;
         case Curl_Outcome::No_Status: exchange.err = network_error("unable to parse curl status output"); break;
+        case Curl_Outcome::Timed_Out:
+        case Curl_Outcome::Too_Large:
+        case Curl_Outcome::Cancelled: exchange.err = curl_limit_error("fal", response); break;
         case Curl_Outcome::Completed:
             exchange.status_code = response.status;
             exchange.body = std::move(response.body);

@@ -24,8 +24,11 @@ Curl_Request build_fal_curl_request(const Config& cfg, const std::string& endpoi
 // status and body, or, when curl gave no reply to read, the error: a
 // request curl's config cannot carry (Config, "curl execution failed: %v"),
 // curl not started (Network, the same message), curl failing (Network,
-// "curl failed: %s" with its standard error) or no status trailer (Network,
-// "unable to parse curl status output"). Secrets are masked in the error.
+// "curl failed: %s" with its standard error), no status trailer (Network,
+// "unable to parse curl status output"), a limit passed (Network, "fal
+// request timed out: ...", "fal reply too large: ...") or the program
+// ending ("fal request stopped: ...", not tried again). Secrets are masked
+// in the error.
 struct Fal_Exchange {
     std::int64_t status_code = 0;
     std::string body;

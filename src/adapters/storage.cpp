@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <new>
 
+#include "adapters/project_image_urls.h"
 #include "shared/paths.h"
 
 namespace inkloom {
@@ -37,28 +38,25 @@ std::string make_directories(const std::string& dir) {
     return "";
 }
 
-// Reads the whole file; the system's reason on failure.
-bool read_whole_file(const std::string& path, std::string& content, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno_text(errno);
-        return false;
-    }
-    content.clear();
-    char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno_text(errno);
-            ::close(fd);
-            return false;
+// The state as the file at path stores it: local panel images inside the
+// project's folder relative to it. A copy only when an image URL changes.
+const Comic_State& state_for_file(const std::string& path, const Comic_State& state, Comic_State& copy) {
+    bool changes = false;
+    for (const auto& [id, image] : state.panel_images) {
+        if (image_url_for_project_file(image.url, path) != image.url) {
+            changes = true;
+            break;
         }
-        if (n == 0) break;
-        content.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return true;
+    if (!changes) return state;
+    copy = state;
+    for (auto& [id, image] : copy.panel_images) image.url = image_url_for_project_file(image.url, path);
+    return copy;
+}
+
+// The loaded state's local panel images, usable from the working folder.
+void resolve_image_urls(const std::string& path, Comic_State& state) {
+    for (auto& [id, image] : state.panel_images) image.url = image_url_from_project_file(image.url, path);
 }
 
 }  // namespace
@@ -82,7 +80,8 @@ App_Error ensure_project_layout(const std::string& project_file_path) {
     return ok();
 }
 
-App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step) {
+App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step,
+                       File_Stamp* written) {
     if (path.empty()) return storage_error("save path is empty", false);
     if (holds_nul_byte(path)) return storage_error("save path holds a NUL byte", false);
     App_Error err = ensure_project_layout(path);
@@ -92,14 +91,15 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
 
     std::string text;
     try {
-        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets.value, state);
+        Comic_State copy;
+        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets.value, state_for_file(path, state, copy));
     } catch (const std::bad_alloc& e) {
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
 
     // A new file beside the old one replaces it only once fully on disk, so
     // a full disk or a crash never costs the previous project.
-    const std::string reason = write_file_replacing(path, text, write_step);
+    const std::string reason = write_file_replacing(path, text, write_step, written);
     if (!reason.empty()) return storage_error("failed to write project file: " + reason, true);
     return ok();
 }
@@ -110,7 +110,7 @@ Result<Comic_State> migrate_document_to_current_state(const Comic_Project_Docume
             storage_error("unsupported schemaVersion: " + std::to_string(doc.schemaVersion), false)};
 }
 
-Result<Comic_State> load_project(const std::string& path) {
+Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp) {
     if (path.empty()) return {Comic_State{}, storage_error("load path is empty", false)};
     if (holds_nul_byte(path)) return {Comic_State{}, storage_error("load path holds a NUL byte", false)};
     // Nothing at the path, also when a folder on the way is a plain file.
@@ -118,23 +118,31 @@ Result<Comic_State> load_project(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return {Comic_State{}, storage_error("project file does not exist", false)};
     }
-    std::string text, reason;
-    if (!read_whole_file(path, text, reason)) {
-        return {Comic_State{}, storage_error("failed to read project file: " + reason, true)};
-    }
+    std::string text;
+    File_Stamp stamp;
+    const std::string reason = read_whole_file(path, text, &stamp);
+    if (!reason.empty()) return {Comic_State{}, storage_error("failed to read project file: " + reason, true)};
 
     Document_Read read = read_project_document(text);
     switch (read.shape) {
         case Document_Shape::Invalid:
             return {Comic_State{}, storage_error("failed to decode project payload: " + read.problem, false)};
         case Document_Shape::Bare_State:
-            return {std::move(read.doc.state), ok()};
+            break;
         case Document_Shape::Envelope:
+            if (read.doc.schemaVersion <= 0) {
+                return {Comic_State{}, storage_error("invalid project schemaVersion", false)};
+            }
             break;
     }
-    if (read.doc.schemaVersion <= 0) return {Comic_State{}, storage_error("invalid project schemaVersion", false)};
     // The stored asset folder is not used: it is derived from the path anew.
-    return migrate_document_to_current_state(read.doc);
+    Result<Comic_State> loaded = read.shape == Document_Shape::Bare_State
+                                     ? Result<Comic_State>{std::move(read.doc.state), ok()}
+                                     : migrate_document_to_current_state(read.doc);
+    if (!loaded.is_ok()) return loaded;
+    resolve_image_urls(path, loaded.value);
+    if (read_stamp != nullptr) *read_stamp = stamp;
+    return loaded;
 }
 
 }  // namespace inkloom

@@ -12,13 +12,17 @@ namespace inkloom {
 
 // Writes the project document for state to path. The document replaces any
 // previous file only once it is completely on disk; on failure the previous
-// file is left as it was. write_step is the writer of the bytes (tests
-// inject a failing one).
-App_Error save_project(const std::string& path, const Comic_State& state,
-                       const Write_Step& write_step = write_all);
+// file is left as it was. Local panel images inside the project's folder
+// are stored relative to it (project_image_urls.h). write_step is the writer
+// of the bytes (tests inject a failing one); written, when given, receives
+// the stamp of the new file.
+App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step = write_all,
+                       File_Stamp* written = nullptr);
 
-// Reads the project document at path. On error the value is the zero state.
-Result<Comic_State> load_project(const std::string& path);
+// Reads the project document at path, its relative local panel images taken
+// from the project's folder. On error the value is the zero state. read,
+// when given, receives the stamp of the file as read (on success only).
+Result<Comic_State> load_project(const std::string& path, File_Stamp* read = nullptr);
 
 // Creates the project file's folder and the "assets" folder beside the file.
 App_Error ensure_project_layout(const std::string& project_file_path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shared/json5.h"
+#include "shared/utf8.h"
 
 namespace inkloom {
 
@@ -40,7 +41,13 @@ public:
     // Starts an element of the open array.
     void element() { next_line(); }
 
+    // Bytes that are no UTF-8 (pasted, or read from an older file) are
+    // written as U+FFFD, so the file stays valid JSON for every reader.
     void string(std::string_view s) {
+        if (!is_valid_utf8(s)) {
+            string(valid_utf8(s));
+            return;
+        }
         static const char HEX[] = "0123456789abcdef";
         out_ += '"';
         for (std::size_t i = 0; i < s.size(); ++i) {

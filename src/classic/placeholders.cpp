@@ -19,11 +19,11 @@ constexpr std::int64_t DESKTOP_LOCAL_IDS = 6;
 
 App_Error placeholder_error(const char* message) { return new_error(App_Error_Code::Generation, message, true); }
 
-// A new file, or an existing one emptied, holding exactly the text.
+// A new file, or an existing one emptied, holding exactly the placeholder image.
 bool write_placeholder_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const bool written = write_all(fd, LOCAL_PANEL_FILE_TEXT);
+    const bool written = write_all(fd, LOCAL_PANEL_FILE_BYTES);
     return ::close(fd) == 0 && written;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // inkloom-classic's offline stand-ins: a small fixed script for the desktop
-// window, and placeholder panel "images" that are short text files, one per
-// panel, so that the whole pipeline can be walked without either service.
-// Nothing decodes the files: the classic window shows no panel images and
-// the classic export copies them into its archives as they are.
+// window, and placeholder panel images, one per panel, so that the whole
+// pipeline can be walked without either service. Each is the same tiny
+// white PNG carrying the placeholder text as its comment: nothing decodes
+// it (the classic window shows no panel images), but the export takes only
+// files that are images by their bytes.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,16 @@
 
 namespace inkloom::classic {
 
-// What every placeholder file holds (17 bytes, no line end).
+// The placeholder's text (17 bytes, no line end).
 inline constexpr std::string_view LOCAL_PANEL_FILE_TEXT = "LOCAL PANEL IMAGE";
+// What every placeholder file holds: a 1 x 1 white PNG (106 bytes) whose
+// "Comment" text chunk is LOCAL_PANEL_FILE_TEXT.
+inline constexpr std::string_view LOCAL_PANEL_FILE_BYTES(
+    "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53\xde"
+    "\x00\x00\x00\x19tEXtComment\x00LOCAL PANEL IMAGE\x6b\x54\xcb\x9b"
+    "\x00\x00\x00\x0cIDAT\x78\xda\x63\xf8\xff\xff\x3f\x00\x05\xfe\x02\xfe\x33\x12\x95\x14"
+    "\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+    106);
 inline constexpr std::string_view CONSOLE_PLACEHOLDER_FOLDER_PREFIX = "comic-local-panels-";
 inline constexpr std::string_view DESKTOP_PLACEHOLDER_FOLDER_PREFIX = "comic-gui-local-panels-";
 

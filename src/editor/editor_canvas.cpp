@@ -92,10 +92,11 @@ void stroke_capture_point(Brush_Stroke& stroke, Editor_Tool tool, Vector2 p) {
 }
 
 void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                          bool over_controls) {
+                          const Editor_Controls_Test& over_controls) {
     if (!ed.active) return;
+    const auto in_canvas_at = [&](Vector2 p) { return !over_controls(p) && point_in(ed.canvas_rect, p); };
     const Vector2 m = in.mouse();
-    const bool in_canvas = !over_controls && point_in(ed.canvas_rect, m);
+    const bool in_canvas = in_canvas_at(m);
 
     if (in.right_pressed && in_canvas) {
         ed.is_panning = true;
@@ -121,17 +122,29 @@ void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, c
         }
     }
 
-    if (!ed.is_panning && in_canvas) {
-        if (in.left_pressed) {
-            const Vector2 p = editor_screen_to_canvas(ed, m);
+    if (!ed.is_panning) {
+        const Vector2 press = in.left_press_point();
+        if (in.left_pressed && in_canvas_at(press)) {
+            const Vector2 p = editor_screen_to_canvas(ed, press);
             if (ed.current_tool == Editor_Tool::Color_Pick) {
                 pick_color(ed, p);
             } else {
                 begin_stroke(ed, pen, p);
             }
         }
-        if (ed.is_drawing && in.left_down) {
-            stroke_capture_point(ed.current_stroke, ed.current_tool, editor_screen_to_canvas(ed, m));
+        if (ed.is_drawing) {
+            // Every point the pointer passed over the canvas, up to where the
+            // button came up.
+            const auto capture = [&](Vector2 at) {
+                if (in_canvas_at(at)) {
+                    stroke_capture_point(ed.current_stroke, ed.current_tool, editor_screen_to_canvas(ed, at));
+                }
+            };
+            if (in.left_path_count > 0) {
+                for (std::size_t i = 0; i < in.left_path_count; ++i) capture(in.left_path[i]);
+            } else {
+                capture(m);
+            }
         }
     }
 

@@ -58,9 +58,17 @@ bool editor_point_in(Rectangle r, Vector2 p) {
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
+namespace {
+
+bool over_controls_shown(const Editor_Layout& layout, bool color_panel_shown, bool adjust_panel_shown, Vector2 p) {
+    return editor_point_in(layout.toolbar, p) || (color_panel_shown && editor_point_in(layout.color_popup, p)) ||
+           (adjust_panel_shown && editor_point_in(layout.adjust_panel, p));
+}
+
+}  // namespace
+
 bool editor_over_controls(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
-    return editor_point_in(layout.toolbar, p) || (ed.show_color_panel && editor_point_in(layout.color_popup, p)) ||
-           (ed.show_adjust_panel && editor_point_in(layout.adjust_panel, p));
+    return over_controls_shown(layout, ed.show_color_panel, ed.show_adjust_panel, p);
 }
 
 bool editor_covers_point(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
@@ -119,15 +127,25 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
             in.left_pressed = false;
             in.left_down = false;
             in.left_released = false;
+            in.left_path_count = 0;
         } else {
             ed.awaiting_release = false;
         }
     }
     Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
-    const bool over_controls = editor_over_controls(ed, layout, in.mouse());
     const bool covered = editor_covers_point(ed, layout, in.mouse());
-    if (in.left_pressed && over_controls) {
-        editor_handle_clicks(ed, layout, in.mouse());
+    // The controls as they were shown when the frame began keep their
+    // points from the canvas, also when a click there closes them.
+    const Editor_Layout shown = layout;
+    const bool color_panel_shown = ed.show_color_panel;
+    const bool adjust_panel_shown = ed.show_adjust_panel;
+    const auto over_controls = [&](Vector2 p) {
+        return over_controls_shown(shown, color_panel_shown, adjust_panel_shown, p);
+    };
+    // A control acts where the button went down.
+    const Vector2 press = in.left_press_point();
+    if (in.left_pressed && over_controls(press)) {
+        editor_handle_clicks(ed, layout, press);
         layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
     }
     ed.canvas_rect = layout.canvas;

@@ -1,5 +1,7 @@
 #include "editor/editor_session.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -7,11 +9,72 @@
 #include "gui/image_paths.h"
 #include "shared/file_names.h"
 #include "shared/files.h"
+#include "shared/hash.h"
+#include "shared/paths.h"
 
 namespace inkloom {
 
-std::string edited_image_path(const std::string& panel_id) {
-    return std::string(IMAGE_DOWNLOAD_FOLDER) + "/edited_" + sanitize_file_id(panel_id) + ".png";
+namespace {
+
+constexpr int MAX_NAME_TRIES = 100;
+
+std::string project_stem(std::string_view project_file) {
+    if (project_file.empty()) return "unsaved";
+    std::string_view name = project_file.substr(project_file.rfind('/') + 1);
+    for (const std::string_view suffix : {std::string_view(".comic.json"), std::string_view(".json")}) {
+        if (name.ends_with(suffix)) {
+            name.remove_suffix(suffix.size());
+            break;
+        }
+    }
+    return sanitize_file_id(name);
+}
+
+// The n-th name tried for a file: the name itself, then "<stem>-<n>.png".
+std::string numbered(const std::string& name, int n) {
+    if (n == 1) return name;
+    const std::string stem = name.substr(0, name.size() - 4);
+    return stem + "-" + std::to_string(n) + ".png";
+}
+
+// Where the PNG goes in folder: a new name, or a file that holds these
+// very bytes already. Empty when every name tried holds other bytes.
+std::string free_or_same_file(const std::string& folder, const std::string& name, const std::string& png) {
+    for (int n = 1; n <= MAX_NAME_TRIES; ++n) {
+        const std::string path = folder + "/" + numbered(name, n);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) && !ec) return path;
+        std::string held;
+        if (read_whole_file(path, held).empty() && held == png) return path;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string edited_image_folder(std::string_view project_file) {
+    const std::string dir = path_directory(project_file);
+    if (project_file.empty() || dir.empty() || clean_path(dir) == ".") return std::string(IMAGE_DOWNLOAD_FOLDER);
+    const Result<std::string> joined = join_paths(dir, "assets");
+    return joined.is_ok() ? joined.value : std::string(IMAGE_DOWNLOAD_FOLDER);
+}
+
+std::string edited_image_name(std::string_view project_file, std::string_view panel_id, const Rgba_Image& image) {
+    const std::string_view pixels(reinterpret_cast<const char*>(image.pixels.data()),
+                                  image.pixels.size() * sizeof(Color));
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(fnv1a32(pixels)));
+    return project_stem(project_file) + "-" + sanitize_file_id(panel_id) + "-" + hash + ".png";
+}
+
+bool editor_has_edits(const Panel_Editor_State& ed) {
+    const Color_Adjustments& a = ed.adjustments;
+    if (!ed.committed_strokes.empty() || a.brightness != 0 || a.contrast != 0 || a.saturation != 0 ||
+        a.tint_amount > 0) {
+        return true;
+    }
+    return std::any_of(ed.drawing_layer.pixels.begin(), ed.drawing_layer.pixels.end(),
+                       [](Color c) { return c.a != 0; });
 }
 
 bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const std::string& image_path) {
@@ -71,18 +134,27 @@ Rgba_Image editor_display_image(const Panel_Editor_State& ed) {
     return out;
 }
 
-Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& state) {
+Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& state, std::string_view project_file) {
     if (!ed.active) return {"No editor active"};
     if (!ed.base_image_valid) return {"No base image"};
+    if (!editor_has_edits(ed)) {
+        editor_close(ed);
+        return {"No changes to commit: the panel image is unchanged"};
+    }
 
     // Everything is done on a copy, so a failed save leaves the editor's
     // image and adjustments as they were and a second try applies them once.
-    const std::string png = encode_png(editor_composed_image(ed));
+    const Rgba_Image composed = editor_composed_image(ed);
+    const std::string png = encode_png(composed);
     if (png.empty()) return {"Failed to save edited image"};
+    const std::string folder = edited_image_folder(project_file);
+    make_folders(folder);  // a failure shows in the write
+    const std::string path = free_or_same_file(folder, edited_image_name(project_file, ed.panel_id, composed), png);
+    if (path.empty()) return {"Failed to save edited image"};
     std::error_code ec;
-    std::filesystem::create_directories(IMAGE_DOWNLOAD_FOLDER, ec);  // a failure shows in the write
-    const std::string path = edited_image_path(ed.panel_id);
-    if (!write_file_replacing(path, png, ed.save_write_step).empty()) return {"Failed to save edited image"};
+    if (!std::filesystem::exists(path, ec) && !write_file_replacing(path, png, ed.save_write_step).empty()) {
+        return {"Failed to save edited image"};
+    }
 
     // Only now, with the file in place, does the panel point at it.
     state.panel_images[ed.panel_id].url = "file://" + path;

@@ -4,15 +4,28 @@
 // panel_editor.h).
 
 #include <string>
+#include <string_view>
 
 #include "core/types.h"
 #include "editor/editor_types.h"
 
 namespace inkloom {
 
-// "./assets/edited_<id>.png" (the folder of downloaded panel images), the id
-// made safe for a file name.
-std::string edited_image_path(const std::string& panel_id);
+// Where edited images of the project saved at project_file go: the "assets"
+// folder beside that file, or "./assets" while the project was never saved
+// (project_file empty).
+std::string edited_image_folder(std::string_view project_file);
+
+// The file name of an edited image: the project file's stem ("unsaved"
+// while there is none), the panel id, both through the file-name sanitiser,
+// and a short hash of the pixels, "<stem>-<panel id>-<hash>.png". So no
+// other project, panel or earlier edit names the same file unless it holds
+// the same pixels.
+std::string edited_image_name(std::string_view project_file, std::string_view panel_id, const Rgba_Image& image);
+
+// Whether the open editor holds anything a commit would change: a stroke,
+// paint on the drawing layer, or a colour adjustment that changes pixels.
+bool editor_has_edits(const Panel_Editor_State& ed);
 
 // Opens the editor on the image file at path for the panel (closing an open
 // editor first, which discards its edit). False, with the editor closed,
@@ -35,11 +48,15 @@ Rgba_Image editor_composed_image(const Panel_Editor_State& ed);
 // (the one adjustment that is previewed), by the same rule as the commit.
 Rgba_Image editor_display_image(const Panel_Editor_State& ed);
 
-// Writes the composed image to edited_image_path (a temporary file beside it,
-// renamed into place), then points the panel's image at "file://<path>".
-// The editor stays open and unchanged when the file cannot be written; on
-// success it is closed. Dropping the panel's cached texture and marking the
+// Writes the composed image into edited_image_folder under
+// edited_image_name (a temporary file beside it, renamed into place), then
+// points the panel's image at "file://<path>". A file that is there already
+// is never replaced: one with the same bytes is used as it is, otherwise a
+// "-2", "-3", ... name is taken. The editor stays open and unchanged when
+// the file cannot be written; on success it is closed. Without edits nothing
+// is written, the panel keeps its image, and the editor closes with "No
+// changes to commit". Dropping the panel's cached texture and marking the
 // project dirty are the caller's (editor_commit).
-Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& state);
+Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& state, std::string_view project_file);
 
 }  // namespace inkloom

@@ -37,7 +37,8 @@ void editor_close(GUI_App_State& app) { editor_close(app.editor); }
 
 std::string editor_commit(GUI_App_State& app) {
     const std::string panel_id = app.editor.panel_id;
-    const Editor_Commit_Outcome outcome = editor_commit_panel(app.editor, app.controller.state);
+    const Editor_Commit_Outcome outcome =
+        editor_commit_panel(app.editor, app.controller.state, app.project_files.project_file);
     if (outcome.saved) {
         // The panel card loads the edited file the next time it shows the panel.
         evict_panel_texture(app.panel_textures, panel_id);
@@ -65,7 +66,9 @@ bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
     if (!ed.active) return false;
     const Editor_Layout layout = editor_layout(
         in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel);
-    return editor_covers_point(ed, layout, in.mouse());
+    // A press the editor takes where the button went down is its own too.
+    return editor_covers_point(ed, layout, in.mouse()) ||
+           (in.left_pressed && editor_covers_point(ed, layout, in.left_press_point()));
 }
 
 void editor_render(GUI_App_State& app) {

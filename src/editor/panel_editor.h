@@ -21,7 +21,8 @@ void pen_tablet_cleanup(Pen_Tablet_State& state);
 bool editor_open(GUI_App_State& app, std::string_view panel_id);
 // Closes the editor and releases what it holds; nothing when it is closed.
 void editor_close(GUI_App_State& app);
-// Saves the edit into the panel's image; "Panel edit saved" or why not.
+// Saves the edit as a new image beside the project file and points the
+// panel at it; "Panel edit saved", or why nothing was written.
 std::string editor_commit(GUI_App_State& app);
 // Undoes one step.
 void editor_undo(Panel_Editor_State& editor);
@@ -30,9 +31,10 @@ void editor_undo(Panel_Editor_State& editor);
 // is pushed). Runs after the frame's keys and click dispatch, so closing the
 // editor here is not seen by anything else reading this frame's press.
 void editor_update(GUI_App_State& app, const Frame_Input& in);
-// Whether the pointer is on the editor screen (toolbar, canvas, colour popup,
-// adjustment panel) while it is open: the click dispatch leaves such a press
-// to the editor, so the interface under the editor never reads it.
+// Whether the pointer, or the point where the left button went down in this
+// frame, is on the editor screen (toolbar, canvas, colour popup, adjustment
+// panel) while it is open: the click dispatch leaves such a press to the
+// editor, so the interface under the editor never reads it.
 bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in);
 // Draws the editor over the interface while it is open.
 void editor_render(GUI_App_State& app);

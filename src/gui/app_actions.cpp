@@ -26,6 +26,8 @@ void project_replaced(GUI_App_State& app) {
     close_open_edits(app);
     app.layout_selected_panel = -1;
     app.wireframe_cell_count = 0;
+    // The fields show the new project's texts: typing goes on at their end.
+    app.cursor_field = -1;
 }
 
 // Runs a step that may replace panel images (and, with new_script_possible,
@@ -77,9 +79,9 @@ void close_open_edits(GUI_App_State& app) {
 }
 
 std::string save_app_project(GUI_App_State& app) {
-    return save_project_session_with_message(app.project_path, app.controller.state, app.is_dirty,
-                                             app.last_autosave_at, app.last_save_at, "Saved project",
-                                             app.project_files);
+    return save_project_or_ask(app.project_path, app.controller.state, app.is_dirty, app.last_autosave_at,
+                               app.last_save_at, app.project_files, app.show_confirm_overlay,
+                               app.show_help_overlay, app.pending_confirm);
 }
 
 std::string open_app_project(GUI_App_State& app) {
@@ -100,16 +102,23 @@ std::string reset_app_project(GUI_App_State& app, bool touch_time) {
 std::string resolve_app_confirmation(GUI_App_State& app) {
     const Pending_Confirm_Action action = std::exchange(app.pending_confirm, Pending_Confirm_Action::None);
     app.show_confirm_overlay = false;
+    if (action == Pending_Confirm_Action::Leave_Session) {
+        app.session_end_requested = true;
+        return "Leaving without saving";
+    }
     bool replaced = false;
     std::string text = resolve_confirm_action_with_message(action, app.controller, app.project_path,
                                                            app.export_path, app.export_format, app.is_dirty,
-                                                           app.last_autosave_at, app.project_files, &replaced);
+                                                           app.last_autosave_at, app.last_save_at,
+                                                           app.project_files, &replaced);
     if (replaced) project_replaced(app);
     return text;
 }
 
 std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action) {
-    const char* prompt = action == Pending_Confirm_Action::Open_Project ? "Confirm open?" : "Confirm reset?";
+    const char* prompt = action == Pending_Confirm_Action::Open_Project    ? "Confirm open?"
+                         : action == Pending_Confirm_Action::Leave_Session ? "Confirm quit?"
+                                                                           : "Confirm reset?";
     return request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action, prompt);
 }
 

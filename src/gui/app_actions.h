@@ -27,12 +27,15 @@ void close_description_edits(GUI_App_State& app);
 // Closes the panel editor and every edit.
 void close_open_edits(GUI_App_State& app);
 
+// Saves, or asks first where the save would replace a file that changed on
+// disk or that this session never wrote or read.
 std::string save_app_project(GUI_App_State& app);
 std::string open_app_project(GUI_App_State& app);
 std::string reset_app_project(GUI_App_State& app, bool touch_time);
 // The confirmed action, then the dialog is closed and nothing is pending.
 std::string resolve_app_confirmation(GUI_App_State& app);
-// Opens the dialog for a reset or an open.
+// Opens the dialog for a reset, an open or leaving the window. A confirmed
+// leave runs nothing: it asks the frame loop to end the session.
 std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action);
 
 // The pipeline steps; each marks the project dirty when it changed it (the

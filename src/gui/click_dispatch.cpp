@@ -21,6 +21,7 @@
 #include "gui/pipeline_actions.h"
 #include "gui/project_actions.h"
 #include "gui/session_helpers.h"
+#include "gui/unsaved_work.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/config.h"
 #include "shared/profile.h"
@@ -66,6 +67,10 @@ constexpr float BUBBLE_STEP = 0.05f;
 constexpr std::int64_t BUBBLE_TEXT_FIELD = 7;
 constexpr std::int64_t CHAR_DESC_FIELD = 8;
 constexpr std::int64_t PANEL_DESC_FIELD = 9;
+constexpr std::int64_t NO_FIELD = -1;
+// The panel card's description boxes that select the panel description field.
+constexpr std::array<const char*, 4> PANEL_DESC_FIELD_IDS{"field_panel_prompt", "field_panel_desc",
+                                                          "field_panel_desc_missing", "field_panel_desc_no_img"};
 
 Click_Probe& click_probe() {
     static Click_Probe probe;
@@ -98,7 +103,14 @@ void handle_nav_clicks(Dispatch& d) {
     }
 }
 
+// A press on a field selects it; a press anywhere else leaves the field
+// that had the keyboard (the actions below may select another one).
 void handle_field_clicks(Dispatch& d) {
+    bool on_field = false;
+    for (const std::string_view id : FIELD_IDS) on_field = on_field || d.clicked(id);
+    for (const char* id : {"field_bubble_text", "field_char_desc"}) on_field = on_field || d.clicked(id);
+    for (const char* id : PANEL_DESC_FIELD_IDS) on_field = on_field || d.clicked(id);
+    if (!on_field) d.app.selected_field = NO_FIELD;
     for (std::size_t i = 0; i < FIELD_IDS.size(); ++i) {
         if (d.clicked(FIELD_IDS[i])) d.app.selected_field = static_cast<std::int64_t>(i);
     }
@@ -145,9 +157,10 @@ void handle_log_clicks(Dispatch& d) {
 void handle_action_clicks(Dispatch& d) {
     GUI_App_State& app = d.app;
     const Frame_Values& fv = d.fv;
-    const bool unguarded = !app.is_dirty || fv.shift_down;
+    // Asked only when a discard is asked for: it may look at the editor's pixels.
+    const auto unguarded = [&] { return fv.shift_down || !has_unsaved_work(app); };
     if (d.clicked("btn_new")) {
-        d.push(unguarded ? reset_app_project(app, false)
+        d.push(unguarded() ? reset_app_project(app, false)
                          : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
     }
     if (d.clicked("btn_script")) d.push(generate_app_script(app, fv.pages_count));
@@ -164,7 +177,7 @@ void handle_action_clicks(Dispatch& d) {
     if (d.clicked("btn_auto")) d.push(run_app_auto_all(app, fv.pages_count));
     if (d.clicked("btn_save")) d.push(save_app_project(app));
     if (d.clicked("btn_open")) {
-        d.push(unguarded ? open_app_project(app) : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
+        d.push(unguarded() ? open_app_project(app) : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
     }
     if (d.clicked("btn_autosave_toggle")) d.push(toggle_autosave_with_message(app.autosave_enabled));
     if (d.clicked("btn_mode_casual")) {
@@ -330,8 +343,7 @@ void handle_panel_clicks(Dispatch& d) {
                                                   : std::string("Cannot open editor: image not available"));
             }
             if (app.editing_panel_id == panel_id) {
-                for (const char* id :
-                     {"field_panel_prompt", "field_panel_desc", "field_panel_desc_missing", "field_panel_desc_no_img"}) {
+                for (const char* id : PANEL_DESC_FIELD_IDS) {
                     if (d.clicked(id)) app.selected_field = PANEL_DESC_FIELD;
                 }
             }
@@ -509,10 +521,6 @@ void process_clicks(GUI_App_State& app, const Frame_Input& in, const Frame_Value
         handle_action_clicks(d);
         handle_workspace_nav(d);
         handle_detail_clicks(d);
-    }
-    if (app.show_help_overlay && (in.pressed(KEY_ESCAPE) || in.pressed(KEY_SLASH))) {
-        app.show_help_overlay = false;
-        d.push("Closed help overlay");
     }
 }
 

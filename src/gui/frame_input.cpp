@@ -1,5 +1,8 @@
 #include "gui/frame_input.h"
 
+#include "gui/close_requests.h"
+#include "gui/pointer_path.h"
+
 namespace inkloom {
 
 Frame_Input read_frame_input() {
@@ -32,6 +35,8 @@ Frame_Input read_frame_input() {
         if (in.typed_count < FRAME_TYPED_CAPACITY) in.typed[in.typed_count++] = c;
     }
     in.close_requested = WindowShouldClose();
+    in.close_asked = take_close_request();
+    take_pointer_path(in);
     return in;
 }
 

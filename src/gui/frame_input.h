@@ -15,6 +15,7 @@ namespace inkloom {
 
 inline constexpr std::size_t FRAME_KEY_COUNT = 512;  // raylib key codes are below this
 inline constexpr std::size_t FRAME_TYPED_CAPACITY = 32;
+inline constexpr std::size_t FRAME_PATH_CAPACITY = 128;
 
 struct Frame_Input {
     // The pointer's fields first, in the order the layout-engine bridge's
@@ -45,7 +46,20 @@ struct Frame_Input {
     // entry takes its characters from here.
     std::array<std::int32_t, FRAME_TYPED_CAPACITY> typed{};
     std::size_t typed_count = 0;
-    bool close_requested = false;  // the window system asked the window to close
+    // The window system asked the window to close: close_requested when the
+    // program was told to end (SIGTERM, SIGINT), close_asked when the user
+    // asked (the window manager's close), which may ask about unsaved work first.
+    bool close_requested = false;
+    bool close_asked = false;
+    // Where the pointer was while the left button was held since the last
+    // frame, in the order the window system reported it: the press point
+    // first when the button went down, the release point last when it came
+    // up. The snapshot's mouse position is only the last of them, so a fast
+    // drag keeps its corners and a stroke its exact ends from this path. Empty
+    // when the window reported none (and in scripted frames): readers then
+    // take the mouse position.
+    std::array<Vector2, FRAME_PATH_CAPACITY> left_path{};
+    std::size_t left_path_count = 0;
 
     bool pressed(int key) const { return in_range(key) && keys_pressed.test(static_cast<std::size_t>(key)); }
     bool repeated(int key) const { return in_range(key) && keys_repeated.test(static_cast<std::size_t>(key)); }
@@ -53,6 +67,9 @@ struct Frame_Input {
     bool ctrl_held() const { return held(KEY_LEFT_CONTROL) || held(KEY_RIGHT_CONTROL); }
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
     Vector2 mouse() const { return Vector2{mouse_x, mouse_y}; }
+    // Where the left button went down in this frame (the mouse position when
+    // the path does not say).
+    Vector2 left_press_point() const { return left_path_count > 0 ? left_path[0] : mouse(); }
 
     static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
 };

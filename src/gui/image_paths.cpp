@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,10 +10,10 @@
 #include <unordered_set>
 
 #include "adapters/export_scripts.h"
+#include "gui/download_cache.h"
 #include "gui/string_pool.h"
-#include "shared/files.h"
 #include "shared/hash.h"
-#include "shared/process.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -37,20 +38,12 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// curl fetches into a temporary file beside the target, which is renamed into
-// place only when the transfer succeeded: an HTTP error (--fail) or a broken
-// transfer never leaves a file that later reads as the image.
-bool download(std::string_view url, const std::string& local_path) {
-    std::string error;
-    const std::optional<std::string> temp = create_temp_file_beside(local_path, error);
-    if (!temp) return false;
-    const Process_Result run = run_process({"curl", "-q", "-L", "-sS", "--fail", "--globoff", "--proto", "=http,https",
-                                            "--proto-redir", "=http,https", "-o", *temp, "--", std::string(url)});
-    if (!run.succeeded() || !rename_over(*temp, local_path).empty()) {
-        std::remove(temp->c_str());
-        return false;
-    }
-    return true;
+// Forgets the downloads whose files the cache limit removed, so that a URL
+// shown again is downloaded again.
+void forget_removed(Download_Caches& c, const std::vector<std::string>& removed) {
+    std::erase_if(c.paths, [&](const auto& entry) {
+        return std::find(removed.begin(), removed.end(), entry.second) != removed.end();
+    });
 }
 
 }  // namespace
@@ -75,9 +68,16 @@ std::string resolve_image_path(std::string_view url) {
     std::error_code ec;
     std::filesystem::create_directories(std::string(IMAGE_DOWNLOAD_FOLDER), ec);  // a failure shows as a failed download
     const std::string local_path = std::string(IMAGE_DOWNLOAD_FOLDER) + "/" + download_file_name(url);
-    if (!file_exists(local_path) && !download(url, local_path)) {
-        c.failed.insert(pool_clone(url));
-        return "";
+    // A file from an earlier run is used when it is an image; anything else
+    // there is replaced by a fresh download.
+    if (!reuse_cached_download(local_path)) {
+        if (file_exists(local_path)) std::remove(local_path.c_str());
+        if (!download_to_cache(url, local_path)) {
+            c.failed.insert(pool_clone(url));
+            return "";
+        }
+        forget_removed(c, trim_download_cache(std::string(IMAGE_DOWNLOAD_FOLDER),
+                                              resource_limits().max_download_cache_bytes, local_path));
     }
     c.paths.emplace(pool_clone(url), pool_clone(local_path));
     return local_path;

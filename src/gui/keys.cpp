@@ -12,6 +12,8 @@
 #include "gui/pipeline_actions.h"
 #include "gui/project_actions.h"
 #include "gui/session_helpers.h"
+#include "gui/text_fields.h"
+#include "gui/unsaved_work.h"
 #include "ui/navigation.h"
 
 namespace inkloom {
@@ -28,6 +30,19 @@ constexpr float ZOOM_STEP = 0.25f;
 constexpr std::array<App_Screen, 8> DIGIT_SCREENS{App_Screen::Story,  App_Screen::Script, App_Screen::Characters,
                                                   App_Screen::Panels, App_Screen::Layout, App_Screen::Bubbles,
                                                   App_Screen::Export, App_Screen::Community};
+
+// The keys the open panel editor binds with Control held as well: while it
+// is open, such a key does the editor's action only, not the window's
+// shortcut on the same letter. (Ctrl+S is the editor's commit and then the
+// window's save; B, C and A are the editor's only without Control.)
+constexpr std::array<int, 12> EDITOR_CONTROL_KEYS{KEY_E,     KEY_L,      KEY_R,           KEY_I,
+                                                   KEY_ZERO,  KEY_EQUAL,  KEY_KP_ADD,      KEY_MINUS,
+                                                   KEY_KP_SUBTRACT, KEY_LEFT_BRACKET, KEY_RIGHT_BRACKET, KEY_Z};
+
+bool editor_takes(const GUI_App_State& app, int key) {
+    return app.editor.active && std::find(EDITOR_CONTROL_KEYS.begin(), EDITOR_CONTROL_KEYS.end(), key) !=
+                                    EDITOR_CONTROL_KEYS.end();
+}
 
 void push(GUI_App_State& app, std::string_view text) { push_status(app.status_msg, app.action_log, text); }
 void push_dirty(GUI_App_State& app, std::string_view text) {
@@ -60,21 +75,51 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_A) && !ctrl) ed.show_adjust_panel = !ed.show_adjust_panel;
 }
 
+// Ending the session: at once without unsaved work, else through the
+// confirmation dialog (once: a second request while it asks changes nothing).
+void ask_to_leave(GUI_App_State& app) {
+    if (!has_unsaved_work(app)) {
+        app.session_end_requested = true;
+        return;
+    }
+    if (app.show_confirm_overlay && app.pending_confirm == Pending_Confirm_Action::Leave_Session) return;
+    push(app, request_app_confirmation(app, Pending_Confirm_Action::Leave_Session));
+}
+
 }  // namespace
 
 void handle_plain_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
-    if (in.pressed(KEY_SLASH)) toggle_help_overlay(app.show_help_overlay);
+    if (in.close_asked) ask_to_leave(app);
+    // "/" is typed into a field that has the keyboard; else it opens the
+    // help card, and closes an open one.
+    if (in.pressed(KEY_SLASH)) {
+        if (app.show_help_overlay) {
+            app.show_help_overlay = false;
+            push(app, "Closed help overlay");
+        } else if (!app.show_confirm_overlay && !fv.field_has_keyboard) {
+            app.show_help_overlay = true;
+        }
+    }
+    // Escape closes the topmost thing only: the help card, else the
+    // confirmation (answered with the confirmation keys), else the editor;
+    // with nothing open it ends the session, asking first about unsaved work.
     if (in.pressed(KEY_ESCAPE)) {
-        if (app.editor.active) {
+        if (app.show_help_overlay) {
+            app.show_help_overlay = false;
+            push(app, "Closed help overlay");
+        } else if (app.show_confirm_overlay) {
+            // Cancelled by the confirmation keys, in their place of the frame.
+        } else if (app.editor.active) {
             editor_close(app);
             push(app, "Edit cancelled");
         } else {
-            close_help_overlay_if_open(app.show_help_overlay);
+            ask_to_leave(app);
         }
     }
-    // Undo also under an overlay, one step per press.
-    if (app.editor.active && in.ctrl_held() && in.pressed(KEY_Z)) editor_undo(app.editor);
-    if (app.editor.active && !fv.interaction_locked) handle_editor_keys(app, in);
+    // The editor's keys and its undo act only while no overlay lies over it.
+    if (!app.editor.active || fv.interaction_locked) return;
+    if (in.ctrl_held() && in.pressed(KEY_Z)) editor_undo(app.editor);
+    handle_editor_keys(app, in);
 }
 
 void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
@@ -83,9 +128,13 @@ void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_V
         app.sidebar_collapsed = !app.sidebar_collapsed;
         push(app, app.sidebar_collapsed ? "Sidebar collapsed" : "Sidebar expanded");
     }
+    // A digit is typed into a field that has the keyboard; with Alt held,
+    // or with no such field, it switches screens.
+    const bool alt = in.held(KEY_LEFT_ALT) || in.held(KEY_RIGHT_ALT);
     for (std::size_t i = 0; i < DIGIT_SCREENS.size(); ++i) {
+        if (!in.pressed(KEY_ONE + static_cast<int>(i)) || (fv.field_has_keyboard && !alt)) continue;
         // A screen the workflow does not open yet is refused without a word.
-        if (in.pressed(KEY_ONE + static_cast<int>(i))) navigate_to_screen(app.controller, DIGIT_SCREENS[i]);
+        navigate_to_screen(app.controller, DIGIT_SCREENS[i]);
     }
     if (in.pressed(KEY_TAB)) app.selected_field = (app.selected_field + 1) % 7;
     const std::array<std::pair<int, std::int64_t>, 6> field_keys{
@@ -95,8 +144,9 @@ void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_V
     }
 }
 
-void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values&) {
-    if (!app.show_confirm_overlay) return;
+void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
+    // A dialog opened earlier in this frame is answered from the next one on.
+    if (!app.show_confirm_overlay || !fv.confirm_was_open) return;
     const bool yes = in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) || in.pressed(KEY_Y) || clicked(in, "confirm_yes");
     const bool no = in.pressed(KEY_ESCAPE) || in.pressed(KEY_N) || clicked(in, "confirm_no");
     if (no) {
@@ -111,18 +161,19 @@ void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const F
 void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     const bool ctrl = in.ctrl_held();
     const bool shift = in.shift_held();
-    const auto ctrl_key = [&](int key) { return ctrl && in.pressed(key); };
+    const auto ctrl_key = [&](int key) { return ctrl && in.pressed(key) && !editor_takes(app, key); };
     const auto ctrl_shift_key = [&](int key) { return ctrl && shift && in.pressed(key); };
-    const bool unguarded = !app.is_dirty || shift;
+    // Asked only when a discard is asked for: it may look at the editor's pixels.
+    const auto unguarded = [&] { return shift || !has_unsaved_work(app); };
     Comic_State& state = app.controller.state;
 
     if (ctrl_key(KEY_S)) push(app, save_app_project(app));
     if (ctrl_key(KEY_N)) {
-        push(app, unguarded ? reset_app_project(app, true)
+        push(app, unguarded() ? reset_app_project(app, true)
                             : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
     }
     if (ctrl_key(KEY_O)) {
-        push(app, unguarded ? open_app_project(app)
+        push(app, unguarded() ? open_app_project(app)
                             : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
     }
     if (ctrl_key(KEY_E)) push(app, run_app_export(app, fv.can_export));
@@ -147,12 +198,7 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
                                                          app.autosave_interval_text, app.export_format));
     }
     if (ctrl_key(KEY_L) && !shift) set_status(app.status_msg, clear_action_log_with_message(app.action_log));
-    if (ctrl_key(KEY_V)) {
-        push_status_if_nonempty(app.status_msg, app.action_log,
-                                paste_clipboard_into_selected_field_with_message(
-                                    app.selected_field, state, app.export_path, app.local_script_pages,
-                                    app.project_path, app.autosave_interval_text, app.is_dirty));
-    }
+    if (ctrl_key(KEY_V)) push(app, paste_into_selected_field_with_message(app));
     if (ctrl_key(KEY_BACKSPACE)) {
         push(app, clear_selected_field_with_message(app.selected_field, state, app.export_path,
                                                     app.local_script_pages, app.project_path,

@@ -72,6 +72,12 @@ std::string normalize_project_path(std::string_view path) {
     return std::string(trimmed) + ".comic.json";
 }
 
+std::string project_save_path(std::string_view path) {
+    const std::string_view trimmed = trim_space(path);
+    if (ends_with(trimmed, ".json")) return std::string(trimmed);
+    return normalize_project_path(trimmed);
+}
+
 std::string export_path_in_project_dir(std::string_view project_path, Export_Format f) {
     return join_in_folder_of(project_path, default_export_filename_for_format(f));
 }

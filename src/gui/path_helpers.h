@@ -34,6 +34,9 @@ bool project_path_is_normalized(std::string_view path);
 // From the trimmed path: empty gives the default project path; ".comic.json"
 // stays; ".json" becomes ".comic.json"; anything else gets ".comic.json".
 std::string normalize_project_path(std::string_view path);
+// Where a save writes for the typed project path: the same rule, except that
+// a name already ending in ".json" is kept as typed.
+std::string project_save_path(std::string_view path);
 // The project path's folder ("./" when it has none) joined with the format's default file name.
 std::string export_path_in_project_dir(std::string_view project_path, Export_Format f);
 // The export path's folder ("./" when it has none) joined with the default project file name.

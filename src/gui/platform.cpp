@@ -1,5 +1,8 @@
 #include "gui/platform.h"
 
+#include <SDL2/SDL_clipboard.h>
+#include <SDL2/SDL_stdinc.h>
+
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -73,10 +76,14 @@ Desktop_Platform headless_platform() {
 Desktop_Platform window_platform() {
     return Desktop_Platform{
         .now = [] { return GetTime(); },
+        // Straight from the window system: raylib's own copy stops at 1,023 bytes.
         .get_clipboard_text = []() -> std::optional<std::string> {
-            const char* text = GetClipboardText();
+            if (SDL_HasClipboardText() != SDL_TRUE) return std::nullopt;
+            char* text = SDL_GetClipboardText();
             if (text == nullptr) return std::nullopt;
-            return std::string(text);
+            std::string copy(text);
+            SDL_free(text);
+            return copy;
         },
         .set_clipboard_text = [](const std::string& text) { SetClipboardText(text.c_str()); },
         .load_texture = load_texture_with_raylib,

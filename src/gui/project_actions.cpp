@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "adapters/storage.h"
+#include "app/console_text.h"
 #include "core/dispose.h"
 #include "core/state.h"
 #include "gui/field_numbers.h"
@@ -13,6 +14,7 @@
 #include "gui/path_helpers.h"
 #include "gui/platform.h"
 #include "gui/session_helpers.h"
+#include "shared/files.h"
 
 namespace inkloom {
 
@@ -28,62 +30,115 @@ std::string file_key(std::string_view path) {
     return key.string();
 }
 
-bool file_present(std::string_view path) {
-    std::error_code ec;
-    return fs::exists(fs::path(path), ec) || ec;
-}
-
 // The project in the controller is now a different one: no file is its own yet.
 void forget_project_files(Session_Project_Files& files) {
-    files.owned_paths.clear();
-    files.waiting_notice_for.clear();
+    files.owned.clear();
+    files.project_file.clear();
+    files.autosave_notice.clear();
 }
+
+// Why a save leaves the file at path alone; empty when it may write.
+std::string overwrite_reason(Project_File_State state, std::string_view path) {
+    switch (state) {
+        case Project_File_State::Changed: return std::string(path) + " changed on disk";
+        case Project_File_State::Foreign: return std::string(path) + " already exists";
+        case Project_File_State::Absent:
+        case Project_File_State::Own: break;
+    }
+    return "";
+}
+
+constexpr std::string_view NOT_SAVED = "Not saved: ";
 
 }  // namespace
 
-void claim_project_file(Session_Project_Files& files, std::string_view path) {
-    std::string key = file_key(path);
-    if (std::find(files.owned_paths.begin(), files.owned_paths.end(), key) == files.owned_paths.end()) {
-        files.owned_paths.push_back(std::move(key));
+Project_File_State project_file_state(const Session_Project_Files& files, std::string_view path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(path), ec)) return Project_File_State::Absent;
+    const std::string key = file_key(path);
+    for (const Session_Project_File& owned : files.owned) {
+        if (owned.key != key) continue;
+        return file_matches_stamp(key, owned.stamp) ? Project_File_State::Own : Project_File_State::Changed;
     }
-    files.waiting_notice_for.clear();
+    return Project_File_State::Foreign;
 }
 
-bool autosave_may_write(const Session_Project_Files& files, std::string_view path) {
-    const std::string key = file_key(path);
-    if (std::find(files.owned_paths.begin(), files.owned_paths.end(), key) != files.owned_paths.end()) return true;
-    return !file_present(path);
+void claim_project_file(Session_Project_Files& files, std::string_view path, const File_Stamp& stamp) {
+    std::string key = file_key(path);
+    const auto found = std::find_if(files.owned.begin(), files.owned.end(),
+                                    [&](const Session_Project_File& f) { return f.key == key; });
+    if (found == files.owned.end()) {
+        files.owned.push_back({std::move(key), stamp});
+    } else {
+        found->stamp = stamp;
+    }
+    files.project_file = std::string(path);
+    files.autosave_notice.clear();
 }
 
 std::string save_project_session_with_message(std::string& project_path, const Comic_State& state, bool& is_dirty,
                                               double& last_autosave_at, double& last_save_at,
-                                              std::string_view success_prefix, Session_Project_Files& files) {
-    normalize_project_path_field(project_path);
-    const App_Error err = save_project(project_path, state);
+                                              std::string_view success_prefix, Session_Project_Files& files,
+                                              Overwrite overwrite, bool* refused) {
+    if (refused) *refused = false;
+    project_path = project_save_path(project_path);
+    if (overwrite != Overwrite::Confirmed) {
+        const std::string reason = overwrite_reason(project_file_state(files, project_path), project_path);
+        if (!reason.empty()) {
+            if (refused) *refused = true;
+            return std::string(NOT_SAVED) + reason;
+        }
+    }
+    File_Stamp written;
+    const App_Error err = save_project(project_path, state, write_all, &written);
     if (!is_ok(err)) return err.message;
     is_dirty = false;
     const double now = gui_now();
     last_save_at = now;
     last_autosave_at = now;
-    claim_project_file(files, project_path);
+    claim_project_file(files, project_path, written);
     return std::string(success_prefix) + ": " + project_path;
+}
+
+std::string save_project_or_ask(std::string& project_path, const Comic_State& state, bool& is_dirty,
+                                double& last_autosave_at, double& last_save_at, Session_Project_Files& files,
+                                bool& show_confirm_overlay, bool& show_help_overlay,
+                                Pending_Confirm_Action& pending_confirm_action) {
+    bool refused = false;
+    std::string text = save_project_session_with_message(project_path, state, is_dirty, last_autosave_at,
+                                                         last_save_at, "Saved project", files,
+                                                         Overwrite::Own_Files_Only, &refused);
+    if (!refused) return text;
+    return request_confirmation(show_confirm_overlay, show_help_overlay, pending_confirm_action,
+                                Pending_Confirm_Action::Overwrite_Project,
+                                "Confirm overwrite? " + text.substr(NOT_SAVED.size()));
+}
+
+std::string project_open_path(std::string_view typed) {
+    const std::string trimmed(trim_space(typed));
+    std::error_code ec;
+    const fs::file_status st = fs::status(fs::path(trimmed), ec);
+    if (!trimmed.empty() && fs::exists(st) && !fs::is_directory(st)) return trimmed;
+    return normalize_project_path(trimmed);
 }
 
 std::string open_project_session(App_Controller& controller, std::string& project_path, std::string& export_path,
                                  Export_Format export_format, bool& is_dirty, double& last_autosave_at,
                                  Session_Project_Files& files, bool* opened) {
     if (opened) *opened = false;
-    normalize_project_path_field(project_path);
-    Result<Comic_State> loaded = load_project(project_path);
-    if (!loaded.is_ok()) return loaded.error.message;
+    const std::string path = project_open_path(project_path);
+    File_Stamp read;
+    Result<Comic_State> loaded = load_project(path, &read);
+    if (!loaded.is_ok()) return loaded.error.message;  // both paths stay as typed
     dispose_state(controller.state);
     controller.state = std::move(loaded.value);
     controller.active_screen = screen_from_workflow(controller.state.workflow.current_step);
+    project_path = path;
     sync_export_path_to_project_dir(project_path, export_path, export_format);
     is_dirty = false;
     last_autosave_at = gui_now();
     forget_project_files(files);
-    claim_project_file(files, project_path);
+    claim_project_file(files, project_path, read);
     if (opened) *opened = true;
     return "Opened project: " + project_path + " (export -> " + export_path + ")";
 }
@@ -102,8 +157,8 @@ std::string reset_project_session(App_Controller& controller, bool& is_dirty, do
 std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, App_Controller& controller,
                                                 std::string& project_path, std::string& export_path,
                                                 Export_Format export_format, bool& is_dirty,
-                                                double& last_autosave_at, Session_Project_Files& files,
-                                                bool* replaced) {
+                                                double& last_autosave_at, double& last_save_at,
+                                                Session_Project_Files& files, bool* replaced) {
     if (replaced) *replaced = false;
     switch (action) {
         case Pending_Confirm_Action::Reset_Project:
@@ -112,32 +167,43 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
         case Pending_Confirm_Action::Open_Project:
             return open_project_session(controller, project_path, export_path, export_format, is_dirty,
                                         last_autosave_at, files, replaced);
+        case Pending_Confirm_Action::Overwrite_Project:
+            return save_project_session_with_message(project_path, controller.state, is_dirty, last_autosave_at,
+                                                     last_save_at, "Saved project", files, Overwrite::Confirmed);
+        // Leaving is the window's to carry out (the frame loop stops).
+        case Pending_Confirm_Action::Leave_Session:
         case Pending_Confirm_Action::None: break;
     }
     return "No pending destructive action";
 }
 
-std::string autosave_tick_with_message(std::string& project_path, const Comic_State& state, bool autosave_enabled,
-                                       bool& is_dirty, double& last_autosave_at, double& last_save_at,
-                                       double autosave_interval_s, Session_Project_Files& files) {
-    if (!autosave_enabled || !is_dirty) return "";
+std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
+                                       bool autosave_enabled, bool& is_dirty, double& last_autosave_at,
+                                       double& last_save_at, double autosave_interval_s,
+                                       Session_Project_Files& files, bool path_field_has_keyboard) {
+    if (!autosave_enabled || !is_dirty || path_field_has_keyboard) return "";
     const double now = gui_now();
     if (autosave_interval_s > now - last_autosave_at) return "";
-    normalize_project_path_field(project_path);
+    const std::string path = project_save_path(project_path);
     last_autosave_at = now;
-    if (!autosave_may_write(files, project_path)) {
-        // Another project's file (or one this session never wrote) stays
-        // untouched until the user saves there once; say so once per path.
-        if (files.waiting_notice_for == project_path) return "";
-        files.waiting_notice_for = project_path;
-        return "Autosave waits for a save before it writes to " + project_path;
+    const Project_File_State on_disk = project_file_state(files, path);
+    if (on_disk == Project_File_State::Changed || on_disk == Project_File_State::Foreign) {
+        // Another program's change, or another project's file, stays as it
+        // is until the user saves there; said once.
+        std::string notice = on_disk == Project_File_State::Changed
+                                 ? "Autosave paused: " + path + " changed on disk; Save asks before overwriting it"
+                                 : "Autosave waits for a save before it writes to " + path;
+        if (files.autosave_notice == notice) return "";
+        files.autosave_notice = notice;
+        return notice;
     }
-    const App_Error err = save_project(project_path, state);
+    File_Stamp written;
+    const App_Error err = save_project(path, state, write_all, &written);
     if (!is_ok(err)) return "Autosave failed: " + err.message;
     is_dirty = false;
     last_save_at = now;
-    claim_project_file(files, project_path);
-    return "Autosaved: " + project_path;
+    claim_project_file(files, path, written);
+    return "Autosaved: " + path;
 }
 
 std::string set_autosave_interval_text(std::string& dst, std::int64_t seconds) {

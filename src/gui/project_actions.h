@@ -5,10 +5,11 @@
 // autosave interval, summary switches). Each returns the status text to
 // show. Times are readings of the window clock (gui_now).
 //
-// files records which project files this session may overwrite on its own:
-// a save or an open claims the path, a reset or another open forgets the
-// earlier claims, and autosave writes only to a claimed path or to a path
-// where no file exists yet.
+// files records which project files this session may overwrite on its own,
+// each with what it held when this session last wrote or read it: a save or
+// an open claims the path, a reset or another open forgets the earlier
+// claims. A save writes without asking only to a claimed file that nobody
+// changed since, or to a path where no file exists yet.
 
 #include <cstdint>
 #include <string>
@@ -21,18 +22,50 @@
 
 namespace inkloom {
 
-// Saves the project at the normalised project path: "<prefix>: <path>",
-// the project clean and both times stamped; or the store's message with
-// nothing else changed (the path stays normalised).
+// What is at a path a save would write to, for this session.
+enum class Project_File_State : std::int32_t {
+    Absent = 0,   // no file there yet (or no regular file: the store reports that)
+    Own = 1,      // a file this session wrote or read, unchanged since
+    Changed = 2,  // a file this session wrote or read, changed on disk since
+    Foreign = 3,  // a file this session never wrote or read
+};
+Project_File_State project_file_state(const Session_Project_Files& files, std::string_view path);
+
+// Whether a save may replace a file that changed on disk or is another file.
+enum class Overwrite : std::int32_t { Own_Files_Only = 0, Confirmed = 1 };
+
+// Saves the project at the project path, made the path a save writes to
+// (project_save_path): "<prefix>: <path>", the project clean and both times
+// stamped; or the store's message with nothing else changed (the path keeps
+// its new form). Unless the overwrite is confirmed, a file at the path that
+// changed on disk since this session wrote or read it, or that this session
+// never wrote or read, is left alone: "Not saved: <path> changed on disk" or
+// "Not saved: <path> already exists", with refused set when given.
 std::string save_project_session_with_message(std::string& project_path, const Comic_State& state, bool& is_dirty,
                                               double& last_autosave_at, double& last_save_at,
-                                              std::string_view success_prefix, Session_Project_Files& files);
+                                              std::string_view success_prefix, Session_Project_Files& files,
+                                              Overwrite overwrite = Overwrite::Own_Files_Only,
+                                              bool* refused = nullptr);
 
-// Loads the project at the normalised project path in place of the current
-// one: "Opened project: <path> (export -> <export path>)", with the export
-// path moved into the project's folder, the project clean and the autosave
-// time stamped; or the store's message with the state kept. opened, when
-// given, tells whether the project was replaced.
+// Save as a window's Save button and Ctrl+S run it ("Saved project"): where
+// the save would replace a changed or another file, the confirmation dialog
+// asks first (Overwrite_Project, "Confirm overwrite? <path> changed on
+// disk" or "... already exists"), and its Yes saves over it.
+std::string save_project_or_ask(std::string& project_path, const Comic_State& state, bool& is_dirty,
+                                double& last_autosave_at, double& last_save_at, Session_Project_Files& files,
+                                bool& show_confirm_overlay, bool& show_help_overlay,
+                                Pending_Confirm_Action& pending_confirm_action);
+
+// The file an open reads for the typed project path: the path as typed
+// (trimmed) when a file is there; otherwise its normalised form.
+std::string project_open_path(std::string_view typed);
+
+// Loads the project at project_open_path in place of the current one:
+// "Opened project: <path> (export -> <export path>)", with the project path
+// set to the file opened, the export path moved into the project's folder,
+// the project clean and the autosave time stamped; or the store's message
+// with the state and both paths kept. opened, when given, tells whether the
+// project was replaced.
 std::string open_project_session(App_Controller& controller, std::string& project_path, std::string& export_path,
                                  Export_Format export_format, bool& is_dirty, double& last_autosave_at,
                                  Session_Project_Files& files, bool* opened = nullptr);
@@ -41,22 +74,29 @@ std::string open_project_session(App_Controller& controller, std::string& projec
 std::string reset_project_session(App_Controller& controller, bool& is_dirty, double& last_autosave_at,
                                   bool touch_time, Session_Project_Files& files);
 
-// Runs the confirmed action (a reset stamps the autosave time); "No pending
-// destructive action" for None. replaced, when given, tells whether the
-// project was replaced.
+// Runs the confirmed action (a reset stamps the autosave time; an overwrite
+// saves over the file at the project path); "No pending destructive action"
+// for None. replaced, when given, tells whether the project was replaced.
 std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, App_Controller& controller,
                                                 std::string& project_path, std::string& export_path,
                                                 Export_Format export_format, bool& is_dirty,
-                                                double& last_autosave_at, Session_Project_Files& files,
-                                                bool* replaced = nullptr);
+                                                double& last_autosave_at, double& last_save_at,
+                                                Session_Project_Files& files, bool* replaced = nullptr);
 
-// Called every frame: saves a dirty project once the interval has passed
-// since the last attempt (which counts whether it succeeded or not). The
-// empty text when nothing was attempted, or when autosave waits for a first
-// save and has said so already.
-std::string autosave_tick_with_message(std::string& project_path, const Comic_State& state, bool autosave_enabled,
-                                       bool& is_dirty, double& last_autosave_at, double& last_save_at,
-                                       double autosave_interval_s, Session_Project_Files& files);
+// Called every frame: saves a dirty project to project_save_path of the
+// project path (the field itself is never changed) once the interval has
+// passed since the last attempt (which counts whether it succeeded or not).
+// Nothing is attempted while the project path field has the keyboard, so a
+// name being typed is never written; the save comes at the first tick after
+// the field loses it. A file at the path that changed on disk, or that this
+// session never wrote or read, is left alone, said once: "Autosave paused:
+// <path> changed on disk; Save asks before overwriting it", "Autosave waits
+// for a save before it writes to <path>". The empty text when nothing was
+// attempted or said.
+std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
+                                       bool autosave_enabled, bool& is_dirty, double& last_autosave_at,
+                                       double& last_save_at, double autosave_interval_s,
+                                       Session_Project_Files& files, bool path_field_has_keyboard);
 
 // dst becomes the seconds kept within 5 to 300: "Autosave interval: %ds".
 std::string set_autosave_interval_text(std::string& dst, std::int64_t seconds);
@@ -74,9 +114,8 @@ std::string toggle_summary_sort(App_Screen active_screen, Summary_View_Options& 
 std::string toggle_summary_show_if_supported(App_Screen active_screen, Summary_View_Options& opts);
 std::string toggle_summary_sort_if_supported(App_Screen active_screen, Summary_View_Options& opts);
 
-// Claims a path for this session (see above).
-void claim_project_file(Session_Project_Files& files, std::string_view path);
-// Whether autosave may write the path: claimed, or no file there yet.
-bool autosave_may_write(const Session_Project_Files& files, std::string_view path);
+// Claims a path for this session with what it holds now (see above); it
+// becomes the project's file.
+void claim_project_file(Session_Project_Files& files, std::string_view path, const File_Stamp& stamp);
 
 }  // namespace inkloom

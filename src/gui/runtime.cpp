@@ -9,6 +9,7 @@
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/click_dispatch.h"
+#include "gui/close_requests.h"
 #include "gui/element_boxes.h"
 #include "gui/field_numbers.h"
 #include "gui/frame_arena.h"
@@ -18,6 +19,7 @@
 #include "gui/platform.h"
 #include "gui/project_actions.h"
 #include "gui/session_helpers.h"
+#include "gui/text_fields.h"
 #include "gui/texture_cache.h"
 #include "gui/views.h"
 #include "gui/window.h"
@@ -32,6 +34,7 @@ namespace {
 
 constexpr std::int64_t DEFAULT_PAGES = 2;
 constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
+constexpr std::int64_t PROJECT_PATH_FIELD = 5;
 constexpr std::int64_t AUTOSAVE_FIELD = 6;
 
 clay::Color rgba_color(std::uint32_t rgba) {
@@ -51,6 +54,48 @@ const char* breakpoint_name(Breakpoint bp) {
         case Breakpoint::Wide: return "Wide";
     }
     return "Standard";
+}
+
+// The workspace keeps one scroll position per screen (and one for the panel
+// editor's hint): when the workspace is to show another one than in the
+// latest layout, that one's position is put aside and this one's brought
+// back, before this frame's wheel moves it.
+void keep_workspace_scroll_per_screen(GUI_App_State& app) {
+    const std::int64_t slot = app.editor.active ? static_cast<std::int64_t>(WORKSPACE_SCROLL_SLOTS) - 1
+                                                : static_cast<std::int64_t>(app.controller.active_screen);
+    if (slot == app.workspace_scroll_slot || slot < 0 || slot >= static_cast<std::int64_t>(WORKSPACE_SCROLL_SLOTS)) {
+        return;
+    }
+    const clay::Element_Id workspace = clay::make_id("Workspace");
+    const clay::Scroll_Container_Data shown = clay::get_scroll_container_data(workspace);
+    if (shown.found && app.workspace_scroll_slot >= 0) {
+        app.workspace_scroll_y[static_cast<std::size_t>(app.workspace_scroll_slot)] = shown.scroll_position.y;
+    }
+    clay::set_scroll_position(workspace, {0.0f, app.workspace_scroll_y[static_cast<std::size_t>(slot)]});
+    app.workspace_scroll_slot = slot;
+}
+
+// The overlays (help card, confirmation, toast) are the layout's floating
+// layers, which come after the main tree in the commands: the index of the
+// first of them.
+std::size_t first_overlay_command(std::span<const clay::Render_Command> commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].z_index > 0) return i;
+    }
+    return commands.size();
+}
+
+// What the open panel editor reads while an overlay lies over it: the
+// pointer's place and held buttons, but no press and no wheel, so nothing on
+// the canvas or the editor's controls answers a click meant for the overlay.
+Frame_Input under_overlay(const Frame_Input& in) {
+    Frame_Input still = in;
+    still.left_pressed = false;
+    still.right_pressed = false;
+    still.middle_pressed = false;
+    still.wheel = 0.0f;
+    still.wheel_x = 0.0f;
+    return still;
 }
 
 // An emptied autosave field is refilled with the interval in use once
@@ -85,7 +130,10 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     fv.has_fal_key = !fv.cfg.fal_api_key.empty();
 
     gui::clay_update_dimensions(fv.screen_w, fv.screen_h);
+    keep_workspace_scroll_per_screen(app);
     fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
+    fv.confirm_was_open = app.show_confirm_overlay;
+    fv.field_has_keyboard = !app.editor.active && field_has_keyboard(app, app.selected_field);
     // Nothing beneath the help card or the confirmation dialog scrolls, by
     // wheel or by dragging, also in the frame they open, before their
     // backdrop takes the pointer (the overlays themselves do not scroll).
@@ -100,10 +148,6 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
-    // Escape cancels the editor, closes the help card or cancels the
-    // confirmation when one is open; only otherwise does it end the session.
-    step.end_session = in.pressed(KEY_ESCAPE) && !app.editor.active && !fv.interaction_locked;
-
     handle_plain_keys(app, in, fv);
     if (fv.bp == Breakpoint::Compact) app.sidebar_collapsed = true;
     handle_screen_keys(app, in, fv);
@@ -126,7 +170,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     push_status_if_nonempty(app.status_msg, app.action_log,
                             autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
                                                        app.is_dirty, app.last_autosave_at, app.last_save_at,
-                                                       app.autosave_interval_s, app.project_files));
+                                                       app.autosave_interval_s, app.project_files,
+                                                       field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
     if (trace != nullptr) std::fputs(layout_trace_line(app, fv).c_str(), trace);
 
@@ -143,8 +188,12 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     } else {
         process_clicks(app, in, fv);
     }
-    // The selected field takes this frame's typing where this frame's layout shows it.
-    if (!fv.interaction_locked) edit_selected_field(app, in);
+    // The selected field takes this frame's typing where this frame's layout
+    // shows it, when it had the keyboard as the frame began.
+    if (fv.field_has_keyboard) edit_selected_field(app, in);
+    // A termination ends the session at once; the user's own wish to leave
+    // was asked about by the keys when there was unsaved work.
+    step.end_session = in.close_requested || std::exchange(app.session_end_requested, false);
     return step;
 }
 
@@ -195,18 +244,24 @@ void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& ste
     BeginDrawing();
     EndScissorMode();
     ClearBackground(raylib_color(build_profile().frame_background_rgba));
-    gui::clay_raylib_render(step.commands);
+    // The frame under the overlays, what is painted over it, then the
+    // overlays on top of everything (also of the open panel editor).
+    const std::size_t overlays = first_overlay_command(step.commands);
+    gui::clay_raylib_render(step.commands.first(overlays));
     if (!app.editor.active) {
         draw_layout_wireframe(app);
     } else {
-        pen_tablet_poll(app.pen, in);
-        editor_update(app, in);
+        const bool covered = step.values.interaction_locked || app.show_help_overlay || app.show_confirm_overlay;
+        const Frame_Input editor_in = covered ? under_overlay(in) : in;
+        pen_tablet_poll(app.pen, editor_in);
+        editor_update(app, editor_in);
         editor_render(app);
     }
     if (!step.values.interaction_locked) {
-        render_raygui_fields(app, in);
+        render_raygui_fields(app, step.commands);
         EndScissorMode();
     }
+    gui::clay_raylib_render(step.commands.subspan(overlays));
     EndDrawing();
 }
 
@@ -216,6 +271,8 @@ App_Error run_gui_app(Comic_State& state) {
         std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
         return opened;
     }
+    // The user's close request asks about unsaved work before it ends the session.
+    watch_close_requests();
     Desktop_Platform headless = install_desktop_platform(window_platform());
     gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
 

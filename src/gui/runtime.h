@@ -23,7 +23,10 @@ namespace inkloom {
 struct Frame_Step {
     Frame_Values values;                               // the frame's derived values
     std::span<const clay::Render_Command> commands;    // valid until the next frame's layout
-    bool end_session = false;  // Escape was pressed and nothing (editor, help card, confirmation) took it
+    // The session ends after this frame: the program was told to end, or the
+    // user left (Escape with nothing open, or the window's close request),
+    // without unsaved work or after confirming.
+    bool end_session = false;
 };
 
 // One frame without drawing. The layout trace line goes to trace (nullptr: nowhere).

@@ -14,6 +14,7 @@
 #include "editor/editor_types.h"
 #include "raylib.h"
 #include "shared/config.h"
+#include "shared/files.h"
 #include "shared/layout.h"
 #include "ui/controller.h"
 
@@ -24,6 +25,8 @@ enum class Pending_Confirm_Action : std::int64_t {
     None = 0,
     Reset_Project = 1,
     Open_Project = 2,
+    Overwrite_Project = 3,  // Save over a project file that changed on disk or is another file
+    Leave_Session = 4,  // ending the window session with unsaved work
 };
 
 // Which overlay was shown last, and the question of a confirmation dialog:
@@ -50,13 +53,23 @@ struct Summary_View_Options {
     std::int64_t bubble_edit_cursor = 0;
 };
 
+// A project file this session wrote or read, with what it held then.
+struct Session_Project_File {
+    std::string key;  // absolute, cleaned, links resolved
+    File_Stamp stamp;
+};
+
 // The project files this session may overwrite on its own: those the
-// current project was saved to or opened from (absolute, cleaned paths).
-// Autosave writes only to one of them, or to a path where no file exists
-// yet, so it never replaces another project's file.
+// current project was saved to or opened from, each as it was then. A save
+// writes without asking only to one of them that still holds what this
+// session wrote or read, or to a path where no file exists yet, so it never
+// replaces another project's file or a change made by another program.
 struct Session_Project_Files {
-    std::vector<std::string> owned_paths;
-    std::string waiting_notice_for;  // the path autosave last said it waits for
+    std::vector<Session_Project_File> owned;
+    // The file the current project was last saved to or opened from, as the
+    // path field named it; empty while the project was never saved.
+    std::string project_file;
+    std::string autosave_notice;  // what autosave last said about a file it leaves alone
 };
 
 // The bubble whose text the bubble editor's field (text field 7) edits:
@@ -102,11 +115,12 @@ struct Panel_Texture_Cache {
 };
 
 inline constexpr std::size_t FIELD_BUF_SIZE = 1024;
+inline constexpr std::size_t WORKSPACE_SCROLL_SLOTS = 9;  // the eight screens and the panel editor
 inline constexpr std::size_t WIREFRAME_CELL_CAPACITY = 16;
 
 struct GUI_App_State {
     App_Controller controller;
-    std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9
+    std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9; -1: none
     std::string export_path;
     std::string project_path;
     std::string local_script_pages;      // pages asked of the script service, as typed
@@ -148,7 +162,13 @@ struct GUI_App_State {
     // to (-1: none yet) and its byte offset in that field's text.
     std::int64_t cursor_field = -1;
     std::size_t field_cursor = 0;
+    std::size_t cursor_text_size = 0;  // the text's length when the cursor was last placed
     Overlay_Fade overlay_fade;   // the overlay that fades out once closed
+    bool session_end_requested = false;  // the user chose to end the session; the frame loop stops
+    // The workspace's scroll offset kept per screen (the last slot while the
+    // panel editor is open), and the slot the workspace showed last (-1: none yet).
+    std::array<float, WORKSPACE_SCROLL_SLOTS> workspace_scroll_y{};
+    std::int64_t workspace_scroll_slot = -1;
 };
 
 // The values worked out afresh at the start of every frame and handed to the
@@ -164,6 +184,11 @@ struct Frame_Values {
     bool has_deepseek_key = false;
     bool has_fal_key = false;
     bool interaction_locked = false;  // an overlay was open when the frame began
+    bool confirm_was_open = false;    // the confirmation dialog was open when the frame began
+    // The selected field was shown (in the latest layout) when the frame
+    // began, with no overlay and no panel editor open: it has the keyboard,
+    // so printable keys are typed into it rather than read as commands.
+    bool field_has_keyboard = false;
     std::int64_t pages_count = 0;
     std::int64_t autosave_secs = 0;
     bool shift_down = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "raylib.h"
+#include "shared/process.h"
 #include "shared/termination.h"
 
 namespace inkloom {
@@ -15,6 +16,14 @@ namespace {
 constexpr int TARGET_FPS = 60;
 
 bool empty_env(const char* value) { return value == nullptr || *value == '\0'; }
+
+// Whether the window system asked the window to close (also what SDL makes
+// of a SIGTERM). The event is looked at, not taken: the frame loop still
+// sees it. Waits on child programs ask this while the window is open.
+bool window_close_pending() {
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
 
 App_Error window_error(std::string_view reason) {
     return config_error("cannot open the desktop window: " + std::string(reason));
@@ -46,10 +55,11 @@ App_Error open_desktop_window() {
     // watch chains to it, so the quit event still comes, and a wait on a
     // child program can end at once.
     install_termination_watch();
+    set_wait_probe(window_close_pending);
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string unseen = unseen_driver_reason(driver == nullptr ? "" : driver);
     if (!unseen.empty()) {
-        CloseWindow();
+        close_desktop_window();
         return window_error(unseen);
     }
 
@@ -63,6 +73,9 @@ App_Error open_desktop_window() {
     return ok();
 }
 
-void close_desktop_window() { CloseWindow(); }
+void close_desktop_window() {
+    set_wait_probe(nullptr);
+    CloseWindow();
+}
 
 }  // namespace inkloom

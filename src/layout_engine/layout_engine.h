@@ -462,4 +462,10 @@ struct Scroll_Container_Data {
 
 Scroll_Container_Data get_scroll_container_data(Element_Id id);
 
+// Moves a scroll container that the latest layout declared to a position
+// (zero or negative, as get_scroll_offset gives it); the next layout uses
+// it, clamped to the content when that layout finishes. Nothing for an id
+// that is no scroll container.
+void set_scroll_position(Element_Id id, Vector2 position);
+
 }  // namespace inkloom::clay

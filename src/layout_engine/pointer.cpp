@@ -174,5 +174,14 @@ Scroll_Container_Data get_scroll_container_data(Element_Id id) {
     return {s->position, s->container, s->content, true};
 }
 
+void set_scroll_position(Element_Id id, Vector2 position) {
+    Context* ctx = current();
+    if (ctx == nullptr) return;
+    Scroll_State* s = find_scroll(*ctx, id.value);
+    if (s == nullptr) return;
+    s->position.x = s->horizontal ? std::min(0.0f, position.x) : 0;
+    s->position.y = s->vertical ? std::min(0.0f, position.y) : 0;
+}
+
 }  // namespace inkloom::clay
 

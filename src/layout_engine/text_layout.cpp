@@ -14,6 +14,12 @@ namespace inkloom::clay {
 namespace {
 
 constexpr float wrap_tolerance = 0.01f;
+// A word wider than long_word_ems times its font size is kept as pieces of
+// at most word_piece_ems times it, which a line may break between: a long
+// unbroken word (a pasted link, a run of letters) wraps inside its box
+// instead of widening the layout. Shorter words never break.
+constexpr float long_word_ems = 8.0f;
+constexpr float word_piece_ems = 2.0f;
 
 Dimensions measure(Context& ctx, std::string_view text, const Text_Config& config) {
     if (ctx.measure == nullptr) {
@@ -63,6 +69,43 @@ void build_lines(const Text_Token* tokens, std::uint32_t count, float space_widt
     emit(line_start, has_word ? line_end - line_start : 0, has_word ? width : 0.0f);
 }
 
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Replaces the word just stored (the last token) by pieces no wider than
+// `limit`, cut between characters: the first keeps the word's blanks and
+// line feeds, the others follow it without a gap. False when the token
+// store is full.
+bool split_long_word(Context& ctx, std::string_view text, const Text_Config& config, Measured_Text& m, float limit) {
+    const Text_Token word = ctx.tokens[ctx.token_count - 1];
+    ctx.token_count--;
+    m.token_count--;
+    const std::uint32_t end = word.start + word.length;
+    std::uint32_t piece = word.start;
+    bool first = true;
+    while (piece < end) {
+        std::uint32_t cut = piece;
+        float width = 0;
+        while (cut < end) {
+            std::uint32_t next = cut + 1;
+            while (next < end && continuation(text[next])) ++next;
+            const float w = measure(ctx, text.substr(cut, next - cut), config).width;
+            if (cut > piece && width + w > limit) break;
+            width += w;
+            cut = next;
+        }
+        if (ctx.token_count >= ctx.token_capacity) return false;
+        Text_Token& t = ctx.tokens[ctx.token_count++];
+        t = first ? word : Text_Token{};
+        t.start = piece;
+        t.length = cut - piece;
+        t.width = measure(ctx, text.substr(piece, cut - piece), config).width;
+        m.token_count++;
+        first = false;
+        piece = cut;
+    }
+    return true;
+}
+
 // Splits the text into words and measures each; false when the token store is full.
 bool tokenize(Context& ctx, std::string_view text, const Text_Config& config, Measured_Text& m) {
     m.first_token = ctx.token_count;
@@ -98,6 +141,14 @@ bool tokenize(Context& ctx, std::string_view text, const Text_Config& config, Me
         t.width = t.length > 0 ? measure(ctx, text.substr(start, t.length), config).width : 0;
         m.token_count++;
         if (newlines > 0) m.has_newline = true;
+        const float em = static_cast<float>(config.font_size);
+        // Cut in every wrap mode, as the measurement is shared by all: only
+        // Words breaks lines between the pieces.
+        if (t.width > long_word_ems * em && t.length > 1 &&
+            !split_long_word(ctx, text, config, m, word_piece_ems * em)) {
+            ctx.token_count = m.first_token;
+            return false;
+        }
     }
     return true;
 }

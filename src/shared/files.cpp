@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "shared/errors.h"
+#include "shared/hash.h"
 
 namespace inkloom {
 
@@ -59,12 +61,34 @@ std::string random_suffix() {
     return out;
 }
 
+constexpr std::string_view TEMP_MARK = ".tmp-";
+constexpr std::size_t TEMP_SUFFIX_LENGTH = 6;
+
+std::int64_t mtime_ns_of(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+bool is_temp_suffix(std::string_view s) {
+    if (s.size() != TEMP_SUFFIX_LENGTH) return false;
+    for (const char c : s) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// The leading part of the temporary names made for target: ".<name>.tmp-".
+std::string temp_prefix_for(const std::string& target) {
+    const std::string name = fs::path(target).filename().string();
+    return "." + (name.empty() ? std::string("file") : name) + std::string(TEMP_MARK);
+}
+
 // A new file ".<name>.tmp-XXXXXX" in the folder of target (target already
 // resolved), close-on-exec so that no child program started meanwhile holds
 // it, with 0644 less the umask (the kernel applies the umask).
 int open_temp_beside(const std::string& target, std::string& temp_path, std::string& error) {
-    const std::string name = fs::path(target).filename().string();
-    const std::string stem = folder_of(target) + "/." + (name.empty() ? std::string("file") : name) + ".tmp-";
+    remove_stale_temp_files(target);
+    const std::string stem = folder_of(target) + "/" + temp_prefix_for(target);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp_path = stem + random_suffix();
@@ -102,6 +126,63 @@ std::string move_into_place(const std::string& temp_path, const std::string& tar
 
 }  // namespace
 
+File_Stamp stamp_of_open_file(int fd, std::string_view bytes) {
+    File_Stamp stamp;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return stamp;
+    stamp.known = true;
+    stamp.size = static_cast<std::int64_t>(st.st_size);
+    stamp.mtime_ns = mtime_ns_of(st);
+    stamp.hash = fnv1a64(bytes);
+    return stamp;
+}
+
+bool file_matches_stamp(const std::string& path, const File_Stamp& stamp) {
+    if (!stamp.known) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (static_cast<std::int64_t>(st.st_size) != stamp.size) return false;
+    if (mtime_ns_of(st) == stamp.mtime_ns) return true;
+    std::string bytes;
+    return read_whole_file(path, bytes).empty() && fnv1a64(bytes) == stamp.hash;
+}
+
+std::string read_whole_file(const std::string& path, std::string& content, File_Stamp* stamp) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno_text(errno);
+    content.clear();
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string reason = errno_text(errno);
+            ::close(fd);
+            return reason;
+        }
+        if (n == 0) break;
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+    if (stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
+    ::close(fd);
+    return "";
+}
+
+void remove_stale_temp_files(const std::string& target) {
+    const std::string prefix = temp_prefix_for(target);
+    const std::int64_t now_ns = static_cast<std::int64_t>(std::time(nullptr)) * 1'000'000'000;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_of(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!is_temp_suffix(std::string_view(name).substr(prefix.size()))) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now_ns - mtime_ns_of(st) < STALE_TEMP_FILE_SECONDS * 1'000'000'000) continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -115,7 +196,7 @@ bool write_all(int fd, std::string_view data) {
 }
 
 std::string write_file_replacing(const std::string& requested_path, std::string_view content,
-                                 const Write_Step& write_step) {
+                                 const Write_Step& write_step, File_Stamp* written_stamp) {
     const std::string path = resolve_links(requested_path);
     std::string temp_path, error;
     const int fd = open_temp_beside(path, temp_path, error);
@@ -128,6 +209,8 @@ std::string write_file_replacing(const std::string& requested_path, std::string_
         written = false;
         error = errno_text(errno);
     }
+    // The rename keeps the file (and its time), so this is the new file's stamp.
+    const File_Stamp stamp = written ? stamp_of_open_file(fd, content) : File_Stamp{};
     if (::close(fd) != 0 && written) {
         written = false;
         error = errno_text(errno);
@@ -137,6 +220,7 @@ std::string write_file_replacing(const std::string& requested_path, std::string_
         ::unlink(temp_path.c_str());
         return error;
     }
+    if (written_stamp != nullptr) *written_stamp = stamp;
     return "";
 }
 

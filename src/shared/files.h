@@ -1,6 +1,7 @@
 #pragma once
 // File-system helpers shared by the store, the export and the console.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,38 @@ namespace inkloom {
 using Write_Step = std::function<bool(int fd, std::string_view data)>;
 bool write_all(int fd, std::string_view data);
 
+// What a file held when this program last wrote or read it: its size, its
+// modification time and a hash of its bytes. A file still matches its stamp
+// while size and time are unchanged, or, when they changed, while its bytes
+// hash the same (it was touched or rewritten with the same content).
+struct File_Stamp {
+    bool known = false;
+    std::int64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    std::uint64_t hash = 0;
+};
+
+// The stamp of bytes that the open descriptor fd holds.
+File_Stamp stamp_of_open_file(int fd, std::string_view bytes);
+// Whether the file at path is still the one stamped. False for an unknown
+// stamp and for a path where no file is.
+bool file_matches_stamp(const std::string& path, const File_Stamp& stamp);
+
+// Reads the whole file at path into content: the reason on failure, empty
+// on success. stamp, when given, receives the stamp of what was read.
+std::string read_whole_file(const std::string& path, std::string& content, File_Stamp* stamp = nullptr);
+
+// How old a temporary file beside a target must be before a later write to
+// that target removes it as left over by a killed run.
+inline constexpr std::int64_t STALE_TEMP_FILE_SECONDS = 60;
+
+// Removes the temporary files that writes to target make (".<name>.tmp-"
+// and six letters or digits, beside it) when they are older than
+// STALE_TEMP_FILE_SECONDS: a run killed in the middle of a write leaves one
+// behind. Anything else in the folder is left alone. Every write below does
+// this first.
+void remove_stale_temp_files(const std::string& target);
+
 // Replaces path with content without ever destroying the previous file: the
 // content goes to a new temporary file beside path, is flushed to disk and
 // then renamed over path, and the folder is flushed after the rename. A link
@@ -21,9 +54,9 @@ bool write_all(int fd, std::string_view data);
 // bits of the file it replaces; a file that did not exist gets 0644 less the
 // umask. On failure the temporary file is removed, path is untouched, and
 // the reason (an strerror-like text) is returned; on success the result is
-// empty.
+// empty. written, when given, receives the stamp of the new file.
 std::string write_file_replacing(const std::string& path, std::string_view content,
-                                 const Write_Step& write_step = write_all);
+                                 const Write_Step& write_step = write_all, File_Stamp* written = nullptr);
 
 // A new, empty, uniquely named file beside target (links at target followed
 // as above), for producers that write the file themselves (tools run as

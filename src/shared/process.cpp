@@ -3,24 +3,76 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 
 #include "shared/errors.h"
+#include "shared/termination.h"
 
 namespace inkloom {
 
 // Safe to call from several threads at once: nothing here is shared between
-// calls, every pipe is made close-on-exec in the same step that creates it
-// (so a child started by another thread at that moment never inherits this
-// call's pipe ends), and the child does only async-signal-safe work between
-// fork and exec.
+// calls but the cancellation state below, every pipe is made close-on-exec
+// in the same step that creates it (so a child started by another thread at
+// that moment never inherits this call's pipe ends), and the child does only
+// async-signal-safe work between fork and exec.
 
 namespace {
+
+// How long a wait runs before it first looks at the window's close request
+// (asking pumps the window's events, which short waits need not do), and how
+// often it looks after that.
+constexpr std::chrono::milliseconds FIRST_PROBE_AFTER{500};
+constexpr int PROBE_INTERVAL_MS = 100;
+
+std::atomic<Wait_Probe> installed_probe{nullptr};
+std::atomic<pid_t> probe_thread{0};
+// Raised each time the probe reported a close request; a wait that sees it
+// change stops its child, whichever thread it runs on.
+std::atomic<unsigned> close_generation{0};
+
+pid_t this_thread_id() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+// Whether a wait that began at `generation` should end because the program
+// is ending. On the probe's own thread the probe is asked as well, once the
+// wait has run for a while.
+class Ending_Watch {
+public:
+    Ending_Watch()
+        : generation_(close_generation.load()),
+          on_probe_thread_(probe_thread.load() == this_thread_id()),
+          next_probe_(std::chrono::steady_clock::now() + FIRST_PROBE_AFTER) {}
+
+    bool ending() {
+        if (termination_requested()) return true;
+        if (close_generation.load() != generation_) return true;
+        if (on_probe_thread_ && std::chrono::steady_clock::now() >= next_probe_) {
+            next_probe_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROBE_INTERVAL_MS);
+            const Wait_Probe probe = installed_probe.load();
+            if (probe != nullptr && probe()) {
+                close_generation.fetch_add(1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The longest a poll may block before ending() must be asked again;
+    // -1 when only the termination descriptor needs watching.
+    static int check_interval_ms() { return installed_probe.load() != nullptr ? PROBE_INTERVAL_MS : -1; }
+
+private:
+    unsigned generation_;
+    bool on_probe_thread_;
+    std::chrono::steady_clock::time_point next_probe_;
+};
 
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -58,10 +110,101 @@ void ignore_sigpipe_once() {
     (void)done;
 }
 
+bool write_all(int fd, const char* data, std::size_t size, std::string& error) {
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            error = errno_text(w < 0 ? errno : EIO);
+            return false;
+        }
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds a poll may block: until the deadline (if any), at most the
+// check interval (if any); -1 for no bound.
+int poll_timeout(const std::optional<Clock::time_point>& end, int interval_ms) {
+    int timeout = interval_ms;
+    if (end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*end - Clock::now()).count();
+        const int bounded = static_cast<int>(std::clamp<long long>(left + 1, 0, 60'000));
+        timeout = timeout < 0 ? bounded : std::min(timeout, bounded);
+    }
+    return timeout;
+}
+
+bool passed(const std::optional<Clock::time_point>& end) { return end && Clock::now() >= *end; }
+
+// The child and everything in its process group.
+void kill_group(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+}
+
+// Waits for the child's exit status; the child may outlive its pipes, so
+// the wait still ends the group on a deadline or when the program is ending.
+int reap(pid_t pid, Ending_Watch& watch, const std::optional<Clock::time_point>& end, Process_Stop& stop) {
+    int status = 0;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    while (true) {
+        const pid_t done = ::waitpid(pid, &status, pidfd >= 0 && stop == Process_Stop::None ? WNOHANG : 0);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) break;
+        if (done < 0 || pidfd < 0) continue;
+        pollfd fds[2] = {{pidfd, POLLIN, 0}, {termination_fd(), POLLIN, 0}};
+        ::poll(fds, termination_fd() >= 0 ? 2 : 1, poll_timeout(end, Ending_Watch::check_interval_ms()));
+        if (fds[0].revents != 0) continue;
+        if (passed(end)) stop = Process_Stop::Deadline;
+        else if (watch.ending()) stop = Process_Stop::Cancelled;
+        if (stop != Process_Stop::None) kill_group(pid);
+    }
+    if (pidfd >= 0) ::close(pidfd);
+    return status;
+}
+
 }  // namespace
+
+void set_wait_probe(Wait_Probe probe) {
+    probe_thread.store(probe != nullptr ? this_thread_id() : 0);
+    installed_probe.store(probe);
+}
+
+std::string process_stop_text(const Process_Result& result) {
+    switch (result.stop) {
+        case Process_Stop::None: return "";
+        case Process_Stop::Output_Limit: return "stopped: its output passed the size limit";
+        case Process_Stop::Deadline: return "stopped: it passed its time limit";
+        case Process_Stop::Cancelled: return "stopped: the program is ending";
+        case Process_Stop::Output_Failed: return "stopped: its output could not be written: " + result.output_error;
+    }
+    return "";
+}
+
+bool sleep_unless_ending(std::chrono::milliseconds ms) {
+    Ending_Watch watch;
+    const Clock::time_point end = Clock::now() + ms;
+    while (true) {
+        if (watch.ending()) return false;
+        if (Clock::now() >= end) return true;
+        pollfd p{termination_fd(), POLLIN, 0};
+        ::poll(&p, termination_fd() >= 0 ? 1 : 0, poll_timeout(end, Ending_Watch::check_interval_ms()));
+    }
+}
 
 Process_Result run_process(const std::vector<std::string>& argv, const std::optional<std::string>& input,
                            const std::vector<Env_Setting>& env) {
+    Process_Options options;
+    options.input = input;
+    options.env = env;
+    return run_process(argv, options);
+}
+
+Process_Result run_process(const std::vector<std::string>& argv, const Process_Options& options) {
     Process_Result result;
     if (argv.empty() || argv[0].empty()) {
         result.start_error = "no program given";
@@ -71,6 +214,12 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     // argument would cut it there and name something else than was meant.
     if (std::any_of(argv.begin(), argv.end(), [](const std::string& a) { return a.find('\0') != std::string::npos; })) {
         result.start_error = "an argument holds a NUL byte";
+        return result;
+    }
+    Ending_Watch watch;
+    if (watch.ending()) {
+        result.stop = Process_Stop::Cancelled;
+        result.start_error = process_stop_text(result);
         return result;
     }
     ignore_sigpipe_once();
@@ -91,22 +240,30 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     // may not allocate. Without settings it simply inherits ours.
     std::vector<std::string> env_entries;
     std::vector<char*> envp;
-    if (!env.empty()) {
+    if (!options.env.empty()) {
         const auto overridden = [&](std::string_view entry) {
             const std::string_view name = entry.substr(0, entry.find('='));
-            return std::any_of(env.begin(), env.end(), [&](const Env_Setting& s) { return s.name == name; });
+            return std::any_of(options.env.begin(), options.env.end(),
+                               [&](const Env_Setting& s) { return s.name == name; });
         };
         for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
             if (!overridden(*e)) env_entries.emplace_back(*e);
         }
-        for (const Env_Setting& s : env) env_entries.push_back(s.name + "=" + s.value);
+        for (const Env_Setting& s : options.env) env_entries.push_back(s.name + "=" + s.value);
         for (std::string& entry : env_entries) envp.push_back(entry.data());
         envp.push_back(nullptr);
     }
 
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // Child: wire the pipes to the standard streams, then replace the image.
+        // Child: die with this program (the check after the request covers a
+        // parent that died before it was made), lead a process group of its
+        // own (so that stopping it stops what it started), wire the pipes to
+        // the standard streams, then replace the image.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        ::setpgid(0, 0);
         ::dup2(in_pipe.read_end, STDIN_FILENO);
         ::dup2(out_pipe.write_end, STDOUT_FILENO);
         ::dup2(err_pipe.write_end, STDERR_FILENO);
@@ -128,6 +285,8 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
         close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;
     }
+    // Also here, so the group exists whichever side runs first.
+    ::setpgid(pid, pid);
 
     close_fd(in_pipe.read_end);
     close_fd(out_pipe.write_end);
@@ -143,32 +302,76 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     close_fd(exec_pipe.read_end);
     const bool exec_failed = got == static_cast<ssize_t>(sizeof exec_errno);
 
+    const std::optional<Clock::time_point> end =
+        options.deadline.count() > 0 ? std::optional<Clock::time_point>(Clock::now() + options.deadline) : std::nullopt;
     const std::string empty;
-    const std::string& feed = input ? *input : empty;
+    const std::string& feed = options.input ? *options.input : empty;
     std::size_t fed = 0;
     if (feed.empty() || exec_failed) close_fd(in_pipe.write_end);
     if (in_pipe.write_end >= 0) ::fcntl(in_pipe.write_end, F_SETFL, O_NONBLOCK);
 
+    const auto stop_child = [&](Process_Stop why) {
+        result.stop = why;
+        kill_group(pid);
+        close_fd(in_pipe.write_end);
+        close_fd(out_pipe.read_end);
+        close_fd(err_pipe.read_end);
+    };
+
+    // Standard output: kept in memory or written to the caller's descriptor,
+    // up to the limit.
+    const auto take_output = [&](const char* data, std::size_t size) {
+        const std::size_t limit = options.max_output_bytes;
+        const bool over = limit > 0 && result.output_bytes + size > limit;
+        if (over) size = limit - result.output_bytes;
+        result.output_bytes += size;
+        if (options.output_fd >= 0) {
+            if (!write_all(options.output_fd, data, size, result.output_error)) {
+                stop_child(Process_Stop::Output_Failed);
+                return;
+            }
+        } else {
+            result.out.append(data, size);
+        }
+        if (over) stop_child(Process_Stop::Output_Limit);
+    };
+    const auto take_error = [&](const char* data, std::size_t size) {
+        const std::size_t limit = options.max_error_bytes;
+        if (limit > 0) size = std::min(size, limit - std::min(limit, result.err.size()));
+        result.err.append(data, size);
+    };
+
     char buffer[65536];
     while (out_pipe.read_end >= 0 || err_pipe.read_end >= 0 || in_pipe.write_end >= 0) {
-        pollfd fds[3];
-        int n = 0;
+        pollfd fds[4];
+        nfds_t n = 0;
         int out_i = -1, err_i = -1, in_i = -1;
-        if (out_pipe.read_end >= 0) { out_i = n; fds[n++] = {out_pipe.read_end, POLLIN, 0}; }
-        if (err_pipe.read_end >= 0) { err_i = n; fds[n++] = {err_pipe.read_end, POLLIN, 0}; }
-        if (in_pipe.write_end >= 0) { in_i = n; fds[n++] = {in_pipe.write_end, POLLOUT, 0}; }
-        if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-            if (errno == EINTR) continue;
+        if (out_pipe.read_end >= 0) { out_i = static_cast<int>(n); fds[n++] = {out_pipe.read_end, POLLIN, 0}; }
+        if (err_pipe.read_end >= 0) { err_i = static_cast<int>(n); fds[n++] = {err_pipe.read_end, POLLIN, 0}; }
+        if (in_pipe.write_end >= 0) { in_i = static_cast<int>(n); fds[n++] = {in_pipe.write_end, POLLOUT, 0}; }
+        if (termination_fd() >= 0) fds[n++] = {termination_fd(), POLLIN, 0};
+        const int ready = ::poll(fds, n, poll_timeout(end, Ending_Watch::check_interval_ms()));
+        if (ready < 0 && errno != EINTR) break;
+        if (passed(end)) {
+            stop_child(Process_Stop::Deadline);
             break;
         }
-        auto drain = [&](int index, int& fd, std::string& sink) {
-            if (index < 0 || fds[index].revents == 0) return;
-            const ssize_t r = ::read(fd, buffer, sizeof buffer);
-            if (r > 0) sink.append(buffer, static_cast<std::size_t>(r));
-            else if (r == 0 || (errno != EINTR && errno != EAGAIN)) close_fd(fd);
-        };
-        drain(out_i, out_pipe.read_end, result.out);
-        drain(err_i, err_pipe.read_end, result.err);
+        if (watch.ending()) {
+            stop_child(Process_Stop::Cancelled);
+            break;
+        }
+        if (ready <= 0) continue;
+        if (out_i >= 0 && fds[out_i].revents != 0) {
+            const ssize_t r = ::read(out_pipe.read_end, buffer, sizeof buffer);
+            if (r > 0) take_output(buffer, static_cast<std::size_t>(r));
+            else if (r == 0 || (errno != EINTR && errno != EAGAIN)) close_fd(out_pipe.read_end);
+            if (result.stop != Process_Stop::None) break;
+        }
+        if (err_i >= 0 && fds[err_i].revents != 0) {
+            const ssize_t r = ::read(err_pipe.read_end, buffer, sizeof buffer);
+            if (r > 0) take_error(buffer, static_cast<std::size_t>(r));
+            else if (r == 0 || (errno != EINTR && errno != EAGAIN)) close_fd(err_pipe.read_end);
+        }
         if (in_i >= 0 && fds[in_i].revents != 0) {
             const ssize_t w = ::write(in_pipe.write_end, feed.data() + fed, feed.size() - fed);
             if (w > 0) fed += static_cast<std::size_t>(w);
@@ -180,9 +383,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const std::opti
     close_fd(out_pipe.read_end);
     close_fd(err_pipe.read_end);
 
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = reap(pid, watch, end, result.stop);
     if (exec_failed) {
         result.start_error = errno_text(exec_errno);
         return result;

@@ -1,25 +1,46 @@
 #pragma once
 // Starts a child program the one way the system starts every child program:
 // an argument vector, the program looked up on PATH, working folder and
-// environment inherited (plus any variables the caller sets for it), standard output and standard error captured whole,
-// the caller waiting for the exit. No shell is involved and there is no time
-// limit.
+// environment inherited (plus any variables the caller sets for it), standard
+// output and standard error captured, the caller waiting for the exit. No
+// shell is involved.
+//
+// Every child runs in a process group of its own and is killed when this
+// program dies (also by SIGKILL), so nothing it started outlives it. A wait
+// ends early, with the child's whole group killed, when the caller's limits
+// are passed (captured output, deadline) or when the program is ending: a
+// SIGTERM or SIGINT seen by the termination watch, or a close request of the
+// window that the wait probe reports.
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace inkloom {
 
+// Why a wait ended before the child did.
+enum class Process_Stop {
+    None,           // the child ran to its end
+    Output_Limit,   // standard output passed max_output_bytes
+    Deadline,       // the deadline passed
+    Cancelled,      // the program is ending (or was already when the child was due to start)
+    Output_Failed,  // standard output could not be written to output_fd (output_error says why)
+};
+
 struct Process_Result {
     bool started = false;     // false when the program could not be started at all
     std::string start_error;  // why it could not start (for messages)
     int exit_code = -1;       // the exit status; -1 when ended by a signal
     int term_signal = 0;      // the signal that ended it, 0 otherwise
-    std::string out;          // everything written to standard output
-    std::string err;          // everything written to standard error
+    std::string out;          // what was written to standard output (up to the limit; empty with output_fd)
+    std::string err;          // what was written to standard error (up to the limit)
+    Process_Stop stop = Process_Stop::None;
+    std::string output_error;  // Output_Failed: why writing failed
+    std::size_t output_bytes = 0;  // bytes of standard output read from the child
 
-    bool succeeded() const { return started && exit_code == 0; }
+    bool succeeded() const { return started && exit_code == 0 && stop == Process_Stop::None; }
 };
 
 // One environment variable given to a child on top of the inherited ones.
@@ -28,11 +49,44 @@ struct Env_Setting {
     std::string value;
 };
 
-// input, when given, is fed to the child's standard input, which is closed
-// afterwards; otherwise the child reads an empty input. Each setting in env
-// replaces (or adds) that variable in the child's environment only.
+struct Process_Options {
+    // Fed to the child's standard input, which is closed afterwards;
+    // without it the child reads an empty input.
+    std::optional<std::string> input;
+    // Each setting replaces (or adds) that variable in the child's environment only.
+    std::vector<Env_Setting> env;
+    // 0: no limit. Passing the output limit kills the child; standard error
+    // beyond its limit is read and dropped.
+    std::size_t max_output_bytes = 0;
+    std::size_t max_error_bytes = 0;
+    // When 0 or more, standard output is written to this descriptor instead
+    // of being kept in memory (still counted against max_output_bytes).
+    int output_fd = -1;
+    // Zero: no deadline.
+    std::chrono::milliseconds deadline{0};
+};
+
+Process_Result run_process(const std::vector<std::string>& argv, const Process_Options& options);
+
+// The same with input and environment settings only, no limits.
 Process_Result run_process(const std::vector<std::string>& argv,
                            const std::optional<std::string>& input = std::nullopt,
                            const std::vector<Env_Setting>& env = {});
+
+// What a stop means, for messages ("stopped: the program is ending", ...);
+// empty for Process_Stop::None.
+std::string process_stop_text(const Process_Result& result);
+
+// A check that a window installs while it is open: true when the window
+// system asked the window to close. A wait on the installing thread that
+// has run for half a second calls it, then about every 100 ms (it may pump
+// that thread's window events); when it says yes, the running children of
+// every thread are stopped as Cancelled. nullptr removes it.
+using Wait_Probe = bool (*)();
+void set_wait_probe(Wait_Probe probe);
+
+// Sleeps for ms milliseconds, or less when the program is ending (as above).
+// False when it woke early for that reason.
+bool sleep_unless_ending(std::chrono::milliseconds ms);
 
 }  // namespace inkloom

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "adapters/deepseek_client.h"
+#include "adapters/deepseek_transport.h"
+#include "adapters/fal_transport.h"
 #include "support/fake_curl.h"
+#include "shared/termination.h"
+#include "support/hostile_services.h"
 #include "support/http_server.h"
 #include "support/test_support.h"
 
@@ -124,6 +129,15 @@ TEST(RunCurl, PassesEveryValueThroughStandardInputAndNoneOnTheCommandLine) {
     run_curl(failing);
     const std::vector<std::string> argv = fake.argv();
     EXPECT_EQ(argv[4], "--fail");
+
+    // Limits go to curl as its own options, seconds with their fraction.
+    Curl_Request limited = request;
+    limited.limits = {std::chrono::milliseconds(1500), std::chrono::milliseconds(250), 1000};
+    run_curl(limited);
+    const std::vector<std::string> limited_argv = fake.argv();
+    ASSERT_GE(limited_argv.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(limited_argv.begin() + 4, limited_argv.begin() + 10),
+              (std::vector<std::string>{"--connect-timeout", "1.5", "--max-time", "0.25", "--max-filesize", "1000"}));
 }
 
 TEST(RunCurl, ReportsEachWayCurlCanFailWithSecretsMasked) {
@@ -193,7 +207,8 @@ TEST(RunCurl, RealCurlDeliversHeadersAndBodyByteForByte) {
 // "[1-100000]" or "{a,b}" it holds, and a ~/.curlrc changes nothing: both for
 // the service requests and for the export's image downloads.
 TEST(RunCurl, RealCurlMakesOneRequestPerUrlAndReadsNoCurlrc) {
-    test::Local_Http_Server server([](const test::Http_Request&) { return test::Http_Reply{200, "x", "image/png"}; });
+    test::Local_Http_Server server(
+        [](const test::Http_Request&) { return test::Http_Reply{200, test::png_bytes(), "image/png"}; });
     test::Temp_Dir home;
     test::write_file(home.file(".curlrc"), "header = \"X-From-Curlrc: yes\"\nurl = \"" + server.base_url() + "/extra\"\n");
     test::Scoped_Env home_env("HOME", home.path());
@@ -205,11 +220,11 @@ TEST(RunCurl, RealCurlMakesOneRequestPerUrlAndReadsNoCurlrc) {
     request.url = server.base_url() + glob;
     const Curl_Response response = run_curl(request);
     ASSERT_EQ(response.outcome, Curl_Outcome::Completed) << response.detail;
-    EXPECT_EQ(response.body, "x\n");
+    EXPECT_EQ(response.body, test::png_bytes() + "\n");
 
     const App_Error downloaded = download_or_copy_panel(server.base_url() + glob, home.file("panel.png"));
     ASSERT_TRUE(is_ok(downloaded)) << downloaded.message;
-    EXPECT_EQ(test::read_file(home.file("panel.png")), "x");
+    EXPECT_EQ(test::read_file(home.file("panel.png")), test::png_bytes());
 
     const std::vector<test::Http_Request> seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -225,6 +240,80 @@ TEST(RunCurl, RealCurlRefusesSchemesOtherThanHttp) {
     const Curl_Response response = run_curl(request);
     EXPECT_EQ(response.outcome, Curl_Outcome::Failed);
     EXPECT_NE(response.detail, "");
+}
+
+// A server that never answers, one that streams a reply without end and one
+// that announces a huge reply: each service client gives up at its limit
+// with a clear error (one that is tried again, as any failed curl run), and
+// nothing of the reply is kept.
+TEST(RunCurl, EveryServiceClientGivesUpAtItsLimitsOnAHostileServer) {
+    if (test::Image_Service_Redirect::real_curl().empty()) GTEST_SKIP() << "no curl installed";
+    test::Http_Misbehaviour behaviour = test::Http_Misbehaviour::None;
+    test::Local_Http_Server server([&](const test::Http_Request&) {
+        test::Http_Reply reply;
+        reply.body = "{\"padding\":\"xxxxxxxx\"}";
+        reply.misbehaviour = behaviour;
+        return reply;
+    });
+    const test::Scoped_Limits limits(test::small_limits());
+    const test::Image_Service_Redirect redirect(server.base_url());
+    Config cfg;
+    cfg.deepseek_api_key = "sk-script";
+    cfg.deepseek_base_url = server.base_url();
+    cfg.fal_api_key = "fal-image";
+
+    struct Case {
+        test::Http_Misbehaviour behaviour;
+        std::string script_error;
+        std::string image_error;
+    };
+    const Case cases[] = {
+        {test::Http_Misbehaviour::Never_Answer,
+         "deepseek request timed out: no complete reply within 0.5 s (connect limit 0.5 s)",
+         "fal request timed out: no complete reply within 0.5 s (connect limit 0.5 s)"},
+        {test::Http_Misbehaviour::Endless_Body, "deepseek reply too large: more than the 64 KB limit",
+         "fal reply too large: more than the 64 KB limit"},
+        {test::Http_Misbehaviour::Huge_Length, "deepseek reply too large: more than the 64 KB limit",
+         "fal reply too large: more than the 64 KB limit"},
+    };
+    for (const Case& c : cases) {
+        behaviour = c.behaviour;
+        const Deepseek_Transport_Result script = default_deepseek_transport(cfg, "{}");
+        EXPECT_EQ(script.err, network_error(c.script_error));
+        EXPECT_EQ(script.body, "");
+        const Fal_Exchange image = send_fal_request(cfg, "fast-sdxl", "{}");
+        EXPECT_EQ(image.err, network_error(c.image_error));
+        EXPECT_EQ(image.body, "");
+        EXPECT_TRUE(should_retry(image.err));
+    }
+    EXPECT_EQ(server.requests().size(), 6u);
+    EXPECT_EQ(server.requests().back().target, "/fal-ai/fast-sdxl");
+}
+
+// When the program is ending, no request starts and none is tried again:
+// the client returns at once, without waiting between attempts.
+TEST(RunCurl, NoRequestIsMadeOrTriedAgainWhileTheProgramIsEnding) {
+    Fake_Curl fake;
+    install_termination_watch();
+    request_termination();
+    Config cfg;
+    cfg.deepseek_api_key = "sk-script";
+    cfg.deepseek_base_url = "https://chat.example.test";
+    cfg.fal_api_key = "fal-image";
+    Deepseek_Client client = new_deepseek_client();
+    int waits = 0;
+    client.wait = [&](std::int64_t) { ++waits; };
+    const Result<Comic_Script> script =
+        generate_comic_script(client, cfg, Generate_Script_Options{"idea", "drama", "ink", 1, "adults"});
+    const Fal_Exchange image = send_fal_request(cfg, "fast-sdxl", "{}");
+    clear_termination_request();
+
+    EXPECT_EQ(script.error,
+              new_error(App_Error_Code::Generation, "deepseek request stopped: the program is ending", false));
+    EXPECT_EQ(image.err, new_error(App_Error_Code::Generation, "fal request stopped: the program is ending", false));
+    EXPECT_FALSE(should_retry(image.err));
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(fake.runs(), 0);
 }
 
 }  // namespace

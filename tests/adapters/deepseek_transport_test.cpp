@@ -69,6 +69,9 @@ TEST(DeepseekTransport, SendsTheRequestThroughCurlConfigWithTheKeyOffTheCommandL
     const std::vector<std::string> argv = fake.argv();
     EXPECT_NE(std::find(argv.begin(), argv.end(), "-sS"), argv.end());
     EXPECT_NE(std::find(argv.begin(), argv.end(), "\\n__STATUS__:%{http_code}"), argv.end());
+    // The script service's limits: 15 s to connect, 120 s in all, 8 MB of reply.
+    const std::vector<std::string> limits{"--connect-timeout", "15", "--max-time", "120", "--max-filesize", "8388608"};
+    EXPECT_NE(std::search(argv.begin(), argv.end(), limits.begin(), limits.end()), argv.end());
 
     const auto config = read_config(fake.input());
     const std::vector<std::pair<std::string, std::string>> expected = {

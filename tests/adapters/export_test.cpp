@@ -5,14 +5,21 @@
 #include "adapters/export.h"
 #include "adapters/export_command.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "adapters/archive.h"
 #include "shared/file_names.h"
+#include "shared/termination.h"
 #include "support/fake_programs.h"
+#include "support/hostile_services.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -34,6 +41,10 @@ std::string output_after_o(const std::string& content) {
 }
 
 const std::string REMOTE_URL = "https://cdn.example/x/img.webp?sig=1";
+
+// The fakes' images begin like WebP images (so the export takes them) and
+// are otherwise nothing ImageMagick could read.
+const std::string FAKE_WEBP("RIFF\4\0\0\0WEBP", 12);
 
 Layout_Cell left_half() { return {0.0f, 0.0f, 0.5f, 1.0f}; }
 Layout_Cell right_half() { return {0.5f, 0.0f, 0.5f, 1.0f}; }
@@ -64,12 +75,16 @@ protected:
         fakes.add("sh", "exec /bin/sh \"$@\"");
         fakes.add("magick", fail_check("magick") +
                                 "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
-        fakes.add("curl", fail_check("curl") + output_after_o("downloaded"));
+        // A URL naming "no-image" gets a text; any other the fake WebP bytes.
+        fakes.add("curl", fail_check("curl") +
+                              "case \"$*\" in *no-image*) printf 'not an image'; exit 0;; esac\n"
+                              "printf 'RIFF\\004\\000\\000\\000WEBPdownloaded'\n");
         fakes.add("img2pdf", fail_check("img2pdf") + output_after_o("%%PDF-fake"));
         fakes.add("python3", fail_check("python3") +
                                  "for f in \"$4\"/*; do printf '%s\\n' \"${f##*/}\"; done > \"$d/archived\"\n"
                                  "printf zip > \"$3\"");
-        test::write_file(local_image, "local image");
+        test::write_file(local_image, FAKE_WEBP + "local image");
+        test::write_file(private_file, test::PRIVATE_TEXT);
         images["p1"] = Panel_Image{REMOTE_URL, 1024, 1024, 1, "a"};
         images["p2"] = Panel_Image{"file://" + local_image, 1024, 1024, 2, "b"};
         images["p3"] = Panel_Image{"", 0, 0, 0, ""};
@@ -117,6 +132,7 @@ protected:
     Temp_Dir tmp;  // this test's own TMPDIR: holds the export's temp folders only
     Scoped_Env tmpdir{"TMPDIR", tmp.path()};
     const std::string local_image = sources.file("local.png");
+    const std::string private_file = sources.file("shadow.png");
     Panel_Map<Panel_Image> images;
 };
 
@@ -170,9 +186,10 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
     EXPECT_EQ(fs::path(t).parent_path().string(), tmp.path());
     EXPECT_TRUE(fs::path(t).filename().string().starts_with("comic-pdf-")) << t;
     // p1 is on two pages and downloaded once.
+    // The download limits: 15 s to connect, 60 s in all, 64 MB of image.
     const std::vector<std::vector<std::string>> curl{
-        {"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--proto", "=http,https", "--proto-redir", "=http,https",
-         "-o", t + "/panel_p1.webp", "--", REMOTE_URL}};
+        {"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--connect-timeout", "15", "--max-time", "60",
+         "--max-filesize", "67108864", "--proto", "=http,https", "--proto-redir", "=http,https", "--", REMOTE_URL}};
     EXPECT_EQ(fakes.calls_of("curl"), curl);
     // One call per page: every panel resized and composed in it, the local
     // image read in place, never copied. (The fakes' images are no image
@@ -274,12 +291,21 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
          "failed to download panel image: command failed to execute: No such file or directory"},
         {"not http", Export_Format::PDF, false, "", "", "ftp://cdn.example/a.png", "",
          "failed to download panel image: only http and https urls can be downloaded"},
+        {"download that is no image", Export_Format::PDF, false, "", "", "https://cdn.example/no-image.png", "",
+         "failed to download panel image: downloaded file: not a PNG, JPEG or WebP image"},
         {"local folder", Export_Format::PDF, false, "", "", "", "file://" + folder,
-         "failed to resize panel p2: panel image is not a regular file: " + folder},
+         "failed to read panel image p2 (" + folder + "): not a regular file"},
         {"local missing", Export_Format::PDF, false, "", "", "", "file://" + folder + "/gone.png",
-         "failed to resize panel p2: panel image does not exist: " + folder + "/gone.png"},
+         "failed to read panel image p2 (" + folder + "/gone.png): No such file or directory"},
         {"local path with a NUL byte", Export_Format::PDF, false, "", "", "",
-         "file://" + local_image + std::string("\0.png", 5), "failed to resize panel p2: panel image path holds a NUL byte"},
+         "file://" + local_image + std::string("\0.png", 5), "failed to read panel image p2: path holds a NUL byte"},
+        // A project naming a private file gets nothing of it into any format.
+        {"private file into a PDF", Export_Format::PDF, false, "", "", "", "file://" + private_file,
+         "failed to read panel image p2 (" + private_file + "): not a PNG, JPEG or WebP image"},
+        {"private file into a CBZ", Export_Format::CBZ, false, "", "", "", "file://" + private_file,
+         "failed to read panel image p2 (" + private_file + "): not a PNG, JPEG or WebP image"},
+        {"private file into a PNG archive", Export_Format::PNG, false, "", "", "", "file://" + private_file,
+         "failed to read panel image p2 (" + private_file + "): not a PNG, JPEG or WebP image"},
         {"compose of page 3", Export_Format::PDF, false, "magick:*-composite*page_003.png", "", "", "",
          "failed to render page 3: command failed: magick failed here\n"},
         {"blank page", Export_Format::PNG, true, "magick:*xc:white -define png:compression-level=1 PNG24:*", "", "", "",
@@ -318,6 +344,9 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
         }
         if (!c.missing.empty()) test::write_script(fakes.bin() + "/" + c.missing, body.substr(10));
     }
+    for (const auto& call : fakes.calls()) {
+        for (const std::string& word : call) EXPECT_EQ(word.find(private_file), std::string::npos) << word;
+    }
 }
 
 TEST_F(Export_With_Fakes, temp_folder_that_cannot_be_made) {
@@ -343,10 +372,10 @@ TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_
     const std::string c_id = sanitize_file_id(climbing);
     const std::string h_id = sanitize_file_id(hostile);
     std::vector<std::string> downloads;
-    for (const auto& call : fakes.calls_of("curl")) downloads.push_back(call[11]);
-    // p1, shown in two cells, is downloaded once.
-    const std::vector<std::string> want_downloads{t + "/panel_" + c_id + ".png", t + "/panel_" + h_id + ".png",
-                                                  t + "/panel_p1.webp"};
+    for (const auto& call : fakes.calls_of("curl")) downloads.push_back(call.back());
+    std::sort(downloads.begin(), downloads.end());
+    // p1, shown in two cells, is downloaded once; the files are named below.
+    const std::vector<std::string> want_downloads{"https://cdn.example/c.png", "https://cdn.example/h", REMOTE_URL};
     EXPECT_EQ(downloads, want_downloads);
     const auto drawn = [](const std::string& source, const char* size, const char* corner) {
         return std::vector<std::string>{"(", source, "-resize", size, "-colorspace", "sRGB", "-depth", "8", ")",
@@ -408,6 +437,37 @@ TEST_F(Export_With_Fakes, page_calls_run_with_the_image_memory_settings) {
             EXPECT_EQ(test::read_file(f.path().string()), name == "tunables_pdf" ? "glibc.malloc.check=0" : want) << name;
         }
     }
+}
+
+// SIGTERM in a window while pages are drawn (several at once): every
+// drawing child is stopped at once, the export ends with the first page's
+// error, and neither output nor temporary folder is left.
+TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
+    fakes.add("magick", "echo $$ >> \"$d/running\"\nexec /bin/sleep 600");
+    std::vector<Page_Layout> layouts;
+    for (std::int64_t n = 1; n <= 12; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
+    install_termination_watch();
+    clear_termination_request();
+    const std::string running = fakes.dir() + "/running";
+    std::thread ender([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!test::file_exists(running) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        request_termination();
+    });
+    const App_Error err = export_comic(out_dir.file("never.pdf"), layouts, images, options(Export_Format::PDF));
+    ender.join();
+    clear_termination_request();
+
+    EXPECT_EQ(err.message, "failed to render page 1: command stopped: the program is ending");
+    EXPECT_TRUE(output_folder_entries().empty());
+    EXPECT_TRUE(leftover_temp_folders().empty());
+    std::istringstream pids(test::read_file(running));
+    int stopped = 0;
+    for (int pid = 0; pids >> pid; ++stopped) EXPECT_NE(::kill(pid, 0), 0) << pid;  // reaped: gone
+    EXPECT_GE(stopped, 1);
+    EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
 }
 
 }  // namespace

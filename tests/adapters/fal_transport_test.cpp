@@ -44,8 +44,10 @@ TEST(FalTransport, KeyAndPayloadTravelOnStandardInput) {
 
     const std::vector<std::string> argv = curl.argv();
     EXPECT_FALSE(mentions_key(argv));
-    EXPECT_EQ(argv, (std::vector<std::string>{"curl", "-q", "-sS", "--globoff", "--proto", "=http,https",
-                                              "--proto-redir", "=http,https", "-w",
+    // The image service's limits: 15 s to connect, 90 s in all, 8 MB of reply.
+    EXPECT_EQ(argv, (std::vector<std::string>{"curl", "-q", "-sS", "--globoff", "--connect-timeout", "15",
+                                              "--max-time", "90", "--max-filesize", "8388608", "--proto",
+                                              "=http,https", "--proto-redir", "=http,https", "-w",
                                               "\\n__STATUS__:%{http_code}", "-K", "-"}));
 
     const std::string payload =

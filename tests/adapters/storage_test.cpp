@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "adapters/project_image_urls.h"
 #include "core/state.h"
 #include "support/test_support.h"
 
@@ -138,7 +141,7 @@ Comic_State full_state() {
     s.characters = {hero, Character{}};
     s.panel_images["p1"] = {"file:///tmp/p1.png", 1024, 768, -5, "a door, night"};
     s.panel_images["p2"] = {};
-    s.panel_errors["p2"] = "rate limited \xff";  // bytes that are not UTF-8 are kept as they are
+    s.panel_errors["p2"] = "rate limited \xef\xbf\xbd";
     s.page_layouts = {{1, "grid-2x2", {{"p1", 1, {0.0f, 0.5f, 0.25f, 0.125f}}}, 2480, 3508}};
     Speech_Bubble bubble{"b1", "p1", Bubble_Type::Shout, "HEY!", {12.5f, -3.25f}, {200.0f, 80.75f}, "bottom-left",
                          {40.0f, 300.0f}, {"#ffffff", "#000000", 2.0f, 12.0f, "Comic", 18.5f, "#111111", 8.0f}, "c1"};
@@ -213,6 +216,36 @@ TEST(ProjectDocument, ControlCharactersAreEscapedAndLinesStayWhole) {
         EXPECT_TRUE(u == '\n' || (u >= 0x20 && u != 0x7f)) << static_cast<int>(u);
     }
     EXPECT_NE(text.back(), '\n');
+}
+
+// Bytes that are no UTF-8 (pasted, or kept from an older file) are written
+// as U+FFFD, so every JSON reader takes the file; valid text stays as it is.
+TEST(ProjectDocument, TextThatIsNoUtf8IsWrittenAsReplacementCharacters) {
+    struct Case {
+        std::string stored;
+        std::string read_back;
+    };
+    const Case cases[] = {
+        {"rate limited \xff", "rate limited \xef\xbf\xbd"},
+        {"cut \xe2\x9c", "cut \xef\xbf\xbd"},
+        {"overlong \xc0\xaf and surrogate \xed\xa0\x80", "overlong \xef\xbf\xbd\xef\xbf\xbd and surrogate "
+                                                        "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"fine \xc3\xa9\xf0\x9f\x8e\xa8", "fine \xc3\xa9\xf0\x9f\x8e\xa8"},
+    };
+    Temp_Dir dir;
+    for (const Case& c : cases) {
+        Comic_State state = new_initial_state();
+        state.story_idea = c.stored;
+        state.speech_bubbles["p\xff"] = {Speech_Bubble{.id = "b1", .text = c.stored}};
+        const std::string path = dir.file("p.json");
+        ASSERT_TRUE(is_ok(save_project(path, state)));
+        EXPECT_TRUE(nlohmann::json::accept(read_file(path))) << c.stored;
+        const Result<Comic_State> loaded = load_project(path);
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        EXPECT_EQ(loaded.value.story_idea, c.read_back);
+        ASSERT_TRUE(loaded.value.speech_bubbles.contains("p\xef\xbf\xbd"));
+        EXPECT_EQ(loaded.value.speech_bubbles.at("p\xef\xbf\xbd").front().text, c.read_back);
+    }
 }
 
 TEST(ProjectDocument, NonFiniteFloatsReadBack) {
@@ -516,6 +549,55 @@ TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {
     const Result<Comic_State> loaded = load_project(path);
     ASSERT_TRUE(loaded.is_ok());
     EXPECT_EQ(loaded.value, full_state());
+}
+
+// Local panel images inside the project's folder are kept relative to it,
+// and a relative one is read from the project's folder (also the
+// "file://./assets/..." of older files), so a project finds its images from
+// any working folder.
+TEST(ProjectImages, LocalImagesAreKeptRelativeToTheProjectFile) {
+    Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    const std::string here = std::filesystem::current_path().string();
+    const std::string parent = std::filesystem::current_path().parent_path().string();
+    struct Case {
+        std::string url;
+        std::string project;
+        std::string stored;  // written to the file
+        std::string read;    // the stored URL read back from the file
+    };
+    const Case cases[] = {
+        {"file://books/assets/x.png", "books/s.comic.json", "file://./assets/x.png", "file://books/assets/x.png"},
+        {"file://" + here + "/books/assets/x.png", "books/s.comic.json", "file://./assets/x.png",
+         "file://books/assets/x.png"},
+        {"file://./assets/x.png", "./s.comic.json", "file://./assets/x.png", "file://./assets/x.png"},
+        {"file://./assets/x.png", here + "/s.comic.json", "file://./assets/x.png", "file://./assets/x.png"},
+        {"file://./assets/x.png", "/abs/p/s.comic.json", "file://" + here + "/assets/x.png",
+         "file://" + here + "/assets/x.png"},
+        {"file://../x.png", "s.comic.json", "file://" + parent + "/x.png", "file://" + parent + "/x.png"},
+        {"file:///tmp/p1.png", "books/s.comic.json", "file:///tmp/p1.png", "file:///tmp/p1.png"},
+        {"https://images.example.test/p.png", "books/s.comic.json", "https://images.example.test/p.png",
+         "https://images.example.test/p.png"},
+    };
+    for (const Case& tc : cases) {
+        EXPECT_EQ(image_url_for_project_file(tc.url, tc.project), tc.stored) << tc.url << " in " << tc.project;
+        EXPECT_EQ(image_url_from_project_file(tc.stored, tc.project), tc.read) << tc.stored << " in " << tc.project;
+    }
+    // An older file's "./assets" image, opened from another folder.
+    EXPECT_EQ(image_url_from_project_file("file://./assets/x.png", "/abs/p/s.comic.json"),
+              "file:///abs/p/assets/x.png");
+
+    // Through the store: the caller's state is left as it was.
+    Comic_State state = new_initial_state();
+    state.panel_images["p1"] = {"file://books/assets/x.png", 4, 4, 1, ""};
+    ASSERT_TRUE(is_ok(save_project("books/s.comic.json", state)));
+    EXPECT_EQ(state.panel_images["p1"].url, "file://books/assets/x.png");
+    EXPECT_NE(read_file("books/s.comic.json").find("\"url\": \"file://./assets/x.png\""), std::string::npos);
+    std::filesystem::create_directories("elsewhere");
+    test::Scoped_Cwd away(dir.file("elsewhere"));
+    Result<Comic_State> loaded = load_project("../books/s.comic.json");
+    ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+    EXPECT_EQ(loaded.value.panel_images["p1"].url, "file://../books/assets/x.png");
 }
 
 }  // namespace

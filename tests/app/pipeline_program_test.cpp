@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "adapters/storage.h"
+#include "editor/editor_session.h"
 #include "support/console_run.h"
 #include "support/test_support.h"
 
@@ -157,6 +159,41 @@ TEST_F(Pipeline_Program, FailuresArePrintedAndTheConsoleGoesOn) {
     }
     EXPECT_FALSE(fs::exists(dir.file("out/nothing.pdf")));
     EXPECT_NE(r.out.find("exiting tui"), std::string::npos);
+}
+
+// A panel edited in the window and saved with its project is found when the
+// project is opened from another folder: the console exports it there.
+TEST_F(Pipeline_Program, AnEditedProjectExportsFromAnotherFolder) {
+    const Process_Result made = console({
+        "set idea a lighthouse keeper befriends a storm",
+        "generate script local 1",
+        "generate panels local",
+        "layout auto",
+        "saveas ./a.comic.json",
+    });
+    test::expect_console_answers(made, {});
+    {
+        // The window's editor paints on the panel and the project is saved.
+        test::Scoped_Cwd in_project(dir.path());
+        Result<Comic_State> loaded = load_project("a.comic.json");
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        Comic_State state = std::move(loaded.value);
+        ASSERT_EQ(state.panel_images.size(), 1u);
+        const std::string panel_id = state.panel_images.begin()->first;
+        Panel_Editor_State ed;
+        ASSERT_TRUE(editor_open_image(ed, panel_id, state.panel_images[panel_id].url.substr(7)));
+        ed.drawing_layer.at(0, 0) = Color{0, 0, 0, 255};
+        ASSERT_EQ(editor_commit_panel(ed, state, "./a.comic.json").status, "Panel edit saved");
+        ASSERT_TRUE(is_ok(save_project("a.comic.json", state)));
+        EXPECT_NE(test::read_file("a.comic.json").find("\"file://./assets/a-" + panel_id + "-"), std::string::npos);
+    }
+
+    fs::create_directories(dir.file("elsewhere"));
+    const Process_Result r = test::run_console(INKLOOM_BIN, dir.file("elsewhere"), tmp.path(),
+                                               {"open " + dir.file("a.comic.json"), "export pdf ./x.pdf"});
+    test::expect_console_answers(r, {});
+    EXPECT_EQ(r.out.find("does not exist"), std::string::npos) << r.out;
+    expect_pdf(dir.file("elsewhere/x.pdf"), 1);
 }
 
 TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {

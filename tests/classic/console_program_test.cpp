@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classic/placeholders.h"
 #include "support/console_run.h"
 #include "support/fake_curl.h"
 #include "support/fake_programs.h"
@@ -62,7 +63,7 @@ TEST_P(Classic_Console_Format, OneLineFromIdeaToTheExport) {
         test::tool_output({"qpdf", "--check", out});
     } else {
         EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), c.entries);
-        EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel001.png"}), "LOCAL PANEL IMAGE");
+        EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel001.png"}), classic::LOCAL_PANEL_FILE_BYTES);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "classic/adapters/simple_pdf.h"
 #include "support/console_run.h"
 #include "support/fake_programs.h"
+#include "support/hostile_services.h"
+#include "support/http_server.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -33,6 +35,10 @@ Export_Options format(Export_Format f) {
 }
 
 Panel_Image image(const std::string& url) { return Panel_Image{url, 1024, 1024, 1, "local"}; }
+
+// Bytes that begin like a PNG or a JPEG image, with a tag to tell them apart.
+std::string png_with(const std::string& tag) { return test::png_bytes() + tag; }
+std::string jpeg_with(const std::string& tag) { return std::string("\xff\xd8\xff\xe0", 4) + tag; }
 
 class ClassicExport : public ::testing::Test {
 protected:
@@ -85,13 +91,14 @@ TEST_F(ClassicExport, PdfIsTheFixedOnePageFile) {
 // from the URL, ComicInfo.xml in the CBZ only with the number of pages.
 TEST_F(ClassicExport, ArchivesHoldThePanelFilesInReadingOrder) {
     const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}}), layout(2, {{"c", 1}})};
-    const Panel_Map<Panel_Image> images{{"a", local("a.png", "AAA")}, {"c", local("c.jpg?v=2", "CCC")}};
+    const Panel_Map<Panel_Image> images{{"a", local("a.png", png_with("AAA"))},
+                                        {"c", local("c.jpg?v=2", jpeg_with("CCC"))}};
 
     const std::string cbz = work.file("comic.cbz");
     ASSERT_TRUE(is_ok(classic::export_comic(cbz, layouts, images, format(Export_Format::CBZ))));
     test::tool_output({"unzip", "-t", cbz});
     EXPECT_EQ(test::tool_output({"unzip", "-Z1", cbz}), "001_page001_panel001.png\n003_page002_panel001.jpg\nComicInfo.xml\n");
-    EXPECT_EQ(test::tool_output({"unzip", "-p", cbz, "003_page002_panel001.jpg"}), "CCC");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", cbz, "003_page002_panel001.jpg"}), jpeg_with("CCC"));
     EXPECT_EQ(test::tool_output({"unzip", "-p", cbz, "ComicInfo.xml"}),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ComicInfo>\n  <Title>Generated Comic</Title>\n"
               "  <PageCount>2</PageCount>\n</ComicInfo>\n");
@@ -101,26 +108,67 @@ TEST_F(ClassicExport, ArchivesHoldThePanelFilesInReadingOrder) {
     EXPECT_EQ(test::tool_output({"unzip", "-Z1", png}), "001_page001_panel001.png\n003_page002_panel001.jpg\n");
 }
 
-// Remote panels are fetched by curl, held to http(s) and failing on an HTTP
-// error status; the URL comes after "--".
+// Remote panels are fetched by curl, held to http(s), failing on an HTTP
+// error status and within the download limits; the URL comes after "--".
 TEST_F(ClassicExport, RemotePanelsAreDownloadedWithCurl) {
     test::Fake_Programs fakes(true);
-    fakes.add("curl", "while [ $# -gt 1 ]; do if [ \"$1\" = -o ]; then printf REMOTE > \"$2\"; fi; shift; done");
+    fakes.add("curl", "printf '\\211PNG\\r\\n\\032\\nREMOTE'");
     const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}})};
     const Panel_Map<Panel_Image> images{{"a", image("https://cdn.example/x/a.jpg?sig=1")},
                                         {"b", image("https://cdn.example/x/noext")}};
     const std::string out = work.file("comic.zip");
     ASSERT_TRUE(is_ok(classic::export_comic(out, layouts, images, format(Export_Format::PNG))));
     EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), "001_page001_panel001.jpg\n002_page001_panel002.png\n");
-    EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel002.png"}), "REMOTE");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel002.png"}), "\x89PNG\r\n\x1a\nREMOTE");
 
     const auto calls = fakes.calls_of("curl");
     ASSERT_EQ(calls.size(), 2u);
-    const std::vector<std::string> expected{"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--proto", "=http,https",
-                                            "--proto-redir", "=http,https", "-o", calls[0][11], "--",
-                                            "https://cdn.example/x/a.jpg?sig=1"};
+    const std::vector<std::string> expected{
+        "curl", "-q", "-L", "-sS", "--globoff", "--fail", "--connect-timeout", "15", "--max-time", "60",
+        "--max-filesize", "67108864", "--proto", "=http,https", "--proto-redir", "=http,https", "--",
+        "https://cdn.example/x/a.jpg?sig=1"};
     EXPECT_EQ(calls[0], expected);
-    EXPECT_TRUE(calls[0][11].ends_with("/001_page001_panel001.jpg")) << calls[0][11];
+}
+
+// A local panel file that is no image, or a download that is none, never
+// reaches an archive: the export fails naming the panel. The PDF reads no
+// panel file at all.
+TEST_F(ClassicExport, OnlyImagesReachAnArchive) {
+    const test::Scoped_Limits limits(test::small_limits());
+    test::Local_Http_Server server([](const test::Http_Request& r) {
+        test::Http_Reply reply;
+        reply.body = r.target == "/text" ? std::string(test::PRIVATE_TEXT) : png_with("WEB");
+        if (r.target == "/endless") reply.misbehaviour = test::Http_Misbehaviour::Endless_Body;
+        return reply;
+    });
+    const std::vector<Page_Layout> two{layout(1, {{"p1", 1}, {"p2", 2}})};
+    const Panel_Image good = local("good.png", png_with("GOOD"));
+    struct Case {
+        const char* what;
+        Panel_Image p2;
+        std::string error;  // for the archives
+    };
+    const Case cases[] = {
+        {"a private text file", local("shadow.png", test::PRIVATE_TEXT),
+         "failed to copy local panel image p2: not a PNG, JPEG or WebP image"},
+        {"an image over the size limit", local("huge.png", png_with(std::string(70 * 1024, 'x'))),
+         "failed to copy local panel image p2: larger than the 64 KB limit"},
+        {"a download that is no image", image(server.base_url() + "/text"),
+         "failed to download panel p2: downloaded file: not a PNG, JPEG or WebP image"},
+        {"a download without end", image(server.base_url() + "/endless"),
+         "failed to download panel p2: too large: more than the 64 KB limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Panel_Map<Panel_Image> images{{"p1", good}, {"p2", c.p2}};
+        for (const auto& [f, name] : {std::pair{Export_Format::CBZ, "o.cbz"}, std::pair{Export_Format::PNG, "o.zip"}}) {
+            EXPECT_EQ(classic::export_comic(work.file(name), two, images, format(f)),
+                      new_error(App_Error_Code::Export, c.error, true));
+            EXPECT_FALSE(fs::exists(work.file(name)));
+        }
+        ASSERT_TRUE(is_ok(classic::export_comic(work.file("o.pdf"), two, images, format(Export_Format::PDF))));
+        EXPECT_EQ(test::read_file(work.file("o.pdf")), classic::simple_pdf_bytes(2));
+    }
 }
 
 // python3 runs isolated: a "zipfile.py" in the working folder is not run
@@ -132,7 +180,8 @@ TEST_F(ClassicExport, PythonIgnoresModulesInTheWorkingFolder) {
     test::write_file(work.file("zipfile.py"), "open('" + work.file("hijacked") + "', 'w').close()\n");
     test::Scoped_Cwd cwd(work.path());
     const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
-    ASSERT_TRUE(is_ok(classic::export_comic("comic.zip", one, {{"p1", local("p1.png", "P")}}, format(Export_Format::PNG))));
+    ASSERT_TRUE(is_ok(classic::export_comic("comic.zip", one, {{"p1", local("p1.png", png_with("P"))}},
+                                          format(Export_Format::PNG))));
     EXPECT_FALSE(fs::exists(work.file("hijacked")));
     EXPECT_EQ(test::tool_output({"unzip", "-Z1", work.file("comic.zip")}), "001_page001_panel001.png\n");
     const auto calls = fakes.calls_of("python3");
@@ -195,7 +244,7 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
 // failing, and no temporary folder. An earlier archive is never destroyed.
 TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {
     const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
-    const Panel_Map<Panel_Image> images{{"p1", local("p1.png", "P")}};
+    const Panel_Map<Panel_Image> images{{"p1", local("p1.png", png_with("P"))}};
     const std::string out = work.file("comic.cbz");
     test::write_file(out, "EARLIER");
     {

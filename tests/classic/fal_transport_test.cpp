@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/resource_limits.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -39,7 +41,9 @@ TEST(ClassicFalTransport, PromptAndSeedWithTheKeyOnStandardInput) {
     EXPECT_EQ(r.status_code, 200);
 
     EXPECT_FALSE(mentions_key(curl.argv()));
-    EXPECT_EQ(curl.argv(), curl_arguments(Curl_Request{}));
+    Curl_Request limited;
+    limited.limits = {std::chrono::seconds(15), std::chrono::seconds(90), 8 * MIB};
+    EXPECT_EQ(curl.argv(), curl_arguments(limited));
     const std::string payload = R"({"prompt":"a \"cat\"\n\u0002running","seed":42})";
     EXPECT_EQ(classic::build_classic_fal_payload("a \"cat\"\n\x02running", 42), payload);
     EXPECT_EQ(curl.input(), "url = \"https://fal.run/fal-ai/fast-sdxl\"\n"

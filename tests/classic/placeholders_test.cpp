@@ -73,7 +73,7 @@ TEST_F(ClassicPlaceholders, OverflowIdKeepsTheLastPanel) {
     EXPECT_TRUE(folder.filename().string().starts_with("comic-gui-local-panels-"));
     EXPECT_EQ(test::folder_entries(folder.string()).size(), 8u);
     for (const std::string& name : test::folder_entries(folder.string())) {
-        EXPECT_EQ(test::read_file((folder / name).string()), "LOCAL PANEL IMAGE") << name;
+        EXPECT_EQ(test::read_file((folder / name).string()), classic::LOCAL_PANEL_FILE_BYTES) << name;
     }
 }
 

@@ -41,7 +41,7 @@ struct Mouse_Script {
     void frame(const test::Mouse_State& m) {
         const Frame_Input in = mouse_frame(m);
         pen_tablet_poll(pen, in);
-        editor_update_canvas(ed, pen, in, false);
+        editor_update_canvas(ed, pen, in, no_editor_controls);
     }
     void drag(const std::vector<Vector2>& points, bool middle = false) {
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -158,6 +158,68 @@ TEST(Editor_Canvas, DragLeavingTheCanvasStillCommits) {
     EXPECT_FALSE(ed.is_drawing);
 }
 
+// A frame of a drag as the window reports it: the mouse where it was at the
+// end of the frame and the path the pointer took while the button was held.
+struct Drag_Frame {
+    test::Mouse_State mouse;
+    std::vector<Vector2> path;
+};
+
+// A stroke starts where the button went down and ends where it came up,
+// and keeps every corner the pointer passed in one slow frame; points off
+// the canvas are never taken. Canvas (100, 100) at scale 1.
+TEST(Editor_Canvas, StrokesRunFromThePressToTheRelease) {
+    struct Case {
+        const char* name;
+        Editor_Tool tool;
+        std::vector<Drag_Frame> frames;
+        std::vector<Vector2> points;  // the committed stroke, image pixels
+    };
+    const Case cases[] = {
+        {"release frame moved on",
+         Editor_Tool::Pen,
+         {{{.mouse = {102, 103}, .left_pressed = true, .left_down = true}, {}},
+          {{.mouse = {106, 103}, .left_down = true}, {}},
+          {{.mouse = {111, 103}}, {}}},
+         {{2, 3}, {6, 3}, {11, 3}}},
+        {"press noticed after the pointer moved on",
+         Editor_Tool::Line,
+         {{{.mouse = {130, 103}, .left_pressed = true, .left_down = true}, {{102, 103}, {130, 103}}},
+          {{.mouse = {140, 103}}, {{136, 103}, {140, 103}}}},
+         {{2, 3}, {40, 3}}},
+        {"a fast drag at 10 frames per second keeps its corners",
+         Editor_Tool::Pen,
+         {{{.mouse = {140, 130}, .left_pressed = true, .left_down = true},
+           {{102, 102}, {120, 102}, {140, 102}, {140, 115}, {140, 130}}},
+          {{.mouse = {110, 130}}, {{125, 130}, {110, 130}}}},
+         {{2, 2}, {20, 2}, {40, 2}, {40, 15}, {40, 30}, {25, 30}, {10, 30}}},
+        {"released off the canvas",
+         Editor_Tool::Pen,
+         {{{.mouse = {110, 110}, .left_pressed = true, .left_down = true}, {{105, 105}, {110, 110}}},
+          {{.mouse = {160, 110}}, {{145, 110}, {160, 110}}}},
+         {{5, 5}, {10, 10}, {45, 10}}},
+    };
+    for (const Case& tc : cases) {
+        Panel_Editor_State ed = open_editor(50, 40);
+        ed.current_tool = tc.tool;
+        Pen_Tablet_State pen;
+        for (const Drag_Frame& f : tc.frames) {
+            Frame_Input in = mouse_frame(f.mouse);
+            std::copy(f.path.begin(), f.path.end(), in.left_path.begin());
+            in.left_path_count = f.path.size();
+            pen_tablet_poll(pen, in);
+            editor_update_canvas(ed, pen, in, no_editor_controls);
+        }
+        ASSERT_EQ(ed.committed_strokes.size(), 1u) << tc.name;
+        const std::vector<Vector2>& got = ed.committed_strokes[0].points;
+        ASSERT_EQ(got.size(), tc.points.size()) << tc.name;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].x, tc.points[i].x) << tc.name << " point " << i;
+            EXPECT_EQ(got[i].y, tc.points[i].y) << tc.name << " point " << i;
+        }
+    }
+}
+
 TEST(Editor_Canvas, ThirtyUndoSteps) {
     Panel_Editor_State ed = open_editor(40, 4);
     Mouse_Script mouse{ed};
@@ -209,23 +271,26 @@ TEST(Editor_Canvas, WheelZoomsOrSizesTheBrushAndPanFollowsTheMouse) {
     Pen_Tablet_State pen;
     ed.zoom = 8;
     ed.brush_size = 4;
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 1, .shift_down = true}), false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 1, .shift_down = true}), no_editor_controls);
     EXPECT_EQ(ed.zoom, 8);
     EXPECT_EQ(ed.brush_size, 6);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 50, .shift_down = true}), false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 50, .shift_down = true}),
+                         no_editor_controls);
     EXPECT_EQ(ed.brush_size, 80);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = -100}), false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = -100}), no_editor_controls);
     EXPECT_EQ(ed.zoom, 0.25f);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {500, 50}, .wheel = 1}), false);  // outside the canvas
+    // Outside the canvas.
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {500, 50}, .wheel = 1}), no_editor_controls);
     EXPECT_EQ(ed.zoom, 0.25f);
 
     ed.zoom = 1;
     const float x0 = editor_image_rect(ed).x;
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .right_pressed = true, .right_down = true}), false);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {70, 50}, .right_down = true}), false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .right_pressed = true, .right_down = true}),
+                         no_editor_controls);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {70, 50}, .right_down = true}), no_editor_controls);
     EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);  // 20 screen pixels at scale 2
     EXPECT_FLOAT_EQ(editor_image_rect(ed).x, x0 + 20);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {90, 50}}), false);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {90, 50}}), no_editor_controls);
     EXPECT_FALSE(ed.is_panning);
     EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);
 }
@@ -245,7 +310,8 @@ TEST(Editor_Canvas, ColorPickReadsTheBaseImage) {
 TEST(Editor_Canvas, ControlsKeepThePressFromTheCanvas) {
     Panel_Editor_State ed = open_editor(10, 10);
     Pen_Tablet_State pen;
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {105, 105}, .left_pressed = true, .left_down = true}), true);
+    editor_update_canvas(ed, pen, mouse_frame({.mouse = {105, 105}, .left_pressed = true, .left_down = true}),
+                         [](Vector2) { return true; });
     EXPECT_FALSE(ed.is_drawing);
 }
 

@@ -72,7 +72,10 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
     ASSERT_TRUE(run.succeeded()) << run.out << run.err;
     ASSERT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
 
-    const Result<Rgba_Image> saved = load_rgba_image(dir.file("assets/edited_p1.png"));
+    const std::vector<std::string> edited = test::folder_entries(dir.file("assets"));
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].rfind("unsaved-p1-", 0), 0u) << edited[0];
+    const Result<Rgba_Image> saved = load_rgba_image(dir.file("assets/" + edited[0]));
     ASSERT_TRUE(saved.is_ok());
     const Rgba_Image& png = saved.value;
     ASSERT_EQ(png.width, IMAGE_W);
@@ -110,17 +113,28 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         const float s = image.width / IMAGE_W;
         return Vector2{image.x + ix * s, image.y + iy * s};
     };
-    auto move = [&](Vector2 p) {
-        xdotool({"mousemove", std::to_string(static_cast<int>(window.x + p.x)),
-                 std::to_string(static_cast<int>(window.y + p.y))});
+    // The xdotool words of a pointer move to a window point.
+    auto move_words = [&](Vector2 p) {
+        return std::vector<std::string>{"mousemove", std::to_string(static_cast<int>(window.x + p.x)),
+                                        std::to_string(static_cast<int>(window.y + p.y))};
     };
+    auto move = [&](Vector2 p) { xdotool(move_words(p)); };
+    // Along the stroke's row of the image.
+    auto along = [&](float ix) { return move_words(screen(ix, 24.5f)); };
 
     // What happens before which frame.
     std::map<int, std::function<void()>> script;
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     script[5] = [&] { move(screen(10, 24.5f)); };
-    script[7] = [&] { xdotool({"mousedown", "1"}); };
-    for (int k = 1; k <= 4; ++k) script[8 + k] = [&, k] { move(screen(10 + 11.0f * k, 24.5f)); };
-    script[14] = [&] { xdotool({"mouseup", "1"}); };
+    // The pointer moves on right after the press and right before the
+    // release, mostly before the window's next frame: the stroke still runs
+    // from the press point to the release point.
+    script[7] = [&] { xdotool(join({"mousedown", "1"}, along(21))); };
+    for (int k = 2; k <= 3; ++k) script[8 + k] = [&, k] { xdotool(along(10 + 11.0f * k)); };
+    script[13] = [&] { xdotool(join(along(54), {"mouseup", "1"})); };
     // Down and up in separate frames: both in one event poll would cancel out.
     script[16] = [&] { move(centre(layout.adjust_button)); };
     script[17] = [&] { xdotool({"mousedown", "1"}); };
@@ -167,7 +181,7 @@ TEST(Editor_Window, DISABLED_WindowSession) {
 
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Panel edit saved");
-    EXPECT_EQ(app.controller.state.panel_images["p1"].url, "file://./assets/edited_p1.png");
+    EXPECT_EQ(app.controller.state.panel_images["p1"].url.rfind("file://./assets/unsaved-p1-", 0), 0u);
     EXPECT_TRUE(app.is_dirty);
 
     pen_tablet_cleanup(app.pen);

@@ -229,8 +229,8 @@ TEST_F(Click_Dispatch, ImageKeyChipTogglesOnlyWithAKey) {
     EXPECT_EQ(app.status_msg, "FAL panels: OFF");
 }
 
-// While the help card or the dialog is open nothing beneath reacts; the help
-// card closes on Escape or "/".
+// While the help card or the dialog is open nothing beneath reacts (the
+// keys close the help card, not the dispatch).
 TEST_F(Click_Dispatch, OverlaysKeepClicksAway) {
     app.is_dirty = true;
     bench.locked = true;
@@ -241,11 +241,22 @@ TEST_F(Click_Dispatch, OverlaysKeepClicksAway) {
     EXPECT_EQ(log_count(), 1);
 
     app.show_help_overlay = true;
-    bench.keys({KEY_ESCAPE});
-    EXPECT_FALSE(app.show_help_overlay);
-    EXPECT_EQ(app.status_msg, "Closed help overlay");
-    bench.keys({KEY_SLASH});
-    EXPECT_EQ(log_count(), 2);
+    bench.keys({KEY_ESCAPE, KEY_SLASH});
+    EXPECT_TRUE(app.show_help_overlay);
+    EXPECT_EQ(log_count(), 1);
+}
+
+// A press on a field gives it the keyboard; a press anywhere else takes the
+// keyboard from the field (so digits and "/" are commands again).
+TEST_F(Click_Dispatch, APressOutsideEveryFieldLeavesTheField) {
+    bench.click("field_project");
+    EXPECT_EQ(app.selected_field, 5);
+    bench.click("StoryCard");
+    EXPECT_EQ(app.selected_field, -1);
+    bench.click("field_idea");
+    EXPECT_EQ(app.selected_field, 0);
+    bench.press_at(900, 700);  // on nothing at all
+    EXPECT_EQ(app.selected_field, -1);
 }
 
 TEST_F(Click_Dispatch, ScreenIdsActOnlyOnTheirScreen) {
@@ -513,7 +524,7 @@ TEST_F(Click_Dispatch, OpeningAnotherProjectClosesEveryEdit) {
     EXPECT_TRUE(app.panel_edit_text.empty());
     EXPECT_TRUE(app.editing_char_id.empty());
     EXPECT_TRUE(app.editing_bubble.panel_id.empty());
-    EXPECT_EQ(app.selected_field, 0);
+    EXPECT_EQ(app.selected_field, -1);  // the press on Open left the field
     EXPECT_TRUE(app.panel_textures.textures.empty());
     EXPECT_EQ(platform.state().unloaded_ids, (std::vector<unsigned>{42}));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A desktop platform for tests: a clock the test sets, a clipboard the test
 // fills, and textures "loaded" from any file whose content starts with "IMG"
-// (the others fail, as a broken image file would): an image of 8 x 8 pixels,
-// or of W x H for a file "IMG WxH", its texture made at the size the cache
-// asks for. Installed for a scope.
+// or a PNG signature (the others fail, as a broken image file would): an
+// image of 8 x 8 pixels, or of W x H for a file "IMG WxH", its texture made
+// at the size the cache asks for. Installed for a scope.
 
 #include <cstdio>
 #include <map>
@@ -50,9 +50,8 @@ private:
     static Loaded_Texture load(Fake_Platform_State& s, const std::string& path, Texture_Box box) {
         s.loads.push_back(path);
         s.boxes.push_back(box);
-        if (!file_exists(path)) return {};
-        const std::string bytes = read_file(path);
-        if (bytes.rfind("IMG", 0) != 0) return {};
+        const std::string bytes = file_exists(path) ? read_file(path) : "";
+        if (!bytes.starts_with("IMG") && !bytes.starts_with("\x89PNG")) return {};
         int w = 8;
         int h = 8;
         std::sscanf(bytes.c_str(), "IMG %dx%d", &w, &h);

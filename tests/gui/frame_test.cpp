@@ -11,6 +11,8 @@
 #include "gui/animations.h"
 #include "gui/app_state.h"
 #include "gui/runtime.h"
+#include "gui/text_fields.h"
+#include "sample_projects.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -168,6 +170,90 @@ TEST_F(Frame_Test, EscapeEndsTheSessionOnlyWhenNothingElseTakesIt) {
         app.editor.active = c.editor;
         d.press(KEY_ESCAPE);
         EXPECT_EQ(d.frame().end_session, c.ends) << c.what;
+    }
+}
+
+float workspace_scroll() { return clay::get_scroll_container_data(clay::make_id("Workspace")).scroll_position.y; }
+
+// At 1280 x 700 the Story screen scrolls: the selected field's text box is
+// clipped to the workspace like the rest of it, a press on the bar over the
+// field's hidden part does not reach the field, and each screen keeps its
+// own scroll position.
+TEST_F(Frame_Test, AScrolledWorkspaceClipsTheTextBoxAndKeepsItsPlacePerScreen) {
+    app.controller.state = test::laid_out(test::scripted(2, 3));
+    Frame_Driver d(app, 1280, 700);
+    d.frames(2);
+    const clay::Bounding_Box work = Frame_Driver::element("Workspace").bounding_box;
+    d.move_mouse(work.x + work.width / 2, work.y + work.height / 2);
+    for (int i = 0; i < 40 && Frame_Driver::element("field_idea").bounding_box.y + 20 >= work.y; ++i) {
+        d.input().wheel = -0.25f;
+        d.frame();
+    }
+    const Frame_Step step = d.frame();
+    const clay::Bounding_Box idea = Frame_Driver::element("field_idea").bounding_box;
+    ASSERT_LT(idea.y + 20, work.y);
+    ASSERT_GT(idea.y + idea.height, work.y);
+    const std::optional<clay::Bounding_Box> shown = visible_box_of(step.commands, clay::make_id("field_idea"));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FLOAT_EQ(shown->y, work.y);
+    EXPECT_FLOAT_EQ(shown->y + shown->height, idea.y + idea.height);
+
+    app.selected_field = -1;
+    d.click_at(idea.x + 20, idea.y + 10);
+    d.frame();
+    EXPECT_NE(app.selected_field, 0);
+
+    const float story = workspace_scroll();
+    ASSERT_LT(story, 0.0f);
+    app.controller.active_screen = App_Screen::Characters;
+    d.frames(2);
+    EXPECT_EQ(workspace_scroll(), 0.0f);
+    app.controller.active_screen = App_Screen::Story;
+    d.frames(2);
+    EXPECT_EQ(workspace_scroll(), story);
+}
+
+// The pages box holds its digits inside its border; a 2 MB idea of one
+// unbroken word declares only its beginning and stays inside the workspace;
+// a 10,000-character word in a dialogue or a bubble wraps inside its card
+// and leaves the screen's buttons in the window.
+TEST_F(Frame_Test, LongTextsStayInsideTheirBoxes) {
+    Comic_State state = test::laid_out(test::scripted(1, 1));
+    state.story_idea = std::string(2 * 1024 * 1024, 'x');
+    const std::string word(10000, 'w');
+    state.script.pages[0].panels[0].dialogue = {Dialogue{.speaker_id = "a", .text = word}};
+    state.speech_bubbles["p1"] = {Speech_Bubble{.id = "b1", .panel_id = "p1", .text = word}};
+    app.controller.state = std::move(state);
+    Frame_Driver d(app);
+    d.frames(2);
+    Frame_Step step = d.frame();
+    const clay::Bounding_Box pages = Frame_Driver::element("field_pages").bounding_box;
+    const clay::Bounding_Box idea = Frame_Driver::element("field_idea").bounding_box;
+    const clay::Bounding_Box work = Frame_Driver::element("Workspace").bounding_box;
+    EXPECT_LE(idea.x + idea.width, work.x + work.width);
+    std::size_t idea_bytes = 0;
+    bool pages_digit = false;
+    for (const clay::Render_Command& c : step.commands) {
+        if (c.type != clay::Render_Command_Type::Text) continue;
+        const clay::Bounding_Box& b = c.bounding_box;
+        if (b.y >= idea.y && b.y < idea.y + idea.height) idea_bytes += c.data.text.text.size();
+        if (c.data.text.text != "2" || b.x < pages.x || b.x > pages.x + pages.width) continue;
+        pages_digit = b.y >= pages.y + 1 && b.y + b.height <= pages.y + pages.height - 1 && b.x >= pages.x + 4;
+    }
+    EXPECT_TRUE(pages_digit);
+    EXPECT_LT(idea_bytes, 2100u);
+
+    for (const App_Screen screen : {App_Screen::Script, App_Screen::Bubbles}) {
+        app.controller.active_screen = screen;
+        app.selected_field = -1;
+        d.frames(3);
+        clay::visit_element_ids(
+            [](const clay::Element_Id& id, void*) {
+                if (!id.label.starts_with("btn_")) return;
+                const clay::Bounding_Box b = Frame_Driver::element(id.label, id.index).bounding_box;
+                EXPECT_LE(b.x + b.width, 1280.0f) << id.label;
+            },
+            nullptr);
     }
 }
 

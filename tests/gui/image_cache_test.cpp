@@ -10,7 +10,9 @@
 #include "gui/image_paths.h"
 #include "gui/string_pool.h"
 #include "gui/texture_cache.h"
+#include "gui/download_cache.h"
 #include "support/fake_curl.h"
+#include "support/hostile_services.h"
 #include "support/http_server.h"
 #include "support/test_support.h"
 
@@ -24,6 +26,9 @@ using test::Http_Request;
 using test::Local_Http_Server;
 using test::read_file;
 using test::write_file;
+
+// Image bytes (as the download check reads them) with a tag to tell them apart.
+std::string image_with(const std::string& tag) { return test::png_bytes() + tag; }
 
 TEST(String_Pool, CopiesOnceAndByteForByte) {
     EXPECT_TRUE(pool_clone("").empty());
@@ -97,7 +102,7 @@ TEST_F(Image_Paths_Test, FileNamesHashTheWholeUrlAndKeepItsExtension) {
 
 TEST_F(Image_Paths_Test, OneDownloadPerUrlAndUrlsWithOneFileNameStayApart) {
     Local_Http_Server server([](const Http_Request& r) {
-        return Http_Reply{.status = 200, .body = "IMAGE " + r.target, .content_type = "image/png"};
+        return Http_Reply{.status = 200, .body = image_with(r.target), .content_type = "image/png"};
     });
     const std::string first = server.base_url() + "/one/img.png?token=a";
     const std::string second = server.base_url() + "/two/img.png?token=a";
@@ -108,8 +113,8 @@ TEST_F(Image_Paths_Test, OneDownloadPerUrlAndUrlsWithOneFileNameStayApart) {
     ASSERT_FALSE(path2.empty());
     EXPECT_NE(path1, path2);
     EXPECT_TRUE(path1.starts_with("./assets/"));
-    EXPECT_EQ(read_file(path1), "IMAGE /one/img.png?token=a");
-    EXPECT_EQ(read_file(path2), "IMAGE /two/img.png?token=a");
+    EXPECT_EQ(read_file(path1), image_with("/one/img.png?token=a"));
+    EXPECT_EQ(read_file(path2), image_with("/two/img.png?token=a"));
 
     EXPECT_EQ(resolve_image_path(first), path1);
     EXPECT_EQ(server.requests().size(), 2u);  // the second resolve of each URL asks nobody
@@ -118,13 +123,66 @@ TEST_F(Image_Paths_Test, OneDownloadPerUrlAndUrlsWithOneFileNameStayApart) {
     EXPECT_EQ(folder_entries("assets").size(), 2u);
 }
 
-TEST_F(Image_Paths_Test, AFileFromAnEarlierRunIsReusedWithoutDownloading) {
-    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = "new"}; });
+// An image from an earlier run is used as it is; a file there that is no
+// image is replaced by a fresh download.
+TEST_F(Image_Paths_Test, AFileFromAnEarlierRunIsReusedWithoutDownloadingWhenItIsAnImage) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("new")}; });
     const std::string url = server.base_url() + "/cached.png";
     std::filesystem::create_directories("assets");
-    write_file("assets/" + download_file_name(url), "old");
-    EXPECT_EQ(read_file(resolve_image_path(url)), "old");
+    write_file("assets/" + download_file_name(url), image_with("old"));
+    EXPECT_EQ(read_file(resolve_image_path(url)), image_with("old"));
     EXPECT_TRUE(server.requests().empty());
+
+    const std::string other = server.base_url() + "/planted.png";
+    write_file("assets/" + download_file_name(other), test::PRIVATE_TEXT);
+    EXPECT_EQ(read_file(resolve_image_path(other)), image_with("new"));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// Downloads that are no image are never kept, and the folder's downloaded
+// images stay within the cache limit: the least recently used go first,
+// the editor's images and a download still being written stay, a
+// temporary file of a killed run goes. A URL whose file went is fetched again.
+TEST_F(Image_Paths_Test, TheDownloadFolderStaysWithinItsLimitLeastRecentlyUsedFirst) {
+    Resource_Limits limits = test::small_limits();
+    limits.max_download_cache_bytes = 2500;
+    const test::Scoped_Limits scoped(limits);
+    Local_Http_Server server([](const Http_Request& r) {
+        if (r.target == "/text.png") return Http_Reply{.status = 200, .body = test::PRIVATE_TEXT};
+        return Http_Reply{.status = 200, .body = image_with(std::string(1000 - test::png_bytes().size(), 'x'))};
+    });
+    EXPECT_EQ(resolve_image_path(server.base_url() + "/text.png"), "");
+    EXPECT_TRUE(folder_entries("assets").empty());
+
+    namespace fs = std::filesystem;
+    const auto age = [](const std::string& path, int minutes) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+    };
+    write_file("assets/edited_p1.png", std::string(5000, 'e'));
+    age("assets/edited_p1.png", 600);
+    write_file("assets/.img_0123456789abcdef.png.tmp-OLD123", "half");
+    age("assets/.img_0123456789abcdef.png.tmp-OLD123", 5);
+    write_file("assets/.img_fedcba9876543210.png.tmp-NEW123", "being written");
+
+    const std::string a = server.base_url() + "/a.png";
+    const std::string b = server.base_url() + "/b.png";
+    const std::string c = server.base_url() + "/c.png";
+    const std::string path_a = resolve_image_path(a);
+    const std::string path_b = resolve_image_path(b);
+    age(path_a, 30);
+    age(path_b, 20);
+    const std::string path_c = resolve_image_path(c);
+    ASSERT_FALSE(path_c.empty());
+    EXPECT_FALSE(file_exists(path_a));
+    EXPECT_TRUE(file_exists(path_b));
+    std::vector<std::string> kept{".img_fedcba9876543210.png.tmp-NEW123", "edited_p1.png", path_b.substr(9),
+                                  path_c.substr(9)};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folder_entries("assets"), kept);
+
+    EXPECT_EQ(resolve_image_path(a), path_a);  // fetched again; now b is the oldest
+    EXPECT_FALSE(file_exists(path_b));
+    EXPECT_EQ(server.requests().size(), 5u);
 }
 
 TEST_F(Image_Paths_Test, AnHttpErrorLeavesNoFileAndIsRemembered) {
@@ -214,11 +272,11 @@ TEST_F(Texture_Cache_Test, AFailedDownloadGivesNoTexture) {
 }
 
 TEST_F(Texture_Cache_Test, ADownloadedImageBecomesATexture) {
-    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = "IMG remote"}; });
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("remote")}; });
     const Panel_Texture_Result loaded = load_panel_texture(cache, "p1", server.base_url() + "/p1.png");
     EXPECT_TRUE(loaded.ok);
     ASSERT_EQ(platform.state().loads.size(), 1u);
-    EXPECT_EQ(read_file(platform.state().loads[0]), "IMG remote");
+    EXPECT_EQ(read_file(platform.state().loads[0]), image_with("remote"));
 }
 
 TEST_F(Texture_Cache_Test, ClearAndUnloadReleaseEveryTexture) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -42,17 +43,17 @@ protected:
 
     void at(double now) { platform.state().now = now; }
 
-    std::string save() {
+    std::string save(Overwrite overwrite = Overwrite::Own_Files_Only) {
         return save_project_session_with_message(project_path, c.state, dirty, last_autosave_at, last_save_at,
-                                                 "Saved project", files);
+                                                 "Saved project", files, overwrite);
     }
     std::string open(bool* opened = nullptr) {
         return open_project_session(c, project_path, export_path, Export_Format::CBZ, dirty, last_autosave_at,
                                     files, opened);
     }
-    std::string tick(double interval = 20.0, bool enabled = true) {
+    std::string tick(double interval = 20.0, bool enabled = true, bool typing_path = false) {
         return autosave_tick_with_message(project_path, c.state, enabled, dirty, last_autosave_at, last_save_at,
-                                          interval, files);
+                                          interval, files, typing_path);
     }
     std::string idea_on_disk(const std::string& path) {
         Result<Comic_State> loaded = load_project(path);
@@ -74,7 +75,7 @@ TEST_F(Project_Actions, SaveNormalisesThePathAndStampsBothTimes) {
 
 TEST_F(Project_Actions, SaveFailureKeepsFlagsAndTimes) {
     test::write_file(dir.file("plain"), "x");
-    project_path = dir.file("plain/p.json");
+    project_path = dir.file("plain/p");
     at(5.0);
     const std::string text = save();
     EXPECT_EQ(text.rfind("failed to create project directory: ", 0), 0u) << text;
@@ -84,14 +85,53 @@ TEST_F(Project_Actions, SaveFailureKeepsFlagsAndTimes) {
     EXPECT_EQ(last_autosave_at, 0.0);
 }
 
-TEST_F(Project_Actions, OpeningAMissingFileKeepsTheProject) {
-    project_path = "missing";
-    bool opened = true;
-    EXPECT_EQ(open(&opened), "project file does not exist");
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(project_path, "missing.comic.json");
-    EXPECT_EQ(c.state.story_idea, "ours");
-    EXPECT_TRUE(dirty);
+// A failed open leaves the project and both paths as they were, so the
+// next save still goes to the project's own file.
+TEST_F(Project_Actions, AFailedOpenKeepsTheProjectAndBothPaths) {
+    test::write_file("other.comic.json", R"({"schemaVersion": 2, "state": {}})");
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", "project file does not exist"},
+        {"./other.comic.json", "unsupported schemaVersion: 2"},
+    };
+    for (const Case& tc : cases) {
+        project_path = tc.typed;
+        export_path = "./mine/comic.pdf";
+        bool opened = true;
+        EXPECT_EQ(open(&opened), tc.message) << tc.typed;
+        EXPECT_FALSE(opened) << tc.typed;
+        EXPECT_EQ(project_path, tc.typed);
+        EXPECT_EQ(export_path, "./mine/comic.pdf") << tc.typed;
+        EXPECT_EQ(c.state.story_idea, "ours") << tc.typed;
+        EXPECT_TRUE(dirty) << tc.typed;
+    }
+    EXPECT_EQ(test::read_file("other.comic.json"), R"({"schemaVersion": 2, "state": {}})");
+}
+
+// A project saved under a name ending in ".json" opens under that name, and
+// a save keeps such a name; a typed name with no file behind it is
+// normalised as before.
+TEST_F(Project_Actions, JsonNamesOpenAndSaveAsTyped) {
+    fs::create_directories("out");
+    ASSERT_TRUE(is_ok(save_project("out/comic.json", story("from the console"))));
+    project_path = "./out/comic.json";
+    EXPECT_EQ(open(), "Opened project: ./out/comic.json (export -> out/comic.cbz)");
+    EXPECT_EQ(c.state.story_idea, "from the console");
+
+    c.state.story_idea = "changed";
+    EXPECT_EQ(save(), "Saved project: ./out/comic.json");
+    EXPECT_EQ(idea_on_disk("out/comic.json"), "changed");
+    EXPECT_FALSE(fs::exists("out/comic.comic.json"));
+
+    EXPECT_EQ(project_open_path(" out/comic.json "), "out/comic.json");
+    EXPECT_EQ(project_open_path("out/none.json"), "out/none.comic.json");
+    EXPECT_EQ(project_open_path("out"), "out.comic.json");  // a folder is no project file
+    project_path = "fresh.json";
+    EXPECT_EQ(save(), "Saved project: fresh.json");
+    EXPECT_EQ(idea_on_disk("fresh.json"), "changed");
 }
 
 TEST_F(Project_Actions, OpeningReplacesTheProjectAndMovesTheExportPath) {
@@ -127,20 +167,23 @@ TEST_F(Project_Actions, ResetStartsAFreshProjectOnTheStoryScreen) {
 TEST_F(Project_Actions, ConfirmedActionsRunTheirProcedure) {
     bool replaced = true;
     EXPECT_EQ(resolve_confirm_action_with_message(Pending_Confirm_Action::None, c, project_path, export_path,
-                                                  Export_Format::PDF, dirty, last_autosave_at, files, &replaced),
+                                                  Export_Format::PDF, dirty, last_autosave_at, last_save_at, files,
+                                                  &replaced),
               "No pending destructive action");
     EXPECT_FALSE(replaced);
     EXPECT_TRUE(dirty);
 
     at(4.0);
     EXPECT_EQ(resolve_confirm_action_with_message(Pending_Confirm_Action::Reset_Project, c, project_path, export_path,
-                                                  Export_Format::PDF, dirty, last_autosave_at, files, &replaced),
+                                                  Export_Format::PDF, dirty, last_autosave_at, last_save_at, files,
+                                                  &replaced),
               "Reset project");
     EXPECT_TRUE(replaced);
     EXPECT_EQ(last_autosave_at, 4.0);
 
     EXPECT_EQ(resolve_confirm_action_with_message(Pending_Confirm_Action::Open_Project, c, project_path, export_path,
-                                                  Export_Format::PDF, dirty, last_autosave_at, files, &replaced),
+                                                  Export_Format::PDF, dirty, last_autosave_at, last_save_at, files,
+                                                  &replaced),
               "project file does not exist");
     EXPECT_FALSE(replaced);
 }
@@ -214,9 +257,12 @@ TEST_F(Project_Actions, AutosaveNeverOverwritesAnotherProjectsFile) {
     EXPECT_EQ(tick(), "Autosaved: fresh.comic.json");
     EXPECT_EQ(idea_on_disk("fresh.comic.json"), "ours");
 
-    // Once saved there by hand, autosave keeps that file up to date.
+    // A save by hand asks first; once confirmed there, autosave keeps that
+    // file up to date.
     project_path = "gui_project.comic.json";
-    EXPECT_EQ(save(), "Saved project: gui_project.comic.json");
+    EXPECT_EQ(save(), "Not saved: gui_project.comic.json already exists");
+    EXPECT_EQ(idea_on_disk("gui_project.comic.json"), "older");
+    EXPECT_EQ(save(Overwrite::Confirmed), "Saved project: gui_project.comic.json");
     c.state.story_idea = "ours, later";
     dirty = true;
     at(200.0);
@@ -272,6 +318,100 @@ TEST_F(Project_Actions, TheFrameLeavesAnOlderProjectAtTheDefaultPathAlone) {
     d.frame();
     EXPECT_EQ(app.status_msg, "Autosaved: new.comic.json");
     EXPECT_FALSE(app.is_dirty);
+}
+
+// Autosave writes only when nothing speaks against it: not while the path
+// is being typed (it writes at the first tick after), not over a change
+// another program made (said once), but over a file merely touched, or
+// where the file went away.
+TEST_F(Project_Actions, AutosaveGuards) {
+    struct Case {
+        const char* name;
+        bool typing_path;
+        void (*disturb)();
+        const char* first;        // the tick at the interval
+        const char* second;       // the next tick, with the path no longer typed
+        const char* idea_on_disk;  // afterwards
+    };
+    const Case cases[] = {
+        {"path field has the keyboard", true, [] {}, "", "Autosaved: p.comic.json", "new"},
+        {"file unchanged", false, [] {}, "Autosaved: p.comic.json", "", "new"},
+        {"changed on disk", false,
+         [] { ASSERT_TRUE(is_ok(save_project("p.comic.json", story("theirs")))); },
+         "Autosave paused: p.comic.json changed on disk; Save asks before overwriting it", "", "theirs"},
+        {"touched, same bytes", false,
+         [] { fs::last_write_time("p.comic.json", fs::file_time_type::clock::now() + std::chrono::hours(1)); },
+         "Autosaved: p.comic.json", "", "new"},
+        {"removed", false, [] { fs::remove("p.comic.json"); }, "Autosaved: p.comic.json", "", "new"},
+    };
+    for (const Case& tc : cases) {
+        files = {};
+        c.state.story_idea = "saved";
+        project_path = "p.comic.json";
+        at(0.0);
+        ASSERT_EQ(save(Overwrite::Confirmed), "Saved project: p.comic.json") << tc.name;
+        tc.disturb();
+        c.state.story_idea = "new";
+        dirty = true;
+        at(20.0);
+        EXPECT_EQ(tick(20.0, true, tc.typing_path), tc.first) << tc.name;
+        EXPECT_EQ(project_path, "p.comic.json") << tc.name;
+        EXPECT_EQ(tick(20.0, true, false), tc.second) << tc.name;
+        EXPECT_EQ(idea_on_disk("p.comic.json"), tc.idea_on_disk) << tc.name;
+        EXPECT_EQ(dirty, std::string(tc.idea_on_disk) != "new") << tc.name;
+    }
+}
+
+// An explicit save over a file another program changed asks through the
+// confirmation dialog; its Yes writes.
+TEST_F(Project_Actions, SaveOverAChangedFileAsksFirst) {
+    project_path = "p.comic.json";
+    ASSERT_EQ(save(), "Saved project: p.comic.json");
+    ASSERT_TRUE(is_ok(save_project("p.comic.json", story("theirs"))));
+    dirty = true;
+    bool confirm = false;
+    bool help = true;
+    Pending_Confirm_Action pending = Pending_Confirm_Action::None;
+    EXPECT_EQ(save_project_or_ask(project_path, c.state, dirty, last_autosave_at, last_save_at, files, confirm, help,
+                                  pending),
+              "Confirm overwrite? p.comic.json changed on disk");
+    EXPECT_TRUE(confirm);
+    EXPECT_FALSE(help);
+    EXPECT_EQ(pending, Pending_Confirm_Action::Overwrite_Project);
+    EXPECT_EQ(idea_on_disk("p.comic.json"), "theirs");
+    EXPECT_TRUE(dirty);
+
+    EXPECT_EQ(resolve_confirm_action_with_message(pending, c, project_path, export_path, Export_Format::PDF, dirty,
+                                                  last_autosave_at, last_save_at, files),
+              "Saved project: p.comic.json");
+    EXPECT_EQ(idea_on_disk("p.comic.json"), "ours");
+    EXPECT_FALSE(dirty);
+    // Written by this session again: the next save goes through.
+    EXPECT_EQ(save(), "Saved project: p.comic.json");
+}
+
+// The frame never autosaves a project path while it is typed: the field
+// keeps what was typed, and the save comes once the field lost the keyboard.
+TEST_F(Project_Actions, TheFrameWaitsWhileTheProjectPathIsTyped) {
+    GUI_App_State app = new_gui_app_state(story("new"), 0.0);
+    test::Frame_Driver d(app);
+    app.project_path.clear();
+    app.selected_field = 5;
+    d.frame();  // the Story screen shows the field
+    at(25.0);
+    d.type("pro");
+    d.frame();
+    ASSERT_TRUE(app.is_dirty);
+    d.frame();
+    EXPECT_EQ(app.project_path, "pro");
+    EXPECT_TRUE(app.is_dirty);
+    EXPECT_TRUE(test::folder_entries(".").empty());
+
+    d.press(KEY_F1);  // the idea field takes the keyboard
+    d.frames(2);
+    EXPECT_EQ(app.status_msg, "Autosaved: pro.comic.json");
+    EXPECT_EQ(app.project_path, "pro");
+    EXPECT_EQ(idea_on_disk("pro.comic.json"), "new");
 }
 
 TEST_F(Project_Actions, SettingsActions) {

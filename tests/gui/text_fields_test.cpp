@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "fake_platform.h"
@@ -136,6 +137,106 @@ TEST_F(Text_Fields, LongTextsAreNeverCut) {
     edit(U"", {KEY_HOME});
     edit(U"", {KEY_DELETE});
     EXPECT_EQ(idea().size(), 3000u);
+}
+
+TEST_F(Text_Fields, APathRefusesTypingPastItsLimit) {
+    app.selected_field = 3;
+    app.export_path = std::string(PATH_FIELD_MAX_BYTES - 1, 'a');
+    edit(U"bc");
+    EXPECT_EQ(app.export_path.size(), PATH_FIELD_MAX_BYTES);
+    EXPECT_EQ(app.export_path.back(), 'b');
+    EXPECT_EQ(app.status_msg, "Typing refused: the export path holds at most 4095 bytes");
+    // The story idea has no limit.
+    app.selected_field = 0;
+    idea() = std::string(PATH_FIELD_MAX_BYTES, 'x');
+    edit(U"y");
+    EXPECT_EQ(idea().size(), PATH_FIELD_MAX_BYTES + 1);
+}
+
+// A text replaced from elsewhere (an opened project, a new edit) is typed on
+// at its end, not where the cursor stood in the old text.
+TEST_F(Text_Fields, TheCursorGoesToTheEndOfATextReplacedElsewhere) {
+    idea() = "abc";
+    edit(U"", {KEY_HOME});
+    edit(U">");
+    EXPECT_EQ(idea(), ">abc");
+    idea() = "an opened idea";
+    edit(U"!");
+    EXPECT_EQ(idea(), "an opened idea!");
+}
+
+// Characters of 10 pixels in a box of 50: the text starts at the box's left
+// edge while the cursor fits, else the cursor stands at the right edge; the
+// box shows what fills it after the cursor.
+TEST(Visible_Text, TheCursorStaysInViewAndOnlyItsNeighboursAreMeasured) {
+    struct Case {
+        std::string text;
+        std::size_t cursor;
+        Visible_Text shown;
+    };
+    const std::string e_acute = "\xc3\xa9";
+    const Case cases[] = {
+        {"abc", 3, {0, 3, 30}},
+        {"abcdefghij", 10, {5, 10, 50}},
+        {"abcdefghij", 2, {0, 5, 20}},
+        {"abcdefghij", 7, {2, 7, 50}},
+        {e_acute + e_acute + "abcdef", 4, {0, 7, 20}},
+        {"abcdefg" + e_acute + e_acute, 11, {4, 11, 50}},
+        {"", 0, {0, 0, 0}},
+    };
+    int measured = 0;
+    const Char_Advance ten = [&](std::string_view) {
+        ++measured;
+        return 10.0f;
+    };
+    for (const Case& c : cases) {
+        const Visible_Text v = visible_text(c.text, c.cursor, 50, ten);
+        EXPECT_EQ(v.begin, c.shown.begin) << c.text << " " << c.cursor;
+        EXPECT_EQ(v.end, c.shown.end) << c.text << " " << c.cursor;
+        EXPECT_EQ(v.cursor_x, c.shown.cursor_x) << c.text << " " << c.cursor;
+    }
+    // A 2 MB text costs what a short one does, wherever the cursor is.
+    const std::string big(2 * 1024 * 1024, 'x');
+    for (const std::size_t cursor : {std::size_t{0}, big.size() / 2, big.size()}) {
+        measured = 0;
+        const Visible_Text v = visible_text(big, cursor, 50, ten);
+        EXPECT_LE(measured, 20) << cursor;
+        EXPECT_LE(v.end - v.begin, 6u) << cursor;
+    }
+}
+
+// The element's box within the clipping of the commands around it.
+TEST(Visible_Box, TheElementsBoxAsItsClippingLeavesIt) {
+    const clay::Element_Id field = clay::make_id("field_idea");
+    const auto rect = [](std::uint64_t id, clay::Bounding_Box box) {
+        clay::Render_Command c;
+        c.type = clay::Render_Command_Type::Rectangle;
+        c.id = id;
+        c.bounding_box = box;
+        return c;
+    };
+    const auto scissor = [](clay::Render_Command_Type type, clay::Bounding_Box box) {
+        clay::Render_Command c;
+        c.type = type;
+        c.bounding_box = box;
+        return c;
+    };
+    using clay::Render_Command_Type::Scissor_Start;
+    using clay::Render_Command_Type::Scissor_End;
+    const std::vector<clay::Render_Command> unclipped{rect(field.value, {10, 20, 200, 80})};
+    EXPECT_EQ(visible_box_of(unclipped, field), (clay::Bounding_Box{10, 20, 200, 80}));
+    // Scrolled half under the bar above the workspace.
+    const std::vector<clay::Render_Command> scrolled{scissor(Scissor_Start, {0, 60, 800, 500}),
+                                                     rect(field.value, {10, 20, 200, 80}),
+                                                     scissor(Scissor_End, {0, 60, 800, 500})};
+    EXPECT_EQ(visible_box_of(scrolled, field), (clay::Bounding_Box{10, 60, 200, 40}));
+    // After its container's clipping has ended, and not drawn at all.
+    const std::vector<clay::Render_Command> after{scissor(Scissor_Start, {0, 60, 800, 10}),
+                                                  scissor(Scissor_End, {0, 60, 800, 10}),
+                                                  rect(field.value, {10, 20, 200, 80})};
+    EXPECT_EQ(visible_box_of(after, field), (clay::Bounding_Box{10, 20, 200, 80}));
+    const std::vector<clay::Render_Command> other{rect(clay::make_id("field_export").value, {10, 20, 200, 80})};
+    EXPECT_EQ(visible_box_of(other, field), std::nullopt);
 }
 
 }  // namespace

@@ -249,6 +249,32 @@ TEST(Text_Wrap_Test, LongWordStaysWholeOnItsOwnLine) {
     EXPECT_EQ(texts_of(commands), (std::vector<std::string>{"ab", "abcdefgh", "cd"}));
 }
 
+// A word many times wider than its font size (a pasted link, a run of
+// letters) wraps in pieces inside its box; its neighbours keep their places.
+TEST(Text_Wrap_Test, AVeryLongWordWrapsInsideItsBox) {
+    Engine engine;
+    const std::string word(40, 'x');
+    const std::string line = "ab " + word + " cd";
+    std::span<const Render_Command> commands = engine.frame([&] {
+        Element row(element("Row", {fixed(300), fit()}));
+        {
+            Element a(element("A", {grow(), fit()}));
+            text(line, text_style());
+        }
+        Element b(element("B", {fixed(200), fixed(10)}));
+    });
+    EXPECT_EQ(engine.box("A").width, 100);
+    EXPECT_EQ(engine.box("B").x, 100);
+    std::string joined;
+    for (const Render_Command& c : commands) {
+        if (c.type != Render_Command_Type::Text) continue;
+        EXPECT_LE(c.bounding_box.width, 100) << c.data.text.text;
+        joined += c.data.text.text;
+    }
+    EXPECT_EQ(joined, "ab " + word + " cd");
+    EXPECT_EQ(texts_of(commands).front(), "ab xxxx");
+}
+
 TEST(Text_Wrap_Test, LetterSpacingCountsOncePerByteAndEmptyTextKeepsItsLine) {
     Engine engine;
     engine.frame([] {

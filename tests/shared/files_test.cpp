@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -103,6 +104,68 @@ TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("a-folder")));
     EXPECT_NE(write_file_replacing(dir.file("missing/sub/file"), "x"), "");
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"a-folder"});
+}
+
+// A run killed during a write leaves its temporary file beside the target:
+// the next write to that target removes those older than a minute, and
+// nothing else.
+TEST(WriteFileReplacing, RemovesStaleTemporaryFilesOfItsOwnTarget) {
+    struct Entry {
+        const char* name;
+        int age_seconds;
+        bool folder;
+        bool stays;
+    };
+    const Entry entries[] = {
+        {".p.comic.json.tmp-Ab12Cd", 120, false, false},
+        {".p.comic.json.tmp-Fresh1", 10, false, true},
+        {".p.comic.json.tmp-toolong", 120, false, true},
+        {".p.comic.json.tmp-Ab1", 120, false, true},
+        {".q.comic.json.tmp-Ab12Cd", 120, false, true},
+        {"p.comic.json.tmp-Ab12Cd", 120, false, true},
+        {".p.comic.json.tmp-Dir123", 120, true, true},
+    };
+    Temp_Dir dir;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const Entry& e : entries) {
+        if (e.folder) {
+            std::filesystem::create_directory(dir.file(e.name));
+        } else {
+            write_file(dir.file(e.name), "left over");
+        }
+        std::filesystem::last_write_time(dir.file(e.name), now - std::chrono::seconds(e.age_seconds));
+    }
+    EXPECT_EQ(write_file_replacing(dir.file("p.comic.json"), "project"), "");
+    for (const Entry& e : entries) EXPECT_EQ(test::file_exists(dir.file(e.name)), e.stays) << e.name;
+    EXPECT_EQ(read_file(dir.file("p.comic.json")), "project");
+}
+
+// A stamp tells the file as written from a file another program changed:
+// touching it keeps it the same file, other bytes (even of the same size)
+// or no file do not.
+TEST(FileStamp, TellsAChangedFile) {
+    Temp_Dir dir;
+    const std::string path = dir.file("p.json");
+    File_Stamp written;
+    ASSERT_EQ(write_file_replacing(path, "abcd", write_all, &written), "");
+    EXPECT_TRUE(written.known);
+    EXPECT_EQ(written.size, 4);
+    EXPECT_TRUE(file_matches_stamp(path, written));
+    std::string bytes;
+    File_Stamp read;
+    ASSERT_EQ(read_whole_file(path, bytes, &read), "");
+    EXPECT_EQ(bytes, "abcd");
+    EXPECT_EQ(read.hash, written.hash);
+    EXPECT_EQ(read.mtime_ns, written.mtime_ns);
+
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_TRUE(file_matches_stamp(path, written));
+    write_file(path, "abce");
+    EXPECT_FALSE(file_matches_stamp(path, written));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(file_matches_stamp(path, written));
+    EXPECT_FALSE(file_matches_stamp(path, File_Stamp{}));
+    EXPECT_NE(read_whole_file(path, bytes), "");
 }
 
 // What a child program writes (an export) is put in place the way a saved

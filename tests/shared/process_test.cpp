@@ -1,13 +1,22 @@
 #include "shared/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "shared/termination.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -114,6 +123,187 @@ TEST(RunProcess, EnvironmentSettingsReachTheChildOnly) {
     const Process_Result missing = run_process({"inkloom-no-such-program"}, std::nullopt, {{"A", "b"}});
     EXPECT_FALSE(missing.started);
     EXPECT_EQ(missing.start_error, "No such file or directory");
+}
+
+
+// Polls for a condition with a generous deadline (the machine may be busy).
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ::usleep(20'000);
+    }
+    return true;
+}
+
+// A process that has ended: gone, or a zombie nobody reaps.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+pid_t first_number(const std::string& text) { return static_cast<pid_t>(std::atol(text.c_str())); }
+
+// A stopped child is killed with everything it started; standard error
+// beyond its limit is dropped without stopping the child.
+TEST(RunProcess, StopsAtTheCallersLimitsWithEverythingTheChildStarted) {
+    test::Temp_Dir dir;
+    const std::string relayed = dir.file("relayed");
+    const int relay_fd = ::open(relayed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(relay_fd, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+        Process_Options options;
+        Process_Stop want;
+    };
+    Process_Options output_cap;
+    output_cap.max_output_bytes = 4096;
+    Process_Options relayed_cap;
+    relayed_cap.max_output_bytes = 100'000;
+    relayed_cap.output_fd = relay_fd;
+    Process_Options short_deadline;
+    short_deadline.deadline = std::chrono::milliseconds(300);
+    Process_Options error_cap;
+    error_cap.max_error_bytes = 1000;
+    const std::vector<Case> cases = {
+        {"endless output", {"sh", "-c", "echo $$; sleep 600 & yes"}, output_cap, Process_Stop::Output_Limit},
+        {"endless output to a file", {"sh", "-c", "sleep 600 & echo $!; yes"}, relayed_cap, Process_Stop::Output_Limit},
+        {"a child that never ends", {"sh", "-c", "sleep 600 & echo $!; wait"}, short_deadline, Process_Stop::Deadline},
+        {"a child that closes its output and stays", {"sh", "-c", "echo $$; exec >&- 2>&-; sleep 600"}, short_deadline,
+         Process_Stop::Deadline},
+        {"much on standard error", {"sh", "-c", "head -c 100000 /dev/zero >&2; echo done"}, error_cap,
+         Process_Stop::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Process_Result r = run_process(c.argv, c.options);
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(r.stop, c.want);
+        EXPECT_EQ(r.succeeded(), c.want == Process_Stop::None);
+        if (c.want == Process_Stop::None) {
+            EXPECT_EQ(r.out, "done\n");
+            EXPECT_EQ(r.err.size(), 1000u);
+            continue;
+        }
+        EXPECT_EQ(r.term_signal, SIGKILL);
+        EXPECT_NE(process_stop_text(r), "");
+        const std::string out = c.options.output_fd >= 0 ? test::read_file(relayed) : r.out;
+        EXPECT_LE(r.output_bytes, c.options.max_output_bytes > 0 ? c.options.max_output_bytes : out.size());
+        if (c.options.max_output_bytes > 0) {
+            EXPECT_EQ(out.size(), c.options.max_output_bytes);
+        }
+        const pid_t started = first_number(out);
+        ASSERT_GT(started, 0) << out.substr(0, 40);
+        EXPECT_TRUE(eventually([&] { return ended(started); })) << started;
+    }
+    ::close(relay_fd);
+}
+
+// SIGTERM while a window's watch is installed ends the running child at
+// once, and no further child starts; waits between attempts end as well.
+TEST(RunProcess, ASigtermEndsTheRunningChildAndStartsNoOther) {
+    install_termination_watch();
+    clear_termination_request();
+    test::Temp_Dir dir;
+    const std::string marker = dir.file("started");
+    std::thread signaller([&] {
+        if (eventually([&] { return test::file_exists(marker); })) ::kill(::getpid(), SIGTERM);
+    });
+    const Process_Result r = run_process({"sh", "-c", "echo started > \"$0\"; exec sleep 600", marker});
+    signaller.join();
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.stop, Process_Stop::Cancelled);
+    EXPECT_EQ(r.term_signal, SIGKILL);
+    EXPECT_EQ(process_stop_text(r), "stopped: the program is ending");
+
+    const Process_Result next = run_process({"true"});
+    EXPECT_FALSE(next.started);
+    EXPECT_EQ(next.stop, Process_Stop::Cancelled);
+    EXPECT_EQ(next.start_error, "stopped: the program is ending");
+    EXPECT_FALSE(sleep_unless_ending(std::chrono::minutes(10)));
+    clear_termination_request();
+    EXPECT_TRUE(sleep_unless_ending(std::chrono::milliseconds(1)));
+}
+
+std::atomic<bool> window_close_requested{false};
+std::atomic<int> probe_calls{0};
+bool close_probe() {
+    probe_calls.fetch_add(1);
+    return window_close_requested.load();
+}
+
+// The window's close request, seen by the probe on the window's thread,
+// stops the children of every thread (an export runs several at once).
+TEST(RunProcess, TheWindowsCloseRequestStopsTheChildrenOfEveryThread) {
+    window_close_requested = false;
+    set_wait_probe(close_probe);
+    test::Temp_Dir dir;
+    const std::vector<std::string> sleeper{"sh", "-c", "echo started > \"$0\"; exec sleep 600"};
+    Process_Result other;
+    std::thread worker([&] {
+        std::vector<std::string> argv = sleeper;
+        argv.push_back(dir.file("worker"));
+        other = run_process(argv);
+    });
+    std::thread closer([&] {
+        if (eventually([&] { return test::file_exists(dir.file("worker")) && test::file_exists(dir.file("main")); })) {
+            window_close_requested = true;
+        }
+    });
+    std::vector<std::string> argv = sleeper;
+    argv.push_back(dir.file("main"));
+    const Process_Result mine = run_process(argv);
+    closer.join();
+    worker.join();
+    EXPECT_EQ(mine.stop, Process_Stop::Cancelled);
+    EXPECT_EQ(other.stop, Process_Stop::Cancelled);
+    EXPECT_GT(probe_calls.load(), 0);
+
+    // A child started while the request is pending is stopped too; a short
+    // child never makes the probe look.
+    EXPECT_EQ(run_process({"sleep", "600"}).stop, Process_Stop::Cancelled);
+    const int calls = probe_calls.load();
+    EXPECT_TRUE(run_process({"true"}).succeeded());
+    EXPECT_EQ(probe_calls.load(), calls);
+    window_close_requested = false;
+    EXPECT_TRUE(run_process({"sleep", "0.7"}).succeeded());
+    set_wait_probe(nullptr);
+}
+
+// A child started through the runner dies with the program that started it,
+// even when that program is killed outright. This test process adopts the
+// orphan, so it can see how the child ended.
+TEST(RunProcess, AChildDoesNotOutliveItsKilledParent) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    test::Temp_Dir dir;
+    const std::string pid_file = dir.file("child.pid");
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        run_process({"sh", "-c", "echo $$ > \"$0.part\"; mv \"$0.part\" \"$0\"; exec sleep 600", pid_file});
+        ::_exit(0);
+    }
+    ASSERT_TRUE(eventually([&] { return test::file_exists(pid_file); }));
+    const pid_t child = first_number(test::read_file(pid_file));
+    ASSERT_GT(child, 0);
+    ::kill(parent, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+
+    pid_t reaped = 0;
+    EXPECT_TRUE(eventually([&] {
+        reaped = ::waitpid(child, &status, WNOHANG);
+        return reaped != 0;
+    }));
+    if (reaped == 0) ::kill(child, SIGKILL);
+    EXPECT_EQ(reaped, child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

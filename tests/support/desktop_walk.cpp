@@ -70,7 +70,7 @@ std::string walk_script(bool with_editor) {
              // Ctrl+S commits the edit and saves the project in the same frame.
              "key ctrl+s\n"
              "wait_gone EditorCanvas\n"
-             "wait_file assets/edited_p1.png\n";
+             "wait_until 'ls assets/*-p1-*.png >/dev/null 2>&1' 'edited image of p1'\n";
     }
     s += "key 6\n"
          "click btn_bubble_add\n"
@@ -255,13 +255,13 @@ std::size_t check_project(const std::string& dir, bool with_editor) {
     }
     const std::string& url = image->second.url;
     if (!with_editor) {
-        EXPECT_EQ(url.find("edited_"), std::string::npos) << url;
+        EXPECT_EQ(url.rfind("file://", 0), std::string::npos) << url;  // no edited image
         return state.page_layouts.size();
     }
     const std::string prefix = "file://";
     EXPECT_EQ(url.rfind(prefix, 0), 0u) << url;
     const std::string edited = url.substr(std::min(url.size(), prefix.size()));
-    EXPECT_NE(edited.find("assets/edited_p1.png"), std::string::npos) << edited;
+    EXPECT_NE(edited.find("assets/unsaved-p1-"), std::string::npos) << edited;
     // The stroke is black on the light image.
     EXPECT_GT(dark_pixels(edited), 50.0) << edited;
     return state.page_layouts.size();

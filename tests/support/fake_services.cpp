@@ -23,9 +23,11 @@ Fake_Services::Fake_Services() {
     std::filesystem::create_directories(d + "/bin");
     write_script(d + "/bin/curl",
                  "d='" + d + "'\n"
-                 "out=''\nprev=''\n"
-                 "for a in \"$@\"; do [ \"$prev\" = -o ] && out=\"$a\"; prev=\"$a\"; done\n"
-                 "if [ -n \"$out\" ]; then echo download >> \"$d/log\"; cp \"$d/panel.png\" \"$out\"; exit 0; fi\n"
+                 // A service request reads its config from standard input ("-K -");
+                 // a download writes the image to standard output.
+                 "download=yes\n"
+                 "for a in \"$@\"; do [ \"$a\" = -K ] && download=''; done\n"
+                 "if [ -n \"$download\" ]; then echo download >> \"$d/log\"; cat \"$d/panel.png\"; exit 0; fi\n"
                  "cfg=$(cat)\n"
                  "case \"$cfg\" in\n"
                  "  *chat/completions*) echo chat >> \"$d/log\"\n"

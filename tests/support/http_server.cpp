@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <stdexcept>
 
 namespace inkloom::test {
@@ -126,12 +127,47 @@ void Local_Http_Server::handle(int client) {
         requests_.push_back(request);
     }
     const Http_Reply reply = handler_(request);
+    if (reply.misbehaviour != Http_Misbehaviour::None) {
+        misbehave(client, reply);
+        return;
+    }
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.content_type + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
     send_all(client, out);
+}
+
+// Ends when the client closes its end (or stops reading) or the server stops.
+void Local_Http_Server::misbehave(int client, const Http_Reply& reply) {
+    const auto client_gone = [&] {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return false;
+        char byte;
+        return ::recv(client, &byte, 1, MSG_DONTWAIT) <= 0;
+    };
+    if (reply.misbehaviour == Http_Misbehaviour::Never_Answer) {
+        while (!stopping_ && !client_gone()) {
+            pollfd p{client, POLLIN, 0};
+            ::poll(&p, 1, 100);
+        }
+        return;
+    }
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.content_type + "\r\n";
+    if (reply.misbehaviour == Http_Misbehaviour::Huge_Length) head += "Content-Length: 2147483648\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!send_all(client, head)) return;
+    std::string chunk;
+    const std::string piece = reply.body.empty() ? std::string("x") : reply.body;
+    while (chunk.size() < 65536) chunk += piece;
+    while (!stopping_) {
+        pollfd p{client, POLLOUT, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        if ((p.revents & (POLLERR | POLLHUP)) != 0) return;
+        if (::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) return;
+    }
 }
 
 }  // namespace inkloom::test

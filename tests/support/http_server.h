@@ -20,10 +20,19 @@ struct Http_Request {
     std::string body;
 };
 
+// How a reply goes wrong on purpose, as a hostile or broken server's would.
+enum class Http_Misbehaviour {
+    None,          // the reply as given
+    Never_Answer,  // reads the request and then stays silent until the client goes
+    Endless_Body,  // the status and headers without a length, then the body repeated without end
+    Huge_Length,   // a length of 2 GiB, then the body repeated until the client goes
+};
+
 struct Http_Reply {
     int status = 200;
     std::string body;
     std::string content_type = "application/json";
+    Http_Misbehaviour misbehaviour = Http_Misbehaviour::None;
 };
 
 class Local_Http_Server {
@@ -40,6 +49,7 @@ public:
 private:
     void serve();
     void handle(int client);
+    void misbehave(int client, const Http_Reply& reply);
 
     std::function<Http_Reply(const Http_Request&)> handler_;
     int listen_fd_ = -1;

@@ -1,22 +1,23 @@
 #include "classic/adapters/export.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #include "adapters/archive.h"
 #include "adapters/comic_info.h"
 #include "adapters/export_command.h"
 #include "adapters/export_scripts.h"
-#include "adapters/fal_reply.h"
+#include "adapters/image_download.h"
 #include "classic/adapters/simple_pdf.h"
 #include "shared/files.h"
+#include "shared/image_file.h"
 #include "shared/paths.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom::classic {
 
@@ -32,32 +33,46 @@ App_Error ensure_output_folder(const std::string& output_path) {
     return ok();
 }
 
-// A regular file only: a folder, a device or a pipe named by a project
-// file is never read into an archive.
+// Only a regular file holding a PNG, JPEG or WebP image within the size
+// limit is staged: a project that names any other file (a key, a password
+// file, a device) gets nothing of it into the archive. The bytes copied are
+// those of the very file that was checked.
 App_Error copy_local_panel(const std::string& source, const std::string& target, const std::string& panel_id) {
     const auto failed = [&](const std::string& why) {
         return export_error("failed to copy local panel image " + panel_id + ": " + why);
     };
+    const Opened_Image_File image = open_image_file(source, resource_limits().max_image_bytes);
+    if (image.fd < 0) return failed(image.problem);
     struct stat info {};
-    if (::stat(source.c_str(), &info) != 0) return failed(std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return failed("not a regular file");
-    std::error_code ec;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        std::filesystem::permissions(target, static_cast<std::filesystem::perms>(info.st_mode & 07777), ec);
+    ::fstat(image.fd, &info);
+    std::string reason;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                           static_cast<mode_t>(info.st_mode & 07777));
+    if (out < 0) reason = errno_text(errno);
+    char buffer[65536];
+    while (reason.empty()) {
+        const ssize_t n = ::read(image.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) reason = errno_text(errno);
+        if (n <= 0) break;
+        if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) reason = errno_text(errno);
     }
-    if (ec) return failed(ec.message());
+    ::close(image.fd);
+    if (out >= 0) {
+        // The permission bits of the source, whatever the umask took away.
+        if (reason.empty() && ::fchmod(out, info.st_mode & 07777) != 0) reason = errno_text(errno);
+        if (::close(out) != 0 && reason.empty()) reason = errno_text(errno);
+    }
+    if (!reason.empty()) return failed(reason);
     return ok();
 }
 
-// Web URLs only, and curl held to http(s) across redirects; an HTTP error
-// status fails rather than staging the server's error page as the image.
+// Web URLs only, within the download limits, and only an image is staged.
 App_Error download_panel(const std::string& url, const std::string& target, const std::string& panel_id) {
-    const std::string what = "failed to download panel " + panel_id + ": ";
-    if (!fal_is_web_url(url)) return export_error(what + "only http and https urls can be downloaded");
-    const App_Error run = run_command({"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--proto", "=http,https",
-                                       "--proto-redir", "=http,https", "-o", target, "--", url});
-    if (!is_ok(run)) return export_error(what + run.message);
+    const App_Error fetched = download_image(url, target);
+    if (!is_ok(fetched)) {
+        return export_error("failed to download panel " + panel_id + ": " + fetched.message, fetched.recoverable);
+    }
     return ok();
 }
 

@@ -116,6 +116,7 @@ std::string pending_action_name(Pending_Confirm_Action action) {
     switch (action) {
         case Pending_Confirm_Action::Reset_Project: return "reset project";
         case Pending_Confirm_Action::Open_Project: return "open project";
+        case Pending_Confirm_Action::Overwrite_Project: return "save over the project file";
         default: return "continue";
     }
 }

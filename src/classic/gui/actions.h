@@ -31,7 +31,7 @@ std::string gui_next_hint_with_source(const App_Controller& controller, bool use
 std::string gui_next_hint(const App_Controller& controller);
 // The label of the action button the hint names; "Next" for anything else.
 std::string recommended_label_from_hint(std::string_view hint);
-// "reset project", "open project", or "continue".
+// "reset project", "open project", "save over the project file", or "continue".
 std::string pending_action_name(Pending_Confirm_Action action);
 
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,

@@ -43,7 +43,7 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
     win.pending_confirm_action = Pending_Confirm_Action::None;
     push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
                                                   win.export_format, win.is_dirty, win.last_autosave_at,
-                                                  win.project_files));
+                                                  win.last_save_at, win.project_files));
 }
 
 void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
@@ -108,10 +108,7 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
         if (clicked(c.summary_next_btn)) step_summary_cursor(win, +1);
     }
     if (clicked(c.new_btn)) request_reset(win, fv.shift_down);
-    if (clicked(c.save_btn)) {
-        push(win, save_project_session_with_message(win.project_path, ctl.state, win.is_dirty, win.last_autosave_at,
-                                                    win.last_save_at, "Saved project", win.project_files));
-    }
+    if (clicked(c.save_btn)) push(win, save_classic_project(win));
     if (clicked(c.open_btn)) request_open(win, fv.shift_down);
     if (clicked(c.auto_save_btn)) {
         push(win, run_auto_all_save_action(ctl, win.project_path, win.export_path, win.export_format, fv.pages_count,
@@ -246,7 +243,8 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     push_status_if_nonempty(win.status_msg, win.action_log,
                             autosave_tick_with_message(win.project_path, win.controller.state, win.autosave_enabled,
                                                        win.is_dirty, win.last_autosave_at, win.last_save_at,
-                                                       win.autosave_interval_s, win.project_files));
+                                                       win.autosave_interval_s, win.project_files,
+                                                       win.selected_field == CLASSIC_PROJECT_FIELD));
     if (!win.show_help_overlay && !win.show_confirm_overlay) panels_card_step(win, fv, in);
     return step;
 }

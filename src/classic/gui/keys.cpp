@@ -152,10 +152,7 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
     App_Controller& c = win.controller;
     const App_Screen screen = c.active_screen;
 
-    if (in.pressed(KEY_S)) {
-        push(win, save_project_session_with_message(win.project_path, c.state, win.is_dirty, win.last_autosave_at,
-                                                    win.last_save_at, "Saved project", win.project_files));
-    }
+    if (in.pressed(KEY_S)) push(win, save_classic_project(win));
     if (in.pressed(KEY_N)) request_reset(win, shift);
     if (in.pressed(KEY_O)) request_open(win, shift);
     if (in.pressed(KEY_E)) {

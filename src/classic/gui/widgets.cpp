@@ -1,11 +1,13 @@
 #include "classic/gui/widgets.h"
 
+#include <algorithm>
 #include <string>
 
 #include "classic/gui/actions.h"
 #include "classic/gui/palette.h"
 #include "classic/gui/widget_rules.h"
 #include "gui/platform.h"
+#include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom::classic {
 
@@ -122,7 +124,14 @@ void draw_input_field(const Rectangle& r, std::string_view value, bool selected)
     draw_rounded(Rectangle{r.x - 2, r.y - 2, r.width + 4, r.height + 4}, 0.24f, 8, Color{99, 102, 241, 80},
             Color{99, 102, 241, 255}, 1.0f);
     draw_rounded(r, 0.24f, 8, Color{20, 20, 30, 255}, Color{99, 102, 241, 255}, 1.2f);
-    DrawText(default_font_text(value).c_str(), ix(r.x) + 8, ix(r.y) + 6, 18, BRIGHT);
+    // The end of the text, where typing goes, inside the box: only what fits
+    // is measured and drawn, however long the text.
+    const int room = std::max(1, ix(r.width) - 16);
+    const std::string shown = default_font_text(utf8_suffix(value, static_cast<std::size_t>(room / 4)));
+    const int width = MeasureText(shown.c_str(), 18);
+    BeginScissorMode(ix(r.x) + 2, ix(r.y), std::max(1, ix(r.width) - 4), ix(r.height));
+    DrawText(shown.c_str(), width > room ? ix(r.x) + 8 + room - width : ix(r.x) + 8, ix(r.y) + 6, 18, BRIGHT);
+    EndScissorMode();
 }
 
 void draw_card(const Rectangle& r) { draw_rounded(r, 0.14f, 8, Color{24, 24, 32, 255}, Color{40, 40, 52, 255}, 1.0f); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/project_actions.h"
 #include "gui/session_helpers.h"
 
 namespace inkloom::classic {
@@ -13,6 +14,12 @@ Classic_Window new_classic_window(Comic_State state, double now) {
     win.last_autosave_at = now;
     push_status(win.status_msg, win.action_log, "GUI ready");
     return win;
+}
+
+std::string save_classic_project(Classic_Window& win) {
+    return save_project_or_ask(win.project_path, win.controller.state, win.is_dirty, win.last_autosave_at,
+                               win.last_save_at, win.project_files, win.show_confirm_overlay,
+                               win.show_help_overlay, win.pending_confirm_action);
 }
 
 Classic_Frame_Values frame_geometry(std::int32_t screen_w, std::int32_t screen_h) {

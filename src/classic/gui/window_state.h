@@ -12,6 +12,7 @@
 namespace inkloom::classic {
 
 inline constexpr std::int64_t CLASSIC_FIELD_COUNT = 7;
+inline constexpr std::int64_t CLASSIC_PROJECT_FIELD = 5;  // the project path
 inline constexpr std::int64_t DEFAULT_SCRIPT_PAGES = 2;
 inline constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
 inline constexpr std::int32_t DETAIL_CARD_H = 200;  // the lower cards' height
@@ -48,6 +49,10 @@ struct Classic_Window {
 // The window's state for the project, with "GUI ready" pushed; now is the
 // window clock at the start.
 Classic_Window new_classic_window(Comic_State state, double now);
+
+// The Save button and Ctrl+S: saves, or asks first where the save would
+// replace a file that changed on disk or that this session never wrote or read.
+std::string save_classic_project(Classic_Window& win);
 
 struct Classic_Frame_Values {
     std::int32_t screen_w = 0;

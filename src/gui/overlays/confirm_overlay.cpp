@@ -1,5 +1,6 @@
 // The confirmation dialog: a darkened backdrop and a centred card that asks
-// before a reset or an open discards unsaved changes.
+// before a reset, an open or leaving the window discards unsaved changes, or
+// before a save replaces a project file that changed on disk or is another file.
 
 #include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
@@ -30,9 +31,16 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
                            .corner_radius = clay::Corner_Radius::all(L.accent_bar_radius)});
     }
     clay_text(L.confirm_title, L.confirm_title_text);
-    // None asks about a reset as well: confirming it carries out nothing.
-    const char* what = action == Pending_Confirm_Action::Open_Project ? "open a different project" : "reset";
-    clay_text(frame_format("You have unsaved changes. Do you want to %s?", what), L.confirm_question);
+    if (action == Pending_Confirm_Action::Overwrite_Project) {
+        clay_text("The project file changed on disk or holds another project. Do you want to overwrite it?",
+                  L.confirm_question);
+    } else if (action == Pending_Confirm_Action::Leave_Session) {
+        clay_text("Your unsaved changes will be lost. Do you want to quit?", L.confirm_question);
+    } else {
+        // None asks about a reset as well: confirming it carries out nothing.
+        const char* what = action == Pending_Confirm_Action::Open_Project ? "open a different project" : "reset";
+        clay_text(frame_format("You have unsaved changes. Do you want to %s?", what), L.confirm_question);
+    }
     {
         clay::Element row({.id = clay::make_id("ConfirmBtnRow"), .layout = clay_row_layout()});
         declare_button_danger("confirm_yes", "Confirm");

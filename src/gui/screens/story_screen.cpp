@@ -122,7 +122,10 @@ void declare_path_card(const GUI_App_State& app) {
                           .layout = {.sizing = {clay::grow(), clay::fit()}, .child_gap = CLAY_SPACE_8}});
     declare_label(L.labels.pages);
     declare_field_box({.id = "field_pages",
-                       .layout = {.sizing = {clay::fixed(60), clay::fixed(L.pages_height)}},
+                       // The digits sit inside the box, clear of its border and corners.
+                       .layout = {.sizing = {clay::fixed(60), clay::fixed(L.pages_height)},
+                                  .padding = {8, 8, 0, 0},
+                                  .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
                        .value = app.local_script_pages,
                        .placeholder = "",
                        .value_color = CLAY_TEXT,

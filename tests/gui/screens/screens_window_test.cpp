@@ -1,6 +1,7 @@
 // The screens in the real window under Xvfb: a project made offline by the
 // console ("quick local all"), opened in the window with Ctrl+O, each
-// screen shown with its digit key and photographed. The pictures are
+// screen shown with Alt and its digit key (a digit alone is typed into the
+// story idea, which has the keyboard) and photographed. The pictures are
 // checked where the screens put their texts, the panel image and the
 // Export screen's ready callout.
 
@@ -29,7 +30,7 @@ const std::string SCREENS_SESSION = std::string(test::START_WINDOW_AND_WAIT_FOR_
                                     "key() { xdotool keydown \"$1\"; wait_frames 4; xdotool keyup \"$1\"; wait_frames 6; }\n"
                                     "xdotool mousemove 640 400\n"
                                     "key ctrl+o\n"
-                                    "for n in 1 2 3 4 7 8; do key $n; import -window root shot_$n.png; done\n"
+                                    "for n in 1 2 3 4 7 8; do key alt+$n; import -window root shot_$n.png; done\n"
                                     "kill -TERM $pid\n"
                                     "wait $pid\n"
                                     "echo $? > status.txt\n";

@@ -1,0 +1,26 @@
+#pragma once
+// Local panel images as a project file keeps them. An image inside the
+// project file's folder (such as the editor's edits in its "assets" folder)
+// is stored relative to that folder, so the project finds its images from
+// whatever folder it is opened and moves with its folder; in memory every
+// URL is usable from the working folder.
+
+#include <string>
+#include <string_view>
+
+namespace inkloom {
+
+// The URL as the project file at project_path stores it: a "file://" path
+// (a relative one taken from the working folder) that names a file inside
+// the project file's folder becomes "file://./" and the path below that
+// folder; a relative one outside it becomes absolute; anything else is kept.
+std::string image_url_for_project_file(std::string_view url, std::string_view project_path);
+
+// The URL read from the project file at project_path, made usable from the
+// working folder: a relative "file://" path is taken from the project file's
+// folder (and kept as it is when that folder is the working folder); anything
+// else is kept. Files saved with "file://./assets/..." by earlier versions
+// are read the same way.
+std::string image_url_from_project_file(std::string_view url, std::string_view project_path);
+
+}  // namespace inkloom

@@ -1,0 +1,34 @@
+#pragma once
+// The one check a local file passes before it is taken as a panel image
+// (into an export, or after a download): a regular file, no larger than the
+// limit, whose first bytes are those of a PNG, JPEG or WebP image. The name
+// of the file counts for nothing, its content for everything, so a project
+// that names /etc/shadow or a key file as a panel gets no byte of it out.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace inkloom {
+
+enum class Image_Kind { Png, Jpeg, Webp };
+
+// The kind that a file's first bytes (at least 12 for WebP) announce.
+std::optional<Image_Kind> image_kind_from_bytes(std::string_view head);
+
+// A file opened after it passed the check: the descriptor (close-on-exec,
+// at the file's start, owned by the caller), or -1 and why it failed:
+// "path holds a NUL byte", the system's text ("No such file or
+// directory"), "not a regular file", "larger than the 64 MB limit",
+// "not a PNG, JPEG or WebP image".
+struct Opened_Image_File {
+    int fd = -1;
+    std::string problem;
+};
+Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_bytes);
+
+// The same check alone: why the file cannot be taken, empty when it can.
+std::string image_file_problem(const std::string& path, std::uint64_t max_bytes);
+
+}  // namespace inkloom

@@ -1,0 +1,32 @@
+#pragma once
+// How far the program lets the outside world go: how long a service or a
+// download may take, how large a reply, an image or the download folder may
+// grow. One process-wide set, read at each use; tests put in small ones.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace inkloom {
+
+inline constexpr std::uint64_t MIB = 1024 * 1024;
+
+struct Resource_Limits {
+    std::chrono::milliseconds connect_timeout{15'000};          // reaching a server
+    std::chrono::milliseconds script_deadline{120'000};         // one script-service request, whole
+    std::chrono::milliseconds image_request_deadline{90'000};   // one image-service request, whole
+    std::chrono::milliseconds download_deadline{60'000};        // one image download, whole
+    std::uint64_t max_service_reply_bytes = 8 * MIB;            // a script- or image-service reply
+    std::uint64_t max_image_bytes = 64 * MIB;                   // a downloaded or local panel image
+    std::uint64_t max_download_cache_bytes = 512 * MIB;         // the downloaded images kept in ./assets
+};
+
+Resource_Limits resource_limits();
+void set_resource_limits(const Resource_Limits& limits);
+
+// "8 MB", "512 KB" or "1000 bytes": a size as the messages give it.
+std::string size_text(std::uint64_t bytes);
+// "120 s" or "0.25 s": a duration as the messages give it.
+std::string seconds_text(std::chrono::milliseconds ms);
+
+}  // namespace inkloom

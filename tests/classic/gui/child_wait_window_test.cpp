@@ -1,0 +1,74 @@
+// SIGTERM while inkloom-classic's window waits for a child program: the
+// export's archiver (a stand-in that would sleep for ten minutes) is ended
+// with the session, which ends with status 0 and "GUI session ended", and
+// no archive is left.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "classic/gui/controls.h"
+#include "classic/gui/window_state.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+
+std::string xy(float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); }
+std::string centre(const Rectangle& r) { return xy(r.x + r.width / 2, r.y + r.height / 2); }
+
+const std::string ACCENT = "srgb(99,102,241)";
+
+// CBZ chosen (until the window shows it chosen), F10 (Auto-All: the offline
+// pipeline to an export) held until the archiver runs, SIGTERM while it
+// (a stand-in that would sleep for ten minutes) runs, then at most a minute
+// for the program to end.
+std::string sigterm_during_child_session(const classic::Classic_Controls& c) {
+    std::string s = std::string(test::WINDOW_DRIVING_PROCEDURES);
+    s += "\"$1\" gui > out.txt 2> err.txt &\n"
+         "pid=$!\n"
+         "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n"
+         "wait_colour 19 106 'srgb(180,182,255)'\n"  // the Story item's marker
+         "click_until " + centre(c.cbz_format_btn) + " " +
+         xy(c.cbz_format_btn.x + c.cbz_format_btn.width - 8, c.cbz_format_btn.y + c.cbz_format_btn.height / 2) +
+         " '" + ACCENT + "'\n"
+         "xdotool mousemove 700 300\n"
+         "retry_for_file child.pid hold_keys F10\n"
+         "[ -s child.pid ] || echo 'the archiver never ran' >> walk.txt\n"
+         "kill -TERM $pid\n"
+         "n=0; while kill -0 $pid 2> /dev/null && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+         "kill -0 $pid 2> /dev/null && { echo 'still running a minute after SIGTERM' >> walk.txt; kill -KILL $pid; }\n"
+         "wait $pid\n"
+         "echo $? > status.txt\n"
+         "kill -0 $(cat child.pid) 2> /dev/null && echo 'the child outlived the session' >> walk.txt\n"
+         "echo done >> walk.txt\n";
+    return s;
+}
+
+TEST(Classic_Child_Wait_Window, SigtermEndsTheWaitTheChildAndTheSession) {
+    const classic::Classic_Controls c = classic::build_controls(classic::frame_geometry(1280, 1024));
+    test::Temp_Dir dir;
+    std::filesystem::create_directories(dir.file("bin"));
+    test::write_script(dir.file("bin/python3"), "echo $$ > '" + dir.file("child.pid.part") + "'\nmv '" +
+                                                 dir.file("child.pid.part") + "' '" + dir.file("child.pid") +
+                                                 "'\nexec sleep 600\n");
+    test::Program_Run how;
+    how.cwd = dir.path();
+    how.unset_env = {"_", "DEEPSEEK_API_KEY", "FAL_API_KEY", "DEEPSEEK_BASE_URL"};
+    how.set_env = {{"PATH", test::path_with_first(dir.file("bin"))},
+                   {"TMPDIR", dir.path()}};
+    const Process_Result run = test::run_under_xvfb(sigterm_during_child_session(c), INKLOOM_CLASSIC_BIN, how, 1280, 1024);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(walk, "done\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
+    EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+    EXPECT_FALSE(test::file_exists(dir.file("gui_export.cbz")));
+}
+
+}  // namespace
+}  // namespace inkloom
