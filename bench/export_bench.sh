@@ -10,8 +10,10 @@
 # call, with the program's thread cap and GLIBC_TUNABLES), as many pages at
 # once as the program draws (xargs -P), but leaves the page encoding at
 # ImageMagick's defaults: PNG at its default zlib level, JPEG at quality 90
-# (which keeps the chroma whole). Then one img2pdf for the PDF, or python3's
-# zipfile for the CBZ, as the program does. Runs of the program and of the
+# (which keeps the chroma whole). Then one img2pdf for the PDF (at its
+# defaults, which decode every page to look for an EXIF orientation; the
+# program's pages have none and it tells img2pdf so), or python3's zipfile
+# for the CBZ, as the program does. Runs of the program and of the
 # script alternate, so that a busy machine weighs on both alike.
 #
 # Checked on the way: the program's pages are pixel for pixel the plain

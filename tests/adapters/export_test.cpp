@@ -209,7 +209,8 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
     ASSERT_EQ(calls.size(), 5u);
     const std::string pdf_temp = calls.back()[4];
     EXPECT_TRUE(pdf_temp.starts_with(out_dir.path() + "/.out.pdf.tmp-")) << pdf_temp;
-    EXPECT_EQ(calls.back(), (std::vector<std::string>{"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp, "--",
+    EXPECT_EQ(calls.back(), (std::vector<std::string>{"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp,
+                                                      "--rotation=none", "--",
                                                       t + "/page_001.png", t + "/page_002.png", t + "/page_003.png"}));
     EXPECT_EQ(test::read_file(output), "%PDF-fake");
     EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"out.pdf"});
