@@ -1,5 +1,7 @@
 #include "gui/texture_cache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -26,6 +28,7 @@ std::size_t texture_bytes(const Texture2D& texture) {
 void keep_within_limit(Panel_Texture_Cache& cache) {
     if (cache.byte_limit == 0) return;
     std::size_t bytes = panel_texture_bytes(cache);
+    bool evicted = false;
     while (bytes > cache.byte_limit) {
         auto oldest = cache.textures.end();
         std::uint64_t oldest_frame = cache.frame;
@@ -37,12 +40,16 @@ void keep_within_limit(Panel_Texture_Cache& cache) {
                 oldest = it;
             }
         }
-        if (oldest == cache.textures.end()) return;
+        if (oldest == cache.textures.end()) break;
         bytes -= texture_bytes(oldest->second);
         desktop_platform().unload_texture(oldest->second);
         cache.uses.erase(oldest->first);
         cache.textures.erase(oldest);
+        evicted = true;
     }
+    // Software GL keeps texture pixels in the process's heap: what was let go
+    // is handed back to the system, or the memory would stay taken.
+    if (evicted) ::malloc_trim(0);
 }
 
 // Loads the panel's image for drawing into box; records a failure. The URL

@@ -20,8 +20,9 @@
 namespace inkloom {
 
 inline constexpr std::size_t PANEL_TEXTURE_RESERVE = 256;
-// The textures' pixel memory kept at most (4 bytes a pixel).
-inline constexpr std::size_t PANEL_TEXTURE_BYTE_LIMIT = std::size_t{256} << 20;
+// The textures' pixel memory kept at most (4 bytes a pixel): with the rest of
+// the window (about 150 MB) the program stays under 400 MB.
+inline constexpr std::size_t PANEL_TEXTURE_BYTE_LIMIT = std::size_t{192} << 20;
 struct Panel_Texture_Result {
     Texture2D texture{};  // zero when ok is false
     bool ok = false;
