@@ -14,6 +14,10 @@
 // and the draw operations of the frame: the screen with the most elements is
 // the busiest.
 //
+// BM_WholeFrame10000Panels/<screen>: the same for a comic of 10,000 panels
+// (2,000 pages of five): long lists declare only the rows in view, so its
+// frames should cost about what the 20-page comic's do (at most twice).
+//
 // BM_WholeFrameLongIdea: the same comic's Story screen with a 2 MB story
 // idea being typed into, the part the text box shows worked out too: its
 // time should stay that of the 20-page Story screen, whatever the idea's length.
@@ -60,8 +64,6 @@ namespace {
 
 using namespace inkloom;
 
-constexpr int PAGES = 20;
-constexpr int PANELS_PER_PAGE = 6;
 
 clay::Dimensions measure(std::string_view text, const clay::Text_Config& config, void*) {
     return {static_cast<float>(text.size()) * config.font_size * 0.5f, static_cast<float>(config.font_size)};
@@ -94,12 +96,12 @@ void BM_FrameStepWithTraceLine(benchmark::State& bench) {
 }
 BENCHMARK(BM_FrameStepWithTraceLine);
 
-// ---- whole frame of a 20-page comic ----
+// ---- whole frames of a 20-page and a 10,000-panel comic ----
 
 // A comic as the script and image services leave it: every panel with a
 // description, a caption, two lines of dialogue and two characters present,
 // an image, and the pages laid out.
-Comic_State twenty_page_comic() {
+Comic_State comic_of(int pages, int panels_per_page) {
     Comic_State state = new_initial_state();
     state.story_idea = "A lighthouse keeper befriends a storm that visits the coast every winter";
     state.story_genre = "adventure";
@@ -115,10 +117,10 @@ Comic_State twenty_page_comic() {
     };
     state.script.characters = state.characters;
     int n = 0;
-    for (int p = 1; p <= PAGES; ++p) {
+    for (int p = 1; p <= pages; ++p) {
         Page page;
         page.page_number = p;
-        for (int i = 1; i <= PANELS_PER_PAGE; ++i) {
+        for (int i = 1; i <= panels_per_page; ++i) {
             Panel panel;
             panel.panel_id = "page" + std::to_string(p) + "_panel" + std::to_string(i);
             panel.panel_number = i;
@@ -140,6 +142,8 @@ Comic_State twenty_page_comic() {
     state.page_layouts = auto_layout_pages(panels, state.page_size, state.story_genre, "");
     return state;
 }
+
+Comic_State twenty_page_comic() { return comic_of(20, 6); }
 
 // Every panel image loads as a 1024x1024 texture; nothing reaches a GPU.
 Desktop_Platform loaded_textures_platform() {
@@ -277,6 +281,11 @@ void BM_WholeFrame20Pages(benchmark::State& bench) {
     run_whole_frames(bench, twenty_page_comic(), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
 }
 BENCHMARK(BM_WholeFrame20Pages)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeFrame10000Panels(benchmark::State& bench) {
+    run_whole_frames(bench, comic_of(2000, 5), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
+}
+BENCHMARK(BM_WholeFrame10000Panels)->ArgName("screen")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 // The Story screen of the 20-page comic with a 2 MB story idea being typed
 // into (the idea field selected, its cursor at the end), with the part of

@@ -28,7 +28,9 @@ esac
 log=$out_dir/demo-console.log
 
 # The console reads one command per line. The keys are unset so that the
-# run stays offline whatever the environment holds.
+# run stays offline whatever the environment holds. The placeholder panels,
+# which the saved project points at, are kept beside the other files (the
+# console makes them under TMPDIR).
 printf '%s\n' \
     "set idea $idea" \
     "auto all local pdf $out_dir/comic.pdf 4" \
@@ -36,7 +38,7 @@ printf '%s\n' \
     "export png $out_dir/comic-pages.zip" \
     "saveas $out_dir/comic.json" \
     "quit" |
-    env -u DEEPSEEK_API_KEY -u FAL_API_KEY "$program" tui >"$log" 2>&1 || status=$?
+    env -u DEEPSEEK_API_KEY -u FAL_API_KEY TMPDIR="$out_dir" "$program" tui >"$log" 2>&1 || status=$?
 
 # Read from a pipe, the console ends with status 1 when a command failed.
 if [ "${status:-0}" != 0 ] || grep -q '> error: ' "$log"; then

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "core/dialogue_emotion.h"
 #include "core/prompt_consts.h"
 #include "core/script.h"
 #include "shared/json5.h"
@@ -339,12 +340,8 @@ Comic_Script convert_raw_script(const Raw_Script& raw) {
             panel.characters_present = rpan.characters_present;
             panel.dialogue.reserve(rpan.dialogue.size());
             for (const Raw_Dialogue& rd : rpan.dialogue) {
-                Dialogue d;
-                d.speaker_id = rd.speaker_id;
-                d.text = rd.text;
-                d.bubble_type = bubble_type_from_string(rd.bubble_type);
-                d.emotion = parse_emotion(rd.emotion);
-                panel.dialogue.push_back(std::move(d));
+                panel.dialogue.push_back(
+                    dialogue_line(rd.speaker_id, rd.text, bubble_type_from_string(rd.bubble_type), rd.emotion));
             }
             panel.caption = rpan.caption;
             panel.sound_effects = rpan.sound_effects;
@@ -373,7 +370,7 @@ Comic_Script build_fallback_script(const Generate_Script_Options& opts) {
     panel.shot_type = Shot_Type::Medium;
     panel.description = opts.story_idea;
     panel.characters_present = {"char_001"};
-    panel.dialogue.push_back(Dialogue{"char_001", "Let's begin.", Bubble_Type::Normal, Emotion::Neutral});
+    panel.dialogue.push_back(dialogue_line("char_001", "Let's begin.", Bubble_Type::Normal, "neutral"));
     panel.transition_from_previous = Transition_Type::None;
 
     Page page;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "adapters/project_image_urls.h"
+#include "core/bubble_ids.h"
 #include "shared/paths.h"
 
 namespace inkloom {
@@ -124,6 +125,9 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     if (!reason.empty()) return {Comic_State{}, storage_error("failed to read project file: " + reason, true)};
 
     Document_Read read = read_project_document(text);
+    // A project saved with repeated bubble ids opens with unique ones, so
+    // that an edit by id reaches the bubble it was meant for.
+    make_bubble_ids_unique(read.doc.state.speech_bubbles);
     switch (read.shape) {
         case Document_Shape::Invalid:
             return {Comic_State{}, storage_error("failed to decode project payload: " + read.problem, false)};

@@ -8,7 +8,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/dialogue_emotion.h"
 #include "shared/json5.h"
+#include "shared/profile.h"
 #include "shared/utf8.h"
 
 namespace inkloom {
@@ -119,12 +121,20 @@ void fields(R& v, F&& f) {
     f("last_modified_iso", v.last_modified_iso);
 }
 
+// A dialogue line's "emotion" member: the Emotion's number, or in the
+// program that keeps emotions as words (inkloom-classic) the word itself.
+template <typename D>
+struct Emotion_Member {
+    D* line;
+};
+
 template <Record_Of<Dialogue> R, typename F>
 void fields(R& v, F&& f) {
     f("speaker_id", v.speaker_id);
     f("text", v.text);
     f("bubble_type", v.bubble_type);
-    f("emotion", v.emotion);
+    Emotion_Member<R> emotion{&v};
+    f("emotion", emotion);
 }
 
 template <Record_Of<Panel> R, typename F>
@@ -309,6 +319,13 @@ void put(Doc_Writer& w, const std::string& v) { w.string(v); }
 void put(Doc_Writer& w, std::int64_t v) { w.integer(v); }
 void put(Doc_Writer& w, float v) { w.f32(v); }
 void put(Doc_Writer& w, bool v) { w.boolean(v); }
+void put(Doc_Writer& w, const Emotion_Member<const Dialogue>& emotion) {
+    if (build_profile().emotion_as_text) {
+        w.string(emotion.line->emotion_word);
+    } else {
+        put(w, emotion.line->emotion);
+    }
+}
 
 template <typename T>
 void put(Doc_Writer& w, const std::vector<T>& list);
@@ -414,6 +431,24 @@ void get(const json& j, E& out) {
         fail("expected an integer from 0 to " + std::to_string(enum_count<E>() - 1));
     }
     out = static_cast<E>(v);
+}
+
+// A word is read as the program keeps emotions (the word, or the Emotion it
+// stands for), so a project of either kind opens in every program; a number
+// in the program that keeps words becomes the Emotion's own word.
+void get(const json& j, Emotion_Member<Dialogue>& emotion) {
+    Dialogue& line = *emotion.line;
+    if (j.is_string()) {
+        set_emotion_word(line, j.get<std::string>());
+        return;
+    }
+    Emotion number = Emotion::Happy;
+    get(j, number);
+    if (build_profile().emotion_as_text) {
+        line.emotion_word = std::string(emotion_word_of(number));
+    } else {
+        line.emotion = number;
+    }
 }
 
 template <typename T>

@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const Result<std::string> result = run_cli_from_process_args(state, args);
     if (!is_ok(result.error)) {
-        std::printf("Error: %s\n", result.error.message.c_str());
+        // A window that cannot open is reported on standard error, once:
+        // standard output keeps the banner.
+        const bool window = parse_cli_command(args).kind == CLI_Command_Kind::Gui;
+        std::fprintf(window ? stderr : stdout, "Error: %s\n", result.error.message.c_str());
         if (!result.value.empty()) std::printf("%s\n", result.value.c_str());
     } else {
         std::printf("%s\n", result.value.c_str());

@@ -5,6 +5,7 @@
 #include "adapters/export.h"
 #include "app/console_panels.h"
 #include "app/program.h"
+#include "core/dialogue_emotion.h"
 #include "core/dispose.h"
 #include "core/layout.h"
 #include "shared/file_names.h"
@@ -44,7 +45,7 @@ Comic_Script build_local_script(const std::string& story_idea, std::int64_t page
         panel.shot_type = Shot_Type::Medium;
         panel.description = story_idea;
         panel.characters_present = {"char_001"};
-        panel.dialogue = {Dialogue{"char_001", "Let's do this.", Bubble_Type::Normal, Emotion::Neutral}};
+        panel.dialogue = {dialogue_line("char_001", "Let's do this.", Bubble_Type::Normal, "neutral")};
         panel.transition_from_previous = Transition_Type::None;
         Page page;
         page.page_number = i + 1;

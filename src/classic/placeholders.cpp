@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/console_parsers.h"
 #include "app/offline_builders.h"
@@ -15,7 +14,6 @@ namespace inkloom::classic {
 namespace {
 
 constexpr std::int64_t PLACEHOLDER_SIZE = 1024;
-constexpr std::int64_t DESKTOP_LOCAL_IDS = 6;
 
 App_Error placeholder_error(const char* message) { return new_error(App_Error_Code::Generation, message, true); }
 
@@ -54,20 +52,11 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
 
 namespace inkloom::classic::gui {
 
-std::string local_panel_id_by_index(std::int64_t index) {
-    if (index < 0 || index >= DESKTOP_LOCAL_IDS) return "panel_local_overflow";
-    char id[32];
-    std::snprintf(id, sizeof id, "panel_local_%03d", static_cast<int>(index + 1));
-    return id;
-}
+std::string local_panel_id_by_index(std::int64_t index) { return inkloom::local_panel_id_by_index(index); }
 
 Comic_Script build_local_script(const std::string& story_idea, std::int64_t pages) {
-    // The console's builder makes one panel per page; only the id table differs.
-    Comic_Script script = inkloom::build_local_script(story_idea, std::min(pages, MAX_CONSOLE_PAGES));
-    for (std::size_t i = 0; i < script.pages.size(); ++i) {
-        for (Panel& panel : script.pages[i].panels) panel.panel_id = local_panel_id_by_index(static_cast<std::int64_t>(i));
-    }
-    return script;
+    // The console's builder, with the same panel ids: one of its own for every page.
+    return inkloom::build_local_script(story_idea, std::min(pages, MAX_CONSOLE_PAGES));
 }
 
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels) {

@@ -46,13 +46,15 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
 
 namespace inkloom::classic::gui {
 
-// "panel_local_001" .. "panel_local_006" for 0..5, else "panel_local_overflow".
+// The console's panel ids: "panel_local_001", "panel_local_002", ... (the
+// index plus one, at least three digits), so every page's panel has its own
+// image, error entry and Regenerate.
 std::string local_panel_id_by_index(std::int64_t index);
 
 // The desktop's offline script: the console's local script for the story
 // idea (title "Local Script", one character, one Grid page with one Medium
-// panel per page) with this table's panel ids. A count of 0 or less gives no
-// pages; a count above the console's page limit (1,000) gives that limit.
+// panel per page, the ids above). A count of 0 or less gives no pages; a
+// count above the console's page limit (1,000) gives that limit.
 Comic_Script build_local_script(const std::string& story_idea, std::int64_t pages);
 
 // The desktop's placeholders, in "comic-gui-local-panels-*".

@@ -80,6 +80,12 @@ Page_Size get_page_size(Page_Size_Name name) {
     return Page_Size{"A4", 2480, 3508, 300};
 }
 
+std::array<std::string_view, 8> layout_pattern_ids() {
+    std::array<std::string_view, 8> ids;
+    for (std::size_t i = 0; i < PATTERNS.size(); ++i) ids[i] = PATTERNS[i].id;
+    return ids;
+}
+
 std::int64_t pattern_max_panels(std::string_view id) {
     const Pattern_Entry* p = find_pattern(id);
     return p != nullptr ? static_cast<std::int64_t>(p->cells.size()) : 4;

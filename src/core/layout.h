@@ -94,6 +94,9 @@ inline constexpr std::array<Layout_Cell, 4> CINEMATIC_CELLS{{
 // The page's name and pixel size; a value outside the enumeration gives A4.
 Page_Size get_page_size(Page_Size_Name name);
 
+// The ids of the eight patterns, in the table's order.
+std::array<std::string_view, 8> layout_pattern_ids();
+
 // The pattern's panel capacity; 4 for an id that names no pattern.
 std::int64_t pattern_max_panels(std::string_view id);
 

@@ -73,6 +73,10 @@ struct Dialogue {
     std::string text;
     Bubble_Type bubble_type = Bubble_Type::Normal;
     Emotion emotion = Emotion::Happy;
+    // inkloom-classic's emotion: the free word itself (its build has no use
+    // for the enumeration, which stays at its default there); empty in the
+    // other programs. See core/dialogue_emotion.h.
+    std::string emotion_word;
     friend bool operator==(const Dialogue&, const Dialogue&) = default;
 };
 

@@ -28,6 +28,17 @@ void update_sidebar_anim(GUI_App_State& app, Breakpoint bp, float dt) {
     app.sidebar_anim = smooth_towards(app.sidebar_anim, target, dt, SIDEBAR_ANIM_SECONDS);
 }
 
+void fold_sidebar_for_breakpoint(GUI_App_State& app, Breakpoint bp) {
+    if (bp == Breakpoint::Compact) {
+        if (!app.sidebar_collapsed) app.sidebar_folded_by_window = true;
+        app.sidebar_collapsed = true;
+        return;
+    }
+    if (!app.sidebar_folded_by_window) return;
+    app.sidebar_folded_by_window = false;
+    app.sidebar_collapsed = false;
+}
+
 void update_overlay_anim(GUI_App_State& app, float dt) {
     // The confirmation dialog lies over the help card when both are set.
     if (app.show_confirm_overlay) {

@@ -22,6 +22,10 @@ std::int32_t sidebar_width(Breakpoint bp, bool collapsed, float anim);
 
 // sidebar_anim approaches the sidebar's target width in a quarter second.
 void update_sidebar_anim(GUI_App_State& app, Breakpoint bp, float dt);
+// The Compact breakpoint folds the sidebar; once the window is larger again,
+// a sidebar folded that way opens again, and one the user folded stays so.
+void fold_sidebar_for_breakpoint(GUI_App_State& app, Breakpoint bp);
+
 // overlay_alpha approaches 1 while an overlay is shown, else 0, in 0.2 s;
 // overlay_fade remembers the one shown (with its question) for its fade-out.
 void update_overlay_anim(GUI_App_State& app, float dt);

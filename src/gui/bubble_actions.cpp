@@ -5,15 +5,20 @@
 #include <vector>
 
 #include "core/bubble.h"
+#include "core/bubble_ids.h"
 #include "gui/local_helpers.h"
 
 namespace inkloom {
 
 namespace {
 
+constexpr float MOVE_STEP_FRACTION = 0.05f;
+
 void mark(bool* is_dirty) {
     if (is_dirty) *is_dirty = true;
 }
+
+bool in_unit_square(Position p) { return p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f; }
 
 // The panel's bubble list when bubble_idx lies inside it, else nullptr.
 std::vector<Speech_Bubble>* bubble_list_at(Comic_State& state, const std::string& panel_id, std::int64_t bubble_idx) {
@@ -27,7 +32,7 @@ std::vector<Speech_Bubble>* bubble_list_at(Comic_State& state, const std::string
 
 std::string action_add_bubble(App_Controller& controller, const std::string& panel_id, bool* is_dirty) {
     Speech_Bubble bubble;
-    bubble.id = "bubble_" + panel_id + "_new";
+    bubble.id = new_bubble_id(controller.state.speech_bubbles, panel_id, controller.last_bubble_number);
     bubble.panel_id = panel_id;
     bubble.type = Bubble_Type::Normal;
     bubble.text = "New bubble";
@@ -82,11 +87,7 @@ std::string action_reposition_bubble(App_Controller& controller, const std::stri
     return "Bubble not found";
 }
 
-std::string action_auto_place_bubbles_for_panel(App_Controller& controller, const std::string& panel_id,
-                                                const Page_Layout& layout, bool* is_dirty) {
-    Comic_State& state = controller.state;
-    const Panel* panel = find_script_panel(state.script, panel_id);
-    if (!panel) return "Script panel not found for auto-place";
+Size panel_pixel_size(const Page_Layout& layout, const std::string& panel_id) {
     float cell_w = 1.0f;
     float cell_h = 1.0f;
     for (const Page_Layout_Panel& placed : layout.panels) {
@@ -95,12 +96,27 @@ std::string action_auto_place_bubbles_for_panel(App_Controller& controller, cons
         cell_h = placed.layout_cell.h;
         break;
     }
-    const float panel_w = cell_w * static_cast<float>(layout.width);
-    const float panel_h = cell_h * static_cast<float>(layout.height);
-    std::vector<Speech_Bubble> bubbles = auto_place_panel_bubbles(*panel, panel_w, panel_h);
+    return {cell_w * static_cast<float>(layout.width), cell_h * static_cast<float>(layout.height)};
+}
+
+Size bubble_move_step(const Speech_Bubble& bubble, Size panel) {
+    if (in_unit_square(bubble.tail_target)) return {MOVE_STEP_FRACTION, MOVE_STEP_FRACTION};
+    return {MOVE_STEP_FRACTION * panel.width, MOVE_STEP_FRACTION * panel.height};
+}
+
+std::string action_auto_place_bubbles_for_panel(App_Controller& controller, const std::string& panel_id,
+                                                const Page_Layout& layout, bool* is_dirty) {
+    Comic_State& state = controller.state;
+    const Panel* panel = find_script_panel(state.script, panel_id);
+    if (!panel) return "Script panel not found for auto-place";
+    const Size size = panel_pixel_size(layout, panel_id);
+    std::vector<Speech_Bubble> bubbles = auto_place_panel_bubbles(*panel, size.width, size.height);
     if (bubbles.empty()) return "No dialogue to auto-place";
     const std::size_t count = bubbles.size();
     state.speech_bubbles[panel_id] = std::move(bubbles);
+    // Placed ids embed the panel id; a panel id that looks like another's
+    // added bubble could still repeat one.
+    make_bubble_ids_unique(state.speech_bubbles);
     mark(is_dirty);
     return "Auto-placed " + std::to_string(count) + " bubbles";
 }

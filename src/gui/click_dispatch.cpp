@@ -63,7 +63,6 @@ struct Export_Button {
 constexpr std::array<Export_Button, 3> EXPORT_BUTTONS{{{"btn_export_now", Export_Format::PDF},
                                                        {"btn_export_png", Export_Format::PNG},
                                                        {"btn_export_cbz", Export_Format::CBZ}}};
-constexpr float BUBBLE_STEP = 0.05f;
 constexpr std::int64_t BUBBLE_TEXT_FIELD = 7;
 constexpr std::int64_t CHAR_DESC_FIELD = 8;
 constexpr std::int64_t PANEL_DESC_FIELD = 9;
@@ -479,17 +478,20 @@ void handle_bubble_clicks(Dispatch& d) {
             d.push_dirty(action_update_bubble(app.controller, sel.panel_id, current, BUBBLE_TYPES[t], ""));
         }
     }
-    const std::array<std::pair<const char*, Position>, 4> moves{{{"btn_bubble_left", {-BUBBLE_STEP, 0}},
-                                                                  {"btn_bubble_right", {BUBBLE_STEP, 0}},
-                                                                  {"btn_bubble_up", {0, -BUBBLE_STEP}},
-                                                                  {"btn_bubble_down", {0, BUBBLE_STEP}}}};
-    for (const auto& [id, delta] : moves) {
+    // Each press moves the bubble by the same share of its panel, whatever its units.
+    const std::array<std::pair<const char*, Position>, 4> moves{{{"btn_bubble_left", {-1, 0}},
+                                                                  {"btn_bubble_right", {1, 0}},
+                                                                  {"btn_bubble_up", {0, -1}},
+                                                                  {"btn_bubble_down", {0, 1}}}};
+    for (const auto& [id, direction] : moves) {
         if (!d.clicked(id)) continue;
         const Speech_Bubble* bubble = bubble_at(d.state(), sel.panel_id, current);
         if (!bubble) continue;
         const std::string bubble_id = bubble->id;
         const Position at = bubble->position;
-        d.push_dirty(action_reposition_bubble(app.controller, bubble_id, at.x + delta.x, at.y + delta.y));
+        const Size step = bubble_move_step(*bubble, panel_pixel_size(page, sel.panel_id));
+        d.push_dirty(action_reposition_bubble(app.controller, bubble_id, at.x + direction.x * step.width,
+                                              at.y + direction.y * step.height));
     }
 }
 

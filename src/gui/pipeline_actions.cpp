@@ -27,13 +27,6 @@ namespace {
 constexpr std::int64_t PANEL_QUEUE_CAPACITY = 2;
 constexpr int AUTO_ALL_PASSES = 4;
 
-// The patterns one page steps through, in this order. Four of them name no
-// pattern of the table: they hold 4 panels and draw with the 2x2 cells.
-constexpr std::array<std::string_view, 7> PAGE_PATTERN_CYCLE{
-    "single-splash", "grid-2x2", "grid-3x3", "dynamic-action", "manga-spread", "dialogue-heavy",
-    "cinematic-widescreen",
-};
-
 void mark(bool* is_dirty) {
     if (is_dirty) *is_dirty = true;
 }
@@ -123,14 +116,18 @@ std::string action_regenerate_page_layout(App_Controller& controller, std::int64
     Page_Layout& page = layouts[static_cast<std::size_t>(page_num)];
     if (page.panels.empty()) return "Page has no panels";
 
+    // The page steps through the eight patterns in the table's order, from
+    // the one after its own (from the second when its id names none),
+    // skipping those too small for its panels.
+    const std::array<std::string_view, 8> cycle = layout_pattern_ids();
     std::size_t start = 0;
-    for (std::size_t i = 0; i < PAGE_PATTERN_CYCLE.size(); ++i) {
-        if (PAGE_PATTERN_CYCLE[i] == page.pattern_id) start = i;
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+        if (cycle[i] == page.pattern_id) start = i;
     }
     const auto panel_count = static_cast<std::int64_t>(page.panels.size());
     std::string chosen = page.pattern_id;
-    for (std::size_t k = 1; k <= PAGE_PATTERN_CYCLE.size(); ++k) {
-        const std::string_view candidate = PAGE_PATTERN_CYCLE[(start + k) % PAGE_PATTERN_CYCLE.size()];
+    for (std::size_t k = 1; k <= cycle.size(); ++k) {
+        const std::string_view candidate = cycle[(start + k) % cycle.size()];
         if (pattern_max_panels(candidate) >= panel_count) {
             chosen = candidate;
             break;

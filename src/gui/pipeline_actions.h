@@ -46,8 +46,8 @@ std::string action_update_panel_prompt(App_Controller& controller, const std::st
 std::string action_layout_auto(App_Controller& controller, bool* is_dirty = nullptr);
 std::string run_layout_action(App_Controller& controller, bool can_layout, bool& is_dirty);
 
-// Steps the page (0-based index into the page layouts) to the next pattern
-// of the cycle that holds its panels.
+// Steps the page (0-based index into the page layouts) to the next of the
+// eight patterns, in the pattern table's order, that holds its panels.
 std::string action_regenerate_page_layout(App_Controller& controller, std::int64_t page_num,
                                           bool* is_dirty = nullptr);
 

@@ -149,7 +149,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
     handle_plain_keys(app, in, fv);
-    if (fv.bp == Breakpoint::Compact) app.sidebar_collapsed = true;
+    fold_sidebar_for_breakpoint(app, fv.bp);
     handle_screen_keys(app, in, fv);
 
     fv.pages_count = parse_pages_or_default(app.local_script_pages, DEFAULT_PAGES);
@@ -267,10 +267,7 @@ void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& ste
 
 App_Error run_gui_app(Comic_State& state) {
     const App_Error opened = open_desktop_window();
-    if (!is_ok(opened)) {
-        std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
-        return opened;
-    }
+    if (!is_ok(opened)) return opened;
     // The user's close request asks about unsaved work before it ends the session.
     watch_close_requests();
     Desktop_Platform headless = install_desktop_platform(window_platform());

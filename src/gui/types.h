@@ -128,6 +128,7 @@ struct GUI_App_State {
     Export_Format export_format = Export_Format::PDF;  // the desktop's chosen export format
     bool use_fal_panels = false;
     bool sidebar_collapsed = false;
+    bool sidebar_folded_by_window = false;  // collapsed by a Compact window, not by the user
     std::string status_msg;
     bool is_dirty = false;
     bool autosave_enabled = false;

@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "gui/raylib_log.h"
 #include "raylib.h"
 #include "shared/process.h"
 #include "shared/termination.h"
@@ -47,7 +49,7 @@ App_Error open_desktop_window() {
     const std::string_view no_display = missing_display_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     if (!no_display.empty()) return window_error(no_display);
 
-    SetTraceLogLevel(LOG_WARNING);
+    install_raylib_log(std::getenv(RAYLIB_LOG_VARIABLE), stderr);
     SetConfigFlags(FLAG_WINDOW_RESIZABLE | FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT, std::string(WINDOW_TITLE).c_str());
     if (!IsWindowReady()) return window_error("the window system refused the window");

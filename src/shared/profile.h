@@ -26,6 +26,9 @@ struct Build_Profile {
     std::uint16_t sidebar_gap;             // between the sidebar's entries
     const char* desktop_panel_art_style; // the desktop's panel batch asks for this style; nullptr: the project's
     Desktop_Look desktop_look;         // the views' texts, sizes and colours
+    // A dialogue line's emotion is the free word itself (inkloom-classic),
+    // not the Emotion enumeration: kept as it came and stored as a string.
+    bool emotion_as_text;
 };
 
 const Build_Profile& build_profile();

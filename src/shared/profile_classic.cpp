@@ -5,7 +5,8 @@ namespace inkloom {
 // inkloom-classic draws its own window: its compact mode starts below 860
 // pixels of height and its main column is the window width less 302 (the
 // 260-pixel sidebar and 42). It makes no character images and its panel
-// prompts carry no genre or audience words.
+// prompts carry no genre or audience words. A dialogue line's emotion is
+// the free word (a script service's as it came, "neutral" offline).
 const Build_Profile& build_profile() {
     static constexpr Build_Profile profile{
         .program_name = "inkloom-classic",
@@ -15,6 +16,7 @@ const Build_Profile& build_profile() {
         .main_margin = 42,
         .genre_audience_in_prompts = false,
         .character_prompt_always_styled = false,
+        .emotion_as_text = true,
     };
     return profile;
 }

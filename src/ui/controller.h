@@ -16,6 +16,9 @@ struct App_Controller {
     Comic_State state;  // owned by the controller from construction on
     App_Screen active_screen = App_Screen::Story;
     Job_Manager jobs;
+    // The number in the id of the bubble added last; it only grows, so a
+    // deleted bubble's id is not given out again while the program runs.
+    std::int64_t last_bubble_number = 0;
 };
 
 // Takes the project over: callers pass std::move(state) and must not use

@@ -145,7 +145,9 @@ Comic_State full_state() {
     s.page_layouts = {{1, "grid-2x2", {{"p1", 1, {0.0f, 0.5f, 0.25f, 0.125f}}}, 2480, 3508}};
     Speech_Bubble bubble{"b1", "p1", Bubble_Type::Shout, "HEY!", {12.5f, -3.25f}, {200.0f, 80.75f}, "bottom-left",
                          {40.0f, 300.0f}, {"#ffffff", "#000000", 2.0f, 12.0f, "Comic", 18.5f, "#111111", 8.0f}, "c1"};
-    s.speech_bubbles["p1"] = {bubble, bubble};
+    Speech_Bubble second = bubble;
+    second.id = "b2";
+    s.speech_bubbles["p1"] = {bubble, second};
     s.speech_bubbles["p2"] = {};
     s.export_format = Export_Format::PNG;
     s.page_size = Page_Size_Name::Square;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -266,8 +267,11 @@ TEST_F(Console_Commands, SaveAndOpenProjects) {
     EXPECT_EQ(kept.controller.state, before);
     EXPECT_EQ(kept.controller.active_screen, App_Screen::Script);
 
-    // A save that fails passes the store's error on.
-    const Console_Command_Result failed = kept.run({"save " + dir.path()});
+    // A save that fails (its path is a folder) passes the store's error on.
+    // The folder is one of the test's own: the store makes "assets" beside it.
+    const std::string folder = dir.file("a folder");
+    std::filesystem::create_directory(folder);
+    const Console_Command_Result failed = kept.run({"save " + folder});
     EXPECT_FALSE(is_ok(failed.error));
     EXPECT_EQ(failed.output, "");
 }

@@ -214,6 +214,14 @@ TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
     expect_pdf(out + "/comic.pdf", 1);
     expect_zip(out + "/comic.cbz", "ComicInfo.xml\npage_001.jpg\n");
     expect_zip(out + "/comic-pages.zip", "page_001.png\n");
+    // The placeholder panels the project points at stay beside it, not in TMPDIR.
+    std::vector<std::string> panel_folders;
+    for (const std::string& name : test::folder_entries(out)) {
+        if (name.starts_with("comic-local-panels-")) panel_folders.push_back(name);
+    }
+    ASSERT_EQ(panel_folders.size(), 1u);
+    EXPECT_TRUE(test::folder_entries(tmp.path()).empty());
+    EXPECT_NE(test::read_file(out + "/comic.json").find(panel_folders[0] + "/panel_001_"), std::string::npos);
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(Classic_Console, WalkSaveAndOpenAgain) {
 
     test::Program_Run how = test::offline_run(dir.path());
     const Process_Result gui = test::run_program(INKLOOM_CLASSIC_BIN, {"gui"}, how);
-    EXPECT_EQ(gui.out, "inkloom: phase6 cli runtime\nDeepSeek configured: false\n"
-                       "Error: cannot open the desktop window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    EXPECT_EQ(gui.out, "inkloom: phase6 cli runtime\nDeepSeek configured: false\n");
+    EXPECT_EQ(gui.err, "Error: cannot open the desktop window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
     EXPECT_EQ(gui.exit_code, 1);
 }
 

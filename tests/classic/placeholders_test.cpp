@@ -43,7 +43,7 @@ TEST_F(ClassicPlaceholders, DesktopScriptOfTwoPages) {
         EXPECT_EQ(panel.description, "a kite over the sea");
         ASSERT_EQ(panel.dialogue.size(), 1u);
         EXPECT_EQ(panel.dialogue[0].text, "Let's do this.");
-        EXPECT_EQ(panel.dialogue[0].emotion, Emotion::Neutral);
+        EXPECT_EQ(panel.dialogue[0].emotion_word, "neutral");
     }
     EXPECT_TRUE(classic::gui::build_local_script("x", 0).pages.empty());
     EXPECT_TRUE(classic::gui::build_local_script("x", -3).pages.empty());
@@ -51,27 +51,37 @@ TEST_F(ClassicPlaceholders, DesktopScriptOfTwoPages) {
     EXPECT_EQ(classic::gui::build_local_script("x", 5'000'000).pages.size(), 1000u);
 }
 
-// Six ids, then the overflow id: with 8 pages the seventh and eighth panels
-// share it and the map's overflow entry holds the eighth file and seed.
-TEST_F(ClassicPlaceholders, OverflowIdKeepsTheLastPanel) {
-    const std::vector<Panel> panels = collect_script_panels(classic::gui::build_local_script("idea", 8));
-    EXPECT_EQ(panels[5].panel_id, "panel_local_006");
-    EXPECT_EQ(panels[6].panel_id, "panel_local_overflow");
+// Every page's panel has an id of its own, however many pages: with 12
+// pages the placeholder map holds 12 entries, each with its own file and seed.
+TEST_F(ClassicPlaceholders, TwelvePagesGiveTwelveDistinctPanels) {
+    const std::vector<Panel> panels = collect_script_panels(classic::gui::build_local_script("idea", 12));
+    ASSERT_EQ(panels.size(), 12u);
+    const struct {
+        std::size_t index;
+        const char* id;
+    } ids[] = {{0, "panel_local_001"}, {5, "panel_local_006"}, {6, "panel_local_007"},
+               {9, "panel_local_010"}, {11, "panel_local_012"}};
+    for (const auto& c : ids) {
+        EXPECT_EQ(panels[c.index].panel_id, c.id);
+        EXPECT_EQ(classic::gui::local_panel_id_by_index(static_cast<std::int64_t>(c.index)), c.id);
+    }
+
     const auto images = classic::gui::build_local_panel_images(panels);
     ASSERT_TRUE(images.is_ok()) << images.error.message;
-    ASSERT_EQ(images.value.size(), 7u);
-    const Panel_Image& overflow = images.value.at("panel_local_overflow");
-    EXPECT_EQ(overflow.seed, 8);
-    EXPECT_EQ(overflow.prompt, "local");
-    EXPECT_EQ(overflow.width, 1024);
-    EXPECT_EQ(overflow.height, 1024);
-    EXPECT_EQ(fs::path(path_of(overflow)).filename(), "panel_008_panel_local_overflow.png");
+    ASSERT_EQ(images.value.size(), 12u);
+    const Panel_Image& last = images.value.at("panel_local_012");
+    EXPECT_EQ(last.seed, 12);
+    EXPECT_EQ(last.prompt, "local");
+    EXPECT_EQ(last.width, 1024);
+    EXPECT_EQ(last.height, 1024);
+    EXPECT_EQ(fs::path(path_of(last)).filename(), "panel_012_panel_local_012.png");
+    EXPECT_EQ(images.value.at("panel_local_007").seed, 7);
 
-    // Every file holds exactly the 17-byte text; the seventh stays on disk.
-    const fs::path folder = fs::path(path_of(overflow)).parent_path();
+    // Every file is the same small placeholder picture.
+    const fs::path folder = fs::path(path_of(last)).parent_path();
     EXPECT_EQ(folder.parent_path(), fs::path(tmp.path()));
     EXPECT_TRUE(folder.filename().string().starts_with("comic-gui-local-panels-"));
-    EXPECT_EQ(test::folder_entries(folder.string()).size(), 8u);
+    EXPECT_EQ(test::folder_entries(folder.string()).size(), 12u);
     for (const std::string& name : test::folder_entries(folder.string())) {
         EXPECT_EQ(test::read_file((folder / name).string()), classic::LOCAL_PANEL_FILE_BYTES) << name;
     }

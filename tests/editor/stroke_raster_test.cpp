@@ -108,7 +108,9 @@ TEST(Stroke_Raster, SplinePathsHaveNoHolesOrNaN) {
     EXPECT_EQ(path.back().y, 9);
     for (std::size_t i = 0; i < path.size(); ++i) {
         EXPECT_FALSE(std::isnan(path[i].x) || std::isnan(path[i].y));
-        if (i > 0) EXPECT_LE(std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y), 3.0f);
+        if (i > 0) {
+            EXPECT_LE(std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y), 3.0f);
+        }
     }
 }
 

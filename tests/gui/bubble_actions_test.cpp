@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "adapters/storage.h"
 #include "core/bubble.h"
 #include "core/state.h"
 #include "refusals.h"
+#include "support/test_support.h"
 #include "ui/controller.h"
 
 namespace inkloom {
@@ -47,14 +49,13 @@ struct Bubbles : ::testing::Test {
     std::vector<Speech_Bubble>& list(const std::string& panel_id) { return c.state.speech_bubbles[panel_id]; }
 };
 
-TEST_F(Bubbles, AddedBubblesShareTheirIdAndCarryTheFixedValues) {
+TEST_F(Bubbles, AddedBubblesCarryTheFixedValues) {
     EXPECT_EQ(action_add_bubble(c, "p1", &dirty), "Added bubble");
     EXPECT_TRUE(dirty);
     EXPECT_EQ(action_add_bubble(c, "p1"), "Added bubble");
     ASSERT_EQ(list("p1").size(), 2u);
     const Speech_Bubble& b = list("p1")[1];
-    EXPECT_EQ(b.id, "bubble_p1_new");
-    EXPECT_EQ(list("p1")[0].id, b.id);
+    EXPECT_EQ(b.id, "bubble_p1_new_2");
     EXPECT_EQ(b.panel_id, "p1");
     EXPECT_EQ(b.type, Bubble_Type::Normal);
     EXPECT_EQ(b.text, "New bubble");
@@ -65,11 +66,70 @@ TEST_F(Bubbles, AddedBubblesShareTheirIdAndCarryTheFixedValues) {
     EXPECT_EQ(b.style, DEFAULT_BUBBLE_STYLE);
     EXPECT_EQ(b.speaker_id, "");
 
-    // Moving by the shared id moves the first of them only.
-    EXPECT_EQ(action_reposition_bubble(c, "bubble_p1_new", 0.4f, 0.7f), "Bubble repositioned");
-    EXPECT_EQ(list("p1")[0].position, (Position{0.4f, 0.7f}));
-    EXPECT_EQ(list("p1")[1].position, (Position{0.1f, 0.1f}));
-    EXPECT_EQ(list("p1")[0].size, (Size{120.0f, 40.0f}));
+    // Moving by id moves that bubble and nothing else of it.
+    EXPECT_EQ(action_reposition_bubble(c, "bubble_p1_new_2", 0.4f, 0.7f), "Bubble repositioned");
+    EXPECT_EQ(list("p1")[1].position, (Position{0.4f, 0.7f}));
+    EXPECT_EQ(list("p1")[0].position, (Position{0.1f, 0.1f}));
+    EXPECT_EQ(list("p1")[1].size, (Size{120.0f, 40.0f}));
+}
+
+// Added bubbles get ids no other bubble of the project carries; a deleted
+// bubble's id is not given out again; a reopened project goes on above the
+// ids it holds, and one saved with repeated ids opens with unique ones.
+TEST_F(Bubbles, IdsStayUniqueAcrossAddDeleteAndReopen) {
+    using Ids = Panel_Map<std::vector<std::string>>;
+    enum class Op { Add, Delete, Reopen, Repeat_First_Id };
+    struct Step {
+        Op op;
+        const char* panel;
+        std::int64_t index;
+        Ids expected;
+    };
+    const std::vector<Step> steps{
+        {Op::Add, "p1", 0, {{"p1", {"bubble_p1_new_1"}}}},
+        {Op::Add, "p1", 0, {{"p1", {"bubble_p1_new_1", "bubble_p1_new_2"}}}},
+        {Op::Add, "p2", 0, {{"p1", {"bubble_p1_new_1", "bubble_p1_new_2"}}, {"p2", {"bubble_p2_new_3"}}}},
+        {Op::Delete, "p1", 1, {{"p1", {"bubble_p1_new_1"}}, {"p2", {"bubble_p2_new_3"}}}},
+        {Op::Add, "p1", 0, {{"p1", {"bubble_p1_new_1", "bubble_p1_new_4"}}, {"p2", {"bubble_p2_new_3"}}}},
+        {Op::Reopen, "", 0, {{"p1", {"bubble_p1_new_1", "bubble_p1_new_4"}}, {"p2", {"bubble_p2_new_3"}}}},
+        {Op::Add, "p2", 0,
+         {{"p1", {"bubble_p1_new_1", "bubble_p1_new_4"}}, {"p2", {"bubble_p2_new_3", "bubble_p2_new_5"}}}},
+        // As an older build saved two bubbles added to one panel.
+        {Op::Repeat_First_Id, "p1", 1,
+         {{"p1", {"bubble_p1_new_1", "bubble_p1_new_1"}}, {"p2", {"bubble_p2_new_3", "bubble_p2_new_5"}}}},
+        {Op::Reopen, "", 0,
+         {{"p1", {"bubble_p1_new_1", "bubble_p1_new_1_2"}}, {"p2", {"bubble_p2_new_3", "bubble_p2_new_5"}}}},
+        {Op::Add, "p1", 0,
+         {{"p1", {"bubble_p1_new_1", "bubble_p1_new_1_2", "bubble_p1_new_6"}},
+          {"p2", {"bubble_p2_new_3", "bubble_p2_new_5"}}}},
+    };
+    test::Temp_Dir dir;
+    const std::string path = dir.file("bubbles.comic.json");
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        switch (step.op) {
+            case Op::Add: EXPECT_EQ(action_add_bubble(c, step.panel), "Added bubble"); break;
+            case Op::Delete: EXPECT_EQ(action_delete_bubble(c, step.panel, step.index), "Deleted bubble"); break;
+            case Op::Repeat_First_Id: list(step.panel)[step.index].id = list(step.panel)[0].id; break;
+            case Op::Reopen: {
+                ASSERT_TRUE(is_ok(save_project(path, c.state)));
+                Result<Comic_State> opened = load_project(path);
+                ASSERT_TRUE(is_ok(opened.error)) << opened.error.message;
+                c = new_controller(std::move(opened.value));
+                break;
+            }
+        }
+        Ids ids;
+        for (const auto& [panel, bubbles] : c.state.speech_bubbles) {
+            for (const Speech_Bubble& b : bubbles) ids[panel].push_back(b.id);
+        }
+        EXPECT_EQ(ids, step.expected);
+    }
+    // Moving the second bubble of p1 moves that one.
+    EXPECT_EQ(action_reposition_bubble(c, "bubble_p1_new_1_2", 0.3f, 0.3f), "Bubble repositioned");
+    EXPECT_EQ(list("p1")[1].position, (Position{0.3f, 0.3f}));
+    EXPECT_EQ(list("p1")[0].position, (Position{0.1f, 0.1f}));
 }
 
 TEST_F(Bubbles, DeletingTheLastBubbleRemovesThePanelFromTheMap) {
@@ -127,7 +187,7 @@ TEST_F(Bubbles, RefusalsChangeNothing) {
          [](auto& c, bool* d) { return action_update_bubble(c, "p1", 3, Bubble_Type::Shout, "x", d); },
          "Bubble not found"},
         {"move without any bubble", state_with_panels(),
-         [](auto& c, bool* d) { return action_reposition_bubble(c, "bubble_p1_new", 1, 1, d); },
+         [](auto& c, bool* d) { return action_reposition_bubble(c, "bubble_p1_new_1", 1, 1, d); },
          "No bubbles to reposition"},
         {"move an unknown id", one_bubble, [](auto& c, bool* d) { return action_reposition_bubble(c, "nope", 1, 1, d); },
          "Bubble not found"},

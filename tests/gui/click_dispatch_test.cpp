@@ -380,7 +380,7 @@ TEST_F(Click_Dispatch, LayoutScreenRowsRegenerationAndWireframe) {
     app.summary_opts.layout_page_cursor = 5;  // shown as the second page
     bench.click("btn_layout_regen");
     EXPECT_EQ(app.status_msg, "Layout page regenerated");
-    EXPECT_EQ(app.controller.state.page_layouts[1].pattern_id, "grid-3x3");
+    EXPECT_EQ(app.controller.state.page_layouts[1].pattern_id, "manga-3-tier");
     EXPECT_TRUE(app.is_dirty);
 
     app.layout_selected_panel = 2;
@@ -445,6 +445,39 @@ TEST_F(Bubble_Clicks, AddAutoPlaceTypesAndMoves) {
     app.summary_opts.bubble_panel_cursor = 1;
     bench.click("btn_bubble_auto_place");
     EXPECT_EQ(app.status_msg, "No dialogue to auto-place");
+}
+
+// A press moves a bubble by 5% of its panel (here 400 x 200 page pixels):
+// 0.05 for a bubble placed in fractions, 20 or 10 pixels for one in pixels.
+TEST_F(Bubble_Clicks, MovesStepTheSameShareOfThePanelInEitherUnit) {
+    struct Move_Case {
+        const char* name;
+        Position position;
+        Position tail_target;
+        const char* button;
+        Position expected;
+    };
+    const std::vector<Move_Case> cases{
+        {"fractions right", {0.1f, 0.1f}, {0.5f, 0.5f}, "btn_bubble_right", {0.15f, 0.1f}},
+        {"fractions up", {0.1f, 0.1f}, {0.5f, 0.5f}, "btn_bubble_up", {0.1f, 0.05f}},
+        {"pixels left", {200.0f, 100.0f}, {250.0f, 150.0f}, "btn_bubble_left", {180.0f, 100.0f}},
+        {"pixels down", {200.0f, 100.0f}, {250.0f, 150.0f}, "btn_bubble_down", {200.0f, 110.0f}},
+        {"pixels in the panel's corner", {0.0f, 0.0f}, {250.0f, 150.0f}, "btn_bubble_right", {20.0f, 0.0f}},
+    };
+    Page_Layout& page = app.controller.state.page_layouts[0];
+    page.width = 1000;
+    page.height = 2000;
+    page.panels[0].layout_cell = {0.0f, 0.0f, 0.4f, 0.1f};
+    bench.click("btn_bubble_add");
+    for (const Move_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bubbles()[0].position = c.position;
+        bubbles()[0].tail_target = c.tail_target;
+        bench.click(c.button);
+        EXPECT_EQ(app.status_msg, "Bubble repositioned");
+        EXPECT_FLOAT_EQ(bubbles()[0].position.x, c.expected.x);
+        EXPECT_FLOAT_EQ(bubbles()[0].position.y, c.expected.y);
+    }
 }
 
 TEST_F(Bubble_Clicks, DeletingMovesTheCursorBackByOne) {

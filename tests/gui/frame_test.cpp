@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/state.h"
 #include "fake_platform.h"
@@ -95,12 +96,54 @@ TEST_F(Frame_Test, ACompactWindowKeepsTheSidebarCollapsed) {
     EXPECT_FLOAT_EQ(app.sidebar_anim, 52.0f);  // narrowed from 260 within a quarter second or so
     EXPECT_EQ(d.frame().values.sidebar_w, 52);
 
-    // A standard window lets the sidebar expand again.
+    // A standard window opens the sidebar the window folded.
     d.resize(1280, 800);
-    app.sidebar_collapsed = false;
     d.frames(30);
     EXPECT_FALSE(app.sidebar_collapsed);
     EXPECT_FLOAT_EQ(app.sidebar_anim, 260.0f);
+}
+
+// The window folds the sidebar while it is small; once it grows back, the
+// sidebar is as the user left it, also when the user folds or opens it
+// meanwhile (Ctrl+B) or the window grows to Wide.
+TEST_F(Frame_Test, ASidebarFoldedByASmallWindowReturnsToTheUsersChoice) {
+    struct Fold_Case {
+        const char* name;
+        bool folded_by_user;
+        bool toggle_while_small;
+        int grown_w, grown_h;
+        bool folded_after;
+    };
+    const std::vector<Fold_Case> cases{
+        {"open stays open", false, false, 1280, 800, false},
+        {"folded stays folded", true, false, 1280, 800, true},
+        {"open returns at a wide size", false, false, 1920, 1080, false},
+        {"a toggle while small keeps the choice open", false, true, 1280, 800, false},
+    };
+    for (const Fold_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app = new_gui_app_state(new_initial_state(), 12.5);
+        Frame_Driver d(app, 1280, 800);
+        const auto ctrl_b = [&d] {
+            d.hold(KEY_LEFT_CONTROL);
+            d.press(KEY_B);
+            d.frame();
+            d.release(KEY_LEFT_CONTROL);
+        };
+        if (c.folded_by_user) ctrl_b();
+        d.frame();
+        ASSERT_EQ(app.sidebar_collapsed, c.folded_by_user);
+        d.resize(1280, 700);
+        d.frames(3);
+        EXPECT_TRUE(app.sidebar_collapsed);
+        if (c.toggle_while_small) ctrl_b();
+        d.frames(3);
+        EXPECT_TRUE(app.sidebar_collapsed);
+        d.resize(c.grown_w, c.grown_h);
+        d.frames(30);
+        EXPECT_EQ(app.sidebar_collapsed, c.folded_after);
+        EXPECT_EQ(d.frame().values.sidebar_w, c.folded_after ? 52 : 260);
+    }
 }
 
 TEST_F(Frame_Test, TheSidebarWidthFollowsTheAnimation) {
@@ -146,7 +189,6 @@ TEST_F(Frame_Test, TheLayoutTraceLine) {
     EXPECT_TRUE(d.last_trace().ends_with(" collapsed=true bp=Compact\n"));
 
     d.resize(1920, 1080);
-    app.sidebar_collapsed = false;  // the collapse forced by Compact stays until toggled
     d.frames(30);
     EXPECT_EQ(d.last_trace(), "LAYOUT: screen=1920x1080 sidebar_w=260 sidebar_anim=260 collapsed=false bp=Wide\n");
 }

@@ -98,37 +98,41 @@ TEST_F(Pipeline_Actions, LayoutWrapperChecksReadinessAndMarksEveryAttempt) {
     EXPECT_TRUE(dirty);
 }
 
-TEST_F(Pipeline_Actions, PagePatternStepsThroughTheCycle) {
-    App_Controller c = new_controller(laid_out(scripted(1, 4)));
-    ASSERT_EQ(c.state.page_layouts[0].pattern_id, "grid-2x2");
-    const Page_Layout before = c.state.page_layouts[0];
-    std::vector<std::string> seen;
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(action_regenerate_page_layout(c, 0), "Layout page regenerated");
-        seen.push_back(c.state.page_layouts[0].pattern_id);
+// Each press moves the page to the next of the eight patterns that holds its
+// panels, and the page's cells are that pattern's own.
+TEST_F(Pipeline_Actions, PagePatternStepsThroughTheEightPatterns) {
+    struct Case {
+        const char* name;
+        int panels;
+        const char* pattern;  // the page's pattern before the first press
+        std::vector<std::string> presses;
+    };
+    const std::vector<Case> cases{
+        {"one panel visits all eight", 1, "splash-page",
+         {"webtoon-scroll", "western-3x3", "dialogue-heavy", "cinematic-widescreen", "grid-2x2", "manga-3-tier",
+          "action-dynamic", "splash-page"}},
+        {"four panels skip the smaller ones", 4, "grid-2x2",
+         {"manga-3-tier", "action-dynamic", "western-3x3", "dialogue-heavy", "cinematic-widescreen", "grid-2x2"}},
+        {"five panels from the manga tiers", 5, "manga-3-tier", {"action-dynamic", "western-3x3"}},
+        {"an id that names no pattern starts at the second", 4, "grid-3x3", {"manga-3-tier"}},
+        {"nine panels fit only one pattern", 9, "western-3x3", {"western-3x3", "western-3x3"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Comic_State state = laid_out(scripted(1, k.panels));
+        state.page_layouts[0].pattern_id = k.pattern;
+        App_Controller c = new_controller(state);
+        for (const std::string& expected : k.presses) {
+            bool dirty = false;
+            EXPECT_EQ(action_regenerate_page_layout(c, 0, &dirty), "Layout page regenerated");
+            EXPECT_TRUE(dirty);
+            const Page_Layout& page = c.state.page_layouts[0];
+            ASSERT_EQ(page.pattern_id, expected);
+            const Layout_Pattern pattern = get_layout_pattern_by_id(expected);
+            ASSERT_EQ(pattern.id, expected);
+            for (std::size_t i = 0; i < page.panels.size(); ++i) EXPECT_EQ(page.panels[i].layout_cell, pattern.cells[i]);
+        }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"grid-3x3", "dynamic-action", "manga-spread", "dialogue-heavy",
-                                              "cinematic-widescreen", "single-splash", "grid-2x2"}));
-    EXPECT_EQ(c.state.page_layouts[0], before);
-}
-
-TEST_F(Pipeline_Actions, PagePatternSkipsPatternsTooSmallAndKeepsAnIdNoneFits) {
-    Comic_State five = laid_out(scripted(1, 5));
-    five.page_layouts[0].pattern_id = "manga-3-tier";
-    App_Controller c = new_controller(five);
-    bool dirty = false;
-    EXPECT_EQ(action_regenerate_page_layout(c, 0, &dirty), "Layout page regenerated");
-    EXPECT_TRUE(dirty);
-    const Page_Layout& page = c.state.page_layouts[0];
-    EXPECT_EQ(page.pattern_id, "dialogue-heavy");
-    for (std::size_t i = 0; i < page.panels.size(); ++i) EXPECT_EQ(page.panels[i].layout_cell, DIALOGUE_HEAVY_CELLS[i]);
-
-    App_Controller nine = new_controller(laid_out(scripted(1, 9)));
-    ASSERT_EQ(nine.state.page_layouts[0].pattern_id, "western-3x3");
-    for (Page_Layout_Panel& p : nine.state.page_layouts[0].panels) p.layout_cell = {};
-    EXPECT_EQ(action_regenerate_page_layout(nine, 0), "Layout page regenerated");
-    EXPECT_EQ(nine.state.page_layouts[0].pattern_id, "western-3x3");
-    EXPECT_EQ(nine.state.page_layouts[0].panels[8].layout_cell, WESTERN_3X3_CELLS[8]);
 }
 
 TEST_F(Pipeline_Actions, ExportSucceedsOrLeavesItsProgressAt90) {

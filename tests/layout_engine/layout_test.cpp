@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Tree_Case {
     void (*declare)();
     std::vector<Expected_Box> boxes;
 };
+
+void PrintTo(const Tree_Case& c, std::ostream* os) { *os << c.name; }
 
 // Children of the root are placed left to right from the area's top left
 // corner (800 x 600); texts are 10 pixels per byte at size 20.

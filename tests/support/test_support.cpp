@@ -104,6 +104,7 @@ Program_Run offline_run(const std::string& cwd) {
     Program_Run how;
     how.cwd = cwd;
     how.unset_env = {"DEEPSEEK_API_KEY", "FAL_API_KEY", "DEEPSEEK_BASE_URL", "_"};
+    if (!cwd.empty()) how.set_env.emplace_back("TMPDIR", cwd);
     return how;
 }
 

@@ -79,7 +79,9 @@ Process_Result run_program(const std::string& program, const std::vector<std::st
                            const Program_Run& how = {});
 
 // The environment changes that keep a run offline and free of the developer's
-// own keys: both service keys unset.
+// own keys: both service keys unset. TMPDIR is the run's own folder `cwd`
+// (a test's temporary folder), so the temporary folders the program makes
+// and keeps (local placeholder panels) go with it.
 Program_Run offline_run(const std::string& cwd);
 
 // A test that runs in a fresh folder of its own as working folder, with both

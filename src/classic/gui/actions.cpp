@@ -117,8 +117,15 @@ std::string pending_action_name(Pending_Confirm_Action action) {
         case Pending_Confirm_Action::Reset_Project: return "reset project";
         case Pending_Confirm_Action::Open_Project: return "open project";
         case Pending_Confirm_Action::Overwrite_Project: return "save over the project file";
+        case Pending_Confirm_Action::Leave_Session: return "quit";
         default: return "continue";
     }
+}
+
+std::string confirm_question(Pending_Confirm_Action action) {
+    // Leaving discards the unsaved changes themselves: the question says so.
+    if (action == Pending_Confirm_Action::Leave_Session) return "Unsaved changes will be lost. Do you want to quit?";
+    return "You have unsaved changes. Do you want to " + pending_action_name(action) + "?";
 }
 
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,

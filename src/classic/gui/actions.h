@@ -31,8 +31,12 @@ std::string gui_next_hint_with_source(const App_Controller& controller, bool use
 std::string gui_next_hint(const App_Controller& controller);
 // The label of the action button the hint names; "Next" for anything else.
 std::string recommended_label_from_hint(std::string_view hint);
-// "reset project", "open project", "save over the project file", or "continue".
+// "reset project", "open project", "save over the project file", "quit", or "continue".
 std::string pending_action_name(Pending_Confirm_Action action);
+// The confirmation dialog's question: "You have unsaved changes. Do you want
+// to %s?" with the action's name; for leaving, "Unsaved changes will be
+// lost. Do you want to quit?".
+std::string confirm_question(Pending_Confirm_Action action);
 
 Export_Outcome run_next_step(App_Controller& controller, const std::string& export_path,
                              Export_Format export_format, std::int64_t script_pages, bool use_deepseek_script);

@@ -1,5 +1,6 @@
 #include "classic/gui/draw.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -85,7 +86,10 @@ void draw_sidebar_and_header(const Classic_Window& win, const Classic_Frame_Step
         const auto at = static_cast<std::size_t>(i);
         draw_step(460 + 140 * i, 36, step_labels[at], done[at]);
     }
-    DrawText("Local script pages", sw - 250, 26, 16, LABEL);
+    // The label ends just before the pages field rather than running under it.
+    const char* pages_label = "Local script pages";
+    DrawText(pages_label, static_cast<int>(step.controls.pages_rec.x) - 12 - MeasureText(pages_label, 16), 26, 16,
+             LABEL);
     draw_input_field(step.controls.pages_rec, win.local_script_pages, win.selected_field == 4);
 }
 
@@ -93,15 +97,19 @@ void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step&
     const Classic_Frame_Values& fv = step.values;
     const Classic_Controls& c = step.controls;
     const Comic_State& state = win.controller.state;
-    draw_card(rect_of(282, 82, fv.main_w, 356));
-    draw_card(rect_of(282, 460, fv.main_w, 110));
-    draw_section_title(300, 92, "Project Setup");
-    draw_section_title(300, 470, "Actions");
-    DrawText("Story Idea", 290, 96, 16, LABEL);
-    DrawText("Genre", 290, 152, 16, LABEL);
-    DrawText("Audience", 290, 208, 16, LABEL);
-    DrawText("Export Path", 290, 264, 16, LABEL);
-    DrawText("Project Path", 290, 320, 16, LABEL);
+    const int dy = fv.main_dy;
+    const int card_right = 282 + fv.main_w;
+    draw_card(rect_of(282, 82 + dy, fv.main_w, 352));
+    draw_card(rect_of(282, ACTIONS_CARD_Y + dy, fv.main_w, ACTIONS_CARD_H));
+    // The titles sit where no label or control is: the setup card's in its
+    // top right corner beside the fields, the actions' above their card.
+    draw_section_title(card_right - 198, 92 + dy, "Project Setup");
+    draw_section_title(300, 438 + dy, "Actions");
+    DrawText("Story Idea", 290, 96 + dy, 16, LABEL);
+    DrawText("Genre", 290, 152 + dy, 16, LABEL);
+    DrawText("Audience", 290, 208 + dy, 16, LABEL);
+    DrawText("Export Path", 290, 264 + dy, 16, LABEL);
+    DrawText("Project Path", 290, 320 + dy, 16, LABEL);
     draw_input_field(c.idea_rec, state.story_idea, win.selected_field == 0);
     draw_input_field(c.genre_rec, state.story_genre, win.selected_field == 1);
     draw_input_field(c.audience_rec, state.target_audience, win.selected_field == 2);
@@ -114,14 +122,17 @@ void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step&
     draw_small_button(c.project_from_export_btn, "Proj From Exp");
     draw_small_button(c.export_project_btn, "Exp From Proj");
 
-    DrawText("Format", 290, 404, 16, LABEL);
+    DrawText("Format", 290, 404 + dy, 16, LABEL);
     draw_nav_item(c.pdf_format_btn, "PDF", win.export_format == Export_Format::PDF);
     draw_nav_item(c.png_format_btn, "PNG", win.export_format == Export_Format::PNG);
     draw_nav_item(c.cbz_format_btn, "CBZ", win.export_format == Export_Format::CBZ);
-    DrawText("Script Source", 700, 404, 16, LABEL);
+    // Ends just before the "Local" choice rather than running under it.
+    const char* source_label = "Script Source";
+    DrawText(source_label, static_cast<int>(c.script_src_local_btn.x) - 6 - MeasureText(source_label, 16), 404 + dy, 16,
+             LABEL);
     draw_nav_item(c.script_src_local_btn, "Local", !win.use_deepseek_script);
     draw_nav_item(c.script_src_deepseek_btn, "DeepSeek", win.use_deepseek_script);
-    if (!fv.has_deepseek_key) draw_summary_subline(1024, 408, "set DEEPSEEK_API_KEY", ERROR_RED);
+    if (!fv.has_deepseek_key) draw_summary_subline(1024, 408 + dy, "set DEEPSEEK_API_KEY", ERROR_RED);
 
     const std::string recommended = recommended_label_from_hint(hint);
     const std::string script_label = win.use_deepseek_script ? "Generate Script" : "Generate Script Local";
@@ -147,7 +158,7 @@ void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step&
     draw_button_primary(c.auto_btn, "Auto-All");
     draw_button_primary(c.auto_save_btn, "Auto-All + Save");
     draw_button_soft_accent(c.autosave_btn, "Autosave: " + yn(win.autosave_enabled));
-    DrawText("Interval(s)", 500, 574, 16, LABEL);
+    DrawText("Interval(s)", 500, 574 + dy, 16, LABEL);
     draw_input_field(c.autosave_rec, win.autosave_interval_text, win.selected_field == 6);
     draw_small_button(c.autosave_15_btn, "15");
     draw_small_button(c.autosave_30_btn, "30");
@@ -159,7 +170,8 @@ void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step&
     if (!fv.compact_mode) {
         const std::string need = button_readiness_hint(GetMousePosition(), c.panels_btn, c.layout_btn, c.export_btn,
                                                        fv.can_generate_panels, fv.can_layout, fv.can_export);
-        if (!need.empty()) draw_hint_pill(rect_of(1000, 580, 210, 22), need, true);
+        // Between the two cards, right-aligned, where it covers no button.
+        if (!need.empty()) draw_hint_pill(rect_of(card_right - 228, 436 + dy, 210, 22), need, true);
     }
 }
 
@@ -167,12 +179,20 @@ void draw_status_card(const Classic_Window& win, const Classic_Frame_Step& step,
     const Classic_Frame_Values& fv = step.values;
     const Classic_Controls& c = step.controls;
     const int ly = fv.lower_y;
-    const int sy = ly - 126;
-    draw_card(rect_of(282, ly - 140, fv.status_w, 160));
+    const int top = ly - STATUS_CARD_ABOVE;
+    const int sy = top + 14;
+    draw_card(rect_of(282, top, fv.status_w, 160));
     DrawText("Status", 300, sy, 19, BRIGHT);
-    DrawLine(370, sy + 10, fv.status_w + 268, sy + 10, SEPARATOR);
+    // The save and export times share the title's line (the path fixes take
+    // the place beside the badges); the separator runs on after them.
+    const std::string times = default_font_text(
+        fit_text_for_width(since_text("save", win.last_save_at) + "  |  " + since_text("export", win.last_export_at),
+                           fv.status_w - 126, 7));
+    DrawText(times.c_str(), 384, sy + 4, 13, MUTED);
+    const int rule_from = 384 + MeasureText(times.c_str(), 13) + 10;
+    if (rule_from < fv.status_w + 268) DrawLine(rule_from, sy + 10, fv.status_w + 268, sy + 10, SEPARATOR);
     draw_text_fitted(win.status_msg, 300, sy + 26, 18, fv.status_w - 36, 8, status_text_color(win.status_msg));
-    draw_readiness_row(win.controller.state, 300, sy + 50);
+    draw_readiness_row(win.controller.state, 300, sy + 50, fv.status_w - 36);
     const Stage_Count stages = ready_stage_count(win.controller);
     draw_progress_bar(300, sy + 84, fv.status_w - 26, stage_progress(stages));
     draw_text_fitted("Pipeline: " + std::to_string(stages.ready) + "/" + std::to_string(stages.total), 300,
@@ -183,8 +203,6 @@ void draw_status_card(const Classic_Window& win, const Classic_Frame_Step& step,
                       "Autosave: " + yn(win.autosave_enabled) + " (" +
                           std::to_string(static_cast<long long>(win.autosave_interval_s)) + "s)",
                       win.autosave_enabled);
-    draw_text_fitted(since_text("save", win.last_save_at) + "  |  " + since_text("export", win.last_export_at), 630,
-                     sy + 124, 13, fv.status_w - 26, 7, MUTED);
     draw_small_button_state(c.path_fix_project_status_btn, "P", !fv.project_path_ok);
     draw_small_button_state(c.path_fix_export_status_btn, "E", !fv.export_path_ok);
     draw_small_button_state(c.path_fix_all_status_btn, "PE", !fv.project_path_ok || !fv.export_path_ok);
@@ -210,14 +228,17 @@ void draw_summary_area(const Classic_Window& win, const Classic_Frame_Step& step
         draw_small_button(c.summary_prev_btn, "< Pn");
         draw_small_button(c.summary_next_btn, "Pn >");
     }
+    // The row under the summary card: its buttons, then the keys that do the same.
     const bool pill_screen =
         screen == App_Screen::Script || screen == App_Screen::Layout || screen == App_Screen::Panels;
+    const int row_y = static_cast<int>(c.summary_sort_btn.y);
     if (pill_screen && !fv.compact_mode) {
-        draw_hint_pill(rect_of(fv.status_w + 96, fv.lower_y + 46, 172, 20),
+        draw_hint_pill(rect_of(static_cast<int>(c.summary_sort_btn.x + c.summary_sort_btn.width) + 8, row_y + 2, 172, 20),
                        screen == App_Screen::Panels ? "Ctrl+[ / Ctrl+]" : "Ctrl+H / Ctrl+J", false);
     }
+    // The tip goes under the right-hand card, the row on the left being the buttons'.
     if (!fv.compact_mode) {
-        draw_hint_pill(rect_of(300, fv.lower_y + 206, fv.status_w - 18, 24),
+        draw_hint_pill(rect_of(fv.log_x + 12, row_y, fv.detail_w - 24, 24),
                        "Tip: New/Open show confirm modal when dirty (Shift still quick-confirms)", true);
     }
 }
@@ -255,7 +276,22 @@ void draw_lower_right_card(const Classic_Window& win, const Classic_Frame_Step& 
     draw_text_fitted("View: " + std::to_string(win.log_show_lines) + " lines, " +
                          (win.log_oldest_first ? "oldest" : "newest") + " first",
                      lx + 18, ly + 36, 13, 216, 7, MUTED);
-    draw_action_log(win.action_log, lx + 18, ly + 52, win.log_show_lines, win.log_oldest_first);
+    // The rows start below the second line of buttons ("Diag").
+    draw_action_log(win.action_log, lx + 18, ly + 62, win.log_show_lines, win.log_oldest_first);
+}
+
+// A thin bar at the window's right edge shows which part of a main column
+// taller than the window is in view.
+void draw_scroll_bar(const Classic_Frame_Values& fv) {
+    if (fv.max_scroll <= 0) return;
+    const int track_y = HEADER_H + 4;
+    const int track_h = fv.screen_h - track_y - 4;
+    const int view_h = fv.screen_h - HEADER_H;
+    const int content_h = view_h + fv.max_scroll;
+    const int thumb_h = std::max(track_h * view_h / content_h, 24);
+    const int thumb_y = track_y + (track_h - thumb_h) * fv.scroll / fv.max_scroll;
+    DrawRectangleRounded(rect_of(fv.screen_w - 12, track_y, 6, track_h), 0.5f, 6, Color{22, 22, 30, 255});
+    DrawRectangleRounded(rect_of(fv.screen_w - 12, thumb_y, 6, thumb_h), 0.5f, 6, Color{80, 82, 140, 255});
 }
 
 }  // namespace
@@ -267,10 +303,14 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
     BeginDrawing();
     ClearBackground(BG);
     draw_sidebar_and_header(win, step);
+    // The main column below the header, scrolled and cut to its place.
+    BeginScissorMode(SIDEBAR_W + 1, HEADER_H + 1, fv.screen_w - SIDEBAR_W - 1, fv.screen_h - HEADER_H - 1);
     draw_setup_and_actions(win, step, hint);
     draw_status_card(win, step, hint);
     draw_summary_area(win, step);
     draw_lower_right_card(win, step);
+    EndScissorMode();
+    draw_scroll_bar(fv);
     draw_toast(win.action_log, fv.log_x + 8, 70, fv.main_w - fv.status_w - 18);
     if (win.show_help_overlay) draw_help_overlay();
     if (win.show_confirm_overlay) {

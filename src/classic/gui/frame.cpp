@@ -16,6 +16,7 @@
 #include "gui/project_actions.h"
 #include "gui/session_helpers.h"
 #include "app/console_text.h"
+#include "shared/termination.h"
 
 namespace inkloom::classic {
 
@@ -26,8 +27,10 @@ void push_dirty(Classic_Window& win, const std::string& text) {
     push_dirty_status(win.is_dirty, win.status_msg, win.action_log, text);
 }
 
-// The confirmation dialog's answer: No first, then Yes.
-void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
+// The confirmation dialog's answer: No first, then Yes. Yes to leaving ends
+// the session.
+void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
+                       Classic_Frame_Step& step) {
     const bool no = button_clicked(c.confirm_no_btn, in) || in.pressed(KEY_ESCAPE) || in.pressed(KEY_N);
     const bool yes = button_clicked(c.confirm_yes_btn, in) || in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) ||
                      in.pressed(KEY_Y);
@@ -41,23 +44,59 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
     const Pending_Confirm_Action action = win.pending_confirm_action;
     win.show_confirm_overlay = false;
     win.pending_confirm_action = Pending_Confirm_Action::None;
+    if (action == Pending_Confirm_Action::Leave_Session) {
+        step.end_session = true;
+        return;
+    }
     push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
                                                   win.export_format, win.is_dirty, win.last_autosave_at,
                                                   win.last_save_at, win.project_files));
 }
 
-void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
+// The window system asked to close the window: a clean project ends the
+// session, unsaved changes are asked about first.
+void close_request_step(Classic_Window& win, Classic_Frame_Step& step) {
+    if (!win.is_dirty) {
+        step.end_session = true;
+        return;
+    }
+    push(win, request_confirmation(win.show_confirm_overlay, win.show_help_overlay, win.pending_confirm_action,
+                                   Pending_Confirm_Action::Leave_Session, "Confirm quit?"));
+}
+
+// main_in is the frame's input for the main column's controls: its press
+// counts only where the column shows (not under the header).
+void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
+                             const Frame_Input& main_in) {
     for (int i = 0; i < NAV_ITEM_COUNT; ++i) {
         if (button_clicked(c.nav[static_cast<std::size_t>(i)], in)) {
             push(win, navigate_screen_with_status(win.controller, static_cast<App_Screen>(i)));
         }
     }
     for (std::int64_t field = 0; field < CLASSIC_FIELD_COUNT; ++field) {
-        if (button_clicked(field_rect(c, field), in)) win.selected_field = field;
+        // The pages field sits in the header; the others scroll with the main column.
+        if (button_clicked(field_rect(c, field), field == CLASSIC_PAGES_FIELD ? in : main_in)) win.selected_field = field;
     }
-    if (button_clicked(c.autosave_15_btn, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 15));
-    if (button_clicked(c.autosave_30_btn, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 30));
-    if (button_clicked(c.autosave_60_btn, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 60));
+    const auto preset = [&](const Rectangle& r, std::int64_t seconds) {
+        if (button_clicked(r, main_in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, seconds));
+    };
+    preset(c.autosave_15_btn, 15);
+    preset(c.autosave_30_btn, 30);
+    preset(c.autosave_60_btn, 60);
+}
+
+// Scrolls the main column so that r, one of its controls, shows whole.
+void bring_into_view(Classic_Frame_Values& fv, const Rectangle& r) {
+    constexpr int margin = 8;
+    const int top = static_cast<int>(r.y);
+    const int bottom = static_cast<int>(r.y + r.height);
+    int scroll = fv.scroll;
+    if (top < HEADER_H + margin) {
+        scroll -= HEADER_H + margin - top;
+    } else if (bottom > fv.screen_h - margin) {
+        scroll += bottom - (fv.screen_h - margin);
+    }
+    set_main_scroll(fv, scroll);
 }
 
 void set_format(Classic_Window& win, Export_Format f) {
@@ -167,9 +206,22 @@ std::string viewing_panel(std::int64_t cursor, std::int64_t count) {
     return "Viewing panel " + std::to_string(cursor + 1) + "/" + std::to_string(count);
 }
 
+Rectangle panels_card_rect(const Classic_Frame_Values& fv) {
+    return Rectangle{static_cast<float>(fv.log_x), static_cast<float>(fv.lower_y), static_cast<float>(fv.detail_w),
+                     static_cast<float>(DETAIL_CARD_H)};
+}
+
+// The wheel moves the Panels screen's panel cursor when the whole main
+// column shows, or when the pointer is over the panel card; otherwise it
+// scrolls the main column.
+bool wheel_moves_panel_cursor(const Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
+    if (win.controller.active_screen != App_Screen::Panels) return false;
+    return fv.max_scroll == 0 || (in_main_view(fv, in.mouse()) && CheckCollisionPointRec(in.mouse(), panels_card_rect(fv)));
+}
+
 // The Panels screen's card: a click on a list row moves the panel cursor, a
 // click on its button generates the panel at the cursor again, and the wheel
-// moves the cursor (clamped to the panels).
+// (where it serves the card) moves the cursor (clamped to the panels).
 void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
     App_Controller& ctl = win.controller;
     if (ctl.active_screen != App_Screen::Panels) return;
@@ -186,7 +238,7 @@ void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const
         // Either way the project changed: the panel got an image or an error entry.
         if (found.panel != nullptr) push_dirty(win, classic::action_regenerate_panel(ctl, found.panel->panel_id));
     }
-    if (in.wheel != 0.0f && count > 0) {
+    if (in.wheel != 0.0f && count > 0 && wheel_moves_panel_cursor(win, fv, in)) {
         cursor = std::clamp<std::int64_t>(cursor - static_cast<std::int64_t>(in.wheel), 0, count - 1);
         push(win, viewing_panel(cursor, count));
     }
@@ -197,23 +249,40 @@ void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const
 Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in) {
     Classic_Frame_Step step;
     Classic_Frame_Values& fv = step.values;
-    fv = frame_geometry(in.screen_w, in.screen_h);
+    fv = frame_geometry(in.screen_w, in.screen_h, win.main_scroll);
+    win.main_scroll = fv.scroll;  // held within what this window size needs
     fv.has_deepseek_key = !classic::load_config().deepseek_api_key.empty();
     step.controls = build_controls(fv);
     const Classic_Controls& c = step.controls;
+    Frame_Input main_in = in;
+    if (!in_main_view(fv, in.mouse())) main_in.left_pressed = false;
 
-    // Keys that serve the overlays themselves.
-    const bool help_was_open = win.show_help_overlay;
+    // A termination request (SIGTERM, SIGINT) ends the session at once, never asking.
+    if (in.close_requested || termination_requested()) {
+        step.end_session = true;
+        return step;
+    }
+
+    // Keys that serve the overlays themselves; Escape never ends the session.
     const bool confirm_was_open = win.show_confirm_overlay;
     if (in.pressed(KEY_SLASH)) toggle_help_overlay(win.show_help_overlay);
     if (in.pressed(KEY_ESCAPE)) close_help_overlay_if_open(win.show_help_overlay);
-    // Escape ends the session only when no overlay takes it.
-    step.end_session = in.pressed(KEY_ESCAPE) && !help_was_open && !confirm_was_open;
+    if (in.close_asked) {
+        close_request_step(win, step);
+        if (step.end_session) return step;
+    }
     fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
 
     if (!fv.interaction_locked) {
+        const std::int64_t field_before = win.selected_field;
         apply_screen_and_field_keys(win, in);
-        screen_and_field_clicks(win, c, in);
+        // A field picked by key is scrolled into view (the pages field is in the header).
+        if (win.selected_field != field_before && win.selected_field != CLASSIC_PAGES_FIELD) {
+            bring_into_view(fv, field_rect(c, win.selected_field));
+            win.main_scroll = fv.scroll;
+            step.controls = build_controls(fv);
+        }
+        screen_and_field_clicks(win, c, in, main_in);
     }
 
     fv.pages_count = parse_pages_or_default(win.local_script_pages, DEFAULT_SCRIPT_PAGES);
@@ -231,10 +300,15 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     fv.project_path_ok = project_path_is_normalized(win.project_path);
     fv.export_path_ok = export_path_matches_format(win.export_path, win.export_format);
 
-    if (win.show_confirm_overlay) confirmation_step(win, c, in);
+    // A dialog opened in this frame (by the close request) waits for the next
+    // frame's answer.
+    if (win.show_confirm_overlay && confirm_was_open) {
+        confirmation_step(win, c, in, step);
+        if (step.end_session) return step;
+    }
 
     if (!fv.interaction_locked) {
-        button_clicks(win, fv, c, in);
+        button_clicks(win, fv, c, main_in);
         apply_function_keys(win, fv, in);
         apply_ctrl_shortcuts(win, fv, in);
         apply_typing(win, in);
@@ -245,7 +319,14 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
                                                        win.is_dirty, win.last_autosave_at, win.last_save_at,
                                                        win.autosave_interval_s, win.project_files,
                                                        win.selected_field == CLASSIC_PROJECT_FIELD));
-    if (!win.show_help_overlay && !win.show_confirm_overlay) panels_card_step(win, fv, in);
+    if (!win.show_help_overlay && !win.show_confirm_overlay) {
+        panels_card_step(win, fv, main_in);
+        if (in.wheel != 0.0f && fv.max_scroll > 0 && !wheel_moves_panel_cursor(win, fv, in)) {
+            set_main_scroll(fv, fv.scroll - static_cast<std::int32_t>(in.wheel * static_cast<float>(SCROLL_STEP)));
+            win.main_scroll = fv.scroll;
+            step.controls = build_controls(fv);
+        }
+    }
     return step;
 }
 

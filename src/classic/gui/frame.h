@@ -14,7 +14,9 @@ namespace inkloom::classic {
 struct Classic_Frame_Step {
     Classic_Frame_Values values;
     Classic_Controls controls;
-    bool end_session = false;  // Escape with no overlay to close
+    // SIGTERM or SIGINT arrived, or the user's close request was granted
+    // (at once for a clean project, else through the confirmation).
+    bool end_session = false;
 };
 
 Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in);

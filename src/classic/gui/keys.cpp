@@ -231,7 +231,9 @@ void apply_typing(Classic_Window& win, const Frame_Input& in) {
     if (!modifier) {
         for (std::size_t i = 0; i < in.typed_count; ++i) {
             const std::int32_t code = in.typed[i];
-            if (code < 32 || code > 126) continue;
+            // "/" is the help key everywhere in this window: it opens and
+            // closes the help card and never reaches a field.
+            if (code < 32 || code > 126 || code == '/') continue;
             if (win.selected_field == 6 && (code < '0' || code > '9')) continue;
             append_char(*field, static_cast<char>(code));
             win.is_dirty = true;

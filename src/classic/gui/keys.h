@@ -39,7 +39,8 @@ void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in);
 void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
 void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
 // Printable characters into the selected field (digits only into the
-// interval field; nothing while Control or Alt is held), then Backspace.
+// interval field; never "/", the help key; nothing while Control or Alt is
+// held), then Backspace.
 void apply_typing(Classic_Window& win, const Frame_Input& in);
 
 // The script source toggle of Ctrl+G and the source buttons.

@@ -45,9 +45,10 @@ void header_band(int x, int y, int w) { draw_subtle_strip(rect_of(x + 12, y, w -
 
 }  // namespace
 
-void draw_readiness_row(const Comic_State& state, int x, int y) {
+void draw_readiness_row(const Comic_State& state, int x, int y, int w) {
+    const int chip_w = readiness_chip_width(w);
     int i = 0;
-    for (const Readiness_Chip& chip : readiness_chips(state)) draw_readiness_chip(x + 126 * i++, y, 120, chip);
+    for (const Readiness_Chip& chip : readiness_chips(state)) draw_readiness_chip(x + (chip_w + 6) * i++, y, chip_w, chip);
 }
 
 void draw_progress_bar(int x, int y, int w, float progress) {

@@ -12,7 +12,8 @@
 
 namespace inkloom::classic {
 
-void draw_readiness_row(const Comic_State& state, int x, int y);
+// The four readiness chips in a row w wide.
+void draw_readiness_row(const Comic_State& state, int x, int y, int w);
 // A track w wide, filled to progress (0 to 1).
 void draw_progress_bar(int x, int y, int w, float progress);
 void draw_screen_summary(const App_Controller& controller, std::string_view export_path, int x, int y, int w,

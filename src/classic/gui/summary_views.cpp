@@ -95,7 +95,7 @@ void layout_summary(Lines& l, const Comic_State& state, int x, int y, const Summ
         l.add(x, y + 86, Line_Style::Plain, PROMPT, "No layouts yet. Use Layout Auto after panels are ready.");
         return;
     }
-    const std::int64_t rows = opts.layout_show_all ? layouts : std::min<std::int64_t>(layouts, 3);
+    const std::int64_t rows = std::min<std::int64_t>(layouts, opts.layout_show_all ? MAX_LAYOUT_SUMMARY_ROWS : 3);
     for (std::int64_t r = 0; r < rows; ++r) {
         const Page_Layout& layout = state.page_layouts[static_cast<std::size_t>(opts.layout_desc ? layouts - 1 - r : r)];
         l.add(x, y + 78 + 22 * static_cast<int>(r), Line_Style::Line, PLAIN,
@@ -170,7 +170,7 @@ std::vector<View_Line> screen_summary_lines(const App_Controller& controller, st
 }
 
 std::array<Stat_Chip, 3> screen_summary_chips(const Comic_State& state, int x, int y, int w) {
-    const int base = std::max(x + w - 258, x + 210);
+    const int base = std::max(x + w - 278, x + 210);
     return {{{base, y - 4, "Pages", page_count(state)},
              {base + 86, y - 4, "Panels", static_cast<std::int64_t>(state.panel_images.size())},
              {base + 172, y - 4, "Layout", static_cast<std::int64_t>(state.page_layouts.size())}}};
@@ -182,6 +182,8 @@ std::array<Readiness_Chip, 4> readiness_chips(const Comic_State& state) {
              {"Layout", layout_stage_ready(state)},
              {"Export", export_stage_ready(state)}}};
 }
+
+int readiness_chip_width(int row_w) { return std::clamp((row_w - 18) / 4, 0, 120); }
 
 std::vector<View_Line> script_detail_lines(const Comic_State& state, int x, int y, int w, int h,
                                            std::int64_t cursor) {

@@ -45,10 +45,17 @@ struct Readiness_Chip {
 // The summary card of the active screen drawn at (x, y) with width w.
 std::vector<View_Line> screen_summary_lines(const App_Controller& controller, std::string_view export_path, int x,
                                             int y, int w, const Summary_View_Options& opts);
-// "Pages", "Panels" and "Layout" counters at the card's top right.
+// "Pages", "Panels" and "Layout" counters at the top right of the card
+// (which starts 18 left of x), inside its right edge.
 std::array<Stat_Chip, 3> screen_summary_chips(const Comic_State& state, int x, int y, int w);
 // "Script", "Panels", "Layout", "Export" and whether each stage is ready.
 std::array<Readiness_Chip, 4> readiness_chips(const Comic_State& state);
+// The width of each of the four readiness chips in a row row_w wide (6
+// pixels apart): 120, less when the row is narrower than 498.
+int readiness_chip_width(int row_w);
+// The most layout rows the Layout screen's summary lists (more would run
+// out of its card).
+inline constexpr std::int64_t MAX_LAYOUT_SUMMARY_ROWS = 5;
 
 // The Script screen's page detail card at (x, y, w, h).
 std::vector<View_Line> script_detail_lines(const Comic_State& state, int x, int y, int w, int h,

@@ -233,8 +233,7 @@ void draw_confirm_overlay(Pending_Confirm_Action action) {
     const int x = bx + 30;
     const int y = by + 34;
     DrawText("Confirm destructive action", x, y, 26, BRIGHT);
-    draw_text_fitted("You have unsaved changes. Do you want to " + pending_action_name(action) + "?", x, y + 42, 18,
-                     470, 8, LABEL);
+    draw_text_fitted(confirm_question(action), x, y + 42, 18, 470, 8, LABEL);
     DrawText(default_font_text("Enter/Y confirm  \xE2\x80\xA2  Esc/N cancel").c_str(), x, y + 72, 16, LILAC);
 }
 

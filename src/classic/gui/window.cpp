@@ -1,11 +1,11 @@
 #include "classic/gui/window.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
 #include "ui/dispose.h"
+#include "gui/close_requests.h"
 #include "gui/frame_input.h"
 #include "gui/platform.h"
 #include "gui/session_helpers.h"
@@ -15,19 +15,17 @@ namespace inkloom::classic {
 
 App_Error run_gui_app(Comic_State& state) {
     const App_Error opened = open_desktop_window();
-    if (!is_ok(opened)) {
-        std::fprintf(stderr, "inkloom gui: %s\n", opened.message.c_str());
-        return opened;
-    }
+    if (!is_ok(opened)) return opened;
     Desktop_Platform headless = install_desktop_platform(window_platform());
     Classic_Window win = new_classic_window(std::move(state), gui_now());
+    // The user's close request asks about unsaved work before it ends the session.
+    watch_close_requests();
 
     for (;;) {
         const Frame_Input in = read_frame_input();
-        if (in.close_requested) break;
         const Classic_Frame_Step step = classic_frame_update(win, in);
-        classic_frame_draw(win, step);
         if (step.end_session) break;
+        classic_frame_draw(win, step);
     }
 
     // The project goes back to the caller; the session's copy is left empty.

@@ -12,13 +12,27 @@
 namespace inkloom::classic {
 
 inline constexpr std::int64_t CLASSIC_FIELD_COUNT = 7;
+inline constexpr std::int64_t CLASSIC_PAGES_FIELD = 4;    // the local script pages, in the header
 inline constexpr std::int64_t CLASSIC_PROJECT_FIELD = 5;  // the project path
 inline constexpr std::int64_t DEFAULT_SCRIPT_PAGES = 2;
 inline constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
+inline constexpr std::int32_t SIDEBAR_W = 260;
+inline constexpr std::int32_t HEADER_H = 72;  // the header band; the main column scrolls below it
 inline constexpr std::int32_t DETAIL_CARD_H = 200;  // the lower cards' height
-// The lower cards never start above this: the status card (140 above them)
-// then stays below the last row of action buttons, which ends at y = 600.
-inline constexpr std::int32_t MIN_LOWER_Y = 744;
+// The Actions card holds the three action rows (the last ends at y = 600).
+inline constexpr std::int32_t ACTIONS_CARD_Y = 460;
+inline constexpr std::int32_t ACTIONS_CARD_H = 150;
+// The status card (160 high) starts this far above the lower cards and so
+// ends 4 pixels above them.
+inline constexpr std::int32_t STATUS_CARD_ABOVE = 164;
+// The lower cards never start above this: the status card then starts 10
+// pixels below the Actions card.
+inline constexpr std::int32_t MIN_LOWER_Y = ACTIONS_CARD_Y + ACTIONS_CARD_H + 10 + STATUS_CARD_ABOVE;
+// Below the lower cards' top: the cards, the row of summary buttons and
+// the tip under them (to 230), and a margin.
+inline constexpr std::int32_t CONTENT_BELOW_LOWER_Y = 240;
+// One notch of the mouse wheel scrolls the main column by this much.
+inline constexpr std::int32_t SCROLL_STEP = 48;
 
 struct Classic_Window {
     App_Controller controller;
@@ -44,6 +58,9 @@ struct Classic_Window {
     bool show_confirm_overlay = false;
     Pending_Confirm_Action pending_confirm_action = Pending_Confirm_Action::None;
     Session_Project_Files project_files;  // the files autosave may overwrite
+    // How far the main column is scrolled (pixels of it above the header's
+    // bottom) when the window is too low to show all of it.
+    std::int32_t main_scroll = 0;
 };
 
 // The window's state for the project, with "GUI ready" pushed; now is the
@@ -61,7 +78,13 @@ struct Classic_Frame_Values {
     std::int32_t main_w = 0;
     std::int32_t status_w = 0;
     std::int32_t log_x = 0;
+    // Where the lower cards start, in the window: the content's lower_y
+    // less the scroll.
     std::int32_t lower_y = 0;
+    std::int32_t content_lower_y = 0;  // where they start in the unscrolled main column
+    std::int32_t scroll = 0;           // the main column's scroll, 0 to max_scroll
+    std::int32_t max_scroll = 0;       // 0 when the whole main column fits the window
+    std::int32_t main_dy = 0;          // added to every y of the main column above the lower cards (-scroll)
     std::int32_t detail_w = 0;  // the lower-right card: the action log or a screen's detail card
     bool has_deepseek_key = false;
     bool interaction_locked = false;  // an overlay was open after the overlay keys
@@ -77,8 +100,15 @@ struct Classic_Frame_Values {
 
 // The geometry of a window of this size: compact below 860 pixels high, the
 // main column at least 960 wide, the lower cards 252 above the window's
-// bottom but never above MIN_LOWER_Y (a low window shows them cut at the
-// bottom rather than covering the action buttons).
-Classic_Frame_Values frame_geometry(std::int32_t screen_w, std::int32_t screen_h);
+// bottom but never above MIN_LOWER_Y. A window too low for the whole main
+// column scrolls it (below the header) by `scroll`, held within 0 to
+// max_scroll; from 1024 pixels of height nothing scrolls.
+Classic_Frame_Values frame_geometry(std::int32_t screen_w, std::int32_t screen_h, std::int32_t scroll = 0);
+// Sets the frame's scroll (held within 0 to max_scroll) and the positions
+// that follow from it.
+void set_main_scroll(Classic_Frame_Values& fv, std::int32_t scroll);
+// The pointer is over the main column's visible part (below the header,
+// right of the sidebar), where its controls take clicks.
+bool in_main_view(const Classic_Frame_Values& fv, Vector2 point);
 
 }  // namespace inkloom::classic

@@ -12,6 +12,7 @@
 #include "gui/list_cursors.h"
 #include "gui/screens/layout_bubbles_look.h"
 #include "gui/screens/list_rows.h"
+#include "gui/screens/list_window.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
@@ -59,21 +60,25 @@ void declare_bubble_row(const Speech_Bubble& bubble, std::int64_t index, bool se
     declare_button_small(frame_format("btn_bubble_delete_%lld", ll(index)), "x");
 }
 
-// Every bubble of the panel, in a list that scrolls when the rows do not fit.
+// Every bubble of the panel, in a list that scrolls when the rows do not
+// fit; only the rows in view are declared.
 void declare_bubble_list(const std::vector<Speech_Bubble>* bubbles, std::int64_t selected) {
-    clay::Element list(clay::make_id("BubbleListScroll"));
-    list.configure({.layout = {.sizing = {clay::grow(), clay::grow()},
-                               .child_gap = bubbles_look().list_gap,
-                               .direction = clay::Layout_Direction::Top_To_Bottom},
-                    .clip = scroll_clip(false, true)});
+    const Bubbles_Look& L = bubbles_look();
+    const clay::Element_Id id = clay::make_id("BubbleListScroll");
+    clay::Element list(id);
+    configure_scroll_list(list, L.list_gap);
     if (bubbles == nullptr || bubbles->empty()) {
         clay_muted_text("No bubbles for this panel. Click Add or Auto Place.");
         return;
     }
-    for (std::size_t i = 0; i < bubbles->size(); ++i) {
-        const auto index = static_cast<std::int64_t>(i);
-        declare_bubble_row((*bubbles)[i], index, index == selected);
+    const List_Rows rows{.count = static_cast<std::int64_t>(bubbles->size()),
+                         .row = L.row.height,
+                         .gap = static_cast<float>(L.list_gap)};
+    const Row_Window window = begin_rows(id, rows);
+    for (std::int64_t i = window.first; i < window.end; ++i) {
+        declare_bubble_row((*bubbles)[static_cast<std::size_t>(i)], i, i == selected);
     }
+    end_rows(rows, window);
 }
 
 void declare_type_button(Bubble_Type type, bool active) {

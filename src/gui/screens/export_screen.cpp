@@ -7,6 +7,7 @@
 #include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
 #include "gui/local_helpers.h"
+#include "gui/screens/list_window.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
@@ -81,18 +82,25 @@ void declare_export_buttons(const Comic_State& state) {
     declare_button_state_export("btn_export_cbz", "Export as CBZ", state.export_format == Export_Format::CBZ);
 }
 
+// One line per laid-out page, in a list that scrolls when the lines do not
+// fit; only the lines in view are declared.
 void declare_pages_list(const Comic_State& state) {
     const Export_Look& L = screens_look().exports;
-    clay::Element list({.id = clay::make_id("ExportPagesList"),
-                        .layout = {.sizing = {clay::grow(), clay::grow()},
-                                   .child_gap = L.pages_gap,
-                                   .direction = clay::Layout_Direction::Top_To_Bottom}});
+    const clay::Element_Id id = clay::make_id("ExportPagesList");
+    clay::Element list(id);
+    configure_scroll_list(list, L.pages_gap);
     if (L.pages_label) clay_label_text("PAGES");
-    for (const Page_Layout& page : state.page_layouts) {
+    const float gap = L.pages_gap;
+    const List_Rows rows{static_cast<std::int64_t>(state.page_layouts.size()),
+                         L.pages_label ? CLAY_FONT_SIZE_XS + gap : 0, static_cast<float>(L.page_line.size), gap};
+    const Row_Window window = begin_rows(id, rows);
+    for (std::int64_t i = window.first; i < window.end; ++i) {
+        const Page_Layout& page = state.page_layouts[static_cast<std::size_t>(i)];
         clay_text(frame_format(L.page_format, static_cast<long long>(page.page_number), page.pattern_id.c_str(),
                                page.panels.size()),
                   L.page_line);
     }
+    end_rows(rows, window);
 }
 
 }  // namespace

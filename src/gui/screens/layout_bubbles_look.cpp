@@ -72,7 +72,7 @@ const Layout_Look LITE_LAYOUT{
                      .radius = 4,
                      .border = LITE_CARD_BORDER,
                      .name = {CLAY_FONT_BODY, 15, LITE_TEXT},
-                     .max = {}},
+                     .max = {CLAY_FONT_BODY, 15, LITE_MUTED}},
     .info_row = false,
     .info_size = 15,
     .content_gap = CLAY_SPACE_8,

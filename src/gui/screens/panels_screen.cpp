@@ -7,6 +7,7 @@
 #include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
 #include "gui/local_helpers.h"
+#include "gui/screens/list_window.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
@@ -78,26 +79,42 @@ void declare_panel_row(const Comic_State& state, const Panel& panel, std::int64_
     }
 }
 
-// Every panel in reading order, in a list that scrolls when the rows do not fit.
-void declare_panel_list(const Comic_State& state, std::int64_t current) {
+// Every panel in reading order, in a list that scrolls when the rows do not
+// fit; only the rows in view are declared.
+void declare_panel_list(const Comic_State& state, std::int64_t panel_count, std::int64_t current) {
     const Panels_Look& L = screens_look().panels;
-    clay::Element list(clay::make_id("PanelGridRight"));
-    list.configure({.layout = {.sizing = {clay::grow(), clay::grow()},
-                               .child_gap = L.list_gap,
-                               .direction = clay::Layout_Direction::Top_To_Bottom},
-                    .clip = scroll_clip(false, true)});
+    const clay::Element_Id id = clay::make_id("PanelGridRight");
+    clay::Element list(id);
+    configure_scroll_list(list, L.list_gap);
+    float caption_height = 0;
     if (L.caption_label) {
         clay_label_text("ALL PANELS");
+        caption_height = CLAY_FONT_SIZE_XS;
     } else {
         clay_muted_text("All Panels");
+        caption_height = look().kit.muted.size;
     }
+    const List_Rows rows{.count = panel_count,
+                         .lead = caption_height + L.list_gap,
+                         .row = L.row_height,
+                         .gap = static_cast<float>(L.list_gap)};
+    const Row_Window window = begin_rows(id, rows);
+    // From the page holding the window's first row on, in reading order.
     std::int64_t ri = 0;
     for (const Page& page : state.script.pages) {
+        const auto on_page = static_cast<std::int64_t>(page.panels.size());
+        if (ri + on_page <= window.first) {
+            ri += on_page;
+            continue;
+        }
         for (const Panel& panel : page.panels) {
-            declare_panel_row(state, panel, page.page_number, ri, ri == current);
+            if (ri >= window.end) break;
+            if (ri >= window.first) declare_panel_row(state, panel, page.page_number, ri, ri == current);
             ++ri;
         }
+        if (ri >= window.end) break;
     }
+    end_rows(rows, window);
 }
 
 }  // namespace
@@ -126,7 +143,7 @@ void declare_panels_workspace(GUI_App_State& app) {
         const Flat_Panel flat = panel_by_flat_index(state.script, current);
         if (flat.panel != nullptr) declare_panel_card(app, *flat.panel, flat.page_number, current, panel_count);
     }
-    declare_panel_list(state, current);
+    declare_panel_list(state, panel_count, current);
 }
 
 }  // namespace inkloom

@@ -66,4 +66,11 @@ clay::Clip_Config scroll_clip(bool horizontal, bool vertical) {
     return {.horizontal = horizontal, .vertical = vertical, .child_offset = clay::get_scroll_offset()};
 }
 
+void configure_scroll_list(clay::Element& list, std::uint16_t child_gap) {
+    list.configure({.layout = {.sizing = {clay::grow(), clay::grow()},
+                               .child_gap = child_gap,
+                               .direction = clay::Layout_Direction::Top_To_Bottom},
+                    .clip = scroll_clip(false, true)});
+}
+
 }  // namespace inkloom::gui

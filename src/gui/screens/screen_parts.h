@@ -3,6 +3,7 @@
 // shows a text field's value, the message of a screen without data, and the
 // clipping of a scrolling list.
 
+#include <cstdint>
 #include <string_view>
 
 #include "gui/screens/screens_look.h"
@@ -35,5 +36,9 @@ void declare_empty_screen(std::string_view id, const Empty_Screen_Look& empty);
 // axes, its children moved by the offset the engine keeps for it (moved by
 // the wheel and by dragging).
 clay::Clip_Config scroll_clip(bool horizontal, bool vertical);
+
+// Configures the open element as a list that grows both ways, holds its
+// children top to bottom with this gap and scrolls vertically.
+void configure_scroll_list(clay::Element& list, std::uint16_t child_gap);
 
 }  // namespace inkloom::gui

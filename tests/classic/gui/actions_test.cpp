@@ -41,6 +41,10 @@ TEST_F(Classic_Actions, HintAndLabelFollowThePipeline) {
     EXPECT_EQ(classic::pending_action_name(Pending_Confirm_Action::Reset_Project), "reset project");
     EXPECT_EQ(classic::pending_action_name(Pending_Confirm_Action::Open_Project), "open project");
     EXPECT_EQ(classic::pending_action_name(Pending_Confirm_Action::None), "continue");
+    EXPECT_EQ(classic::confirm_question(Pending_Confirm_Action::Open_Project),
+              "You have unsaved changes. Do you want to open project?");
+    EXPECT_EQ(classic::confirm_question(Pending_Confirm_Action::Leave_Session),
+              "Unsaved changes will be lost. Do you want to quit?");
 }
 
 TEST_F(Classic_Actions, RegenerationKeepsOneEntryAndClearsTheError) {

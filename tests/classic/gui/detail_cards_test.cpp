@@ -77,8 +77,10 @@ TEST_F(Classic_Detail_Cards, PanelCardPicksAndRegeneratesPanels) {
     EXPECT_EQ(state.panel_errors.count(id), 0u);
     EXPECT_EQ(view().button_label, "Regenerate");
 
-    // The wheel moves the cursor, clamped, and always reports it.
+    // The wheel over the card moves the cursor, clamped, and always reports it.
     Frame_Input wheel = test::classic_frame();
+    wheel.mouse_x = static_cast<float>(fv.log_x + 40);
+    wheel.mouse_y = static_cast<float>(fv.lower_y + 100);
     wheel.wheel = 5.0f;
     run(wheel);
     EXPECT_EQ(win.summary_opts.panel_cursor, 0);

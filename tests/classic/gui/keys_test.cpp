@@ -5,6 +5,7 @@
 
 #include "classic/gui/keys.h"
 #include "classic_frames.h"
+#include "shared/termination.h"
 #include "ui/navigation.h"
 
 namespace inkloom {
@@ -15,22 +16,87 @@ using test::typed_frame;
 
 using Classic_Keys = test::Classic_Frame_Test;
 
-TEST_F(Classic_Keys, SlashOpensHelpWithoutTypingAndEscapeEndsOnlyWhenFree) {
+// "/" opens and closes the help card and is never typed, also from a
+// keyboard whose "/" comes without the slash key.
+TEST_F(Classic_Keys, SlashIsTheHelpKeyAndNeverTyped) {
     win.selected_field = 3;
-    win.export_path.clear();
+    win.export_path = "out";
     Frame_Input slash = typed_frame("/");
     slash.keys_pressed.set(KEY_SLASH);
     run(slash);
     EXPECT_TRUE(win.show_help_overlay);
-    EXPECT_EQ(win.export_path, "");
     run(slash);
     EXPECT_FALSE(win.show_help_overlay);
-    EXPECT_EQ(win.export_path, "/");
+    run(typed_frame("a/b"));
+    EXPECT_EQ(win.export_path, "outab");
+}
 
-    run(slash);
-    EXPECT_FALSE(run(key_frame({KEY_ESCAPE})).end_session);  // Escape closes the help first
+// The user's close request (the window manager's close, Alt+F4).
+Frame_Input close_frame() {
+    Frame_Input in = test::classic_frame();
+    in.close_asked = true;
+    return in;
+}
+
+// Escape closes the help card and never ends the session; the window
+// system's close request ends a clean session at once and asks first while
+// there are unsaved changes (Enter/Y/Confirm end it, Esc/N/Cancel stay).
+TEST_F(Classic_Keys, EscapeKeepsTheSessionAndClosingAsksWhileDirty) {
+    win.controller.state.story_idea = "typed";
+    win.is_dirty = true;
+    EXPECT_FALSE(run(key_frame({KEY_ESCAPE})).end_session);
+    win.show_help_overlay = true;
+    EXPECT_FALSE(run(key_frame({KEY_ESCAPE})).end_session);
     EXPECT_FALSE(win.show_help_overlay);
-    EXPECT_TRUE(run(key_frame({KEY_ESCAPE})).end_session);
+    EXPECT_EQ(win.controller.state.story_idea, "typed");
+
+    const classic::Classic_Controls c = controls();
+    const struct {
+        const char* answer;
+        Frame_Input in;
+        bool ends;
+    } answers[] = {
+        {"N", key_frame({KEY_N}), false},
+        {"Escape", key_frame({KEY_ESCAPE}), false},
+        {"Cancel", test::click_frame(c.confirm_no_btn), false},
+        {"Y", key_frame({KEY_Y}), true},
+        {"Enter", key_frame({KEY_ENTER}), true},
+        {"Confirm", test::click_frame(c.confirm_yes_btn), true},
+    };
+    for (const auto& a : answers) {
+        win.show_help_overlay = true;
+        Frame_Input close_and_enter = close_frame();
+        close_and_enter.keys_pressed.set(KEY_ENTER);  // the dialog is not answered in the frame it opens
+        EXPECT_FALSE(run(close_and_enter).end_session) << a.answer;
+        EXPECT_TRUE(win.show_confirm_overlay) << a.answer;
+        EXPECT_FALSE(win.show_help_overlay) << a.answer;
+        EXPECT_EQ(win.pending_confirm_action, Pending_Confirm_Action::Leave_Session) << a.answer;
+        EXPECT_EQ(win.status_msg, "Confirm quit?") << a.answer;
+        EXPECT_EQ(run(a.in).end_session, a.ends) << a.answer;
+        EXPECT_FALSE(win.show_confirm_overlay) << a.answer;
+        if (!a.ends) {
+            EXPECT_EQ(win.status_msg, "Cancelled destructive action") << a.answer;
+        }
+        EXPECT_EQ(win.controller.state.story_idea, "typed") << a.answer;
+    }
+
+    win.is_dirty = false;
+    EXPECT_TRUE(run(close_frame()).end_session);
+    EXPECT_FALSE(win.show_confirm_overlay);
+}
+
+// SIGTERM ends even a dirty session at once, without the dialog: as the
+// termination watch records it, or as the window system's quit it becomes.
+TEST_F(Classic_Keys, TerminationEndsAtOnce) {
+    win.is_dirty = true;
+    request_termination();
+    const bool ended = run(test::classic_frame()).end_session;
+    clear_termination_request();
+    EXPECT_TRUE(ended);
+    Frame_Input quit = test::classic_frame();
+    quit.close_requested = true;
+    EXPECT_TRUE(run(quit).end_session);
+    EXPECT_FALSE(win.show_confirm_overlay);
 }
 
 TEST_F(Classic_Keys, ConfirmationCancelsAndConfirms) {
@@ -38,8 +104,7 @@ TEST_F(Classic_Keys, ConfirmationCancelsAndConfirms) {
     run(key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
     EXPECT_TRUE(win.show_confirm_overlay);
     EXPECT_EQ(win.status_msg, "Confirm reset?");
-    const classic::Classic_Frame_Step esc = run(key_frame({KEY_ESCAPE}));
-    EXPECT_FALSE(esc.end_session);
+    EXPECT_FALSE(run(key_frame({KEY_ESCAPE})).end_session);
     EXPECT_FALSE(win.show_confirm_overlay);
     EXPECT_EQ(win.status_msg, "Cancelled destructive action");
 
@@ -145,16 +210,6 @@ TEST_F(Classic_Keys, FunctionKeysWalkThePipelineToAnExport) {
     run(key_frame({KEY_S}, {KEY_LEFT_CONTROL}));
     EXPECT_EQ(win.status_msg, "Saved project: " + dir.file("comic.comic.json"));
     EXPECT_FALSE(win.is_dirty);
-}
-
-TEST_F(Classic_Keys, WheelOnPanelsClampsAndReports) {
-    run(key_frame({KEY_F5}));
-    run(key_frame({KEY_F6}));
-    Frame_Input up = test::classic_frame();
-    up.wheel = 1.0f;
-    run(up);
-    EXPECT_EQ(win.summary_opts.panel_cursor, 0);
-    EXPECT_EQ(win.status_msg, "Viewing panel 1/2");
 }
 
 }  // namespace

@@ -68,6 +68,10 @@ TEST(Classic_Summary, ScreenSummaryLinesByScreen) {
     Comic_State layouts = project(5, 2);
     for (int i = 1; i <= 5; ++i) layouts.page_layouts.push_back(Page_Layout{i, "grid-" + std::to_string(i), {}, 0, 0});
     layouts.page_layouts[4].panels.resize(3);
+    Comic_State many = layouts;
+    for (int i = 6; i <= 7; ++i) many.page_layouts.push_back(Page_Layout{i, "grid-" + std::to_string(i), {}, 0, 0});
+    Summary_View_Options all;
+    all.layout_show_all = true;
     Summary_View_Options top;
     Summary_View_Options all_desc;
     all_desc.layout_show_all = true;
@@ -101,6 +105,9 @@ TEST(Classic_Summary, ScreenSummaryLinesByScreen) {
         {"layout all, last first", layouts, App_Screen::Layout, all_desc,
          {"Layout pages: 5", "Page size: A4", "- P5: grid-5 (3)", "- P4: grid-4 (0)", "- P3: grid-3 (0)",
           "- P2: grid-2 (0)", "- P1: grid-1 (0)"}},
+        {"layout all stops at the card's last row", many, App_Screen::Layout, all,
+         {"Layout pages: 7", "Page size: A4", "- P1: grid-1 (0)", "- P2: grid-2 (0)", "- P3: grid-3 (0)",
+          "- P4: grid-4 (0)", "- P5: grid-5 (3)"}},
         {"layout none", empty, App_Screen::Layout, top,
          {"Layout pages: 0", "Page size: A4", "No layouts yet. Use Layout Auto after panels are ready."}},
         {"export blocked", layouts, App_Screen::Export, top,
@@ -141,9 +148,15 @@ TEST(Classic_Summary, LinesSitWhereTheCardPlacesThem) {
     const View_Line genre = screen_summary_lines(story, "", 300, 760, 640, {})[1];
     EXPECT_EQ(genre.color.r + genre.color.g + genre.color.b, 240);
 
-    // The counters move right with the card but never left of x + 210.
-    EXPECT_EQ(screen_summary_chips(new_initial_state(), 300, 760, 640)[0].x, 300 + 640 - 258);
+    // The counters move right with the card, ending inside its right edge
+    // (x - 18 + w), but never left of x + 210.
+    const auto chips = screen_summary_chips(new_initial_state(), 300, 760, 640);
+    EXPECT_EQ(chips[0].x, 300 + 640 - 278);
+    EXPECT_LE(chips[2].x + 80, 300 - 18 + 640 - 8);
     EXPECT_EQ(screen_summary_chips(new_initial_state(), 300, 760, 400)[2].x, 300 + 210 + 172);
+    // Four readiness chips fill a narrow status card without passing its edge.
+    EXPECT_EQ(readiness_chip_width(600), 120);
+    EXPECT_EQ(readiness_chip_width(452), 108);
 }
 
 TEST(Classic_Summary, ReadinessFollowsTheStages) {

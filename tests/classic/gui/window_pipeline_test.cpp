@@ -10,6 +10,7 @@
 #include <string>
 
 #include "classic/gui/controls.h"
+#include "classic/gui/summary_views.h"
 #include "classic/gui/window_state.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
@@ -105,8 +106,9 @@ TEST(Classic_Window_Pipeline, WalksToEveryExportWithMouseAndKeys) {
     EXPECT_NE(read_file(dir.file("gui_project.comic.json")).find("A lighthouse keeper meets a storm"),
               std::string::npos);
 
-    const int sy = fv.lower_y - 126;  // the status card's text
-    auto chip = [&](int i) { return 300 + 126 * i + 110; };
+    const int sy = fv.lower_y - classic::STATUS_CARD_ABOVE + 14;  // the status card's text
+    const int chip_w = classic::readiness_chip_width(fv.status_w - 36);
+    auto chip = [&](int i) { return 300 + (chip_w + 6) * i + chip_w - 10; };
     const Pixel_Case cases[] = {
         {"story.png", 20, 500, "srgb(18,18,24)", "sidebar"},
         {"story.png", 454, 36, "srgb(36,36,48)", "Script marker not done"},

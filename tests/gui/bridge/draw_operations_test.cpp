@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "gui/bridge/clay_bridge.h"
 #include "gui/bridge/draw_operations.h"
 
@@ -89,6 +91,8 @@ struct Draw_Case {
     Render_Command command;
     std::vector<std::string> ops;
 };
+
+void PrintTo(const Draw_Case& c, std::ostream* os) { *os << c.name; }
 
 const Draw_Case draw_cases[] = {
     {"square rectangle rounded to whole pixels, halves away from zero",

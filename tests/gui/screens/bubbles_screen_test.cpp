@@ -174,7 +174,9 @@ TEST_F(Bubbles_Screen, TheBubbleListScrollsWhenItsRowsDoNotFit) {
     EXPECT_LE(editor.y + editor.height, workspace.y + workspace.height);
     EXPECT_TRUE(f().has("BottomBar"));
     EXPECT_GE(f().box("BottomBar").y, workspace.y + workspace.height);
-    EXPECT_GT(f().box("bubble_row_59").y, list.y + list.height) << "the last rows lie below the visible part";
+    // The last rows lie below the visible part: they are not even declared.
+    EXPECT_TRUE(f().has("bubble_row_0"));
+    EXPECT_FALSE(f().has("bubble_row_59"));
 }
 
 TEST(Bubble_Type_Colors, DependOnlyOnTheFlag) {

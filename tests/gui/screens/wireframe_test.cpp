@@ -40,7 +40,7 @@ TEST(Wireframe_Geometry, ASquarePageInATallSlotIsLimitedByTheWidth) {
 }
 
 TEST(Wireframe_Geometry, APageWithoutSizeTakesTheDefaultAspect) {
-    for (const Page_Layout page : {Page_Layout{.width = 0, .height = 3508}, Page_Layout{.width = 2480, .height = -1}}) {
+    for (const Page_Layout& page : {Page_Layout{.width = 0, .height = 3508}, Page_Layout{.width = 2480, .height = -1}}) {
         const Rectangle r = wireframe_page_rect(page, {0, 0, 416, 216});
         EXPECT_NEAR(r.height, 200.0f, EPS);
         EXPECT_NEAR(r.width, 200.0f * 0.707f, EPS);
@@ -108,7 +108,7 @@ TEST(Wireframe_Cells, EachPatternAtTwoWindowSizes) {
                               "webtoon-scroll", "western-3x3",  "dialogue-heavy", "cinematic-widescreen"};
     for (const char* pattern : patterns) {
         std::vector<float> page_widths;
-        for (const auto [w, h] : {std::pair{1280, 800}, std::pair{1920, 1200}}) {
+        for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{1920, 1200}}) {
             SCOPED_TRACE(std::string(pattern) + " at " + std::to_string(w) + "x" + std::to_string(h));
             Layout_Frames f(one_page_of(pattern), w, h);
             f.frame(2);

@@ -1,0 +1,187 @@
+// The classic window on common screens: from 1280x720 up every control can
+// be reached (a low window scrolls the main column with the wheel, clicks
+// landing on what shows there), and no control covers another's.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "classic/gui/controls.h"
+#include "classic/gui/summary_views.h"
+#include "classic_frames.h"
+
+namespace inkloom {
+namespace {
+
+using classic::build_controls;
+using classic::Classic_Controls;
+using classic::Classic_Frame_Values;
+using classic::frame_geometry;
+
+struct Named {
+    const char* name;
+    Rectangle r;
+};
+
+// The controls one screen shows, the panel card's included; the sidebar's
+// and the header's stay in place and are left out.
+std::vector<Named> main_controls(const Classic_Controls& c, App_Screen screen, const Comic_State& state,
+                                 const Classic_Frame_Values& fv) {
+    std::vector<Named> out = {
+        {"idea", c.idea_rec}, {"genre", c.genre_rec}, {"audience", c.audience_rec}, {"export", c.export_rec},
+        {"project", c.project_rec}, {"copy export", c.export_copy_btn}, {"preset", c.export_preset_btn},
+        {"fix export", c.path_fix_btn}, {"fix project", c.project_fix_btn}, {"from export", c.project_from_export_btn},
+        {"from project", c.export_project_btn}, {"pdf", c.pdf_format_btn}, {"png", c.png_format_btn},
+        {"cbz", c.cbz_format_btn}, {"local", c.script_src_local_btn}, {"deepseek", c.script_src_deepseek_btn},
+        {"new", c.new_btn}, {"script", c.script_btn}, {"panels", c.panels_btn}, {"layout", c.layout_btn},
+        {"export btn", c.export_btn}, {"save", c.save_btn}, {"open", c.open_btn}, {"next", c.next_btn},
+        {"auto", c.auto_btn}, {"auto save", c.auto_save_btn}, {"autosave", c.autosave_btn},
+        {"interval", c.autosave_rec}, {"15", c.autosave_15_btn}, {"30", c.autosave_30_btn}, {"60", c.autosave_60_btn},
+        {"help", c.help_btn}, {"clear field", c.clear_field_btn}, {"reset helpers", c.reset_helpers_btn},
+        {"P", c.path_fix_project_status_btn}, {"E", c.path_fix_export_status_btn}, {"PE", c.path_fix_all_status_btn},
+    };
+    if (screen == App_Screen::Script || screen == App_Screen::Panels) {
+        out.push_back({"prev", c.summary_prev_btn});
+        out.push_back({"next step", c.summary_next_btn});
+    }
+    if (screen == App_Screen::Script || screen == App_Screen::Layout) {
+        out.push_back({"show", c.summary_show_btn});
+        out.push_back({"sort", c.summary_sort_btn});
+    }
+    if (screen == App_Screen::Script) {
+        out.push_back({"copy page", c.script_copy_page_btn});
+        out.push_back({"copy all", c.script_copy_all_btn});
+    } else if (screen == App_Screen::Panels) {
+        const classic::Panels_Detail card =
+            classic::panels_detail_view(state, fv.log_x, fv.lower_y, fv.detail_w, classic::DETAIL_CARD_H, 0);
+        out.push_back({"generate", card.retry_btn});
+        for (const classic::Panel_Row& row : card.rows) out.push_back({"panel row", row.rect});
+    } else {
+        for (const Rectangle& r : {c.log_reset_btn, c.report_file_btn, c.log_copy_btn, c.diag_file_btn,
+                                   c.status_copy_btn, c.log_clear_btn, c.diag_copy_btn}) {
+            out.push_back({"log button", r});
+        }
+    }
+    return out;
+}
+
+bool shows_whole(const Rectangle& r, const Classic_Frame_Values& fv) {
+    return r.y >= static_cast<float>(classic::HEADER_H) && r.y + r.height <= static_cast<float>(fv.screen_h) &&
+           r.x + r.width <= static_cast<float>(fv.screen_w - 20);
+}
+
+using Classic_Scroll = test::Classic_Frame_Test;
+
+// On every screen size from 1280x720 up and every screen, each control
+// shows whole at the top or the end of the scroll, and no two overlap.
+TEST_F(Classic_Scroll, EveryControlShowsAndNoneCoversAnother) {
+    click(controls().script_btn);
+    click(controls().panels_btn);
+    const Comic_State& state = win.controller.state;
+    const struct {
+        int w, h;
+    } sizes[] = {{1280, 720}, {1280, 800}, {1366, 768}, {1280, 1024}, {1920, 1080}};
+    for (const auto& size : sizes) {
+        const Classic_Frame_Values top = frame_geometry(size.w, size.h, 0);
+        const Classic_Frame_Values end = frame_geometry(size.w, size.h, top.max_scroll);
+        for (App_Screen screen : {App_Screen::Story, App_Screen::Script, App_Screen::Panels, App_Screen::Layout}) {
+            const std::vector<Named> at_top = main_controls(build_controls(top), screen, state, top);
+            const std::vector<Named> at_end = main_controls(build_controls(end), screen, state, end);
+            ASSERT_EQ(at_top.size(), at_end.size());
+            for (std::size_t i = 0; i < at_top.size(); ++i) {
+                EXPECT_TRUE(shows_whole(at_top[i].r, top) || shows_whole(at_end[i].r, end))
+                    << size.w << "x" << size.h << " " << at_top[i].name;
+                for (std::size_t j = i + 1; j < at_top.size(); ++j) {
+                    EXPECT_FALSE(CheckCollisionRecs(at_top[i].r, at_top[j].r))
+                        << size.w << "x" << size.h << " " << at_top[i].name << " / " << at_top[j].name;
+                }
+            }
+        }
+        if (size.h >= 1024) {
+            EXPECT_EQ(top.max_scroll, 0) << size.w << "x" << size.h;
+        }
+    }
+}
+
+Frame_Input wheel_at(float x, float y, float notches, int w, int h) {
+    Frame_Input in = test::classic_frame(w, h);
+    in.mouse_x = x;
+    in.mouse_y = y;
+    in.wheel = notches;
+    return in;
+}
+
+// The wheel scrolls a low window's main column within its range; a click
+// lands on the control that shows under the pointer, never on one scrolled
+// under the header; a field picked by key is brought into view.
+TEST_F(Classic_Scroll, WheelScrollsAndClicksFollowTheScroll) {
+    const int w = 1280;
+    const int h = 720;
+    const int max_scroll = frame_geometry(w, h).max_scroll;
+    run(wheel_at(700, 300, -2.0f, w, h));
+    EXPECT_EQ(win.main_scroll, 2 * classic::SCROLL_STEP);
+    run(wheel_at(700, 300, -100.0f, w, h));
+    EXPECT_EQ(win.main_scroll, max_scroll);
+
+    // Scrolled to the end: the action log's Clear button shows and works.
+    const Classic_Controls end = build_controls(frame_geometry(w, h, max_scroll));
+    run(test::click_frame(end.log_clear_btn, w, h));
+    EXPECT_EQ(win.status_msg, "Action log cleared");
+    // The idea field lies under the header now: a click there does not select it.
+    win.selected_field = 2;
+    ASSERT_LT(end.idea_rec.y + end.idea_rec.height, classic::HEADER_H);
+    Frame_Input under_header = test::classic_frame(w, h);
+    under_header.mouse_x = end.idea_rec.x + 10;
+    under_header.mouse_y = static_cast<float>(classic::HEADER_H - 2);
+    under_header.left_pressed = true;
+    run(under_header);
+    EXPECT_EQ(win.selected_field, 2);
+
+    // F1 picks the idea field and scrolls it back into view.
+    Frame_Input f1 = test::classic_frame(w, h);
+    f1.keys_pressed.set(KEY_F1);
+    run(f1);
+    EXPECT_EQ(win.selected_field, 0);
+    const Classic_Controls now = build_controls(frame_geometry(w, h, win.main_scroll));
+    EXPECT_GE(now.idea_rec.y, classic::HEADER_H);
+
+    run(wheel_at(700, 300, 100.0f, w, h));
+    EXPECT_EQ(win.main_scroll, 0);
+    // A taller window has nothing to scroll.
+    run(wheel_at(700, 300, -3.0f, 1280, 1024));
+    EXPECT_EQ(win.main_scroll, 0);
+}
+
+// On the Panels screen the wheel moves the panel cursor over the panel card
+// (anywhere when nothing scrolls) and scrolls the main column elsewhere.
+TEST_F(Classic_Scroll, WheelOnPanelsMovesTheCursorOverItsCard) {
+    click(controls().script_btn);
+    click(controls().panels_btn);
+    ASSERT_EQ(win.controller.active_screen, App_Screen::Panels);
+    const int w = 1280;
+    const int h = 720;
+
+    run(wheel_at(700, 300, -100.0f, w, h));
+    const Classic_Frame_Values end = frame_geometry(w, h, 100000);
+    EXPECT_EQ(win.main_scroll, end.max_scroll);
+    EXPECT_EQ(win.summary_opts.panel_cursor, 0);
+
+    const float card_x = static_cast<float>(end.log_x + 40);
+    const float card_y = static_cast<float>(end.lower_y + 100);
+    run(wheel_at(card_x, card_y, -1.0f, w, h));
+    EXPECT_EQ(win.summary_opts.panel_cursor, 1);
+    EXPECT_EQ(win.status_msg, "Viewing panel 2/2");
+    EXPECT_EQ(win.main_scroll, end.max_scroll);
+    run(wheel_at(card_x, card_y, 1.0f, w, h));
+    EXPECT_EQ(win.summary_opts.panel_cursor, 0);
+
+    // Up at the first panel on a window where all shows: the cursor stays and is reported.
+    win.status_msg.clear();
+    run(wheel_at(-1, -1, 1.0f, 1280, 1024));
+    EXPECT_EQ(win.summary_opts.panel_cursor, 0);
+    EXPECT_EQ(win.status_msg, "Viewing panel 1/2");
+}
+
+}  // namespace
+}  // namespace inkloom
