@@ -110,6 +110,7 @@ void refill_autosave_field(GUI_App_State& app, std::int64_t autosave_secs) {
 
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
     frame_arena().clear();
+    begin_panel_texture_frame(app.panel_textures);
     Frame_Step step;
     Frame_Values& fv = step.values;
 
