@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Times the program's export of a 20-page, 84-panel A4 comic against a plain
-# script that does only the unavoidable work, all in one hyperfine run, and
-# prints the ratios of wall time and CPU time (user + system, children
-# included).
+# Times the program's export of a 20-page, 84-panel A4 comic of photo-like
+# panels against a plain parallel script of the same commands, and prints
+# the ratios of wall time and CPU time (user + system, children included).
 #
 # The comic is built offline: twelve photo-like 1024 x 1024 panel images (as
 # the image service sends them) and a project file whose pages hold four or
-# five panels each. The plain script draws each page with one ImageMagick call
-# (resizing and composing that page's panels in the one call), one page
-# after another, then makes the PDF with one img2pdf; for CBZ each page goes
-# straight to JPEG and python3's zipfile stores the pages.
+# five panels each. The plain script runs, for each page, the ImageMagick
+# call the program makes (resizing and composing that page's panels in one
+# call, with the program's thread cap and GLIBC_TUNABLES), as many pages at
+# once as the program draws (xargs -P), but leaves the page encoding at
+# ImageMagick's defaults: PNG at its default zlib level, JPEG at quality 90
+# (which keeps the chroma whole). Then one img2pdf for the PDF (at its
+# defaults, which decode every page to look for an EXIF orientation; the
+# program's pages have none and it tells img2pdf so), or python3's zipfile
+# for the CBZ, as the program does. Runs of the program and of the
+# script alternate, so that a busy machine weighs on both alike.
+#
+# Checked on the way: the program's pages are pixel for pixel the plain
+# script's (compare -metric AE over the pages of a PNG export), and its CBZ
+# pages are 4:2:0 JPEGs.
 #
 # Usage: bench/export_bench.sh [RUNS]     (default 3 runs of each command)
 #   INKLOOM   the program (default: build/inkloom of this tree)
@@ -19,12 +28,16 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 program=${INKLOOM:-$repo/build/inkloom}
 runs=${1:-3}
-for tool in hyperfine img2pdf python3; do
+for tool in img2pdf python3 xargs unzip identify compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "export_bench: $tool is missing (bash scripts/setup.sh installs it)" >&2
         exit 1
     fi
 done
+if [ ! -x /usr/bin/time ]; then
+    echo "export_bench: /usr/bin/time is missing (Debian package time)" >&2
+    exit 1
+fi
 # ImageMagick as the program runs it: magick when there is one, else convert.
 im=$(command -v magick || command -v convert || true)
 if [ -z "$im" ]; then
@@ -45,15 +58,25 @@ else
 fi
 mkdir -p "$work/images" "$work/out" "$work/plain"
 
+# As the program draws pages: as many at once as there are cores (at most 8
+# and at most the pages), the cores left over as ImageMagick threads.
+cores=$(nproc)
+pages=20
+workers=$(( cores < 8 ? cores : 8 ))
+workers=$(( workers < pages ? workers : pages ))
+threads=$(( cores / workers )); [ "$threads" -ge 1 ] || threads=1
+# The GLIBC_TUNABLES the program gives each of its ImageMagick calls.
+tunables="glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=268435456"
+
 echo "export_bench: making the panel images and the project in $work"
-seq 1 12 | xargs -P "$(nproc)" -I{} \
+seq 1 12 | xargs -P "$cores" -I{} \
     "$im" -seed {} -size 1024x1024 plasma:fractal -blur 0x1 -quality 92 "$work/images/panel_{}.jpg"
 
 # The project file, and the plain script's page commands from the same cells.
-python3 - "$work" "$im" <<'PYTHON'
+python3 - "$work" "$im" "$threads" "$pages" <<'PYTHON'
 import json, os, sys
 
-work, im = sys.argv[1], sys.argv[2]
+work, im, threads, page_count = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 W, H = 2480, 3508                      # A4 at 300 dpi, as the export draws it
 GRID = [(0.02, 0.02, 0.47, 0.47), (0.51, 0.02, 0.47, 0.47),
         (0.02, 0.51, 0.47, 0.47), (0.51, 0.51, 0.47, 0.47)]
@@ -61,7 +84,7 @@ FIVE = [(0.02, 0.02, 0.47, 0.3), (0.51, 0.02, 0.47, 0.3), (0.02, 0.34, 0.96, 0.3
         (0.02, 0.66, 0.47, 0.32), (0.51, 0.66, 0.47, 0.32)]
 pages, layouts, images = [], [], {}
 number = 0
-for p in range(20):
+for p in range(page_count):
     cells = FIVE if p % 5 == 4 else GRID        # 16 pages of 4 panels, 4 of 5: 84 panels
     panels, placed = [], []
     for k, cell in enumerate(cells):
@@ -88,63 +111,127 @@ def f32(v):
 def px(frac, side):
     return int(f32(f32(frac) * side))
 
+# The program's call for a page of JPEG panels (read as possibly CMYK, so
+# turned into sRGB), without its own encoding settings.
 def page_words(layout):
-    words = ["-size", "%dx%d" % (W, H), "xc:white"]
+    words = [im, "-limit", "thread", threads, "-size", "%dx%d" % (W, H), "xc:white"]
     for panel in layout["panels"]:
         c = panel["layout_cell"]
         x, y = px(c["x"], W) + 4, px(c["y"], H) + 4
         w, h = px(c["w"], W) - 8, px(c["h"], H) - 8
         src = images[panel["panel_id"]]["url"][len("file://"):]
-        words += ["(", src, "-resize", "%dx%d!" % (w, h), ")", "-geometry", "+%d+%d" % (x, y), "-composite"]
+        words += ["(", src, "-resize", "%dx%d!" % (w, h), "-colorspace", "sRGB", ")",
+                  "-geometry", "+%d+%d" % (x, y), "-composite"]
     return words
 
 def quoted(word):
     return "'" + word.replace("'", "'\\''") + "'"
 
 plain = os.path.join(work, "plain")
-pdf = ["#!/bin/sh", "set -e", "d=%s" % quoted(plain)]
-cbz = ["#!/bin/sh", "set -e", "d=%s" % quoted(plain), "rm -rf \"$d/cbz\"; mkdir \"$d/cbz\""]
-for i, layout in enumerate(layouts):
-    words = " ".join(quoted(w) for w in page_words(layout))
-    pdf.append("%s %s \"PNG24:$d/page_%03d.png\"" % (im, words, i + 1))
-    cbz.append("%s %s -quality 90 \"$d/cbz/page_%03d.jpg\"" % (im, words, i + 1))
-pdf.append("img2pdf --imgsize 300dpix300dpi -o \"$d/plain.pdf\" " +
-           " ".join("\"$d/page_%03d.png\"" % (i + 1) for i in range(len(layouts))))
-cbz.append("printf '<ComicInfo><PageCount>20</PageCount></ComicInfo>\\n' > \"$d/cbz/ComicInfo.xml\"")
-cbz.append("python3 -c 'import os,sys,zipfile\n"
-           "z=zipfile.ZipFile(sys.argv[1],\"w\")\n"
-           "for n in sorted(os.listdir(sys.argv[2])): z.write(os.path.join(sys.argv[2],n),n)' "
-           "\"$d/plain.cbz\" \"$d/cbz\"")
-for name, lines in (("plain_pdf.sh", pdf), ("plain_cbz.sh", cbz)):
-    with open(os.path.join(work, name), "w") as f:
-        f.write("\n".join(lines) + "\n")
+os.makedirs(os.path.join(plain, "cbz"), exist_ok=True)
+# One small sh script per page and format: the page's whole command.
+for fmt in ("pdf", "cbz"):
+    folder = os.path.join(work, "pages_" + fmt)
+    os.makedirs(folder, exist_ok=True)
+    for i, layout in enumerate(layouts):
+        if fmt == "pdf":
+            tail = ["PNG24:%s/page_%03d.png" % (plain, i + 1)]
+        else:
+            tail = ["-depth", "8", "-quality", "90", "JPEG:%s/cbz/page_%03d.jpg" % (plain, i + 1)]
+        with open(os.path.join(folder, "page_%03d.sh" % (i + 1)), "w") as f:
+            f.write(" ".join(quoted(w) for w in page_words(layout) + tail) + "\n")
 PYTHON
 
+page_list=$(seq -f "$work/plain/page_%03g.png" 1 "$pages" | tr '\n' ' ')
+cat > "$work/plain_pdf.sh" <<EOF
+#!/bin/sh
+set -e
+export GLIBC_TUNABLES='$tunables'
+ls '$work/pages_pdf/'*.sh | xargs -P $workers -n 1 sh
+unset GLIBC_TUNABLES
+img2pdf --imgsize 300dpix300dpi -o '$work/plain/plain.pdf' -- $page_list
+EOF
+cat > "$work/plain_cbz.sh" <<EOF
+#!/bin/sh
+set -e
+export GLIBC_TUNABLES='$tunables'
+ls '$work/pages_cbz/'*.sh | xargs -P $workers -n 1 sh
+unset GLIBC_TUNABLES
+printf '<ComicInfo><PageCount>$pages</PageCount></ComicInfo>\n' > '$work/plain/cbz/ComicInfo.xml'
+python3 -c 'import os,sys,zipfile
+with zipfile.ZipFile(sys.argv[1],"w",zipfile.ZIP_DEFLATED) as z:
+  for n in sorted(os.listdir(sys.argv[2])):
+    z.write(os.path.join(sys.argv[2],n),n,compress_type=zipfile.ZIP_STORED if n.endswith(".jpg") else zipfile.ZIP_DEFLATED)' \
+    '$work/plain/plain.cbz' '$work/plain/cbz'
+EOF
+
 # The program's console, offline: open the project, export it, quit. A
-# failed command ends it with status 1, which stops hyperfine.
+# failed command ends it with status 1.
 cat > "$work/inkloom_export.sh" <<EOF
 #!/bin/sh
-printf 'open %s\nexport %s %s\nquit\n' "$work/project.json" "\$1" "$work/out/comic.\$1" |
+printf 'open %s\nexport %s %s\nquit\n' "$work/project.json" "\$1" "$work/out/comic.\$2" |
     env -u DEEPSEEK_API_KEY -u FAL_API_KEY "$program" tui > "$work/out/console-\$1.log"
 EOF
 
-hyperfine --runs "$runs" --export-json "$work/times.json" \
-    -n "inkloom export pdf" "sh '$work/inkloom_export.sh' pdf" \
-    -n "plain script pdf" "sh '$work/plain_pdf.sh'" \
-    -n "inkloom export cbz" "sh '$work/inkloom_export.sh' cbz" \
-    -n "plain script cbz" "sh '$work/plain_cbz.sh'"
+# One timed run: "wall user system" of the command and its children.
+timed() {
+    local out
+    out=$(/usr/bin/time -f '%e %U %S' sh "$@" 2>&1 >/dev/null | tail -n 1)
+    case $out in
+        *[!0-9.\ ]*|'') echo "export_bench: run failed: $* ($out)" >&2; exit 1 ;;
+    esac
+    echo "$out"
+}
 
-python3 - "$work/times.json" <<'PYTHON'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+echo "export_bench: checking the pages against the plain script's"
+sh "$work/plain_pdf.sh"
+sh "$work/inkloom_export.sh" png zip
+mkdir -p "$work/out/png"
+unzip -q -o "$work/out/comic.zip" -d "$work/out/png"
+for i in $(seq -f "%03g" 1 "$pages"); do
+    differ=$(compare -metric AE "$work/plain/page_$i.png" "$work/out/png/page_$i.png" null: 2>&1 || true)
+    if [ "$differ" != 0 ]; then
+        echo "export_bench: page $i differs from the plain script's in $differ pixels" >&2
+        exit 1
+    fi
+done
+echo "export_bench: all $pages pages pixel for pixel the same (compare -metric AE: 0)"
+
+echo "export_bench: $runs alternating runs of each, $workers pages at once, $threads ImageMagick thread(s) each"
+: > "$work/times.txt"
+for run in $(seq 1 "$runs"); do
+    for fmt in pdf cbz; do
+        # The order within a pair alternates too.
+        if [ $((run % 2)) = 1 ]; then
+            echo "$fmt inkloom $(timed "$work/inkloom_export.sh" "$fmt" "$fmt")" >> "$work/times.txt"
+            echo "$fmt plain $(timed "$work/plain_$fmt.sh")" >> "$work/times.txt"
+        else
+            echo "$fmt plain $(timed "$work/plain_$fmt.sh")" >> "$work/times.txt"
+            echo "$fmt inkloom $(timed "$work/inkloom_export.sh" "$fmt" "$fmt")" >> "$work/times.txt"
+        fi
+    done
+done
+
+cbz_sampling=$(unzip -p "$work/out/comic.cbz" page_001.jpg > "$work/out/page_001.jpg" &&
+               identify -format '%[jpeg:sampling-factor]' "$work/out/page_001.jpg")
+
+python3 - "$work" "$cbz_sampling" <<'PYTHON'
+import os, statistics, sys
+work, sampling = sys.argv[1], sys.argv[2]
+runs = {}
+for line in open(os.path.join(work, "times.txt")):
+    fmt, who, wall, user, system = line.split()
+    runs.setdefault((fmt, who), []).append((float(wall), float(user) + float(system)))
+def size(path):
+    return os.path.getsize(os.path.join(work, path)) / 1e6
 print()
-print("format  wall (export / plain)         CPU (export / plain)")
+print("format  wall, median (export / plain)    CPU, median (export / plain)")
 for fmt in ("pdf", "cbz"):
-    mine, plain = results["inkloom export " + fmt], results["plain script " + fmt]
-    wall = mine["mean"] / plain["mean"]
-    cpu_mine = mine["user"] + mine["system"]
-    cpu_plain = plain["user"] + plain["system"]
-    print("%-6s  %5.1f s / %5.1f s = %.2f     %6.1f s / %6.1f s = %.2f" %
-          (fmt, mine["mean"], plain["mean"], wall, cpu_mine, cpu_plain, cpu_mine / cpu_plain))
-print("targets: wall at most 0.35, CPU at most 1.05 (on an 8-core machine)")
+    mine, plain = runs[(fmt, "inkloom")], runs[(fmt, "plain")]
+    wm, wp = statistics.median(w for w, _ in mine), statistics.median(w for w, _ in plain)
+    cm, cp = statistics.median(c for _, c in mine), statistics.median(c for _, c in plain)
+    print("%-6s  %5.1f s / %5.1f s = %.2f        %6.1f s / %6.1f s = %.2f" % (fmt, wm, wp, wm / wp, cm, cp, cm / cp))
+print("sizes: PDF %.1f MB (plain %.1f MB), CBZ %.1f MB (plain %.1f MB); CBZ JPEG chroma %s" %
+      (size("out/comic.pdf"), size("plain/plain.pdf"), size("out/comic.cbz"), size("plain/plain.cbz"), sampling))
+print("target: the PDF at most 0.40 of the plain script's wall and CPU time")
 PYTHON

@@ -21,16 +21,33 @@
 // BM_WholeFrameLongIdea: the same comic's Story screen with a 2 MB story
 // idea being typed into, the part the text box shows worked out too: its
 // time should stay that of the 20-page Story screen, whatever the idea's length.
+//
+// BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
+// editor open on a 1024 x 1024 panel image: the frame's update, the editor's
+// input step, the draw operations and the editor's canvas brought up to
+// date, which uploads nothing while nothing changes (counter canvas_uploads).
+//
+// BM_DrawnFrame/editor:0|1: whole frames drawn in a real window (run the
+// program under xvfb-run; without a display these two are skipped), the
+// Panels screen of the comic with real panel images, without (0) and with (1)
+// the panel editor open, as fast as they can be drawn. CPU time is the whole
+// process's: with software GL the rasteriser's threads are in it.
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/console_panels.h"
 #include "core/layout.h"
 #include "core/state.h"
+#include "editor/editor_render.h"
+#include "editor/panel_editor.h"
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/bridge/draw_operations.h"
@@ -39,6 +56,7 @@
 #include "gui/runtime.h"
 #include "gui/text_fields.h"
 #include "gui/texture_cache.h"
+#include "gui/window.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/profile.h"
 
@@ -167,6 +185,39 @@ void unload_glyphs(Glyph_Font& g) {
     g = {};
 }
 
+// The comic's panels shown with real image files, photo-like, 1024 x 1024,
+// written into a folder of the bench's own (removed at the end).
+struct Bench_Images {
+    Bench_Images() {
+        std::string pattern = (std::getenv("TMPDIR") != nullptr ? std::string(std::getenv("TMPDIR")) : "/tmp") +
+                              "/inkloom-frame-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        dir = pattern;
+        SetTraceLogLevel(LOG_ERROR);
+        for (int i = 0; i < 6; ++i) {
+            Image image = GenImagePerlinNoise(1024, 1024, i * 97, i * 31, 4.0f);
+            ImageColorTint(&image, Color{static_cast<unsigned char>(120 + 20 * i), 180, 220, 255});
+            files.push_back(dir + "/panel_" + std::to_string(i) + ".png");
+            ExportImage(image, files.back().c_str());
+            UnloadImage(image);
+        }
+    }
+    ~Bench_Images() {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    Bench_Images(const Bench_Images&) = delete;
+    Bench_Images& operator=(const Bench_Images&) = delete;
+
+    // Points every panel image of the state at one of the files.
+    void show_in(Comic_State& state) const {
+        std::size_t i = 0;
+        for (auto& [id, image] : state.panel_images) image.url = "file://" + files[i++ % files.size()];
+    }
+
+    std::string dir;
+    std::vector<std::string> files;
+};
+
 // Whole frames of the project on one screen, as the window runs them: the
 // update, the layout and the draw operations; per_frame adds what else the
 // window works out each frame before it draws.
@@ -257,5 +308,100 @@ void BM_WholeFrameLongIdea(benchmark::State& bench) {
     bench.counters["box_bytes"] = static_cast<double>(shown);
 }
 BENCHMARK(BM_WholeFrameLongIdea)->Unit(benchmark::kMicrosecond);
+
+// Canvas uploads that reach no GPU, counted.
+int canvas_uploads = 0;
+const Canvas_Uploads counted_uploads{
+    [](const Rgba_Image& canvas) {
+        ++canvas_uploads;
+        return Texture2D{.id = 1, .width = canvas.width, .height = canvas.height, .mipmaps = 1, .format = 7};
+    },
+    [](Texture2D, const Rgba_Image&) { ++canvas_uploads; },
+};
+
+void BM_WholeFrameEditorOpen(benchmark::State& bench) {
+    const Bench_Images images;
+    Comic_State comic = twenty_page_comic();
+    images.show_in(comic);
+    const std::string panel = comic.panel_images.begin()->first;
+    Frame_Input in;
+    in.screen_w = 1280;
+    in.screen_h = 800;
+    in.dt = 1.0f / 60.0f;
+    in.mouse_x = 640;
+    in.mouse_y = 400;
+    bool opened = false;
+    run_whole_frames(bench, std::move(comic), App_Screen::Panels, [&](GUI_App_State& app) {
+        if (!opened) {
+            // Opened once, untimed; from the next frame on the screen is the editor's.
+            bench.PauseTiming();
+            opened = editor_open(app, panel);
+            editor_sync_textures(app.editor, counted_uploads);
+            canvas_uploads = 0;
+            bench.ResumeTiming();
+            return;
+        }
+        pen_tablet_poll(app.pen, in);
+        editor_update(app, in);
+        editor_sync_textures(app.editor, counted_uploads);
+    });
+    if (!opened) bench.SkipWithError("the editor did not open on the panel image");
+    bench.counters["canvas_uploads"] = canvas_uploads;
+}
+BENCHMARK(BM_WholeFrameEditorOpen)->Unit(benchmark::kMicrosecond);
+
+// The desktop window, opened once for the drawn cases and closed at exit.
+bool bench_window_open() {
+    static const bool opened = [] {
+        if (!is_ok(open_desktop_window())) return false;
+        SetTargetFPS(0);  // frames as fast as they can be drawn
+        gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
+        std::atexit([] {
+            gui::clay_shutdown();
+            close_desktop_window();
+        });
+        return true;
+    }();
+    return opened;
+}
+
+void BM_DrawnFrame(benchmark::State& bench) {
+    if (std::getenv("DISPLAY") == nullptr || !bench_window_open()) {
+        bench.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    const Desktop_Platform before = install_desktop_platform(window_platform());
+    const Bench_Images images;
+    Comic_State comic = twenty_page_comic();
+    images.show_in(comic);
+    GUI_App_State app = new_gui_app_state(std::move(comic), 0.0);
+    app.controller.active_screen = App_Screen::Panels;
+    if (bench.range(0) == 1 && !editor_open(app, app.controller.state.panel_images.begin()->first)) {
+        bench.SkipWithError("the editor did not open on the panel image");
+    }
+    Frame_Input in;
+    in.screen_w = GetScreenWidth();
+    in.screen_h = GetScreenHeight();
+    in.dt = 1.0f / 60.0f;
+    in.mouse_x = static_cast<float>(in.screen_w) / 2;
+    in.mouse_y = static_cast<float>(in.screen_h) / 2;
+    for (int warm = 0; warm < 10; ++warm) frame_draw(app, in, frame_update(app, in, nullptr));
+    for (auto _ : bench) {
+        const Frame_Step step = frame_update(app, in, nullptr);
+        frame_draw(app, in, step);
+    }
+    bench.counters["screen_w"] = in.screen_w;
+    bench.counters["screen_h"] = in.screen_h;
+    editor_close(app);
+    unload_panel_textures(app.panel_textures);
+    install_desktop_platform(before);
+}
+BENCHMARK(BM_DrawnFrame)
+    ->ArgName("editor")
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -159,6 +159,8 @@ int declare_busy_screen(const Labels& labels) {
     return elements + 5;
 }
 
+// The pointer moves over the screen, as it does while the user works: hover
+// looks change, the layout stays.
 void BM_LayoutBusyScreen(benchmark::State& state) {
     Bench_Context ctx;
     const Labels labels;
@@ -181,6 +183,31 @@ void BM_LayoutBusyScreen(benchmark::State& state) {
     state.counters["arena_bytes"] = static_cast<double>(min_memory_size());
 }
 BENCHMARK(BM_LayoutBusyScreen)->Unit(benchmark::kMicrosecond);
+
+// The same while the layout area changes every frame (a resize, the sidebar's
+// animation): every frame is laid out from scratch.
+void BM_LayoutBusyScreenResizing(benchmark::State& state) {
+    Bench_Context ctx;
+    const Labels labels;
+    for (int warm = 0; warm < 3; ++warm) {
+        begin_layout();
+        declare_busy_screen(labels);
+        end_layout();
+    }
+    float y = 0;
+    float width = 1600;
+    for (auto _ : state) {
+        width = width == 1600 ? 1599 : 1600;
+        set_layout_dimensions({width, 1000});
+        set_pointer_state({400, y}, false);
+        update_scroll_containers(true, {0, 0}, 1.0f / 60);
+        begin_layout();
+        declare_busy_screen(labels);
+        benchmark::DoNotOptimize(end_layout().data());
+        y = y > 900 ? 0 : y + 7;
+    }
+}
+BENCHMARK(BM_LayoutBusyScreenResizing)->Unit(benchmark::kMicrosecond);
 
 // The whole default capacity: 8,191 elements below the root.
 void declare_full_capacity() {

@@ -58,10 +58,12 @@ App_Error write_output_replacing(const std::string& output_path, Produce produce
 
 // The PDF: one page per page image, each sized from its pixels at the page
 // size's dpi (an A4 comic prints as A4). img2pdf embeds the PNGs as they are.
+// The pages carry no EXIF orientation, so img2pdf is told not to look for
+// one: looking decodes every page and took most of its time.
 App_Error write_pdf(const std::string& output_path, const std::vector<std::string>& pages, Page_Size_Name page_size) {
     const std::string dpi = std::to_string(get_page_size(page_size).dpi) + "dpi";
     return write_output_replacing(output_path, [&](const std::string& temp) {
-        std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", temp, "--"};
+        std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", temp, "--rotation=none", "--"};
         args.insert(args.end(), pages.begin(), pages.end());
         const App_Error run = run_command(args);
         if (!is_ok(run)) return export_error("failed to create PDF: " + run.message);

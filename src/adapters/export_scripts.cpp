@@ -147,10 +147,15 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
                                    "-composite"});
     }
     if (encoding.jpeg) {
-        words.insert(words.end(), {"-depth", "8", "-quality", std::to_string(encoding.jpeg_quality),
-                                   "JPEG:" + image_file_argument(page_path)});
+        // Chroma at half resolution both ways (4:2:0) whatever the quality:
+        // from quality 90 on ImageMagick would keep it whole, for a page half
+        // again as large at no visible gain.
+        words.insert(words.end(), {"-depth", "8", "-sampling-factor", JPEG_SAMPLING_FACTOR, "-quality",
+                                   std::to_string(encoding.jpeg_quality), "JPEG:" + image_file_argument(page_path)});
     } else {
-        words.push_back("PNG24:" + image_file_argument(page_path));
+        // zlib's fastest level: the same pixels, a somewhat larger file, and
+        // a fraction of the time the default level spends compressing.
+        words.insert(words.end(), {"-define", PNG_COMPRESSION_DEFINE, "PNG24:" + image_file_argument(page_path)});
     }
     return words;
 }

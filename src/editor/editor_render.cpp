@@ -1,12 +1,16 @@
 #include "editor/editor_render.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include <raygui.h>
 #include <raylib.h>
+#include <rlgl.h>
 
+#include "editor/color_adjust.h"
 #include "editor/editor_canvas.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_session.h"
@@ -142,32 +146,65 @@ void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
 
 }  // namespace
 
-bool editor_sync_textures(Panel_Editor_State& ed) {
+void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas) {
+    canvas = editor_display_image(ed);
+    draw_layer_over(canvas, ed.drawing_layer);
+}
+
+std::array<Rectangle, 4> editor_ground_strips(Rectangle canvas, Rectangle image) {
+    const float left = canvas.x;
+    const float top = canvas.y;
+    const float right = canvas.x + canvas.width;
+    const float bottom = canvas.y + canvas.height;
+    const float in_left = std::clamp(std::floor(image.x) + 1, left, right);
+    const float in_top = std::clamp(std::floor(image.y) + 1, top, bottom);
+    const float in_right = std::clamp(std::ceil(image.x + image.width) - 1, in_left, right);
+    const float in_bottom = std::clamp(std::ceil(image.y + image.height) - 1, in_top, bottom);
+    return {Rectangle{left, top, right - left, in_top - top}, Rectangle{left, in_bottom, right - left, bottom - in_bottom},
+            Rectangle{left, in_top, in_left - left, in_bottom - in_top},
+            Rectangle{in_right, in_top, right - in_right, in_bottom - in_top}};
+}
+
+namespace {
+
+bool all_opaque(const Rgba_Image& image) {
+    return std::all_of(image.pixels.begin(), image.pixels.end(), [](Color c) { return c.a == 255; });
+}
+
+void compose(Panel_Editor_State& ed) {
+    editor_compose_canvas(ed, ed.canvas_image);
+    ed.canvas_opaque = all_opaque(ed.canvas_image);
+}
+
+void fill_around(Rectangle canvas, Rectangle image, Color c) {
+    for (const Rectangle& r : editor_ground_strips(canvas, image)) {
+        if (r.width > 0 && r.height > 0) fill(r, c);
+    }
+}
+
+}  // namespace
+
+Canvas_Uploads raylib_canvas_uploads() {
+    return {
+        [](const Rgba_Image& canvas) { return LoadTextureFromImage(image_view(canvas)); },
+        [](Texture2D texture, const Rgba_Image& canvas) { UpdateTexture(texture, canvas.pixels.data()); },
+    };
+}
+
+bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads) {
     if (!ed.active || !ed.base_image_valid) return false;
     if (!ed.textures_valid) {
-        const Rgba_Image display = editor_display_image(ed);
-        Texture2D drawing = LoadTextureFromImage(image_view(ed.drawing_layer));
-        Texture2D shown = LoadTextureFromImage(image_view(display));
-        if (drawing.id == 0 || shown.id == 0) {
-            if (drawing.id != 0) UnloadTexture(drawing);
-            if (shown.id != 0) UnloadTexture(shown);
-            return false;  // tried again next frame
-        }
-        ed.drawing_texture = drawing;
-        ed.display_texture = shown;
+        compose(ed);
+        const Texture2D canvas = uploads.create(ed.canvas_image);
+        if (canvas.id == 0) return false;  // tried again next frame
+        ed.canvas_texture = canvas;
         ed.textures_valid = true;
-        ed.needs_redraw = false;
-        ed.adjustments_dirty = false;
-        return true;
+    } else if (ed.needs_redraw || ed.adjustments_dirty) {
+        compose(ed);
+        uploads.update(ed.canvas_texture, ed.canvas_image);
     }
-    if (ed.needs_redraw) {
-        UpdateTexture(ed.drawing_texture, ed.drawing_layer.pixels.data());
-        ed.needs_redraw = false;
-    }
-    if (ed.adjustments_dirty) {
-        UpdateTexture(ed.display_texture, editor_display_image(ed).pixels.data());
-        ed.adjustments_dirty = false;
-    }
+    ed.needs_redraw = false;
+    ed.adjustments_dirty = false;
     return true;
 }
 
@@ -217,14 +254,26 @@ void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, i
     const bool layers_ready = editor_sync_textures(ed);
     const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel);
     ed.canvas_rect = l.canvas;
-    fill(l.canvas, CANVAS_BG);
-
-    if (layers_ready) {
+    if (!layers_ready) {
+        fill(l.canvas, CANVAS_BG);
+    } else {
+        // One textured quad. With software GL every pixel drawn counts, so an
+        // opaque canvas is neither drawn over a ground nor blended, and the
+        // opaque ground around it is not blended either.
         const Rectangle dest = editor_image_rect(ed);
         const Rectangle src{0, 0, static_cast<float>(ed.base_image.width), static_cast<float>(ed.base_image.height)};
         BeginScissorMode(ipos(l.canvas.x), ipos(l.canvas.y), ipos(l.canvas.width), ipos(l.canvas.height));
-        DrawTexturePro(ed.display_texture, src, dest, {0, 0}, 0, WHITE);
-        DrawTexturePro(ed.drawing_texture, src, dest, {0, 0}, 0, WHITE);
+        if (ed.canvas_opaque) {
+            rlDisableColorBlend();
+            fill_around(l.canvas, dest, CANVAS_BG);
+        } else {
+            fill(l.canvas, CANVAS_BG);
+        }
+        DrawTexturePro(ed.canvas_texture, src, dest, {0, 0}, 0, WHITE);
+        if (ed.canvas_opaque) {
+            rlDrawRenderBatchActive();
+            rlEnableColorBlend();
+        }
         if (ed.is_drawing) editor_render_stroke_preview(ed, dest);
         EndScissorMode();
     }

@@ -1,17 +1,39 @@
 #pragma once
-// Drawing the editor screen with raylib: the canvas with the image, the
-// drawing layer and the live stroke preview, the toolbar, the colour popup
+// Drawing the editor screen with raylib: the canvas (the image with the
+// drawing layer over it, one texture) and the live stroke preview, the toolbar, the colour popup
 // and the adjustment panel (whose sliders are raygui's). Clicks on the other
 // controls are handled in the input step (editor_update_input).
+
+#include <array>
 
 #include "editor/editor_types.h"
 
 namespace inkloom {
 
-// Brings the layers' textures up to date: creates them on the first frame,
-// uploads the drawing layer after strokes or undo (needs_redraw) and the
-// display layer after adjustment changes. False while no texture exists.
-bool editor_sync_textures(Panel_Editor_State& ed);
+// The canvas as it is drawn: the base image with the tint preview, the
+// drawing layer over it (alpha blended, as the GPU would blend the two).
+void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas);
+
+// Where the canvas ground shows around an opaque image: up to four strips
+// (in whole pixels; empty ones have no area) reaching one pixel into the
+// image, so that a pixel of the canvas is either in a strip or has its
+// centre inside the image (and is drawn by the image's quad).
+std::array<Rectangle, 4> editor_ground_strips(Rectangle canvas, Rectangle image);
+
+// How the canvas reaches the GPU: a texture made from the composed canvas,
+// and the texture's pixels replaced by it. raylib's by default; tests count.
+struct Canvas_Uploads {
+    Texture2D (*create)(const Rgba_Image& canvas) = nullptr;
+    void (*update)(Texture2D texture, const Rgba_Image& canvas) = nullptr;
+};
+Canvas_Uploads raylib_canvas_uploads();
+
+// Brings the canvas texture up to date: creates it on the first frame, and
+// composes and uploads it anew only after strokes or undo (needs_redraw) or
+// a change of the tint preview (adjustments_dirty); a frame in which nothing
+// changed uploads nothing (panning and zooming place the same texture
+// elsewhere). False while no texture exists.
+bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads = raylib_canvas_uploads());
 
 // The live preview of the stroke in progress, mapped into dest (the image's
 // screen rectangle); the shape follows the chosen tool.

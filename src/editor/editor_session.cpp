@@ -101,12 +101,11 @@ bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, cons
 void editor_close(Panel_Editor_State& ed) {
     if (!ed.active) return;
     if (ed.textures_valid) {
-        UnloadTexture(ed.drawing_texture);
-        UnloadTexture(ed.display_texture);
-        ed.drawing_texture = Texture2D{};
-        ed.display_texture = Texture2D{};
+        UnloadTexture(ed.canvas_texture);
+        ed.canvas_texture = Texture2D{};
         ed.textures_valid = false;
     }
+    ed.canvas_image = Rgba_Image{};
     ed.committed_strokes.clear();
     ed.committed_strokes.shrink_to_fit();
     ed.undo_stack.clear();

@@ -58,9 +58,13 @@ struct Panel_Editor_State {
     bool base_image_valid = false;
     Rgba_Image drawing_layer;  // the committed strokes on a transparent ground, image size
 
-    // GPU copies of the layers, made by the first editor_render after opening.
-    Texture2D drawing_texture{};
-    Texture2D display_texture{};  // the base image with the tint preview
+    // The canvas as drawn: the base image with the tint preview and the
+    // drawing layer over it, composed on the CPU and kept on the GPU as one
+    // texture, made by the first editor_render after opening and updated
+    // only when a layer changed.
+    Rgba_Image canvas_image;
+    bool canvas_opaque = false;  // every canvas pixel is opaque: drawn without blending
+    Texture2D canvas_texture{};
     bool textures_valid = false;
 
     Editor_Tool current_tool = Editor_Tool::Pen;
@@ -74,7 +78,7 @@ struct Panel_Editor_State {
     std::vector<std::vector<Brush_Stroke>> undo_stack;    // at most EDITOR_UNDO_MAX snapshots
 
     Color_Adjustments adjustments;
-    bool adjustments_dirty = false;  // the display layer must be rebuilt
+    bool adjustments_dirty = false;  // the tint preview changed: the canvas must be composed anew
 
     Rectangle canvas_rect{};  // screen rectangle of the canvas in the current frame
     float zoom = 1;           // on top of the fit-to-canvas scale, 0.25..8
@@ -85,7 +89,7 @@ struct Panel_Editor_State {
 
     bool show_color_panel = false;
     bool show_adjust_panel = false;
-    bool needs_redraw = true;  // the drawing layer changed: upload it on the next frame
+    bool needs_redraw = true;  // the drawing layer changed: compose and upload the canvas on the next frame
 
     Editor_Request pending_request = Editor_Request::None;
     // Set on opening: the press that opened the editor (a button now under

@@ -35,10 +35,26 @@ Element_Box_Dump element_box_dump_from_environment() {
     return Element_Box_Dump{path != nullptr ? std::string(path) : std::string(), {}};
 }
 
-std::string element_boxes_text(const GUI_App_State& app) {
+void count_input(Input_Seen& seen, const Frame_Input& in) {
+    seen.key_presses += in.keys_pressed.count();
+    seen.key_releases += in.keys_released.count();
+    seen.button_presses += static_cast<std::uint64_t>(in.left_pressed) + in.right_pressed + in.middle_pressed;
+    seen.button_releases += static_cast<std::uint64_t>(in.left_released) + in.right_released + in.middle_released;
+    seen.characters += in.typed_count;
+    seen.pointer_x = std::lround(in.mouse_x);
+    seen.pointer_y = std::lround(in.mouse_y);
+}
+
+std::string element_boxes_text(const GUI_App_State& app, const Input_Seen& seen) {
     std::string out = "screen " + screen_name(app.controller.active_screen) + "\nstatus ";
     for (const char c : app.status_msg) out.push_back(c == '\n' || c == '\r' ? ' ' : c);
-    out.push_back('\n');
+    char input[192];
+    std::snprintf(input, sizeof input, "\ninput %llu %llu %llu %llu %llu %ld %ld\n",
+                  static_cast<unsigned long long>(seen.key_presses), static_cast<unsigned long long>(seen.key_releases),
+                  static_cast<unsigned long long>(seen.button_presses),
+                  static_cast<unsigned long long>(seen.button_releases),
+                  static_cast<unsigned long long>(seen.characters), seen.pointer_x, seen.pointer_y);
+    out.append(input);
     clay::visit_element_ids(append_element, &out);
     if (app.editor.active) {
         const Rectangle& r = app.editor.canvas_rect;
@@ -47,9 +63,10 @@ std::string element_boxes_text(const GUI_App_State& app) {
     return out;
 }
 
-void update_element_box_dump(Element_Box_Dump& dump, const GUI_App_State& app) {
+void update_element_box_dump(Element_Box_Dump& dump, const GUI_App_State& app, const Frame_Input& in) {
     if (dump.path.empty()) return;
-    std::string text = element_boxes_text(app);
+    count_input(dump.seen, in);
+    std::string text = element_boxes_text(app, dump.seen);
     if (text == dump.last_text) return;
     if (write_file_replacing(dump.path, text).empty()) dump.last_text = std::move(text);
 }

@@ -30,6 +30,13 @@ Frame_Input read_frame_input() {
         if (IsKeyPressed(key)) in.keys_pressed.set(k);
         if (IsKeyPressedRepeat(key)) in.keys_repeated.set(k);
         if (IsKeyDown(key)) in.keys_down.set(k);
+        if (IsKeyReleased(key)) in.keys_released.set(k);
+    }
+    // raylib compares the key states at the ends of two polls, which misses a
+    // key that went down and up within one poll (a quick tap, or any key on a
+    // slow frame); its queue of keys that went down holds every press.
+    for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+        if (Frame_Input::in_range(key)) in.keys_pressed.set(static_cast<std::size_t>(key));
     }
     for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
         if (in.typed_count < FRAME_TYPED_CAPACITY) in.typed[in.typed_count++] = c;

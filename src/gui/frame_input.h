@@ -38,9 +38,12 @@ struct Frame_Input {
     bool middle_down = false;
     bool middle_released = false;
     float wheel_x = 0.0f;  // horizontal wheel movement of this frame
+    // Keys of this frame's event poll. A key that went down and up again
+    // within one poll is pressed but neither held nor released.
     std::bitset<FRAME_KEY_COUNT> keys_pressed;   // went down in this frame (once per press)
     std::bitset<FRAME_KEY_COUNT> keys_repeated;  // the system's key repeat while held
-    std::bitset<FRAME_KEY_COUNT> keys_down;      // held
+    std::bitset<FRAME_KEY_COUNT> keys_down;      // held when the poll ended
+    std::bitset<FRAME_KEY_COUNT> keys_released;  // held before this poll, up when it ended
     // Characters typed in this frame (Unicode code points), in order. The
     // window's character queue is drained when the snapshot is read, so text
     // entry takes its characters from here.
@@ -64,7 +67,14 @@ struct Frame_Input {
     bool pressed(int key) const { return in_range(key) && keys_pressed.test(static_cast<std::size_t>(key)); }
     bool repeated(int key) const { return in_range(key) && keys_repeated.test(static_cast<std::size_t>(key)); }
     bool held(int key) const { return in_range(key) && keys_down.test(static_cast<std::size_t>(key)); }
-    bool ctrl_held() const { return held(KEY_LEFT_CONTROL) || held(KEY_RIGHT_CONTROL); }
+    bool released(int key) const { return in_range(key) && keys_released.test(static_cast<std::size_t>(key)); }
+    // Control takes part in this frame's keys: held when the poll ended, or
+    // down at any moment of it (pressed or released within the poll). One
+    // poll gives no order between its events, and the window system types
+    // a letter pressed just before Control, so a letter pressed in the same
+    // poll as Control, or while it was down, is always read as a chord and
+    // never as typing.
+    bool ctrl_held() const { return modifier_in_poll(KEY_LEFT_CONTROL) || modifier_in_poll(KEY_RIGHT_CONTROL); }
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
     Vector2 mouse() const { return Vector2{mouse_x, mouse_y}; }
     // Where the left button went down in this frame (the mouse position when
@@ -72,6 +82,9 @@ struct Frame_Input {
     Vector2 left_press_point() const { return left_path_count > 0 ? left_path[0] : mouse(); }
 
     static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
+
+private:
+    bool modifier_in_poll(int key) const { return held(key) || pressed(key) || released(key); }
 };
 
 // The snapshot of the open window's input for this frame (raylib).

@@ -60,18 +60,16 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_I)) ed.current_tool = Editor_Tool::Color_Pick;
     if (in.pressed(KEY_LEFT_BRACKET)) ed.brush_size = std::max(BRUSH_MIN, ed.brush_size - BRUSH_STEP);
     if (in.pressed(KEY_RIGHT_BRACKET)) ed.brush_size = std::min(BRUSH_MAX, ed.brush_size + BRUSH_STEP);
+    // Zooming places the same canvas elsewhere: nothing is uploaded anew.
     if (in.pressed(KEY_ZERO)) {
         ed.zoom = 1.0f;
         ed.pan_offset = Vector2{0.0f, 0.0f};
-        ed.needs_redraw = true;
     }
     if (in.pressed(KEY_EQUAL) || in.pressed(KEY_KP_ADD)) {
         ed.zoom = std::min(ZOOM_MAX, ed.zoom + ZOOM_STEP);
-        ed.needs_redraw = true;
     }
     if (in.pressed(KEY_MINUS) || in.pressed(KEY_KP_SUBTRACT)) {
         ed.zoom = std::max(ZOOM_MIN, ed.zoom - ZOOM_STEP);
-        ed.needs_redraw = true;
     }
     if (ctrl && in.pressed(KEY_S)) push(app, editor_commit(app));
     if (in.pressed(KEY_A) && !ctrl) ed.show_adjust_panel = !ed.show_adjust_panel;

@@ -32,7 +32,28 @@ Texture2D load_texture_with_raylib(const std::string& path) {
     return texture;
 }
 
+// The same at the size the box needs: the image is made smaller before it
+// is handed to the GPU, so only the smaller copy stays in memory.
+Loaded_Texture load_texture_within_with_raylib(const std::string& path, Texture_Box box) {
+    Image image = LoadImage(path.c_str());
+    if (image.data == nullptr) return {};
+    const int width = image.width;
+    const int height = image.height;
+    const Texture_Size size = panel_texture_size(width, height, box);
+    if (size.width != width || size.height != height) ImageResize(&image, size.width, size.height);
+    Texture2D texture = LoadTextureFromImage(image);
+    UnloadImage(image);
+    if (texture.id == 0) return {};
+    SetTextureFilter(texture, TEXTURE_FILTER_BILINEAR);
+    return {texture, width, height};
+}
+
 }  // namespace
+
+Loaded_Texture load_texture_within(const Desktop_Platform& platform, const std::string& path, Texture_Box box) {
+    if (platform.load_texture_within) return platform.load_texture_within(path, box);
+    return {platform.load_texture(path), 0, 0};
+}
 
 const Desktop_Platform& desktop_platform() { return installed(); }
 
@@ -66,6 +87,7 @@ Desktop_Platform window_platform() {
         },
         .set_clipboard_text = [](const std::string& text) { SetClipboardText(text.c_str()); },
         .load_texture = load_texture_with_raylib,
+        .load_texture_within = load_texture_within_with_raylib,
         .unload_texture = [](Texture2D texture) { UnloadTexture(texture); },
     };
 }

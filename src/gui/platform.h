@@ -9,9 +9,17 @@
 #include <optional>
 #include <string>
 
+#include "gui/texture_fit.h"
 #include "raylib.h"
 
 namespace inkloom {
+
+// A texture made from an image file, and the file's own size.
+struct Loaded_Texture {
+    Texture2D texture{};    // id 0 when the file is not a loadable image
+    int image_width = 0;    // 0 when not known (the texture then holds the whole image)
+    int image_height = 0;
+};
 
 struct Desktop_Platform {
     std::function<double()> now;  // seconds since the window opened
@@ -20,8 +28,15 @@ struct Desktop_Platform {
     // A texture from an image file; a texture with id 0 when the file is not
     // a loadable image.
     std::function<Texture2D(const std::string& path)> load_texture;
+    // A texture of the image at most the size panel_texture_size gives for
+    // box (a smaller copy of a larger image). Optional: without it,
+    // load_texture is used and the image kept whole.
+    std::function<Loaded_Texture(const std::string& path, Texture_Box box)> load_texture_within;
     std::function<void(Texture2D)> unload_texture;
 };
+
+// The platform's load_texture_within, or its load_texture when it has none.
+Loaded_Texture load_texture_within(const Desktop_Platform& platform, const std::string& path, Texture_Box box);
 
 const Desktop_Platform& desktop_platform();
 // Installs a platform; returns the one it replaces.

@@ -112,6 +112,7 @@ void refill_autosave_field(GUI_App_State& app, std::int64_t autosave_secs) {
 
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
     frame_arena().clear();
+    begin_panel_texture_frame(app.panel_textures);
     Frame_Step step;
     Frame_Values& fv = step.values;
 
@@ -174,7 +175,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
                                                        app.autosave_interval_s, app.project_files,
                                                        field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
-    if (trace != nullptr) std::fputs(layout_trace_line(app, fv).c_str(), trace);
+    write_layout_trace(app, fv, trace);
 
     clay::begin_layout();
     declare_frame(app, fv);
@@ -205,6 +206,14 @@ std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) 
                   static_cast<double>(app.sidebar_anim), app.sidebar_collapsed ? "true" : "false",
                   breakpoint_name(fv.bp));
     return line;
+}
+
+void write_layout_trace(GUI_App_State& app, const Frame_Values& fv, std::FILE* trace) {
+    if (trace == nullptr) return;
+    std::string line = layout_trace_line(app, fv);
+    if (line == app.layout_trace_written) return;
+    std::fputs(line.c_str(), trace);
+    app.layout_trace_written = std::move(line);
 }
 
 void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
@@ -289,7 +298,7 @@ App_Error run_gui_app(Comic_State& state) {
         const Frame_Pace_Facts facts = gui_frame_pace_facts(app, step.values, gui_now());
         if (draw_this_frame(pace, facts)) frame_draw(app, in, step);
         // After drawing: the open editor places its canvas while it draws.
-        update_element_box_dump(box_dump, app);
+        update_element_box_dump(box_dump, app, in);
         if (step.end_session) break;
         end_paced_frame(pace, facts);
     }

@@ -36,6 +36,11 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
 // with the sidebar's target width (52 collapsed, else the breakpoint's).
 std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv);
 
+// Writes the frame's layout trace line to trace (nullptr: nowhere) on the
+// first frame and whenever its text changed since the line written last, so
+// an idle window writes nothing.
+void write_layout_trace(GUI_App_State& app, const Frame_Values& fv, std::FILE* trace);
+
 // The frame's containers: "Root" holding "Sidebar" and "MainArea" (pipeline
 // bar, workspace, bottom bar), then the overlays over the root.
 void declare_frame(GUI_App_State& app, const Frame_Values& fv);

@@ -93,13 +93,25 @@ struct Action_Log {
     double last_push_at = 0.0;
 };
 
-// The panel texture cache: one texture per panel id, loaded once and kept
-// until evicted or the window closes. A panel whose image file would not
-// load is remembered with the URL that failed, so the load is not retried
-// every frame; a new URL for the panel, or an eviction, tries again.
+// When a panel's texture was last drawn and the size of its image file.
+struct Panel_Texture_Use {
+    std::uint64_t drawn_in_frame = 0;
+    std::int32_t image_width = 0;  // 0: not known (the texture holds the whole image)
+    std::int32_t image_height = 0;
+};
+
+// The panel texture cache: one texture per panel id, at most at the size it
+// is drawn at (with a margin), kept until it is evicted, its memory is
+// needed for textures drawn more recently, or the window closes. A panel
+// whose image file would not load is remembered with the URL that failed, so
+// the load is not retried every frame; a new URL for the panel, or an
+// eviction, tries again.
 struct Panel_Texture_Cache {
     std::unordered_map<std::string, Texture2D> textures;
     std::unordered_map<std::string, std::string> failed_urls;  // panel id -> URL whose image did not load
+    std::unordered_map<std::string, Panel_Texture_Use> uses;   // panel id -> its texture's use
+    std::uint64_t frame = 0;        // counted by begin_panel_texture_frame
+    std::size_t byte_limit = 0;     // the textures' pixel memory the cache keeps at most (0: no limit)
 };
 
 inline constexpr std::size_t FIELD_BUF_SIZE = 1024;
@@ -158,6 +170,7 @@ struct GUI_App_State {
     // panel editor is open), and the slot the workspace showed last (-1: none yet).
     std::array<float, WORKSPACE_SCROLL_SLOTS> workspace_scroll_y{};
     std::int64_t workspace_scroll_slot = -1;
+    std::string layout_trace_written;  // the layout trace line written last (empty: none yet)
 };
 
 // The values worked out afresh at the start of every frame and handed to the

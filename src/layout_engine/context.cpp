@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "layout_engine/context.h"
 
@@ -45,6 +46,7 @@ std::size_t carve(Carver& c, Context* ctx, const Limits& limits) {
     Context& x = ctx != nullptr ? *ctx : scratch_ctx;
     x.nodes = c.take<Node>(e);
     x.declarations = c.take<Element_Declaration>(e);
+    x.previous_declarations = c.take<Element_Declaration>(e);
     x.open_stack = c.take<std::uint32_t>(e + 1);
     x.ids = c.take<Id_Slot>(id_slots);
     x.id_mask = id_slots - 1;
@@ -55,12 +57,19 @@ std::size_t carve(Carver& c, Context* ctx, const Limits& limits) {
     x.measured_mask = measured_slots - 1;
     x.token_capacity = e * 4;
     x.tokens = c.take<Text_Token>(x.token_capacity);
+    x.text_memos = c.take<Text_Memo>(e);
+    x.text_store_capacity = e * 32;
+    x.text_stores[0] = c.take<char>(x.text_store_capacity);
+    x.text_stores[1] = c.take<char>(x.text_store_capacity);
+    x.wrap_line_capacity = e * 2;
+    x.wrap_lines = c.take<Text_Line>(x.wrap_line_capacity);
     x.scratch = c.take<std::uint32_t>(e);
     x.scratch_limits = c.take<float>(e);
     x.roots = c.take<std::uint32_t>(e);
     x.open_entries = c.take<Open_Entry>(e + 1);
     x.command_capacity = e * 5;
     x.commands = c.take<Render_Command>(x.command_capacity);
+    x.text_commands = c.take<Text_Command>(x.command_capacity);
     x.scroll_capacity = scroll_capacity;
     x.scrolls = c.take<Scroll_State>(scroll_capacity);
     x.hit_capacity = hit_capacity;
@@ -71,19 +80,29 @@ std::size_t carve(Carver& c, Context* ctx, const Limits& limits) {
 constexpr std::string_view capacity_text =
     "More elements were declared than the context holds; the rest of the frame is left out.";
 
-// Adds a node under the open element; no_index when the capacity is used up.
-std::uint32_t add_node(Context& ctx) {
+// Adds a node (a text or an element) under the open element; no_index when
+// the capacity is used up.
+std::uint32_t add_node(Context& ctx, bool text) {
     if (ctx.node_count >= ctx.limits.max_elements || ctx.dropped_depth > 0) {
         report_error_once(ctx, Error_Type::Elements_Capacity_Exceeded, capacity_text);
         return no_index;
     }
     const std::uint32_t index = ctx.node_count++;
+    // The sizes and positions stay: they are either computed anew for this
+    // frame or, when nothing that decides them changed, still hold.
     Node& node = ctx.nodes[index];
-    node = Node{};
-    if (ctx.open_depth > 0) {
-        const std::uint32_t parent_index = ctx.open_stack[ctx.open_depth - 1];
+    const std::uint32_t parent_index = ctx.open_depth > 0 ? ctx.open_stack[ctx.open_depth - 1] : no_index;
+    note_node(ctx, node, parent_index, text);
+    node.parent = parent_index;
+    node.first_child = no_index;
+    node.last_child = no_index;
+    node.next_sibling = no_index;
+    node.text = no_index;
+    node.end = 0;
+    node.floating = false;
+    node.draws = 0;
+    if (parent_index != no_index) {
         Node& parent = ctx.nodes[parent_index];
-        node.parent = parent_index;
         if (parent.last_child == no_index) {
             parent.first_child = index;
         } else {
@@ -166,6 +185,7 @@ void begin_layout() {
     Context* ctx = current();
     if (ctx == nullptr) return;
     ctx->generation++;
+    std::swap(ctx->declarations, ctx->previous_declarations);
     ctx->in_layout = true;
     ctx->has_layout = false;
     ctx->node_count = 0;
@@ -174,12 +194,14 @@ void begin_layout() {
     ctx->text_count = 0;
     ctx->line_count = 0;
     ctx->command_count = 0;
+    ctx->layout_same = true;
+    ctx->looks_same = true;
     for (bool& r : ctx->reported) r = false;
     for (std::uint32_t i = 0; i < ctx->scroll_count; ++i) ctx->scrolls[i].seen = false;
-    reset_text_cache_if_full(*ctx);
+    begin_text_frame(*ctx);
 
     // The root: the whole layout area.
-    const std::uint32_t root = add_node(*ctx);
+    const std::uint32_t root = add_node(*ctx, false);
     Element_Declaration& decl = ctx->declarations[root];
     decl = Element_Declaration{};
     decl.layout.sizing = {fixed(ctx->layout_dimensions.width), fixed(ctx->layout_dimensions.height)};
@@ -196,11 +218,9 @@ std::span<const Render_Command> end_layout() {
         while (ctx->open_depth > 1) close_element();
     }
     ctx->nodes[0].end = ctx->node_count;
-    close_sizes_x(*ctx, 0);
     ctx->open_depth = 0;
     ctx->in_layout = false;
-    size_and_place(*ctx);
-    emit_render_commands(*ctx);
+    finish_layout(*ctx);
     finish_scroll_containers(*ctx);
     ctx->has_layout = true;
     return {ctx->commands, ctx->command_count};
@@ -210,7 +230,7 @@ namespace {
 
 // Opens an element and gives it `declaration` (with `id` as its id).
 void open_declared(Context& ctx, Element_Id id, const Element_Declaration& declaration) {
-    const std::uint32_t index = add_node(ctx);
+    const std::uint32_t index = add_node(ctx, false);
     if (index == no_index) {
         ctx.dropped_depth++;
         return;
@@ -232,7 +252,15 @@ void apply_configuration(Context& ctx, std::uint32_t index) {
         (s.height.type == Sizing_Type::Percent && s.height.percent > 1)) {
         report_error(ctx, Error_Type::Percentage_Over_1, "A percentage size above 1 was declared.");
     }
-    ctx.nodes[index].floating = decl.floating.attach_to != Attach_To::None;
+    Node& node = ctx.nodes[index];
+    node.floating = decl.floating.attach_to != Attach_To::None;
+    const Border_Width& w = decl.border.width;
+    node.draws = static_cast<std::uint8_t>((decl.overlay_color.a > 0 ? draws_overlay : 0) |
+                                           (decl.image.image_data != nullptr ? draws_image : 0) |
+                                           (decl.background_color.a > 0 ? draws_background : 0) |
+                                           (decl.clip.horizontal || decl.clip.vertical ? draws_clip : 0) |
+                                           ((w.left | w.right | w.top | w.bottom) != 0 ? draws_border : 0) |
+                                           (w.between_children > 0 ? draws_between_children : 0));
     if ((decl.clip.horizontal || decl.clip.vertical) && decl.id.value != 0) declare_scroll_container(ctx, index);
 }
 
@@ -278,25 +306,34 @@ void close_element() {
     }
     const std::uint32_t index = ctx->open_stack[--ctx->open_depth];
     ctx->nodes[index].end = ctx->node_count;
-    close_sizes_x(*ctx, index);
+    note_element(*ctx, index);
 }
 
 void text(std::string_view text, const Text_Config& config) {
     Context* ctx = current();
     if (ctx == nullptr || !ctx->in_layout) return;
-    const std::uint32_t index = add_node(*ctx);
+    const std::uint32_t index = add_node(*ctx, true);
     if (index == no_index) return;
-    // A text has no declaration of its own: the slot is cleared, so that no
-    // element this slot held in an earlier frame (its id, its looks) is seen.
-    ctx->declarations[index] = Element_Declaration{};
+    // A text has no declaration of its own: only the id is read of a text's
+    // slot, and it is cleared, so that no element this slot held in an
+    // earlier frame is found under its id.
+    ctx->declarations[index].id = Element_Id{};
     Node& node = ctx->nodes[index];
     node.end = index + 1;
+    node.flow_children = 0;
     node.text = ctx->text_count++;
     Text_Item& item = ctx->texts[node.text];
+    // The lines stay with the slot, for a layout that still holds.
+    const Text_Config before = item.config;
+    const std::uint32_t first_line = item.first_line;
+    const std::uint32_t line_count = item.line_count;
     item = Text_Item{};
     item.text = text;
     item.config = config;
-    measure_text_item(*ctx, item, node);
+    item.first_line = first_line;
+    item.line_count = line_count;
+    const bool same_bytes = measure_text_item(*ctx, item, node);
+    note_text(*ctx, before, config, same_bytes);
 }
 
 bool hovered() {

@@ -24,10 +24,23 @@ struct Node {
     std::uint32_t end = 0;            // one past the last element of its subtree
     std::uint32_t flow_children = 0;  // children that are not floating
     bool floating = false;
+    std::uint8_t draws = 0;  // Draw_Part bits: what the element's declaration draws
     float size[2] = {0, 0};
     float min_size[2] = {0, 0};
     float pos[2] = {0, 0};
     Bounding_Box visible;  // the part of the screen its clipping ancestors leave (x, y, right, bottom)
+};
+
+// What an element's declaration gives the render commands, kept in its node
+// so that the commands of elements that draw nothing are passed over
+// without reading their declarations.
+enum Draw_Part : std::uint8_t {
+    draws_overlay = 1,
+    draws_image = 2,
+    draws_background = 4,
+    draws_clip = 8,
+    draws_border = 16,
+    draws_between_children = 32,
 };
 
 // A word of a measured text: its bytes, width and the blanks before it.
@@ -51,6 +64,25 @@ struct Measured_Text {
     float height = 0;
     float space_width = 0;
     bool has_newline = false;
+    // The lines of the latest break into several lines, kept in the context's
+    // wrap store: a text shown at the same width again is not broken anew.
+    std::uint32_t wrap_generation = 0;  // the lines are valid while equal to the context's
+    bool wrap_words = false;
+    float wrap_width = 0;
+    std::uint32_t wrap_first_line = 0;
+    std::uint32_t wrap_line_count = 0;
+};
+
+// What a slot of the text items held in the frame before, its bytes copied
+// into the context's text store: a slot that shows the same bytes in the
+// same font again finds its measurement without hashing them.
+struct Text_Memo {
+    std::uint32_t frame = 0;  // the context's generation that wrote it
+    std::uint32_t offset = 0;  // into that frame's text store
+    std::uint32_t length = 0;
+    std::uint32_t measured = no_index;
+    std::uint32_t measure_generation = 0;
+    std::uint64_t seed = 0;  // font id, size and spacing
 };
 
 struct Text_Item {
@@ -62,6 +94,14 @@ struct Text_Item {
     float line_height = 0;
     std::uint32_t first_line = 0;
     std::uint32_t line_count = 0;  // lines stored
+};
+
+// A text command's source, so that commands kept from the frame before can
+// point at this frame's bytes of the same text.
+struct Text_Command {
+    std::uint32_t command = 0;
+    std::uint32_t item = 0;
+    std::uint32_t start = 0;  // of the line in the text
 };
 
 struct Text_Line {
@@ -122,6 +162,19 @@ struct Context {
     std::uint32_t generation = 0;
     bool reported[8] = {};  // error kinds already reported in this frame (capacity errors)
 
+    // The frame before's declarations (the two arrays change places every
+    // frame), and what this frame shares with it so far (frame_reuse.cpp).
+    Element_Declaration* previous_declarations = nullptr;
+    bool layout_same = false;   // every node declared so far is laid out as in the frame before
+    bool looks_same = false;    // ... and draws as in the frame before
+    bool sizes_kept = false;    // the nodes hold a finished layout of sized_node_count nodes
+    std::uint32_t sized_node_count = 0;
+    Dimensions sized_dimensions;
+    bool commands_kept = false;  // the command array holds that layout's commands, kept_command_count of them
+    std::uint32_t kept_command_count = 0;
+    Text_Command* text_commands = nullptr;
+    std::uint32_t text_command_count = 0;
+
     Id_Slot* ids = nullptr;
     std::uint32_t id_mask = 0;
 
@@ -137,6 +190,16 @@ struct Context {
     Text_Token* tokens = nullptr;
     std::uint32_t token_capacity = 0;
     std::uint32_t token_count = 0;
+    std::uint32_t measure_generation = 1;  // raised whenever the measurements are dropped
+    Text_Memo* text_memos = nullptr;        // per slot of the text items
+    char* text_stores[2] = {nullptr, nullptr};  // this frame's texts and the frame before's, in turn
+    std::uint32_t text_store_capacity = 0;
+    std::uint32_t text_store_used = 0;
+    std::uint32_t text_store_current = 0;
+    Text_Line* wrap_lines = nullptr;  // lines of the measured texts' latest breaks
+    std::uint32_t wrap_line_capacity = 0;
+    std::uint32_t wrap_line_count = 0;
+    std::uint32_t wrap_generation = 1;  // raised whenever the wrap store is emptied
 
     std::uint32_t* scratch = nullptr;  // per-parent working list of the sizing passes
     float* scratch_limits = nullptr;   // the listed children's size limits
@@ -174,14 +237,28 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed);
 bool insert_id(Context& ctx, std::uint64_t id, std::uint32_t node);
 std::uint32_t find_id(const Context& ctx, std::uint64_t id);
 
-// Text: measuring (cached) at declaration, wrapping at the final widths.
-void measure_text_item(Context& ctx, Text_Item& item, Node& node);
-void wrap_texts(Context& ctx);
-void reset_text_cache_if_full(Context& ctx);
+// Text: measuring (cached) at declaration, wrapping at the final width (the
+// text node's height follows from its lines).
+// Returns whether the text's bytes and font are those its slot held in the
+// frame before.
+bool measure_text_item(Context& ctx, Text_Item& item, Node& node);
+void wrap_text(Context& ctx, Node& node);
+// At the start of a frame: drops the measurements when their store is half
+// full and turns to the other text store.
+void begin_text_frame(Context& ctx);
 
-// The sizing and placing passes of end_layout, in order.
-void close_sizes_x(Context& ctx, std::uint32_t node);
+// Sizing and placing: every size and position of the frame's tree.
 void size_and_place(Context& ctx);
+
+// What the frame shares with the frame before (frame_reuse.cpp): a node
+// added (its parent and kind), an element once it is closed, a text once it
+// is measured (`same_bytes`: its bytes and font are the frame before's).
+void note_node(Context& ctx, const Node& before, std::uint32_t parent, bool text);
+void note_element(Context& ctx, std::uint32_t index);
+void note_text(Context& ctx, const Text_Config& before, const Text_Config& now, bool same_bytes);
+// Lays the frame out and makes its commands, or keeps what the frame before
+// made where that still holds.
+void finish_layout(Context& ctx);
 
 void emit_render_commands(Context& ctx);
 

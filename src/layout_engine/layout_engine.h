@@ -392,7 +392,9 @@ void begin_layout();
 
 // Lays out the declared tree. The commands hold the main tree in declaration
 // order, then the floating layers by z-index (declaration order for equal
-// z-indices). Valid until the next begin_layout.
+// z-indices). Valid until the next begin_layout. A frame that declares what
+// the frame before declared is not laid out anew: its sizes and positions,
+// and when nothing drawn changed its commands, are the frame before's.
 std::span<const Render_Command> end_layout();
 
 // ---------------------------------------------------------------- declaring

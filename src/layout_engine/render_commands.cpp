@@ -53,6 +53,7 @@ void emit_text_lines(Context& ctx, const Node& node, std::int16_t z, const Bound
             c->data.text = Text_Data{item.text.substr(line.start, line.length), item.config.color,
                                      item.config.font_id,  item.config.font_size,
                                      item.config.letter_spacing, item.config.line_height};
+            ctx.text_commands[ctx.text_command_count++] = {ctx.command_count - 1, node.text, line.start};
         }
     }
 }
@@ -92,6 +93,9 @@ bool open_node(Context& ctx, Open_Entry& e, std::int16_t z) {
         emit_text_lines(ctx, node, z, e.clip);
         return false;
     }
+    e.child_clip = e.clip;
+    e.child_scissor = e.scissor;
+    if (node.draws == 0) return true;
     const Bounding_Box box = box_of(node);
     const Element_Declaration& d = ctx.declarations[e.node];
     const std::uint64_t id = d.id.value;
@@ -110,8 +114,6 @@ bool open_node(Context& ctx, Open_Entry& e, std::int16_t z) {
             c->data.rectangle = Rectangle_Data{d.background_color, d.corner_radius};
         }
     }
-    e.child_clip = e.clip;
-    e.child_scissor = e.scissor;
     if (d.clip.horizontal || d.clip.vertical) {
         // The scissor is the element's box (within the enclosing clip) on
         // both axes, whichever axis scrolls.
@@ -127,6 +129,7 @@ bool open_node(Context& ctx, Open_Entry& e, std::int16_t z) {
 
 void close_node(Context& ctx, const Open_Entry& e, std::int16_t z) {
     const Node& node = ctx.nodes[e.node];
+    if (node.draws == 0) return;
     const Element_Declaration& d = ctx.declarations[e.node];
     const std::uint64_t id = d.id.value;
     const Bounding_Box box = box_of(node);
@@ -169,6 +172,8 @@ void emit_layer(Context& ctx, std::uint32_t root, std::int16_t z, const Bounding
 }  // namespace
 
 void emit_render_commands(Context& ctx) {
+    ctx.command_count = 0;
+    ctx.text_command_count = 0;
     // Roots: the main tree, then floating elements by z-index (stable).
     ctx.root_count = 0;
     ctx.roots[ctx.root_count++] = 0;

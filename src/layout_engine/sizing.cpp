@@ -1,6 +1,6 @@
 // Sizing and placing: widths first (fit from the content, then grow and
-// shrink top-down), then text wrapping at the final widths, then heights the
-// same way, then positions.
+// shrink top-down, breaking texts into lines at their final widths), then
+// heights the same way together with the positions.
 
 #include <algorithm>
 #include <cmath>
@@ -296,17 +296,30 @@ void place_children(Context& ctx, std::uint32_t parent) {
 
 }  // namespace
 
-void close_sizes_x(Context& ctx, std::uint32_t node) { fit_from_children(ctx, node, 0); }
-
 void size_and_place(Context& ctx) {
     const std::uint32_t n = ctx.node_count;
     if (n == 0) return;
-    for (std::uint32_t i = 0; i < n; ++i) distribute(ctx, i, 0);
-    wrap_texts(ctx);
+    // Children come after their parents: from the last node back, every
+    // node's children are sized before it.
+    for (std::uint32_t i = n; i-- > 0;) fit_from_children(ctx, i, 0);
+    // Parents come before their children, so a node's own width is final
+    // when the loop reaches it: a text is broken into lines there.
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Node& node = ctx.nodes[i];
+        if (node.text != no_index) {
+            wrap_text(ctx, node);
+        } else {
+            distribute(ctx, i, 0);
+        }
+    }
     for (std::uint32_t i = n; i-- > 0;) fit_from_children(ctx, i, 1);
-    for (std::uint32_t i = 0; i < n; ++i) distribute(ctx, i, 1);
+    // Heights, then positions: a node's size and place are final when the
+    // loop reaches it, and its children's once it has distributed its height.
     ctx.nodes[0].pos[0] = ctx.nodes[0].pos[1] = 0;
-    for (std::uint32_t i = 0; i < n; ++i) place_children(ctx, i);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        distribute(ctx, i, 1);
+        place_children(ctx, i);
+    }
 }
 
 }  // namespace inkloom::clay

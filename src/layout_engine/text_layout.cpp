@@ -1,6 +1,8 @@
 // Text elements: measuring words through the caller's measure function (the
-// results cached by the text's bytes, font id, size and spacing) and
-// breaking texts into lines at their final widths.
+// results cached by the text's bytes, font id, size and spacing, and found
+// without hashing when a text slot shows what it showed in the frame before)
+// and breaking texts into lines at their final widths (the lines kept per
+// text for the next frame at the same width).
 
 #include <algorithm>
 #include <cstring>
@@ -151,10 +153,14 @@ bool tokenize(Context& ctx, std::string_view text, const Text_Config& config, Me
     return true;
 }
 
+std::uint64_t font_seed(const Text_Config& config) {
+    return std::uint64_t{config.font_id} | (std::uint64_t{config.font_size} << 16) |
+           (std::uint64_t{config.letter_spacing} << 32);
+}
+
 const Measured_Text* find_or_measure(Context& ctx, std::string_view text, const Text_Config& config,
                                      std::uint32_t& entry) {
-    const std::uint64_t seed = std::uint64_t{config.font_id} | (std::uint64_t{config.font_size} << 16) |
-                               (std::uint64_t{config.letter_spacing} << 32);
+    const std::uint64_t seed = font_seed(config);
     std::uint64_t key = hash_bytes(text, seed);
     if (key == 0) key = 1;
     std::uint32_t slot = static_cast<std::uint32_t>(key) & ctx.measured_mask;
@@ -186,12 +192,43 @@ const Measured_Text* find_or_measure(Context& ctx, std::string_view text, const 
     return &ctx.measured[slot];
 }
 
+// The measurement of the text in a slot of the text items: the one the slot
+// had in the frame before when it holds the same bytes in the same font
+// (measurements stay where they are until they are all dropped), else found
+// by the text's hash. The bytes are kept for the next frame.
+const Measured_Text* find_for_slot(Context& ctx, std::uint32_t slot, std::string_view text,
+                                   const Text_Config& config, std::uint32_t& entry, bool& same_bytes) {
+    Text_Memo& memo = ctx.text_memos[slot];
+    const std::uint64_t seed = font_seed(config);
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const char* before = ctx.text_stores[ctx.text_store_current ^ 1u];
+    const Measured_Text* m = nullptr;
+    if (memo.frame + 1 == ctx.generation && memo.measured != no_index &&
+        memo.measure_generation == ctx.measure_generation && memo.seed == seed && memo.length == length &&
+        (length == 0 || std::memcmp(before + memo.offset, text.data(), length) == 0)) {
+        entry = memo.measured;
+        m = &ctx.measured[entry];
+        same_bytes = true;
+    } else {
+        m = find_or_measure(ctx, text, config, entry);
+    }
+    if (m == nullptr || length > ctx.text_store_capacity - ctx.text_store_used) {
+        memo.measured = no_index;
+        return m;
+    }
+    if (length > 0) std::memcpy(ctx.text_stores[ctx.text_store_current] + ctx.text_store_used, text.data(), length);
+    memo = {ctx.generation, ctx.text_store_used, length, entry, ctx.measure_generation, seed};
+    ctx.text_store_used += length;
+    return m;
+}
+
 }  // namespace
 
-void measure_text_item(Context& ctx, Text_Item& item, Node& node) {
+bool measure_text_item(Context& ctx, Text_Item& item, Node& node) {
     const Text_Config& config = item.config;
     std::uint32_t entry = no_index;
-    const Measured_Text* m = find_or_measure(ctx, item.text, config, entry);
+    bool same_bytes = false;
+    const Measured_Text* m = find_for_slot(ctx, node.text, item.text, config, entry, same_bytes);
     float preferred = 0;
     float minimum = 0;
     if (m == nullptr) {
@@ -216,51 +253,92 @@ void measure_text_item(Context& ctx, Text_Item& item, Node& node) {
     item.line_height = config.line_height > 0 ? static_cast<float>(config.line_height) : item.measured_height;
     node.size[0] = preferred;
     node.min_size[0] = std::min(minimum, preferred);
+    return same_bytes;
 }
 
-void wrap_texts(Context& ctx) {
-    for (std::uint32_t i = 0; i < ctx.node_count; ++i) {
-        Node& node = ctx.nodes[i];
-        if (node.text == no_index) continue;
-        Text_Item& item = ctx.texts[node.text];
-        item.first_line = ctx.line_count;
-        item.line_count = 0;
-        std::uint32_t total_lines = 0;
-        auto emit = [&](std::uint32_t start, std::uint32_t length, float width) {
-            total_lines++;
-            if (ctx.line_count >= ctx.line_capacity) {
-                report_error_once(ctx, Error_Type::Text_Measurement_Capacity_Exceeded,
-                                  "More text lines were laid out than the context holds; the rest are not drawn.");
-                return;
-            }
-            ctx.lines[ctx.line_count++] = {start, length, width};
-            item.line_count++;
-        };
-        const Measured_Text* m = item.measured != no_index ? &ctx.measured[item.measured] : nullptr;
-        const auto trimmed = static_cast<std::uint32_t>(item.text.size());
-        if (m == nullptr) {
-            emit(0, trimmed, item.whole_width);
-        } else if (item.config.wrap == Text_Wrap::None ||
-                   (!m->has_newline && node.size[0] + wrap_tolerance >= m->widest_line)) {
-            // One line: from the first byte to the end of the last word.
-            const Text_Token* last = m->token_count > 0 ? ctx.tokens + m->first_token + m->token_count - 1 : nullptr;
-            const std::uint32_t end = last != nullptr ? last->start + last->length : 0;
-            emit(0, end, item.config.wrap == Text_Wrap::None ? m->single_line : m->widest_line);
-        } else {
-            build_lines(ctx.tokens + m->first_token, m->token_count, m->space_width, node.size[0],
-                        item.config.wrap == Text_Wrap::Words, true, emit);
-        }
-        node.size[1] = node.min_size[1] = static_cast<float>(total_lines) * item.line_height;
+namespace {
+
+// Breaks the measured text into lines at max_width through `emit`, reusing
+// the lines of its latest break when the width and the rule are the same
+// (breaking depends on nothing else), and keeping them for the next frame.
+template <typename Emit>
+void break_measured_text(Context& ctx, Measured_Text& m, float max_width, bool wrap_words, Emit emit) {
+    if (m.wrap_generation == ctx.wrap_generation && m.wrap_width == max_width && m.wrap_words == wrap_words) {
+        const Text_Line* lines = ctx.wrap_lines + m.wrap_first_line;
+        for (std::uint32_t i = 0; i < m.wrap_line_count; ++i) emit(lines[i].start, lines[i].length, lines[i].width);
+        return;
     }
+    const std::uint32_t first = ctx.wrap_line_count;
+    bool kept = true;
+    build_lines(ctx.tokens + m.first_token, m.token_count, m.space_width, max_width, wrap_words, true,
+                [&](std::uint32_t start, std::uint32_t length, float width) {
+                    if (kept && ctx.wrap_line_count < ctx.wrap_line_capacity) {
+                        ctx.wrap_lines[ctx.wrap_line_count++] = {start, length, width};
+                    } else {
+                        kept = false;
+                    }
+                    emit(start, length, width);
+                });
+    if (!kept) {
+        ctx.wrap_line_count = first;
+        return;
+    }
+    m.wrap_generation = ctx.wrap_generation;
+    m.wrap_words = wrap_words;
+    m.wrap_width = max_width;
+    m.wrap_first_line = first;
+    m.wrap_line_count = ctx.wrap_line_count - first;
 }
 
-void reset_text_cache_if_full(Context& ctx) {
+}  // namespace
+
+void wrap_text(Context& ctx, Node& node) {
+    Text_Item& item = ctx.texts[node.text];
+    item.first_line = ctx.line_count;
+    item.line_count = 0;
+    std::uint32_t total_lines = 0;
+    auto emit = [&](std::uint32_t start, std::uint32_t length, float width) {
+        total_lines++;
+        if (ctx.line_count >= ctx.line_capacity) {
+            report_error_once(ctx, Error_Type::Text_Measurement_Capacity_Exceeded,
+                              "More text lines were laid out than the context holds; the rest are not drawn.");
+            return;
+        }
+        ctx.lines[ctx.line_count++] = {start, length, width};
+        item.line_count++;
+    };
+    Measured_Text* m = item.measured != no_index ? &ctx.measured[item.measured] : nullptr;
+    const auto trimmed = static_cast<std::uint32_t>(item.text.size());
+    if (m == nullptr) {
+        emit(0, trimmed, item.whole_width);
+    } else if (item.config.wrap == Text_Wrap::None ||
+               (!m->has_newline && node.size[0] + wrap_tolerance >= m->widest_line)) {
+        // One line: from the first byte to the end of the last word.
+        const Text_Token* last = m->token_count > 0 ? ctx.tokens + m->first_token + m->token_count - 1 : nullptr;
+        const std::uint32_t end = last != nullptr ? last->start + last->length : 0;
+        emit(0, end, item.config.wrap == Text_Wrap::None ? m->single_line : m->widest_line);
+    } else {
+        break_measured_text(ctx, *m, node.size[0], item.config.wrap == Text_Wrap::Words, emit);
+    }
+    node.size[1] = node.min_size[1] = static_cast<float>(total_lines) * item.line_height;
+}
+
+void begin_text_frame(Context& ctx) {
+    ctx.text_store_current ^= 1u;
+    ctx.text_store_used = 0;
+    if (ctx.wrap_line_count * 2 > ctx.wrap_line_capacity) {
+        // Widths that changed (a resize, an animation) leave old breaks behind.
+        ctx.wrap_line_count = 0;
+        ctx.wrap_generation++;
+    }
     const bool entries_full = ctx.measured_count * 2 > ctx.measured_mask + 1;
     const bool tokens_full = ctx.token_count * 2 > ctx.token_capacity;
     if (!entries_full && !tokens_full) return;
     std::fill_n(ctx.measured, ctx.measured_mask + 1, Measured_Text{});
     ctx.measured_count = 0;
+    ctx.measure_generation++;
     ctx.token_count = 0;
+    ctx.wrap_line_count = 0;
 }
 
 }  // namespace inkloom::clay

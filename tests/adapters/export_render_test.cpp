@@ -61,6 +61,15 @@ std::pair<int, int> png_depth_and_colour_type(const std::string& path) {
     return {static_cast<unsigned char>(bytes[24]), static_cast<unsigned char>(bytes[25])};
 }
 
+// The compression level zlib noted in a PNG's first image data: 0 for the
+// fastest levels, 2 for its default, 3 for the slowest; -1 when not found.
+int png_zlib_level(const std::string& path) {
+    const std::string bytes = test::read_file(path);
+    const std::size_t idat = bytes.find("IDAT");
+    if (idat == std::string::npos || idat + 6 > bytes.size()) return -1;
+    return static_cast<unsigned char>(bytes[idat + 5]) >> 6;
+}
+
 class Export_Real_Tools : public testing::Test {
 protected:
     Export_Real_Tools() {
@@ -165,7 +174,8 @@ TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_f
         }
         compose.push_back("PNG24:" + work.file(name + ".png"));
         make(compose);
-        make({work.file(name + ".png"), "-quality", "90", work.file(name + ".jpg")});
+        // CBZ pages keep their chroma at 4:2:0 also at quality 90.
+        make({work.file(name + ".png"), "-sampling-factor", "2x2,1x1,1x1", "-quality", "90", work.file(name + ".jpg")});
     };
     former(layout, "former_1");
     former(opaque, "former_2");
@@ -182,8 +192,13 @@ TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_f
         const std::string now = work.file(std::string("png/page_00") + number + ".png");
         const std::string was = work.file(std::string("former_") + number);
         EXPECT_EQ(png_depth_and_colour_type(now), std::make_pair(8, 2));
+        // Written at zlib's fastest level, with the pixels of the default level.
+        EXPECT_EQ(png_zlib_level(now), 0) << "page " << number;
         const Process_Result differ = run_process({"compare", "-metric", "AE", was + ".png", now, "null:"});
         EXPECT_EQ(differ.err, "0") << "page " << number;
+        EXPECT_EQ(tool_output({"identify", "-format", "%[jpeg:sampling-factor]",
+                               work.file(std::string("cbz/page_00") + number + ".jpg")}),
+                  "2x2,1x1,1x1");
         EXPECT_TRUE(test::read_file(work.file(std::string("cbz/page_00") + number + ".jpg")) ==
                     test::read_file(was + ".jpg"))
             << "page " << number;

@@ -81,7 +81,7 @@ TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
         "magick", "-size", "800x1280", "xc:white",
         "(", "/t/a.png", "-resize", "100x50!", ")", "-geometry", "+4+4", "-composite",
         "(", "./rel/b.jpg", "-resize", "20x30!", "-colorspace", "sRGB", ")", "-geometry", "+110+4", "-composite",
-        "PNG24:/t/page_001.png"};
+        "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
     EXPECT_EQ(compose_words("magick", 800, 1280, opaque, "/t/page_001.png", Page_Encoding{}, 0), want_opaque);
 
     // With a panel that may be transparent on the page, every panel but a
@@ -97,14 +97,15 @@ TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
         "(", "/t/c.webp", "-resize", "7x9!", "-colorspace", "sRGB", "-depth", "8", ")", "-geometry", "+4+60",
         "-composite",
         "(", "/t/d.png", "-resize", "8x8!", ")", "-geometry", "+50+60", "-composite",
-        "PNG24:/t/page_001.png"};
+        "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
     EXPECT_EQ(compose_words("magick", 800, 1280, blended, "/t/page_001.png", Page_Encoding{}, 0), want_blended);
 
     // A blank page, written as JPEG, with ImageMagick's threads capped.
     const std::vector<std::string> jpeg_page =
         compose_words("convert", 1080, 1080, {}, "/a/page_002.jpg", Page_Encoding{true, 77}, 2);
     const std::vector<std::string> want_jpeg{"convert", "-limit", "thread", "2", "-size", "1080x1080", "xc:white",
-                                             "-depth", "8", "-quality", "77", "JPEG:/a/page_002.jpg"};
+                                             "-depth", "8", "-sampling-factor", "2x2,1x1,1x1", "-quality", "77",
+                                             "JPEG:/a/page_002.jpg"};
     EXPECT_EQ(jpeg_page, want_jpeg);
 }
 

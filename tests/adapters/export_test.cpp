@@ -200,16 +200,17 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
          "-geometry", "+4+4", "-composite",
          "(", local_image, "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
          "-geometry", "+544+4", "-composite",
-         "PNG24:" + t + "/page_001.png"},
-        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_002.png"},
-        {"magick", "-size", "1080x1080", "xc:white", "PNG24:" + t + "/page_003.png"},
+         "-define", "png:compression-level=1", "PNG24:" + t + "/page_001.png"},
+        {"magick", "-size", "1080x1080", "xc:white", "-define", "png:compression-level=1", "PNG24:" + t + "/page_002.png"},
+        {"magick", "-size", "1080x1080", "xc:white", "-define", "png:compression-level=1", "PNG24:" + t + "/page_003.png"},
     };
     EXPECT_EQ(page_calls(), want_pages);
     const auto calls = fakes.calls();
     ASSERT_EQ(calls.size(), 5u);
     const std::string pdf_temp = calls.back()[4];
     EXPECT_TRUE(pdf_temp.starts_with(out_dir.path() + "/.out.pdf.tmp-")) << pdf_temp;
-    EXPECT_EQ(calls.back(), (std::vector<std::string>{"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp, "--",
+    EXPECT_EQ(calls.back(), (std::vector<std::string>{"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp,
+                                                      "--rotation=none", "--",
                                                       t + "/page_001.png", t + "/page_002.png", t + "/page_003.png"}));
     EXPECT_EQ(test::read_file(output), "%PDF-fake");
     EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"out.pdf"});
@@ -308,7 +309,7 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
          "failed to read panel image p2 (" + private_file + "): not a PNG, JPEG or WebP image"},
         {"compose of page 3", Export_Format::PDF, false, "magick:*-composite*page_003.png", "", "", "",
          "failed to render page 3: command failed: magick failed here\n"},
-        {"blank page", Export_Format::PNG, true, "magick:*xc:white PNG24:*", "", "", "",
+        {"blank page", Export_Format::PNG, true, "magick:*xc:white -define png:compression-level=1 PNG24:*", "", "", "",
          "failed to create blank page: command failed: magick failed here\n"},
         {"pdf", Export_Format::PDF, false, "img2pdf:*", "", "", "",
          "failed to create PDF: command failed: img2pdf failed here\n"},
@@ -388,7 +389,7 @@ TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_
                              drawn(t + "/panel_p1.webp", "532x532!", "+544+544")}) {
         want_compose.insert(want_compose.end(), part.begin(), part.end());
     }
-    want_compose.push_back("PNG24:" + t + "/page_001.png");
+    want_compose.insert(want_compose.end(), {"-define", "png:compression-level=1", "PNG24:" + t + "/page_001.png"});
     EXPECT_EQ(page_calls(), std::vector<std::vector<std::string>>{want_compose});
     EXPECT_TRUE(fakes.calls_of("sh").empty());
 }

@@ -6,11 +6,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -122,24 +124,58 @@ TEST(Editor_Window, DISABLED_WindowSession) {
     // Along the stroke's row of the image.
     auto along = [&](float ix) { return move_words(screen(ix, 24.5f)); };
 
-    // What happens before which frame.
-    std::map<int, std::function<void()>> script;
-    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
+    // One frame of the window, as its own loop runs it.
+    Frame_Input in;
+    auto frame = [&] {
+        in = read_frame_input();
+        const Frame_Step step = frame_update(app, in, nullptr);
+        frame_draw(app, in, step);
+        if (!app.editor.active) return;
+        const int sidebar = sidebar_width(step.values.bp, app.sidebar_collapsed, app.sidebar_anim);
+        layout = editor_layout(in.screen_w, in.screen_h, sidebar, app.editor.show_adjust_panel);
+        image = editor_image_rect(app.editor);
     };
-    script[5] = [&] { move(screen(10, 24.5f)); };
-    // The pointer moves on right after the press and right before the
-    // release, mostly before the window's next frame: the stroke still runs
-    // from the press point to the release point.
-    script[7] = [&] { xdotool(join({"mousedown", "1"}, along(21))); };
-    for (int k = 2; k <= 3; ++k) script[8 + k] = [&, k] { xdotool(along(10 + 11.0f * k)); };
-    script[13] = [&] { xdotool(join(along(54), {"mouseup", "1"})); };
-    // Down and up in separate frames: both in one event poll would cancel out.
-    script[16] = [&] { move(centre(layout.adjust_button)); };
-    script[17] = [&] { xdotool({"mousedown", "1"}); };
-    script[19] = [&] { xdotool({"mouseup", "1"}); };
-    script[23] = [&] {
+    // Frames until the window has read what was sent (at most a minute):
+    // each X event is seen before the next one goes out, however slowly the
+    // frames come.
+    auto frames_until = [&](const char* what, const std::function<bool()>& seen) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            frame();
+            if (seen()) return true;
+        } while (std::chrono::steady_clock::now() < end);
+        ADD_FAILURE() << "the window never saw " << what;
+        return false;
+    };
+    auto point_at = [&](Vector2 p) {
+        move(p);
+        return frames_until("the pointer move", [&] {
+            return std::abs(in.mouse_x - p.x) <= 1.0f && std::abs(in.mouse_y - p.y) <= 1.0f;
+        });
+    };
+    // The left button goes down or up (with the pointer moves of `words`
+    // before or after it, in the same call), until the window read it.
+    auto button = [&](const char* action, bool down, std::vector<std::string> words = {}) {
+        words.insert(down ? words.begin() : words.end(), {action, "1"});
+        xdotool(words);
+        return frames_until(action, [&] { return in.left_down == down; });
+    };
+
+    ASSERT_TRUE(frames_until("the editor laid out", [&] { return image.width > 0; }));
+    // A stroke across the image. The pointer moves on right after the press
+    // and right before the release, mostly before the window's next frame:
+    // the stroke still runs from the press point to the release point.
+    ASSERT_TRUE(point_at(screen(10, 24.5f)));
+    ASSERT_TRUE(button("mousedown", true, along(21)));
+    for (int k = 2; k <= 3; ++k) ASSERT_TRUE(point_at(screen(10 + 11.0f * k, 24.5f)));
+    ASSERT_TRUE(button("mouseup", false, along(54)));
+    // The adjustment panel opens on the press of its button.
+    ASSERT_TRUE(point_at(centre(layout.adjust_button)));
+    ASSERT_TRUE(button("mousedown", true));
+    ASSERT_TRUE(button("mouseup", false));
+    ASSERT_TRUE(app.editor.show_adjust_panel);
+
+    {
         const std::string shot = std::string(dir) + "/screen.png";
         ASSERT_TRUE(run_process({"import", "-window", "root", shot}).succeeded());
         const Result<Rgba_Image> taken = load_rgba_image(shot);
@@ -155,29 +191,18 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         EXPECT_TRUE(near_color(at({pen_button.x + 2, pen_button.y + 2}), Color{99, 102, 241, 255})) << "Pen selected";
         const Rectangle commit = layout.commit_button;
         EXPECT_TRUE(near_color(at({commit.x + 2, commit.y + 2}), Color{34, 139, 34, 255})) << "Commit button";
-        // The adjustment panel is open beside the narrowed canvas.
-        ASSERT_TRUE(app.editor.show_adjust_panel);
         const Rectangle adjust = layout.adjust_button;
         EXPECT_TRUE(near_color(at({adjust.x + 2, adjust.y + 2}), Color{99, 102, 241, 255})) << "Adjust selected";
         EXPECT_TRUE(near_color(at({layout.adjust_panel.x + 4, layout.adjust_panel.y + 330}), Color{18, 18, 30, 255}))
             << "adjustment panel";
         const Rectangle apply = layout.apply_button;
         EXPECT_TRUE(near_color(at({apply.x + 2, apply.y + 2}), Color{34, 139, 34, 255})) << "Apply button";
-        move(centre(apply));
-    };
-    script[25] = [&] { xdotool({"mousedown", "1"}); };
-    script[27] = [&] { xdotool({"mouseup", "1"}); };
-
-    for (int frame = 0; frame < 90 && app.editor.active; ++frame) {
-        if (auto step = script.find(frame); step != script.end()) step->second();
-        const Frame_Input in = read_frame_input();
-        const Frame_Step step = frame_update(app, in, nullptr);
-        frame_draw(app, in, step);
-        if (!app.editor.active) break;
-        const int sidebar = sidebar_width(step.values.bp, app.sidebar_collapsed, app.sidebar_anim);
-        layout = editor_layout(in.screen_w, in.screen_h, sidebar, app.editor.show_adjust_panel);
-        image = editor_image_rect(app.editor);
     }
+
+    // Apply writes the panel's image and closes the editor.
+    ASSERT_TRUE(point_at(centre(layout.apply_button)));
+    ASSERT_TRUE(button("mousedown", true));
+    ASSERT_TRUE(button("mouseup", false));
 
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Panel edit saved");

@@ -20,24 +20,20 @@ using test::read_file;
 // drawing while it waits), SIGTERM once the stand-in curl runs, then at
 // most a minute for the program to end.
 std::string sigterm_during_child_session() {
-    std::string s = std::string(test::WINDOW_DRIVING_FUNCTIONS) + std::string(test::START_WINDOW_AND_WAIT_FOR_FRAMES);
-    s += "wait_box field_idea\n"
-         "click field_idea\n"
-         "type_text 'A service that never answers'\n"
-         "wait_box btn_script\n"
-         "xdotool mousemove $(box btn_script | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')\n"
-         "wait_frames 3\n"
-         "xdotool mousedown 1\n"
-         "wait_until '[ -s child.pid ]' 'the script request'\n"
-         "kill -TERM $pid\n"
-         "n=0; while kill -0 $pid 2> /dev/null && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
-         "kill -0 $pid 2> /dev/null && { echo 'still running a minute after SIGTERM' >> walk.txt; kill -KILL $pid; }\n"
-         "wait $pid\n"
-         "echo $? > status.txt\n"
-         "xdotool mouseup 1\n"
-         "kill -0 $(cat child.pid) 2> /dev/null && echo 'the child outlived the session' >> walk.txt\n"
-         "echo done >> walk.txt\n";
-    return s;
+    return test::window_session_script(
+        "start_window \"$1\" gui\n"
+        "wait_window\n"
+        "wait_box field_idea\n"
+        "click field_idea\n"
+        "type_text 'A service that never answers'\n"
+        "wait_box btn_script\n"
+        "point_at $(box btn_script | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')\n"
+        "xdotool mousedown 1\n"
+        "wait_until '[ -s child.pid ]' 'the script request'\n"
+        "stop\n"
+        "xdotool mouseup 1\n"
+        "kill -0 $(cat child.pid) 2> /dev/null && echo 'the child outlived the session' >> walk.txt\n"
+        "echo done >> walk.txt\n");
 }
 
 class Child_Wait_Window_Test : public ::testing::TestWithParam<const char*> {};

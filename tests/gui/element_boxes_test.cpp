@@ -43,7 +43,7 @@ TEST(ElementBoxes, RecordHoldsTheScreenTheStatusAndEachElementsBoxInWindowPixels
     frames.frame(2);
     const std::string text = element_boxes_text(frames.app);
 
-    EXPECT_EQ(text.rfind("screen Story\nstatus Saved to ./a.json\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("screen Story\nstatus Saved to ./a.json\ninput 0 0 0 0 0 0 0\n", 0), 0u) << text;
     for (const Box_Case& c : {Box_Case{"Root", 0}, Box_Case{"Sidebar", 0}, Box_Case{"Nav", 0}, Box_Case{"Nav", 5},
                               Box_Case{"field_idea", 0}, Box_Case{"btn_save", 0}, Box_Case{"btn_genre_drama", 0}}) {
         ASSERT_TRUE(frames.layout.has(c.label, static_cast<std::uint32_t>(c.index))) << c.label;
@@ -71,7 +71,7 @@ TEST_F(ElementBoxDump, WrittenOnlyWhenAskedForAndWhenTheRecordChanged) {
         Element_Box_Dump none = element_box_dump_from_environment();
         EXPECT_EQ(none.path, "");
         test::Scoped_Cwd cwd(dir.path());
-        update_element_box_dump(none, frames.app);
+        update_element_box_dump(none, frames.app, {});
         EXPECT_TRUE(test::folder_entries(dir.path()).empty());
     }
 
@@ -79,19 +79,20 @@ TEST_F(ElementBoxDump, WrittenOnlyWhenAskedForAndWhenTheRecordChanged) {
     test::Scoped_Env asked(ELEMENT_BOXES_VARIABLE, path);
     Element_Box_Dump dump = element_box_dump_from_environment();
     ASSERT_EQ(dump.path, path);
-    update_element_box_dump(dump, frames.app);
-    EXPECT_EQ(test::read_file(path), element_boxes_text(frames.app));
+    update_element_box_dump(dump, frames.app, {});
+    const std::string first = test::read_file(path);
+    EXPECT_EQ(first, element_boxes_text(frames.app));
 
     // An unchanged record is not written again (the removed file stays away) ...
     std::filesystem::remove(path);
     frames.frame();
-    update_element_box_dump(dump, frames.app);
+    update_element_box_dump(dump, frames.app, {});
     EXPECT_FALSE(test::file_exists(path));
 
     // ... a changed one is, and nothing but the file is left in the folder.
     frames.app.status_msg = "Auto layout generated";
     frames.frame();
-    update_element_box_dump(dump, frames.app);
+    update_element_box_dump(dump, frames.app, {});
     EXPECT_NE(test::read_file(path).find("\nstatus Auto layout generated\n"), std::string::npos);
     EXPECT_EQ(test::folder_entries(dir.path()), std::vector<std::string>{"boxes.txt"});
 }
@@ -99,13 +100,50 @@ TEST_F(ElementBoxDump, WrittenOnlyWhenAskedForAndWhenTheRecordChanged) {
 TEST_F(ElementBoxDump, AFailedWriteIsTriedAgainOnTheNextFrame) {
     frames.frame(2);
     const std::string folder = dir.file("later");
-    Element_Box_Dump dump{folder + "/boxes.txt", {}};
-    update_element_box_dump(dump, frames.app);  // the folder does not exist yet
+    Element_Box_Dump dump{folder + "/boxes.txt", {}, {}};
+    update_element_box_dump(dump, frames.app, {});  // the folder does not exist yet
     EXPECT_FALSE(test::file_exists(dump.path));
 
     std::filesystem::create_directory(folder);
-    update_element_box_dump(dump, frames.app);
+    update_element_box_dump(dump, frames.app, {});
     EXPECT_EQ(test::read_file(dump.path), element_boxes_text(frames.app));
+}
+
+// The record counts every frame's input, so a driver of the window can tell
+// that a press or a release has been read before it sends the next one.
+TEST_F(ElementBoxDump, CountsTheInputTheWindowHasRead) {
+    frames.frame(2);
+    const std::string path = dir.file("boxes.txt");
+    Element_Box_Dump dump{path, {}, {}};
+
+    Frame_Input in;
+    in.mouse_x = 640.4f;
+    in.mouse_y = 399.6f;
+    in.keys_pressed.set(KEY_LEFT_CONTROL);
+    in.keys_pressed.set(KEY_S);
+    in.keys_down.set(KEY_LEFT_CONTROL);
+    in.left_pressed = true;
+    in.typed[0] = 'a';
+    in.typed_count = 1;
+    update_element_box_dump(dump, frames.app, in);
+    EXPECT_NE(test::read_file(path).find("\ninput 2 0 1 0 1 640 400\n"), std::string::npos);
+
+    // A frame without input leaves the counts, and the file, as they were.
+    Frame_Input still;
+    still.mouse_x = 640.0f;
+    still.mouse_y = 400.0f;
+    std::filesystem::remove(path);
+    update_element_box_dump(dump, frames.app, still);
+    EXPECT_FALSE(test::file_exists(path));
+
+    Frame_Input up = still;
+    up.keys_released.set(KEY_LEFT_CONTROL);
+    up.keys_released.set(KEY_S);
+    up.left_released = true;
+    up.right_pressed = true;
+    up.mouse_x = 12.0f;
+    update_element_box_dump(dump, frames.app, up);
+    EXPECT_NE(test::read_file(path).find("\ninput 2 2 2 1 1 12 400\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // A desktop platform for tests: a clock the test sets, a clipboard the test
 // fills, and textures "loaded" from any file whose content starts with "IMG"
-// or a PNG signature (the others fail, as a broken image file would).
-// Installed for a scope.
+// or a PNG signature (the others fail, as a broken image file would): an
+// image of 8 x 8 pixels, or of W x H for a file "IMG WxH", its texture made
+// at the size the cache asks for. Installed for a scope.
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@ struct Fake_Platform_State {
     double now = 0.0;
     std::optional<std::string> clipboard;
     std::vector<std::string> loads;      // paths asked to load, in order
+    std::vector<Texture_Box> boxes;      // the box of each load (unbounded for a plain load)
     std::vector<unsigned> unloaded_ids;  // texture ids unloaded, in order
     unsigned next_id = 1;
 };
@@ -32,12 +35,8 @@ public:
             .get_clipboard_text = [s] { return s->clipboard; },
             .set_clipboard_text = [s](const std::string& text) { s->clipboard = text; },
             .load_texture =
-                [s](const std::string& path) {
-                    s->loads.push_back(path);
-                    const std::string bytes = file_exists(path) ? read_file(path) : "";
-                    if (!bytes.starts_with("IMG") && !bytes.starts_with("\x89PNG")) return Texture2D{};
-                    return Texture2D{.id = s->next_id++, .width = 8, .height = 8, .mipmaps = 1, .format = 7};
-                },
+                [s](const std::string& path) { return load(*s, path, Texture_Box{}).texture; },
+            .load_texture_within = [s](const std::string& path, Texture_Box box) { return load(*s, path, box); },
             .unload_texture = [s](Texture2D t) { s->unloaded_ids.push_back(t.id); },
         });
     }
@@ -48,6 +47,19 @@ public:
     Fake_Platform_State& state() { return *state_; }
 
 private:
+    static Loaded_Texture load(Fake_Platform_State& s, const std::string& path, Texture_Box box) {
+        s.loads.push_back(path);
+        s.boxes.push_back(box);
+        const std::string bytes = file_exists(path) ? read_file(path) : "";
+        if (!bytes.starts_with("IMG") && !bytes.starts_with("\x89PNG")) return {};
+        int w = 8;
+        int h = 8;
+        std::sscanf(bytes.c_str(), "IMG %dx%d", &w, &h);
+        const Texture_Size size = panel_texture_size(w, h, box);
+        return {Texture2D{.id = s.next_id++, .width = size.width, .height = size.height, .mipmaps = 1, .format = 7},
+                w, h};
+    }
+
     std::shared_ptr<Fake_Platform_State> state_;
     Desktop_Platform previous_;
 };

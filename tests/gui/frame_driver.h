@@ -39,7 +39,8 @@ public:
         return clay::get_element_data(clay::make_id(label, index));
     }
 
-    // One frame; the layout trace line of the frame is kept in last_trace().
+    // One frame; what it wrote of the layout trace is kept in last_trace()
+    // (empty when it wrote nothing) and added to trace_log().
     Frame_Step frame() {
         std::FILE* sink = std::tmpfile();
         const Frame_Step step = frame_update(app_, input_, sink);
@@ -50,6 +51,7 @@ public:
             while (std::fgets(buf, sizeof buf, sink) != nullptr) trace_ += buf;
             std::fclose(sink);
         }
+        trace_log_ += trace_;
         clear_one_frame_input();
         return step;
     }
@@ -90,6 +92,7 @@ public:
 
     Frame_Input& input() { return input_; }
     const std::string& last_trace() const { return trace_; }
+    const std::string& trace_log() const { return trace_log_; }
 
 private:
     void clear_one_frame_input() {
@@ -97,6 +100,7 @@ private:
         taps_.reset();
         input_.keys_pressed.reset();
         input_.keys_repeated.reset();
+        input_.keys_released.reset();
         input_.typed_count = 0;
         input_.wheel = 0.0f;
         input_.wheel_x = 0.0f;
@@ -113,6 +117,7 @@ private:
     std::vector<std::byte> memory_;
     Frame_Input input_;
     std::string trace_;
+    std::string trace_log_;
     std::bitset<FRAME_KEY_COUNT> taps_;
     bool release_left_ = false;
 };

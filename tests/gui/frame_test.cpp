@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -178,19 +179,34 @@ TEST_F(Frame_Test, AnEmptiedAutosaveFieldIsRefilledOnceAnotherFieldIsSelected) {
     EXPECT_EQ(app.autosave_interval_text, "abc");  // only an empty field is refilled
 }
 
-TEST_F(Frame_Test, TheLayoutTraceLine) {
+TEST_F(Frame_Test, TheLayoutTraceLineIsWrittenFirstAndWhenItChanges) {
     Frame_Driver d(app);
     d.frame();
     EXPECT_EQ(d.last_trace(), "LAYOUT: screen=1280x800 sidebar_w=260 sidebar_anim=260 collapsed=false bp=Standard\n");
+    d.frames(5);
+    EXPECT_EQ(d.last_trace(), "");
+    EXPECT_EQ(d.trace_log(), "LAYOUT: screen=1280x800 sidebar_w=260 sidebar_anim=260 collapsed=false bp=Standard\n");
 
     d.resize(1280, 700);
     d.frame();
     EXPECT_TRUE(d.last_trace().starts_with("LAYOUT: screen=1280x700 sidebar_w=52 sidebar_anim="));
     EXPECT_TRUE(d.last_trace().ends_with(" collapsed=true bp=Compact\n"));
 
+    // The sidebar's animation writes a line per drawn width, then the window
+    // at rest writes nothing more.
     d.resize(1920, 1080);
-    d.frames(30);
-    EXPECT_EQ(d.last_trace(), "LAYOUT: screen=1920x1080 sidebar_w=260 sidebar_anim=260 collapsed=false bp=Wide\n");
+    const std::size_t before = d.trace_log().size();
+    d.frames(40);
+    const std::string widening = d.trace_log().substr(before);
+    EXPECT_GT(std::count(widening.begin(), widening.end(), '\n'), 3);
+    EXPECT_TRUE(widening.ends_with("LAYOUT: screen=1920x1080 sidebar_w=260 sidebar_anim=260 collapsed=false bp=Wide\n"))
+        << widening;
+    EXPECT_EQ(d.last_trace(), "");
+
+    // Nothing goes nowhere: a frame without a trace stream keeps the line written last.
+    frame_update(app, d.input(), nullptr);
+    EXPECT_EQ(app.layout_trace_written,
+              "LAYOUT: screen=1920x1080 sidebar_w=260 sidebar_anim=260 collapsed=false bp=Wide\n");
 }
 
 TEST_F(Frame_Test, EscapeEndsTheSessionOnlyWhenNothingElseTakesIt) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <filesystem>
 
 #include "fake_platform.h"
@@ -289,6 +290,92 @@ TEST_F(Texture_Cache_Test, ClearAndUnloadReleaseEveryTexture) {
     unload_panel_textures(cache);
     EXPECT_EQ(platform.state().unloaded_ids.size(), 3u);
     EXPECT_TRUE(cache.textures.empty());
+}
+
+TEST(Texture_Size_Test, TheFittedSizeWithItsMarginNeverAboveTheImage) {
+    struct Case {
+        int w, h;
+        Texture_Box box;
+        Texture_Size want;
+    };
+    const Case cases[] = {
+        {1024, 1024, {FLT_MAX, 160}, {200, 200}},   // a card: 160 high, times 1.25
+        {1344, 768, {FLT_MAX, 160}, {350, 200}},    // a wide image in the same box
+        {1024, 1024, {300, 600}, {375, 375}},       // the narrow side decides
+        {1024, 1024, {900, 900}, {1024, 1024}},     // never above the image
+        {1024, 1024, {FLT_MAX, FLT_MAX}, {1024, 1024}},
+        {1000, 10, {50, 50}, {63, 1}},              // at least one pixel
+        {1024, 1024, {0, 0}, {1, 1}},
+        {0, 0, {100, 100}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(panel_texture_size(c.w, c.h, c.box), c.want) << c.w << "x" << c.h << " in " << c.box.width << "x"
+                                                               << c.box.height;
+    }
+}
+
+TEST_F(Texture_Cache_Test, ATextureIsMadeForItsBoxAndAnewOnlyWhenALargerBoxNeedsMore) {
+    write_file("p.png", "IMG 1024x1024");
+    const Texture2D* card = panel_texture_for_box(cache, "p1", "p.png", {FLT_MAX, 160});
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width, 200);
+    // The same box, or one a little larger, draws what there is.
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {FLT_MAX, 190}), card);
+    EXPECT_EQ(platform.state().loads.size(), 1u);
+
+    // A cell of the page wireframe needs more: the image is loaded again,
+    // larger, at the same place in the cache, and the smaller one let go.
+    const unsigned small_id = card->id;
+    const Texture2D* cell = panel_texture_for_box(cache, "p1", "p.png", {500, 700});
+    EXPECT_EQ(cell, card);
+    EXPECT_EQ(cell->width, 625);
+    EXPECT_EQ(platform.state().loads.size(), 2u);
+    EXPECT_EQ(platform.state().unloaded_ids, std::vector<unsigned>{small_id});
+    // Back to the card: the larger texture stays.
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {FLT_MAX, 160})->width, 625);
+    // Never larger than the image, however large the box.
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {4000, 4000})->width, 1024);
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {5000, 5000})->width, 1024);
+    EXPECT_EQ(platform.state().loads.size(), 3u);
+}
+
+TEST_F(Texture_Cache_Test, PastItsLimitTheCacheLetsGoOfTheTexturesDrawnLeastRecently) {
+    write_file("p.png", "IMG 100x100");  // 40,000 bytes at full size
+    cache.byte_limit = 100000;           // room for two
+    const auto draw = [&](const char* id) { return panel_texture_for_box(cache, id, "p.png", {}); };
+    begin_panel_texture_frame(cache);
+    ASSERT_NE(draw("p1"), nullptr);
+    begin_panel_texture_frame(cache);
+    ASSERT_NE(draw("p2"), nullptr);
+    begin_panel_texture_frame(cache);
+    draw("p1");  // drawn again: now p2 is the least recent
+    ASSERT_NE(draw("p3"), nullptr);
+    EXPECT_TRUE(cache.textures.contains("p1"));
+    EXPECT_FALSE(cache.textures.contains("p2"));
+    EXPECT_TRUE(cache.textures.contains("p3"));
+    EXPECT_EQ(panel_texture_bytes(cache), 80000u);
+
+    // Textures drawn in the current frame stay, even past the limit: the
+    // frame's render commands still point at them.
+    begin_panel_texture_frame(cache);
+    const Texture2D* first = draw("p1");
+    const Texture2D* second = draw("p3");
+    const Texture2D* third = draw("p4");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(cache.textures.size(), 3u);
+    EXPECT_EQ(first->id, cache.textures.at("p1").id);
+    EXPECT_EQ(second->id, cache.textures.at("p3").id);
+    // The next frame makes room again as soon as something new is loaded.
+    begin_panel_texture_frame(cache);
+    draw("p4");
+    draw("p5");
+    EXPECT_EQ(cache.textures.size(), 2u);
+    EXPECT_TRUE(cache.textures.contains("p4"));
+    EXPECT_TRUE(cache.textures.contains("p5"));
+    // A panel let go of is loaded again when it is shown again.
+    const std::size_t loads = platform.state().loads.size();
+    EXPECT_NE(draw("p1"), nullptr);
+    EXPECT_EQ(platform.state().loads.size(), loads + 1);
 }
 
 }  // namespace

@@ -24,33 +24,39 @@ namespace {
 using test::read_file;
 
 constexpr const char* SESSION_STEPS = R"sh(
-echo started > walk.txt
+REST_X=640
+REST_Y=20
+start_window "$1" gui
+wait_window
 wait_box field_idea
 key ctrl+o
 wait_status 'Opened project'
 key alt+1
+wait_screen Story
 click field_idea
-# The wheel over the workspace until the idea's box lies partly under the bar.
+# The wheel over the workspace, a notch at a time (each until the page has
+# moved), until the idea's box lies partly under the bar.
 set -- $(box Workspace)
 top=$4
-xdotool mousemove $(( $3 + $5 / 2 )) $(( $4 + $6 / 2 ))
-n=0
+point_at $(( $3 + $5 / 2 )) $(( $4 + $6 / 2 ))
 while [ $(box field_idea | awk '{ print $4 + 20 }') -ge $top ]; do
-  xdotool click 5; wait_frames 3
-  n=$((n + 1)); [ $n -lt 100 ] || give_up "scrolling the Story screen"
+  y=$(box field_idea | awk '{ print $4 }')
+  xdotool click 5
+  wait_until "[ \"\$(box field_idea | awk '{ print \$4 }')\" != '$y' ]" "scrolling the Story screen"
 done
 set -- $(box PBarSpacer)
 REST_X=$(( $3 + $5 / 2 )); REST_Y=$(( $4 + $6 / 2 ))
 shot scrolled
 # A press outside every field: "/" opens the help card, Escape closes it.
 click PBarSpacer
-for try in 1 2 3; do key slash; has_box HelpCard && break; done
+key slash
 wait_box HelpCard
 shot help
 key Escape
 wait_gone HelpCard
 wait_status 'Closed help overlay'
 key alt+4
+wait_screen Panels
 click btn_panel_draw
 wait_box EditorCanvas
 set -- $(box EditorCanvas)
@@ -119,8 +125,7 @@ TEST(Keys_Window, HelpCardOverTheEditorAndTheScrolledTextBox) {
     test::Program_Run how = test::offline_run(dir.path());
     how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
-    const std::string script = std::string("REST_X=640\nREST_Y=20\n") + std::string(test::WINDOW_DRIVING_FUNCTIONS) +
-                               std::string(test::START_WINDOW_AND_WAIT_FOR_FRAMES) + SESSION_STEPS;
+    const std::string script = test::window_session_script(SESSION_STEPS);
     const Process_Result run = test::run_under_xvfb(script, INKLOOM_BIN, how, 1280, 700);
     const std::string progress = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << progress << run.out << run.err;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "gui/window.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
@@ -17,20 +22,18 @@ using test::read_file;
 using test::run_program;
 using test::Temp_Dir;
 
-// A window session ended by the user's Escape (held across a few frames),
+// A window session ended by the user's Escape, held until the program ends,
 // with the pointer over the window so that it has the keyboard.
-const std::string ESCAPE_SESSION_SCRIPT = std::string(test::START_WINDOW_AND_WAIT_FOR_FRAMES) +
-                                          "xdotool mousemove 600 400 keydown Escape\n"
-                                          "sleep 0.2\n"
-                                          "xdotool keyup Escape\n"
-                                          "i=0\n"
-                                          "while [ $i -lt 100 ] && kill -0 $pid 2> /dev/null; do sleep 0.1; i=$((i+1)); done\n"
-                                          "kill -TERM $pid 2> /dev/null && echo still-running > status.txt\n"
-                                          "wait $pid\n"
-                                          "echo $? >> status.txt\n";
+const std::string ESCAPE_SESSION_SCRIPT = test::window_session_script(
+    "start_window \"$1\" gui\n"
+    "wait_window\n"
+    "xdotool keydown Escape\n"
+    "wait_end\n"
+    "xdotool keyup Escape\n");
 
 struct Window_Case {
     const char* program;
+    int sidebar_w;        // the sidebar's width at rest in a 1280 x 800 window
     const char* sidebar;  // colour of the sidebar at (20, 400)
     const char* root;     // colour of the main area's right margin at (1272, 400)
 };
@@ -40,26 +43,37 @@ class Window_Test : public ::testing::TestWithParam<Window_Case> {};
 TEST_P(Window_Test, OpensShowsTheFrameAndEndsOnSigterm) {
     const Window_Case& c = GetParam();
     Temp_Dir dir;
-    const Process_Result run = test::run_under_xvfb(test::window_screenshot_session(), c.program, dir.path());
+    const Process_Result run = test::run_under_xvfb(test::window_screenshot_session(c.sidebar_w), c.program, dir.path());
     ASSERT_TRUE(run.succeeded()) << run.err;
 
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
     const std::string out = read_file(dir.file("out.txt"));
     EXPECT_NE(out.find("GUI session ended\n"), std::string::npos) << out;
-    EXPECT_NE(read_file(dir.file("err.txt")).find("LAYOUT: screen=1280x800 "), std::string::npos);
+    // The layout trace: a line on the first frame, then one only when it changes.
+    std::vector<std::string> trace;
+    std::istringstream err(read_file(dir.file("err.txt")));
+    for (std::string line; std::getline(err, line);) {
+        if (line.starts_with("LAYOUT: ")) trace.push_back(line);
+    }
+    ASSERT_FALSE(trace.empty());
+    EXPECT_TRUE(trace.front().starts_with("LAYOUT: screen=1280x800 ")) << trace.front();
+    EXPECT_NE(trace.back().find(" sidebar_anim=" + std::to_string(c.sidebar_w) + " "), std::string::npos)
+        << trace.back();
+    EXPECT_EQ(std::adjacent_find(trace.begin(), trace.end()), trace.end());
 
-    const std::string shot = dir.file("shot.png");
+    const std::string shot = dir.file("shot_window.png");
     EXPECT_EQ(test::pixel(shot, 20, 400), c.sidebar);
     EXPECT_EQ(test::pixel(shot, 1272, 400), c.root);
 
-    // Closing the window saves nothing.
+    // Closing the window saves nothing: the folder holds the session's own files.
     EXPECT_EQ(test::folder_entries(dir.path()),
-              (std::vector<std::string>{"err.txt", "out.txt", "shot.png", "status.txt"}));
+              (std::vector<std::string>{"boxes.txt", "err.txt", "out.txt", "shot_window.boxes", "shot_window.png",
+                                        "status.txt", "walk.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Window_Test,
-                         ::testing::Values(Window_Case{INKLOOM_BIN, "srgb(14,14,22)", "srgb(10,10,15)"},
-                                           Window_Case{INKLOOM_LITE_BIN, "srgb(18,18,26)", "srgb(13,13,18)"}),
+                         ::testing::Values(Window_Case{INKLOOM_BIN, 260, "srgb(14,14,22)", "srgb(10,10,15)"},
+                                           Window_Case{INKLOOM_LITE_BIN, 52, "srgb(18,18,26)", "srgb(13,13,18)"}),
                          [](const ::testing::TestParamInfo<Window_Case>& info) {
                              return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
                          });

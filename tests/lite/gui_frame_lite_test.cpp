@@ -29,7 +29,9 @@ TEST_F(Lite_Frame_Test, TheSidebarStartsAt282AndCompactIsBelow860) {
     d.resize(1280, 900);
     app.sidebar_collapsed = false;
     d.frames(30);
-    EXPECT_EQ(d.last_trace(), "LAYOUT: screen=1280x900 sidebar_w=282 sidebar_anim=282 collapsed=false bp=Standard\n");
+    EXPECT_TRUE(
+        d.trace_log().ends_with("LAYOUT: screen=1280x900 sidebar_w=282 sidebar_anim=282 collapsed=false bp=Standard\n"))
+        << d.trace_log();
 }
 
 TEST_F(Lite_Frame_Test, TheFrameHasItsOwnColours) {

@@ -29,38 +29,39 @@ constexpr const char* BUBBLE_TEXT = "Hello storm";
 // The colour of every downloaded panel image (256 x 256).
 constexpr std::array<int, 3> PANEL_RGB{200, 220, 240};
 
-// The walk itself, after the program started. Screens are shown with their
-// digit keys, the layout and the save are asked for with their shortcuts
-// (F7, Ctrl+S), everything else with the mouse. The pointer rests on an
-// empty part of the pipeline bar for each screenshot, so no hover look
-// changes the places the test looks at.
+// The walk itself. Screens are shown with Alt and their digit keys, the layout and
+// the save are asked for with their shortcuts (F7, Ctrl+S), everything else
+// with the mouse. The pointer rests on an empty part of the pipeline bar for
+// each screenshot, so no hover look changes the places the test looks at.
 std::string walk_script(bool with_editor) {
-    std::string s = "REST_X=900\nREST_Y=40\n";
-    s += WINDOW_DRIVING_FUNCTIONS;
-    s += START_WINDOW_AND_WAIT_FOR_FRAMES;
-    s += "echo started > walk.txt\n"
-         "wait_box field_idea\n"
-         // Saving is the walk's own step: no autosave replaces the status line meanwhile.
-         "click btn_autosave_toggle\n"
-         "wait_status 'Autosave: no'\n"
-         "shot story\n"
-         "click field_idea\n";
+    std::string s = "start_window \"$1\" gui\n"
+                    "wait_window\n"
+                    "wait_box field_idea\n"
+                    // Saving is the walk's own step: no autosave replaces the status line meanwhile.
+                    "click btn_autosave_toggle\n"
+                    "wait_status 'Autosave: no'\n"
+                    "shot story\n"
+                    "click field_idea\n";
     s += std::string("type_text '") + IDEA + "'\n";
     s += "click btn_script\n"
          "wait_status 'Generated DeepSeek script'\n"
-         "key 2\n"
+         "key alt+2\n"
+         "wait_screen Script\n"
          "shot script\n"
-         "key 4\n"
+         "key alt+4\n"
+         "wait_screen Panels\n"
          "click btn_panels_gen_all\n"
          "wait_status 'Generated 2 panels via FAL'\n"
          "wait_box panel_card_img_p1\n"
          "shot panels\n"
          "key F7\n"
          "wait_status 'Auto layout generated'\n"
-         "key 5\n"
+         "key alt+5\n"
+         "wait_screen Layout\n"
          "shot layout\n";
     if (with_editor) {
-        s += "key 4\n"
+        s += "key alt+4\n"
+             "wait_screen Panels\n"
              "click btn_panel_draw\n"
              "wait_box EditorCanvas\n"
              "shot editor\n"
@@ -70,13 +71,15 @@ std::string walk_script(bool with_editor) {
              // Ctrl+S commits the edit and saves the project in the same frame.
              "key ctrl+s\n"
              "wait_gone EditorCanvas\n"
+             "wait_status 'Saved project'\n"
              "wait_until 'ls assets/*-p1-*.png >/dev/null 2>&1' 'edited image of p1'\n";
     }
-    s += "key 6\n"
+    s += "key alt+6\n"
+         "wait_screen Speech\n"
          "click btn_bubble_add\n"
          "wait_status 'Added bubble'\n"
          "click field_bubble_text\n";
-    // The field holds the new bubble's text: it is emptied first.
+    // The field holds the new bubble's text ("New bubble"): it is emptied first.
     s += "i=0; while [ $i -lt 12 ]; do key BackSpace; i=$((i+1)); done\n";
     s += std::string("type_text '") + BUBBLE_TEXT + "'\n";
     s += "click btn_bubble_save_text\n"
@@ -84,17 +87,21 @@ std::string walk_script(bool with_editor) {
          "shot bubbles\n"
          "key ctrl+s\n"
          "wait_status 'Saved project'\n"
-         "key 7\n"
+         "key alt+7\n"
+         "wait_screen Export\n"
          "click btn_export_now\n"
+         "wait_status 'Exported PDF'\n"
          "wait_file gui_export.pdf\n"
          "click btn_export_cbz\n"
+         "wait_status 'Exported CBZ'\n"
          "wait_file gui_export.cbz\n"
          "click btn_export_png\n"
+         "wait_status 'Exported PNG'\n"
          "wait_file gui_export.zip\n"
          "shot export\n"
          "stop\n"
          "echo done >> walk.txt\n";
-    return s;
+    return window_session_script(s);
 }
 
 // The chat service's stand-in: every chat request gets a two-page script.

@@ -4,21 +4,21 @@
 
 namespace inkloom::test {
 
-std::string window_screenshot_session() {
-    // On a busy machine the frames can be counted before the window shows
-    // them: the screenshot is taken again (for up to 30 s) while the point
-    // (20,400), inside the window's sidebar, is still the X root's black.
-    return std::string(START_WINDOW_AND_WAIT_FOR_FRAMES) +
-           "i=0\n"
-           "while import -window root shot.png && [ $i -lt 60 ]; do\n"
-           "  case \"$(convert shot.png -format '%[pixel:p{20,400}]' info:)\" in\n"
-           "    black|'srgb(0,0,0)') i=$((i+1)); sleep 0.5 ;;\n"
-           "    *) break ;;\n"
-           "  esac\n"
-           "done\n"
-           "kill -TERM $pid\n"
-           "wait $pid\n"
-           "echo $? > status.txt\n";
+std::string window_session_script(std::string_view body) {
+    std::string script = ". '" INKLOOM_SOURCE_DIR "/tests/support/window_session.sh'\n";
+    script.append(body);
+    return script;
+}
+
+std::string window_screenshot_session(int sidebar_w) {
+    const std::string width = std::to_string(sidebar_w);
+    return window_session_script(
+        "start_window \"$1\" gui\n"
+        "wait_window\n"
+        "wait_until \"[ \\\"\\$(box Sidebar | cut -d' ' -f5)\\\" = " + width + " ]\" 'the sidebar " + width +
+        " wide'\n"
+        "shot window\n"
+        "stop\n");
 }
 
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
@@ -33,8 +33,11 @@ Process_Result run_under_xvfb(const std::string& script, const std::string& prog
 }
 
 std::string pixel(const std::string& image, int x, int y) {
-    const Process_Result r = run_process(
-        {"convert", image, "-format", "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+    const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    const Process_Result r = run_process({"convert", image, "-format",
+                                          "srgb(%[fx:round(255*" + at + ".r)],%[fx:round(255*" + at +
+                                              ".g)],%[fx:round(255*" + at + ".b)])",
+                                          "info:"});
     return r.out;
 }
 

@@ -2,11 +2,12 @@
 // shot, its description (a text field while it is edited), the characters
 // present, the actions and, once loaded, the image itself.
 
+#include <cfloat>
+
 #include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
 #include "gui/screens/panels_screen.h"
 #include "gui/screens/screen_parts.h"
-#include "gui/string_pool.h"
 #include "gui/texture_cache.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/labels.h"
@@ -94,27 +95,18 @@ void declare_actions(const Panel& panel, bool has_image, bool editing) {
     }
 }
 
-// The cached texture of the panel, loading it the first time. The URL goes
-// into the process-lifetime pool only then (the download caches keep it), so
-// an open screen never grows memory.
-const Texture2D* panel_texture(GUI_App_State& app, const std::string& panel_id, const std::string& url) {
-    auto& textures = app.panel_textures.textures;
-    auto cached = textures.find(panel_id);
-    if (cached == textures.end()) {
-        if (!load_panel_texture(app.panel_textures, panel_id, pool_clone(url)).ok) return nullptr;
-        cached = textures.find(panel_id);
-        if (cached == textures.end()) return nullptr;
-    }
-    return cached->second.id != 0 ? &cached->second : nullptr;
-}
+// The card's image is fitted into a box of this height and the card's width.
+constexpr float CARD_IMAGE_HEIGHT = 160;
 
 void declare_image(GUI_App_State& app, const Panel& panel, const Panel_Image& image) {
-    const Texture2D* texture = panel_texture(app, panel.panel_id, image.url);
+    // Loaded on first sight, no larger than the box needs.
+    const Texture2D* texture =
+        panel_texture_for_box(app.panel_textures, panel.panel_id, image.url, {FLT_MAX, CARD_IMAGE_HEIGHT});
     if (texture == nullptr) return;
     // The element refers to the texture inside the cache, which keeps it
     // loaded at the same place until the frame is drawn.
     clay::Element img({.id = clay::make_id(panel_element_id("panel_card_img_%s", panel)),
-                       .layout = {.sizing = {clay::grow(), clay::fixed(160)}},
+                       .layout = {.sizing = {clay::grow(), clay::fixed(CARD_IMAGE_HEIGHT)}},
                        .corner_radius = clay::Corner_Radius::all(screens_look().panels.image_radius),
                        .image = {.image_data = texture}});
 }

@@ -11,7 +11,6 @@
 
 #include "gui/list_cursors.h"
 #include "gui/screens/wireframe_geometry.h"
-#include "gui/string_pool.h"
 #include "gui/texture_cache.h"
 #include "gui/views.h"
 #include "layout_engine/layout_engine.h"
@@ -46,15 +45,14 @@ constexpr Color LITE_ODD_LINE{200, 140, 120, 200};
 // raylib's integer calls take truncated coordinates.
 int whole(float v) { return static_cast<int>(v); }
 
-// The panel's texture, loaded on first sight; a zero id when there is none.
-// The URL is pooled only when loading, since the download caches keep it.
-Texture2D cell_texture(GUI_App_State& app, const std::string& panel_id) {
+// The panel's texture for a cell of this size, loaded on first sight; a zero
+// id when there is none.
+Texture2D cell_texture(GUI_App_State& app, const std::string& panel_id, Rectangle cell) {
     const auto image = app.controller.state.panel_images.find(panel_id);
     if (image == app.controller.state.panel_images.end()) return {};
-    const auto cached = app.panel_textures.textures.find(panel_id);
-    if (cached != app.panel_textures.textures.end()) return cached->second;
-    const Panel_Texture_Result loaded = load_panel_texture(app.panel_textures, panel_id, pool_clone(image->second.url));
-    return loaded.ok ? loaded.texture : Texture2D{};
+    const Texture2D* texture =
+        panel_texture_for_box(app.panel_textures, panel_id, image->second.url, {cell.width, cell.height});
+    return texture != nullptr ? *texture : Texture2D{};
 }
 
 void draw_cell(GUI_App_State& app, const Page_Layout_Panel& panel, Rectangle cell, bool selected) {
@@ -65,7 +63,7 @@ void draw_cell(GUI_App_State& app, const Page_Layout_Panel& panel, Rectangle cel
     const float ch = cell.height;
     DrawRectangleRounded(cell, CELL_ROUNDNESS, CELL_SEGMENTS, CELL_BASE);
 
-    const Texture2D texture = cell_texture(app, panel.panel_id);
+    const Texture2D texture = cell_texture(app, panel.panel_id, cell);
     const bool image_drawn = texture.id != 0 && texture.width > 0 && texture.height > 0 && cw > 4 && ch > 4;
     if (image_drawn) {
         // Fitted and centred, its aspect ratio kept.

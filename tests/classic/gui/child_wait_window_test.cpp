@@ -10,6 +10,7 @@
 
 #include "classic/gui/controls.h"
 #include "classic/gui/window_state.h"
+#include "classic_window_points.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
 
@@ -18,35 +19,20 @@ namespace {
 
 using test::read_file;
 
-std::string xy(float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); }
-std::string centre(const Rectangle& r) { return xy(r.x + r.width / 2, r.y + r.height / 2); }
-
-const std::string ACCENT = "srgb(99,102,241)";
-
 // CBZ chosen (until the window shows it chosen), F10 (Auto-All: the offline
 // pipeline to an export) held until the archiver runs, SIGTERM while it
 // (a stand-in that would sleep for ten minutes) runs, then at most a minute
 // for the program to end.
 std::string sigterm_during_child_session(const classic::Classic_Controls& c) {
-    std::string s = std::string(test::WINDOW_DRIVING_PROCEDURES);
-    s += "\"$1\" gui > out.txt 2> err.txt &\n"
-         "pid=$!\n"
-         "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n"
-         "wait_colour 19 106 'srgb(180,182,255)'\n"  // the Story item's marker
-         "click_until " + centre(c.cbz_format_btn) + " " +
-         xy(c.cbz_format_btn.x + c.cbz_format_btn.width - 8, c.cbz_format_btn.y + c.cbz_format_btn.height / 2) +
-         " '" + ACCENT + "'\n"
-         "xdotool mousemove 700 300\n"
-         "retry_for_file child.pid hold_keys F10\n"
-         "[ -s child.pid ] || echo 'the archiver never ran' >> walk.txt\n"
-         "kill -TERM $pid\n"
-         "n=0; while kill -0 $pid 2> /dev/null && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
-         "kill -0 $pid 2> /dev/null && { echo 'still running a minute after SIGTERM' >> walk.txt; kill -KILL $pid; }\n"
-         "wait $pid\n"
-         "echo $? > status.txt\n"
-         "kill -0 $(cat child.pid) 2> /dev/null && echo 'the child outlived the session' >> walk.txt\n"
-         "echo done >> walk.txt\n";
-    return s;
+    std::string s = test::classic_session_start(c) +
+                    "click_until " + test::fill_of(c.cbz_format_btn) + " " + test::choice_inside(c.cbz_format_btn) +
+                    " '" + test::CLASSIC_ACCENT + "'\n"
+                    "xdotool mousemove 700 300\n"
+                    "hold_until F10 '[ -s child.pid ]' 'the archiver'\n"
+                    "stop\n"
+                    "kill -0 $(cat child.pid) 2> /dev/null && echo 'the child outlived the session' >> walk.txt\n"
+                    "echo done >> walk.txt\n";
+    return test::window_session_script(s);
 }
 
 TEST(Classic_Child_Wait_Window, SigtermEndsTheWaitTheChildAndTheSession) {

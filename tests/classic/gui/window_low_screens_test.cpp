@@ -13,6 +13,7 @@
 #include "classic/gui/controls.h"
 #include "classic/gui/summary_views.h"
 #include "classic/placeholders.h"
+#include "classic_window_points.h"
 #include "core/state.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
@@ -20,29 +21,20 @@
 namespace inkloom {
 namespace {
 
-using test::file_exists;
 using test::read_file;
 using test::Temp_Dir;
 
-const std::string NAV_MARKER = "srgb(180,182,255)";
+const std::string& NAV_MARKER = test::CLASSIC_NAV_MARKER;
 const std::string CARD = "srgb(24,24,32)";
 const std::string BACKGROUND = "srgb(13,13,18)";
+using test::fill_of;
+using test::nav_marker;
+using test::xy;
 
-std::string xy(float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); }
-std::string centre(const Rectangle& r) { return xy(r.x + r.width / 2, r.y + r.height / 2); }
-std::string nav_marker(const classic::Classic_Controls& c, int screen) {
-    const Rectangle& r = c.nav[static_cast<std::size_t>(screen)];
-    return xy(r.x + 3, r.y + 16);
-}
-
-// Besides the driving procedures:
+// Besides the shared helpers:
 //   close_window              the window manager's close request (WM_DELETE_WINDOW), as Alt+F4 sends it
-//   scroll_until X Y COLOUR   wheel notches down over the left column until COLOUR shows at (X, Y)
-//   press_until KEY X Y COLOUR  KEY held across frames, again (up to 3 times) until COLOUR shows
-//   close_until X Y COLOUR    close_window, again (up to 3 times) until COLOUR shows
-//   wait_glob PATTERN CMD...  CMD, again (up to 3 times) until a file matches PATTERN
-//   exit_with KEY             KEY held across frames, again (up to 3 times) until the program
-//                             ends; its status in status.txt
+//   scroll_until X Y COLOUR   wheel notches down over the main column, each until the column
+//                             moved, until COLOUR shows at (X, Y)
 constexpr const char* LOW_SCREEN_PROCEDURES = R"sh(
 close_window() {
   python3 - "$(xdotool search --name 'inkloom gui' | head -1)" <<'PY'
@@ -72,40 +64,13 @@ x.XFlush(display)
 PY
 }
 scroll_until() {
-  for try in 1 2 3 4 5; do
-    xdotool mousemove 500 300 click --repeat 8 --delay 30 5
-    poll_colour $1 $2 "$3" 40 && return 0
+  xdotool mousemove 500 300
+  while ! screen_colour_is $1 $2 "$3"; do
+    column=$(region_mark 300 100 600 400)
+    xdotool click 5
+    wait_until "screen_colour_is $1 $2 '$3' || [ \"\$(region_mark 300 100 600 400)\" != '$column' ]" \
+      "scrolling to $3 at $1,$2"
   done
-  echo "scrolling never showed $3 at $1,$2" >> timeouts.txt; return 1
-}
-press_until() {
-  for try in 1 2 3; do hold_keys $1; poll_colour $2 $3 "$4" 80 && return 0; done
-  echo "$1 never showed $4 at $2,$3" >> timeouts.txt; return 1
-}
-close_until() {
-  for try in 1 2 3; do close_window; poll_colour $1 $2 "$3" 80 && return 0; done
-  echo "closing never showed $3 at $1,$2" >> timeouts.txt; return 1
-}
-wait_glob() {
-  g=$1; shift
-  for try in 1 2 3; do
-    "$@"
-    n=0
-    while [ $n -lt 200 ] && ! ls $g > /dev/null 2>&1; do sleep 0.1; n=$((n+1)); done
-    ls $g > /dev/null 2>&1 && return 0
-  done
-  echo "no file $g" >> timeouts.txt; return 1
-}
-regenerate_second() { click_at $1 $2; click_at $3 $4; }
-exit_with() {
-  for try in 1 2 3; do
-    hold_keys $1
-    n=0
-    while kill -0 $pid 2>/dev/null && [ $n -lt 200 ]; do sleep 0.1; n=$((n+1)); done
-    kill -0 $pid 2>/dev/null || break
-  done
-  kill -0 $pid 2>/dev/null && { echo "$1 never ended the session" >> timeouts.txt; kill -TERM $pid; }
-  wait $pid; echo $? > status.txt
 }
 )sh";
 
@@ -122,38 +87,40 @@ std::string low_screen_session(int w, int h) {
     // Inside the confirmation dialog's card, right of its buttons: the window's
     // background there once the dialog is gone.
     const std::string dialog = xy(c.confirm_no_btn.x + c.confirm_no_btn.width + 30, c.confirm_no_btn.y - 4);
+    auto click_to_screen = [&](const Rectangle& btn, int screen) {
+        return "click_until " + fill_of(btn) + " " + nav_marker(top, screen) + " '" + NAV_MARKER + "'\n";
+    };
 
-    std::string s = std::string(test::WINDOW_DRIVING_PROCEDURES) + LOW_SCREEN_PROCEDURES;
-    s += "\"$1\" gui > out.txt 2> err.txt &\n"
-         "pid=$!\n"
-         "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n";
-    s += "wait_colour " + nav_marker(top, 0) + " '" + NAV_MARKER + "'\n";
-    s += "click_until " + centre(top.script_btn) + " " + nav_marker(top, 1) + " '" + NAV_MARKER + "'\n";
-    s += "click_until " + centre(top.panels_btn) + " " + nav_marker(top, 3) + " '" + NAV_MARKER + "'\n";
+    std::string s = std::string(LOW_SCREEN_PROCEDURES) + test::classic_session_start(top);
+    s += click_to_screen(top.script_btn, 1);
+    s += click_to_screen(top.panels_btn, 3);
     // The "< Pn" button under the summary card, right of its label: there only
     // once the scroll has come to its very end.
     const std::string scrolled_to_end = xy(c.summary_prev_btn.x + 46, c.summary_prev_btn.y + 12);
     s += "scroll_until " + scrolled_to_end + " 'srgb(30,30,42)'\n";
-    s += "wait_colour " + band + " 'srgb(22,22,30)'\nshot panels.png\n";
+    s += "wait_colour " + band + " 'srgb(22,22,30)'\nimport -window root panels.png\n";
     // Autosave off (its badge on the status card turns red), so the changes stay unsaved.
     const int status_y = end.lower_y - classic::STATUS_CARD_ABOVE + 14;
-    s += "click_until " + centre(c.autosave_btn) + " " + xy(610, static_cast<float>(status_y + 131)) +
+    s += "click_until " + fill_of(c.autosave_btn) + " " + xy(610, static_cast<float>(status_y + 131)) +
          " 'srgb(50,18,18)'\n";
     // Only a regeneration of the second panel writes it as the first file of a new folder.
-    s += "wait_glob 'comic-gui-local-panels-*/panel_001_panel_local_002.png' regenerate_second " +
-         centre(card.rows.at(1).rect) + " " + centre(card.retry_btn) + "\n";
-    s += "click_until " + centre(top.nav[0]) + " " + nav_marker(top, 0) + " '" + NAV_MARKER + "'\n";
-    s += "wait_colour " + band + " 'srgb(30,30,42)'\nshot story.png\n";  // the action log's Clear button
-    s += "retry_for_file gui_diagnostics.txt click_at " + centre(c.diag_file_btn) + "\n";
-    // Escape keeps the session: the help card still opens and closes after it.
-    s += "hold_keys Escape\n";
-    s += "press_until slash 1060 448 '" + CARD + "'\n";
-    s += "press_until Escape 1060 448 '" + BACKGROUND + "'\n";
-    s += "close_until " + dialog + " '" + CARD + "'\nshot leave.png\n";
-    s += "press_until n " + dialog + " '" + BACKGROUND + "'\n";
-    s += "close_until " + dialog + " '" + CARD + "'\n";
-    s += "exit_with y\n";
-    return s;
+    const Rectangle& row = card.rows.at(1).rect;
+    s += "click_in " + xy(row.x, row.y) + " " + xy(row.width, row.height) + "\n";
+    s += "click_holding " + fill_of(card.retry_btn) +
+         " 'ls comic-gui-local-panels-*/panel_001_panel_local_002.png > /dev/null 2>&1' 'the second panel again'\n";
+    s += click_to_screen(top.nav[0], 0);
+    s += "wait_colour " + band + " 'srgb(30,30,42)'\nimport -window root story.png\n";  // the action log's Clear button
+    s += "click_until_file " + fill_of(c.diag_file_btn) + " gui_diagnostics.txt\n";
+    // Escape keeps the session: once the window has read it (a hover look shown
+    // after it), the help card still opens and closes.
+    s += "xdotool key Escape\nhover_at " + fill_of(top.nav[1]) + "\n";
+    s += "hold_until slash \"screen_colour_is 1060 448 '" + CARD + "'\" 'the help card'\n";
+    s += "hold_until Escape \"screen_colour_is 1060 448 '" + BACKGROUND + "'\" 'the help card closed'\n";
+    s += "close_window\nwait_colour " + dialog + " '" + CARD + "'\nimport -window root leave.png\n";
+    s += "hold_until n \"screen_colour_is " + dialog + " '" + BACKGROUND + "'\" 'the dialog closed'\n";
+    s += "close_window\nwait_colour " + dialog + " '" + CARD + "'\n";
+    s += "xdotool keydown y\nwait_end\nxdotool keyup y\n";
+    return test::window_session_script(s);
 }
 
 TEST(Classic_Window_Low_Screens, ScrollReachesThePanelCardAndTheLogAndClosingAsksFirst) {
@@ -168,7 +135,6 @@ TEST(Classic_Window_Low_Screens, ScrollReachesThePanelCardAndTheLogAndClosingAsk
         const Process_Result run =
             test::run_under_xvfb(low_screen_session(size.w, size.h), INKLOOM_CLASSIC_BIN, how, size.w, size.h);
         ASSERT_TRUE(run.succeeded()) << run.err;
-        EXPECT_FALSE(file_exists(dir.file("timeouts.txt"))) << read_file(dir.file("timeouts.txt"));
         EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
         EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
         EXPECT_NE(read_file(dir.file("gui_diagnostics.txt")).find("screen=Story"), std::string::npos)

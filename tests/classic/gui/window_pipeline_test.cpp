@@ -12,6 +12,7 @@
 #include "classic/gui/controls.h"
 #include "classic/gui/summary_views.h"
 #include "classic/gui/window_state.h"
+#include "classic_window_points.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
 
@@ -25,52 +26,57 @@ using test::Temp_Dir;
 
 constexpr int SCREEN_W = 1280;
 constexpr int SCREEN_H = 1024;
-const std::string ACCENT = "srgb(99,102,241)";
-const std::string NAV_MARKER = "srgb(180,182,255)";
+const std::string& ACCENT = test::CLASSIC_ACCENT;
+const std::string& NAV_MARKER = test::CLASSIC_NAV_MARKER;
+using test::choice_inside;
+using test::fill_of;
+using test::nav_marker;
+using test::xy;
 
-std::string xy(float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); }
-std::string centre(const Rectangle& r) { return xy(r.x + r.width / 2, r.y + r.height / 2); }
-// The active screen's marker bar on its navigation item.
-std::string nav_marker(const classic::Classic_Controls& c, int screen) {
-    return xy(c.nav[static_cast<std::size_t>(screen)].x + 3, c.nav[static_cast<std::size_t>(screen)].y + 16);
-}
-// A place inside an active choice (format) right of its label.
-std::string choice_inside(const Rectangle& r) { return xy(r.x + r.width - 8, r.y + r.height / 2); }
-
+// Every click waits until the control under the pointer shows its hover
+// look, so the window has read the previous click's release, and holds the
+// button until the screen shows the click's effect; keys are held until
+// the screen or a file shows theirs.
 std::string pipeline_session(const classic::Classic_Controls& c) {
-    auto click_to_screen = [&](const Rectangle& btn, int screen, const char* shot) {
-        return "click_until " + centre(btn) + " " + nav_marker(c, screen) + " '" + NAV_MARKER + "'\nshot " + shot +
-               "\n";
+    auto click_until = [&](const Rectangle& btn, const std::string& at, const std::string& colour) {
+        return "click_until " + fill_of(btn) + " " + at + " '" + colour + "'\n";
     };
-    std::string s = std::string(test::WINDOW_DRIVING_PROCEDURES);
-    s += "\"$1\" gui > out.txt 2> err.txt &\n"
-         "pid=$!\n"
-         "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n";
-    s += "wait_colour " + nav_marker(c, 0) + " '" + NAV_MARKER + "'\nshot story.png\n";
-    // Typing goes to the clicked field; X delivers the events in order, so
-    // the idea is in before the next click.
-    s += "click_at " + centre(c.idea_rec) + "\n";
-    s += "xdotool type --delay 30 'A lighthouse keeper meets a storm'\n";
+    auto click_to_screen = [&](const Rectangle& btn, int screen, const char* shot) {
+        return click_until(btn, nav_marker(c, screen), NAV_MARKER) + "import -window root " + shot + "\n";
+    };
+    auto export_to = [&](const char* file) {
+        return "click_until_file " + fill_of(c.export_btn) + " " + file + "\nwait_colour " + nav_marker(c, 6) + " '" +
+               NAV_MARKER + "'\n";
+    };
+    // The idea field, selected from the start, is the field's own darker fill.
+    const std::string idea_selected = xy(c.idea_rec.x + 4, c.idea_rec.y + c.idea_rec.height / 2) + " 'srgb(20,20,30)'";
+    std::string s = test::classic_session_start(c);
+    s += "import -window root story.png\n";
+    s += "press_until " + fill_of(c.idea_rec) + " " + idea_selected + "\n";
+    // The typed idea shows in the field and to its right.
+    s += "type_into " + xy(c.idea_rec.x, c.idea_rec.y) + " " + std::to_string(SCREEN_W - static_cast<int>(c.idea_rec.x)) +
+         " " + std::to_string(static_cast<int>(c.idea_rec.height)) + " 'A lighthouse keeper meets a storm'\n";
     s += click_to_screen(c.script_btn, 1, "script.png");
     s += click_to_screen(c.panels_btn, 3, "panels.png");
     s += click_to_screen(c.layout_btn, 4, "layout.png");
-    s += "retry_for_file gui_export.pdf click_at " + centre(c.export_btn) + "\n";
-    s += "wait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\nshot export.png\n";
-    s += "click_until " + centre(c.cbz_format_btn) + " " + choice_inside(c.cbz_format_btn) + " '" + ACCENT + "'\n";
-    s += "retry_for_file gui_export.cbz click_at " + centre(c.export_btn) + "\n";
-    s += "click_until " + centre(c.png_format_btn) + " " + choice_inside(c.png_format_btn) + " '" + ACCENT + "'\n";
-    s += "retry_for_file gui_export.zip click_at " + centre(c.export_btn) + "\n";
-    s += "retry_for_file gui_project.comic.json hold_keys ctrl+s\n";
+    s += export_to("gui_export.pdf");
+    s += "import -window root export.png\n";
+    s += click_until(c.cbz_format_btn, choice_inside(c.cbz_format_btn), ACCENT);
+    s += export_to("gui_export.cbz");
+    s += click_until(c.png_format_btn, choice_inside(c.png_format_btn), ACCENT);
+    s += export_to("gui_export.zip");
+    s += "hold_until ctrl+s \"[ -s gui_project.comic.json ]\" 'the saved project'\n";
     // The help card over everything; Escape closes it and the session goes on.
-    s += "hold_keys slash\nwait_colour 1060 448 'srgb(24,24,32)'\nshot help.png\n";
-    s += "hold_keys Escape\nwait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\n";
+    s += "hold_until slash \"screen_colour_is 1060 448 'srgb(24,24,32)'\" 'the help card'\nimport -window root help.png\n";
+    s += "hold_until Escape \"screen_colour_is " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\" 'the help card closed'\n";
     // A change makes the project dirty: New asks first; N cancels.
-    s += "click_until " + centre(c.pdf_format_btn) + " " + choice_inside(c.pdf_format_btn) + " '" + ACCENT + "'\n";
-    s += "click_until " + centre(c.new_btn) + " " + xy(c.confirm_yes_btn.x + 70, c.confirm_yes_btn.y - 150) + " '" +
-         ACCENT + "'\nshot confirm.png\n";
-    s += "hold_keys n\nwait_colour " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\nshot end.png\n";
-    s += "kill -TERM $pid\nwait $pid\necho $? > status.txt\n";
-    return s;
+    s += click_until(c.pdf_format_btn, choice_inside(c.pdf_format_btn), ACCENT);
+    s += click_until(c.new_btn, xy(c.confirm_yes_btn.x + 70, c.confirm_yes_btn.y - 150), ACCENT);
+    s += "import -window root confirm.png\n";
+    s += "hold_until n \"screen_colour_is " + nav_marker(c, 6) + " '" + NAV_MARKER +
+         "'\" 'the dialog closed'\nimport -window root end.png\n";
+    s += "stop\n";
+    return test::window_session_script(s);
 }
 
 struct Pixel_Case {
@@ -87,7 +93,6 @@ TEST(Classic_Window_Pipeline, WalksToEveryExportWithMouseAndKeys) {
     const Process_Result run =
         test::run_under_xvfb(pipeline_session(c), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
     ASSERT_TRUE(run.succeeded()) << run.err;
-    EXPECT_FALSE(file_exists(dir.file("timeouts.txt"))) << read_file(dir.file("timeouts.txt"));
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
     EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
 

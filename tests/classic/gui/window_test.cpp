@@ -15,27 +15,21 @@ namespace {
 using test::read_file;
 using test::Temp_Dir;
 
-// Waits for the window's first frames, holds F10 across a few frames, waits
-// for the export, takes a screenshot and ends the program with SIGTERM.
-const std::string AUTO_ALL_SESSION = std::string(test::WINDOW_DRIVING_PROCEDURES) +
-                                     "\"$1\" gui > out.txt 2> err.txt &\n"
-                                     "pid=$!\n"
-                                     "timeout 60 xdotool search --sync --name 'inkloom gui' > /dev/null\n"
-                                     "wait_colour 19 106 'srgb(180,182,255)'\n"  // the Story item's marker
-                                     "xdotool mousemove 700 300\n"
-                                     "hold_keys F10\n"
-                                     "wait_file gui_export.pdf\n"
-                                     "wait_colour 19 322 'srgb(180,182,255)'\n"  // the Export item's marker
-                                     "shot shot.png\n"
-                                     "kill -TERM $pid\n"
-                                     "wait $pid\n"
-                                     "echo $? > status.txt\n";
+// Waits until the window shows its Story screen, holds F10 until the
+// export is written and the Export screen shows, takes a screenshot and ends
+// the program with SIGTERM.
+const std::string AUTO_ALL_SESSION = test::window_session_script(
+    "start_window \"$1\" gui\n"
+    "wait_colour 19 106 'srgb(180,182,255)'\n"  // the Story item's marker
+    "xdotool mousemove 700 300\n"
+    "hold_until F10 \"[ -s gui_export.pdf ] && screen_colour_is 19 322 'srgb(180,182,255)'\" 'the export'\n"
+    "import -window root shot.png\n"
+    "stop\n");
 
 TEST(Classic_Window, AutoAllExportsAndSigtermEndsTheSession) {
     Temp_Dir dir;
     const Process_Result run = test::run_under_xvfb(AUTO_ALL_SESSION, INKLOOM_CLASSIC_BIN, dir.path());
     ASSERT_TRUE(run.succeeded()) << run.err;
-    EXPECT_FALSE(test::file_exists(dir.file("timeouts.txt"))) << read_file(dir.file("timeouts.txt"));
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
     EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("gui_export.pdf")).rfind("%PDF", 0), 0u);

@@ -4,6 +4,7 @@
 // drawing until it is terminated.
 
 #include <cstdio>
+#include <string>
 
 #include "gui/bridge/clay_bridge.h"
 #include "raylib.h"
@@ -80,9 +81,11 @@ int main(int argc, char** argv) {
         clay_raylib_render(commands);
         EndDrawing();
         if (frame == 10) {
-            if (FILE* f = std::fopen(argv[1], "w")) {
+            // Written beside and renamed, so a reader never sees half of it.
+            const std::string partial = std::string(argv[1]) + ".partial";
+            if (FILE* f = std::fopen(partial.c_str(), "w")) {
                 std::fprintf(f, "marks: %s\nsans: %s\n", marks_loaded() ? "loaded" : "missing", font_path_sans());
-                std::fclose(f);
+                if (std::fclose(f) == 0) std::rename(partial.c_str(), argv[1]);
             }
         }
     }

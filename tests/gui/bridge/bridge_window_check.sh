@@ -10,13 +10,19 @@ magick_cmd=convert
 command -v magick >/dev/null 2>&1 && magick_cmd=magick
 
 # The window is as large as the screen, so it lies at the screen's origin.
-xvfb-run -a -s "-screen 0 400x300x24" bash -c '
-    SDL_VIDEODRIVER=x11 "$1" "$2/ready" & pid=$!
-    for _ in $(seq 1 150); do [ -s "$2/ready" ] && break; sleep 0.1; done
-    import -window root "$2/shot.png"
-    kill -TERM "$pid"
-    wait "$pid" || true
-' _ "$program" "$work"
+# The session waits for the program's findings and for its drawn frame (the
+# red rectangle), with the waits every real-window test uses.
+helpers=$(cd "$(dirname "$0")/../../support" && pwd)/window_session.sh
+xvfb-run -a -s "-screen 0 400x300x24" sh -c '
+    . "$3"
+    cd "$2"
+    export SDL_VIDEODRIVER=x11
+    start_window "$1" "$2/ready"
+    wait_file ready
+    wait_drawn 50 30
+    import -window root shot.png
+    stop
+' _ "$program" "$work" "$helpers"
 
 failures=0
 check() {  # name x y r g b

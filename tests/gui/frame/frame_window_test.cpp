@@ -43,10 +43,11 @@ TEST_P(Frame_Window_Test, SidebarAndBarsAtKnownPixels) {
     const Window_Frame_Case& c = GetParam();
     const Frame_Colors& k = *c.colors;
     test::Temp_Dir dir;
-    const Process_Result run = test::run_under_xvfb(test::window_screenshot_session(), c.program, dir.path(), c.w, c.h);
+    const Process_Result run =
+        test::run_under_xvfb(test::window_screenshot_session(c.sidebar_w), c.program, dir.path(), c.w, c.h);
     ASSERT_TRUE(run.succeeded()) << run.err;
     ASSERT_EQ(test::read_file(dir.file("status.txt")), "0\n");
-    const std::string shot = dir.file("shot.png");
+    const std::string shot = dir.file("shot_window.png");
     const int mid = c.h / 2;
     // The sidebar, up to its width, then the main column's background.
     EXPECT_EQ(pixel(shot, 4, mid), k.sidebar);

@@ -18,22 +18,19 @@ namespace {
 
 using test::read_file;
 
-// The window's session: open the project, then one screenshot per screen.
-// A key is held for a few frames and let go a few frames before the
-// picture, however slowly the frames come on a busy machine.
-const std::string SCREENS_SESSION = std::string(test::START_WINDOW_AND_WAIT_FOR_FRAMES) +
-                                    "frames() { grep -c '^LAYOUT: ' err.txt; }\n"
-                                    "wait_frames() {\n"
-                                    "  target=$(( $(frames) + $1 )); i=0\n"
-                                    "  while [ $i -lt 200 ] && [ $(frames) -lt $target ]; do sleep 0.05; i=$((i+1)); done\n"
-                                    "}\n"
-                                    "key() { xdotool keydown \"$1\"; wait_frames 4; xdotool keyup \"$1\"; wait_frames 6; }\n"
-                                    "xdotool mousemove 640 400\n"
-                                    "key ctrl+o\n"
-                                    "for n in 1 2 3 4 7 8; do key alt+$n; import -window root shot_$n.png; done\n"
-                                    "kill -TERM $pid\n"
-                                    "wait $pid\n"
-                                    "echo $? > status.txt\n";
+// The window's session: open the project, then one screenshot per screen,
+// each taken once the window shows that screen.
+const std::string SCREENS_SESSION = test::window_session_script(
+    "start_window \"$1\" gui\n"
+    "wait_window\n"
+    "key ctrl+o\n"
+    "wait_status 'Opened project'\n"
+    "for screen in 1:Story 2:Script 3:Characters 4:Panels 7:Export 8:Community; do\n"
+    "  key alt+${screen%%:*}\n"
+    "  wait_screen ${screen#*:}\n"
+    "  shot ${screen%%:*}\n"
+    "done\n"
+    "stop\n");
 
 // The workspace between the sidebar (at most 282 wide) and the window's
 // right margin, between the bars, below where the toast shows.

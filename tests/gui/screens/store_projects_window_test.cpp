@@ -23,32 +23,22 @@ namespace {
 
 // Starts the program on the project in its folder, opens it, runs `steps`
 // and ends the program; walk.txt ends with "done" when every step was seen.
-// A key is pressed again until the window shows that it has seen it.
 std::string open_project_session(const std::string& steps) {
-    std::string s = "REST_X=900\nREST_Y=40\n";
-    s += test::WINDOW_DRIVING_FUNCTIONS;
-    s += "seen_status() { grep -a '^status ' boxes.txt 2>/dev/null | grep -qF -- \"$1\"; }\n"
-         "seen_screen() { grep -qx \"screen $1\" boxes.txt 2>/dev/null; }\n"
-         "press_until() {\n"
-         "  n=0\n"
-         "  until eval \"$2\"; do\n"
-         "    [ $n -lt 15 ] || give_up \"$3\"\n"
-         "    key \"$1\"; wait_frames 6; n=$((n+1))\n"
-         "  done\n"
-         "}\n";
-    s += test::START_WINDOW_AND_WAIT_FOR_FRAMES;
-    s += "wait_box btn_open\n"
-         "press_until ctrl+o \"seen_status 'Opened project'\" 'project opened'\n";
+    std::string s = "start_window \"$1\" gui\n"
+                    "wait_window\n"
+                    "wait_box btn_open\n"
+                    "key ctrl+o\n"
+                    "wait_status 'Opened project'\n";
     s += steps;
     s += "stop\n"
          "echo done >> walk.txt\n";
-    return s;
+    return test::window_session_script(s);
 }
 
 // Shows the screen with Alt and its digit (a digit alone would go to a
 // text field that has the keyboard).
 std::string show_screen(const char* digit, const char* name) {
-    return std::string("press_until alt+") + digit + " \"seen_screen " + name + "\" 'screen " + name + "'\n";
+    return std::string("key alt+") + digit + "\nwait_screen " + name + "\n";
 }
 
 // Panel images that point at no file: nothing is fetched, nothing loads.

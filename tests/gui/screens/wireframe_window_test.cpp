@@ -11,29 +11,26 @@
 #include "adapters/storage.h"
 #include "gui/sample_projects.h"
 #include "support/test_support.h"
+#include "support/window_session.h"
 
 namespace inkloom {
 namespace {
 
 using test::Temp_Dir;
 
-const std::string OPEN_AND_SHOOT =
-    "\"$1\" gui > out.txt 2> err.txt &\n"
-    "pid=$!\n"
-    "i=0\n"
-    "while [ $i -lt 200 ] && [ \"$(grep -c '^LAYOUT: ' err.txt)\" -lt 30 ]; do sleep 0.1; i=$((i+1)); done\n"
-    "xdotool mousemove 600 400 keydown ctrl keydown o\n"
-    "sleep 0.3\n"
-    "xdotool keyup o keyup ctrl\n"
-    "sleep 1\n"
-    "import -window root shot.png\n"
-    "xdotool mousemove 540 360 mousedown 1\n"
-    "sleep 0.2\n"
-    "xdotool mouseup 1\n"
-    "sleep 0.5\n"
-    "import -window root selected.png\n"
-    "kill -TERM $pid\n"
-    "wait $pid\n";
+// Opens the project, photographs its page on the Layout screen, then
+// presses on the first cell and photographs the selection.
+const std::string OPEN_AND_SHOOT = test::window_session_script(
+    "start_window \"$1\" gui\n"
+    "wait_window\n"
+    "key ctrl+o\n"
+    "wait_status 'Opened project'\n"
+    "wait_screen Layout\n"
+    "shot page\n"
+    "click_at 540 360\n"
+    "wait_box LayoutPanelInfo\n"
+    "shot selected\n"
+    "stop\n");
 
 // The share of the screenshot's pixels that have exactly this colour.
 double share_of(const std::string& image, const std::string& color) {
@@ -50,15 +47,14 @@ TEST(Wireframe_Window, TheOpenedProjectsPageIsDrawnWithItsImages) {
     state.workflow.current_step = Workflow_Step::Layout;
     ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
 
-    const Process_Result run =
-        test::run_program("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", OPEN_AND_SHOOT, "sh", INKLOOM_BIN},
-                          test::offline_run(dir.path()));
+    const Process_Result run = test::run_under_xvfb(OPEN_AND_SHOOT, INKLOOM_BIN, dir.path());
     ASSERT_TRUE(run.succeeded()) << run.err;
-    const std::string shot = dir.file("shot.png");
+    EXPECT_EQ(test::read_file(dir.file("status.txt")), "0\n");
+    const std::string shot = dir.file("shot_page.png");
     ASSERT_TRUE(test::file_exists(shot));
     EXPECT_GT(share_of(shot, "rgb(16,16,24)"), 0.001) << "the page of the wireframe";
     EXPECT_GT(share_of(shot, "rgb(255,0,0)"), 0.01) << "the panels' images in their cells";
-    const std::string selected = dir.file("selected.png");
+    const std::string selected = dir.file("shot_selected.png");
     ASSERT_TRUE(test::file_exists(selected));
     EXPECT_GT(share_of(selected, "rgb(99,102,241)"), share_of(shot, "rgb(99,102,241)")) << "the accent outlines";
 }

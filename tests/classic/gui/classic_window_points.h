@@ -1,0 +1,37 @@
+#pragma once
+// Places and colours of inkloom-classic's window that its real-window tests
+// steer by, as the shell words ("x y") the session helpers take.
+
+#include <cstddef>
+#include <string>
+
+#include "classic/gui/controls.h"
+
+namespace inkloom::test {
+
+inline const std::string CLASSIC_ACCENT = "srgb(99,102,241)";
+inline const std::string CLASSIC_NAV_MARKER = "srgb(180,182,255)";
+
+inline std::string xy(float x, float y) {
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+}
+// A point of a control's own fill, left of its label, where its hover look shows.
+inline std::string fill_of(const Rectangle& r) { return xy(r.x + 5, r.y + r.height / 2); }
+// The active screen's marker bar on its navigation item.
+inline std::string nav_marker(const classic::Classic_Controls& c, int screen) {
+    return xy(c.nav[static_cast<std::size_t>(screen)].x + 3, c.nav[static_cast<std::size_t>(screen)].y + 16);
+}
+// A place inside an active choice (format) right of its label.
+inline std::string choice_inside(const Rectangle& r) { return xy(r.x + r.width - 8, r.y + r.height / 2); }
+
+// The session's first lines: the program started, its Story screen shown,
+// and the pointer moved onto the Script item until it shows its hover look.
+// Until the window reads a first pointer move it places the pointer at the
+// middle of the size it opened with, where a control may look hovered.
+inline std::string classic_session_start(const classic::Classic_Controls& c) {
+    return "start_window \"$1\" gui\n"
+           "wait_colour " + nav_marker(c, 0) + " '" + CLASSIC_NAV_MARKER + "'\n"
+           "hover_at " + fill_of(c.nav[1]) + "\n";
+}
+
+}  // namespace inkloom::test
