@@ -23,9 +23,17 @@ std::int32_t sidebar_width(Breakpoint bp, bool collapsed, float anim) {
     return sidebar_width_for_breakpoint(bp);
 }
 
+namespace {
+float sidebar_target(const GUI_App_State& app, Breakpoint bp) {
+    return static_cast<float>(sidebar_width(bp, app.sidebar_collapsed, 0.0f));
+}
+float overlay_target(const GUI_App_State& app) {
+    return app.show_help_overlay || app.show_confirm_overlay ? 1.0f : 0.0f;
+}
+}  // namespace
+
 void update_sidebar_anim(GUI_App_State& app, Breakpoint bp, float dt) {
-    const float target = static_cast<float>(sidebar_width(bp, app.sidebar_collapsed, 0.0f));
-    app.sidebar_anim = smooth_towards(app.sidebar_anim, target, dt, SIDEBAR_ANIM_SECONDS);
+    app.sidebar_anim = smooth_towards(app.sidebar_anim, sidebar_target(app, bp), dt, SIDEBAR_ANIM_SECONDS);
 }
 
 void fold_sidebar_for_breakpoint(GUI_App_State& app, Breakpoint bp) {
@@ -46,8 +54,11 @@ void update_overlay_anim(GUI_App_State& app, float dt) {
     } else if (app.show_help_overlay) {
         app.overlay_fade = {Overlay_Kind::Help, Pending_Confirm_Action::None};
     }
-    const float target = app.show_help_overlay || app.show_confirm_overlay ? 1.0f : 0.0f;
-    app.overlay_alpha = smooth_towards(app.overlay_alpha, target, dt, OVERLAY_ANIM_SECONDS);
+    app.overlay_alpha = smooth_towards(app.overlay_alpha, overlay_target(app), dt, OVERLAY_ANIM_SECONDS);
+}
+
+bool animations_at_rest(const GUI_App_State& app, Breakpoint bp) {
+    return app.sidebar_anim == sidebar_target(app, bp) && app.overlay_alpha == overlay_target(app);
 }
 
 }  // namespace inkloom

@@ -29,5 +29,8 @@ void fold_sidebar_for_breakpoint(GUI_App_State& app, Breakpoint bp);
 // overlay_alpha approaches 1 while an overlay is shown, else 0, in 0.2 s;
 // overlay_fade remembers the one shown (with its question) for its fade-out.
 void update_overlay_anim(GUI_App_State& app, float dt);
+// Whether both animations have reached their targets (nothing moves until a
+// target changes).
+bool animations_at_rest(const GUI_App_State& app, Breakpoint bp);
 
 }  // namespace inkloom

@@ -13,6 +13,7 @@
 #include "gui/element_boxes.h"
 #include "gui/field_numbers.h"
 #include "gui/frame_arena.h"
+#include "gui/frame_pace_facts.h"
 #include "gui/keys.h"
 #include "gui/path_helpers.h"
 #include "gui/pipeline_actions.h"
@@ -23,6 +24,7 @@
 #include "gui/texture_cache.h"
 #include "gui/views.h"
 #include "gui/window.h"
+#include "gui/window_idle.h"
 #include "raylib.h"
 #include "shared/config.h"
 #include "shared/profile.h"
@@ -286,14 +288,19 @@ App_Error run_gui_app(Comic_State& state) {
     if (has_editor) pen_tablet_init(app.pen);
     Element_Box_Dump box_dump = element_box_dump_from_environment();
 
+    // Full-rate frames while anything happens; once the window has been
+    // quiet for a while, each frame first waits for input (briefly).
+    Paced_Frames pace;
     for (;;) {
-        const Frame_Input in = read_frame_input();
+        const Frame_Input in = next_frame_input(pace);
         if (in.close_requested) break;
         const Frame_Step step = frame_update(app, in, stderr);
-        frame_draw(app, in, step);
+        const Frame_Pace_Facts facts = gui_frame_pace_facts(app, step.values, gui_now());
+        if (draw_this_frame(pace, facts)) frame_draw(app, in, step);
         // After drawing: the open editor places its canvas while it draws.
         update_element_box_dump(box_dump, app, in);
         if (step.end_session) break;
+        end_paced_frame(pace, facts);
     }
 
     // The project goes back to the caller; the session's copy is left empty.

@@ -32,6 +32,9 @@ void declare_overlays(const GUI_App_State& app, Breakpoint bp);
 void declare_help_overlay(Breakpoint bp, float alpha);
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha);
 void declare_toast(const Action_Log& log);
+// Whether the toast shows at the window clock now: a message was pushed
+// within the toast's time.
+bool toast_showing(const Action_Log& log, double now);
 // Whether the help card or the confirmation dialog is on screen: open, or
 // still fading out after it was closed.
 bool overlay_on_screen(const GUI_App_State& app);

@@ -4,12 +4,14 @@
 
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
+#include "classic/gui/frame_pace_facts.h"
 #include "ui/dispose.h"
 #include "gui/close_requests.h"
 #include "gui/frame_input.h"
 #include "gui/platform.h"
 #include "gui/session_helpers.h"
 #include "gui/window.h"
+#include "gui/window_idle.h"
 
 namespace inkloom::classic {
 
@@ -21,11 +23,16 @@ App_Error run_gui_app(Comic_State& state) {
     // The user's close request asks about unsaved work before it ends the session.
     watch_close_requests();
 
+    // Full-rate frames while anything happens; once the window has been
+    // quiet for a while, each frame first waits for input (briefly).
+    Paced_Frames pace;
     for (;;) {
-        const Frame_Input in = read_frame_input();
+        const Frame_Input in = next_frame_input(pace);
         const Classic_Frame_Step step = classic_frame_update(win, in);
         if (step.end_session) break;
-        classic_frame_draw(win, step);
+        const Frame_Pace_Facts facts = classic_frame_pace_facts(win, step.values, gui_now());
+        if (draw_this_frame(pace, facts)) classic_frame_draw(win, step);
+        end_paced_frame(pace, facts);
     }
 
     // The project goes back to the caller; the session's copy is left empty.

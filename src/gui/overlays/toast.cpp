@@ -28,9 +28,12 @@ clay::Color toast_color(const Overlay_Look& L, std::string_view msg) {
 
 }  // namespace
 
+bool toast_showing(const Action_Log& log, double now) {
+    return log.count > 0 && now - log.last_push_at <= TOAST_SECONDS;
+}
+
 void declare_toast(const Action_Log& log) {
-    if (log.count == 0) return;
-    if (gui_now() - log.last_push_at > TOAST_SECONDS) return;
+    if (!toast_showing(log, gui_now())) return;
     const Overlay_Look& L = look().overlays;
     const std::string_view msg = frame_text(log.entries[action_log_slot(log.count - 1)]);
     clay::Element toast({.id = clay::make_id("Toast"),

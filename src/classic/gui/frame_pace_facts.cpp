@@ -1,0 +1,29 @@
+#include "classic/gui/frame_pace_facts.h"
+
+#include "classic/gui/widget_rules.h"
+#include "ui/jobs.h"
+
+namespace inkloom::classic {
+
+Frame_Pace_Facts classic_frame_pace_facts(const Classic_Window& win, const Classic_Frame_Values& fv, double now) {
+    Frame_Pace_Facts facts;
+    facts.now = now;
+    facts.mark = Frame_Mark{
+        .log_count = win.action_log.count,
+        .dirty = win.is_dirty,
+        .has_script_key = fv.has_deepseek_key,
+        .screen = static_cast<std::int64_t>(win.controller.active_screen),
+        .overlay_open = win.show_help_overlay || win.show_confirm_overlay,
+        .window_w = fv.screen_w,
+        .window_h = fv.screen_h,
+    };
+    // Nothing in this window animates, and it has no panel editor.
+    facts.toast_showing = toast_visible(win.action_log, now);
+    facts.job_pending = active_jobs_count(win.controller.jobs) > 0;
+    facts.autosave_due_at = autosave_due_at(win.autosave_enabled, win.is_dirty,
+                                            win.selected_field == CLASSIC_PROJECT_FIELD, win.last_autosave_at,
+                                            win.autosave_interval_s);
+    return facts;
+}
+
+}  // namespace inkloom::classic
