@@ -4,10 +4,10 @@
 
 #include "adapters/export.h"
 #include "app/console_panels.h"
-#include "app/program.h"
 #include "core/dialogue_emotion.h"
 #include "core/dispose.h"
 #include "core/layout.h"
+#include "program/program.h"
 #include "shared/file_names.h"
 #include "shared/files.h"
 #include "shared/process.h"

@@ -2,7 +2,7 @@
 // the reference service clients, the white placeholder images and the page
 // export through ImageMagick.
 
-#include "app/program.h"
+#include "program/program.h"
 #include "gui/runtime.h"
 
 #include "adapters/deepseek_client.h"

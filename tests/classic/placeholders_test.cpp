@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/console_panels.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "support/test_support.h"
 
 namespace inkloom {

@@ -5,13 +5,13 @@
 
 #include "adapters/deepseek_client.h"
 #include "adapters/export.h"
-#include "app/program.h"
 #include "core/dispose.h"
 #include "gui/local_helpers.h"
 #include "gui/path_helpers.h"
 #include "gui/pipeline_actions.h"
 #include "gui/platform.h"
 #include "gui/project_actions.h"
+#include "program/program.h"
 #include "shared/config.h"
 #include "classic/placeholders.h"
 

@@ -3,18 +3,19 @@
 // Each program links exactly one definition of program_procedures(), so the
 // shared code calls one seam and never asks which program it is in.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/types.h"
 #include "shared/errors.h"
-#include "ui/screens.h"
 
 namespace inkloom {
 
 struct Config;
 struct Generate_Script_Options;
 struct Export_Options;
+enum class App_Screen : std::int64_t;  // the screens, as ui/screens.h defines them
 
 struct Program_Procedures {
     // Runs the desktop window on the state; on return the state holds the
