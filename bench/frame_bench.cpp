@@ -43,8 +43,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
 #include "core/state.h"
 #include "editor/editor_render.h"
 #include "editor/panel_editor.h"

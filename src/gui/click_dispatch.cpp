@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/console_panels.h"
 #include "core/dispose.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
 #include "editor/panel_editor.h"
 #include "gui/app_actions.h"
 #include "gui/bubble_actions.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/console_integer.h"
-#include "app/console_text.h"
+#include "shared/integer_word.h"
+#include "shared/words.h"
 
 namespace inkloom {
 

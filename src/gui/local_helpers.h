@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/console_panels.h"
+#include "core/script_panels.h"
 #include "core/types.h"
 
 namespace inkloom {

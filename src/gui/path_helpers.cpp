@@ -1,7 +1,7 @@
 #include "gui/path_helpers.h"
 
-#include "app/console_text.h"
 #include "shared/paths.h"
+#include "shared/words.h"
 
 namespace inkloom {
 

@@ -7,8 +7,8 @@
 
 #include "core/dispose.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
 #include "gui/pipeline_actions.h"
-#include "app/console_panels.h"
 #include "gui/platform.h"
 
 namespace inkloom {

@@ -8,7 +8,7 @@
 #include "adapters/deepseek_client.h"
 #include "adapters/export.h"
 #include "adapters/fal_generation.h"
-#include "app/offline_builders.h"
+#include "adapters/offline_builders.h"
 #include "shared/config.h"
 #include "ui/screens.h"
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "adapters/storage.h"
-#include "app/console_text.h"
 #include "core/dispose.h"
 #include "core/state.h"
 #include "gui/field_numbers.h"
@@ -15,6 +14,7 @@
 #include "gui/platform.h"
 #include "gui/session_helpers.h"
 #include "shared/files.h"
+#include "shared/words.h"
 
 namespace inkloom {
 

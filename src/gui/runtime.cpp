@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/console_text.h"
 #include "editor/panel_editor.h"
 #include "gui/animations.h"
 #include "gui/app_state.h"
@@ -28,6 +27,7 @@
 #include "raylib.h"
 #include "shared/config.h"
 #include "shared/profile.h"
+#include "shared/words.h"
 #include "ui/dispose.h"
 
 namespace inkloom {

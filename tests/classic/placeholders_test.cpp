@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
+#include "core/script_panels.h"
 #include "program/program.h"
 #include "support/test_support.h"
 

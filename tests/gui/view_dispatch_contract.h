@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
 #include "gui/app_state.h"
 #include "gui/bubble_actions.h"
 #include "gui/click_dispatch.h"

@@ -15,8 +15,8 @@
 #include "gui/pipeline_actions.h"
 #include "gui/project_actions.h"
 #include "gui/session_helpers.h"
-#include "app/console_text.h"
 #include "shared/termination.h"
+#include "shared/words.h"
 
 namespace inkloom::classic {
 

@@ -1,4 +1,4 @@
-#include "app/console_panels.h"
+#include "core/script_panels.h"
 
 namespace inkloom {
 

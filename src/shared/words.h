@@ -1,5 +1,6 @@
 #pragma once
-// Trimming and word splitting of console lines by Unicode white space.
+// Trimming and word splitting of lines by Unicode white space: console
+// commands and the texts typed into the desktop windows' fields.
 //
 // Lines are UTF-8 bytes. A white-space character is one with the Unicode
 // White_Space property: tab, line feed, vertical tab, form feed, carriage

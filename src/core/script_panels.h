@@ -1,6 +1,6 @@
 #pragma once
 // Flat lists of a script's panels, for the console's panel, layout and
-// offline commands.
+// offline commands and the desktop windows' actions.
 
 #include <cstdint>
 #include <vector>

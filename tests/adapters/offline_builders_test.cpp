@@ -1,10 +1,10 @@
-#include "app/offline_builders.h"
+#include "adapters/offline_builders.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/console_panels.h"
+#include "core/script_panels.h"
 #include "shared/file_names.h"
 #include "support/fake_programs.h"
 #include "support/test_support.h"

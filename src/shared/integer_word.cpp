@@ -1,4 +1,4 @@
-#include "app/console_integer.h"
+#include "shared/integer_word.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The console's one reader of integer words (page counts, page numbers,
-// progress values).
+// The one reader of integer words: the console's page counts, page numbers
+// and progress values, and the numbers typed into the desktop windows' fields.
 //
 // Syntax: an optional sign "+" or "-" (a sign counts only when more characters
 // follow it); then, when the rest begins with "0" and is longer than two

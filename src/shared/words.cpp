@@ -1,4 +1,4 @@
-#include "app/console_text.h"
+#include "shared/words.h"
 
 #include <cstddef>
 #include <cstdint>
