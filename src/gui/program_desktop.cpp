@@ -2,8 +2,8 @@
 // the reference service clients, the white placeholder images and the page
 // export through ImageMagick.
 
+#include "gui/runtime/runtime.h"
 #include "program/program.h"
-#include "gui/runtime.h"
 
 #include "adapters/deepseek_client.h"
 #include "adapters/export.h"

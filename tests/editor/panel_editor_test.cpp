@@ -2,7 +2,7 @@
 // committing (file, panel, texture cache, dirty flag), a failing write, and
 // scripted frames through its toolbar.
 
-#include "editor/panel_editor.h"
+#include "gui/runtime/panel_editor.h"
 
 #include <filesystem>
 
@@ -14,7 +14,7 @@
 #include "editor/editor_session.h"
 #include "editor_test_support.h"
 #include "gui/app_state.h"
-#include "gui/image_paths.h"
+#include "gui/images/image_paths.h"
 #include "shared/file_names.h"
 #include "support/test_support.h"
 

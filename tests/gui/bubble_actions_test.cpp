@@ -1,7 +1,7 @@
 // The bubble edits of the desktop on a controller: what each changes, the
 // refusals that change nothing, and the dirty flag.
 
-#include "gui/bubble_actions.h"
+#include "gui/actions/bubble_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // controller, and the reference and sheet requests through the real image
 // client against a fake curl first on PATH.
 
-#include "gui/character_actions.h"
+#include "gui/actions/character_actions.h"
 
 #include <gtest/gtest.h>
 

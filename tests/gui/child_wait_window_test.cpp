@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "gui/element_boxes.h"
+#include "gui/runtime/element_boxes.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
 

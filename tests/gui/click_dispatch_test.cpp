@@ -3,7 +3,7 @@
 // out, cursors are clamped as the views clamp them, and an edit never lands
 // on an item it was not opened for.
 
-#include "gui/click_dispatch.h"
+#include "gui/actions/click_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include "core/layout.h"
 #include "core/state.h"
 #include "fake_platform.h"
-#include "gui/app_actions.h"
+#include "gui/actions/app_actions.h"
+#include "gui/actions/bubble_actions.h"
 #include "gui/app_state.h"
-#include "gui/bubble_actions.h"
 #include "sample_projects.h"
 #include "support/fake_services.h"
 #include "support/test_support.h"

@@ -1,7 +1,7 @@
 // The diagnostics line, the action log snapshot and the session report:
 // their texts, where they are written, the clipboard, and masked keys.
 
-#include "gui/diagnostics.h"
+#include "gui/actions/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "core/state.h"
 #include "fake_platform.h"
-#include "gui/session_helpers.h"
+#include "gui/actions/session_helpers.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 

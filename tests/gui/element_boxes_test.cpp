@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "gui/element_boxes.h"
+#include "gui/runtime/element_boxes.h"
 #include "support/layout_frames.h"
 #include "support/test_support.h"
 

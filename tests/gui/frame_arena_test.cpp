@@ -1,6 +1,6 @@
 // The frame's scratch memory for formatted texts.
 
-#include "gui/frame_arena.h"
+#include "gui/runtime/frame_arena.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/frame_pace.h"
+#include "gui/runtime/frame_pace.h"
 
 namespace inkloom {
 namespace {

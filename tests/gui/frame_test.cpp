@@ -10,10 +10,10 @@
 #include "core/state.h"
 #include "fake_platform.h"
 #include "frame_driver.h"
-#include "gui/animations.h"
 #include "gui/app_state.h"
-#include "gui/runtime.h"
-#include "gui/text_fields.h"
+#include "gui/runtime/animations.h"
+#include "gui/runtime/runtime.h"
+#include "gui/runtime/text_fields.h"
 #include "sample_projects.h"
 #include "support/test_support.h"
 

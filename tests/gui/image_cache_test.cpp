@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "fake_platform.h"
-#include "gui/image_paths.h"
-#include "gui/string_pool.h"
-#include "gui/texture_cache.h"
-#include "gui/download_cache.h"
+#include "gui/images/download_cache.h"
+#include "gui/images/image_paths.h"
+#include "gui/images/string_pool.h"
+#include "gui/images/texture_cache.h"
 #include "support/fake_curl.h"
 #include "support/hostile_services.h"
 #include "support/http_server.h"

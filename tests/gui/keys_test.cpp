@@ -2,7 +2,7 @@
 // the Control shortcuts and function keys, the panel editor's keys, what an
 // open overlay keeps away, and which printable keys a text field takes.
 
-#include "gui/keys.h"
+#include "gui/runtime/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 
 #include "adapters/storage.h"
 #include "core/state.h"
-#include "editor/panel_editor.h"
 #include "editor/rgba_image.h"
 #include "fake_platform.h"
 #include "frame_driver.h"
 #include "gui/app_state.h"
-#include "gui/text_fields.h"
+#include "gui/runtime/panel_editor.h"
+#include "gui/runtime/text_fields.h"
 #include "sample_projects.h"
 #include "support/test_support.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "adapters/storage.h"
-#include "gui/element_boxes.h"
+#include "gui/runtime/element_boxes.h"
 #include "gui/theme/colors.h"
 #include "support/test_support.h"
 #include "support/window_session.h"

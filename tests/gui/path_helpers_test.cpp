@@ -1,6 +1,6 @@
 // The desktop window's project and export path rules.
 
-#include "gui/path_helpers.h"
+#include "gui/actions/path_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // layout steps, the export with a quick image program, and the next-step
 // and auto-all drivers.
 
-#include "gui/pipeline_actions.h"
+#include "gui/actions/pipeline_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // files it may write) and the small settings actions, with a clock the
 // tests set.
 
-#include "gui/project_actions.h"
+#include "gui/actions/project_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // raylib's log: the level INKLOOM_RAYLIB_LOG asks for, the start-up font
 // notices left out by default, and every shown message on the given stream.
 
-#include "gui/raylib_log.h"
+#include "gui/runtime/raylib_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Status line, action log, confirmation requests and the small field and
 // setting operations of the desktop window.
 
-#include "gui/session_helpers.h"
+#include "gui/actions/session_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the editing keys, Control or Alt held while typing, fields that the layout
 // does not show, and texts longer than any box.
 
-#include "gui/text_fields.h"
+#include "gui/runtime/text_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/window.h"
+#include "gui/runtime/window.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
 
