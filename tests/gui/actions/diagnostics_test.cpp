@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/state.h"
-#include "fake_platform.h"
 #include "gui/actions/session_helpers.h"
+#include "gui/fake_platform.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 

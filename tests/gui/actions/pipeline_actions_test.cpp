@@ -15,10 +15,10 @@
 #include "core/character_parser.h"
 #include "core/layout.h"
 #include "core/state.h"
-#include "fake_platform.h"
-#include "sample_projects.h"
+#include "gui/fake_platform.h"
+#include "gui/refusals.h"
+#include "gui/sample_projects.h"
 #include "support/fake_services.h"
-#include "refusals.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 

@@ -14,12 +14,12 @@
 #include "adapters/storage.h"
 #include "core/state.h"
 #include "editor/rgba_image.h"
-#include "fake_platform.h"
-#include "frame_driver.h"
 #include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
 #include "gui/runtime/panel_editor.h"
 #include "gui/runtime/text_fields.h"
-#include "sample_projects.h"
+#include "gui/sample_projects.h"
 #include "support/test_support.h"
 
 namespace inkloom {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/state.h"
-#include "fake_platform.h"
-#include "frame_driver.h"
 #include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
 #include "gui/runtime/animations.h"
 #include "gui/runtime/runtime.h"
 #include "gui/runtime/text_fields.h"
-#include "sample_projects.h"
+#include "gui/sample_projects.h"
 #include "support/test_support.h"
 
 namespace inkloom {

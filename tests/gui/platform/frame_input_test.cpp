@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/state.h"
-#include "fake_platform.h"
-#include "frame_driver.h"
 #include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
 #include "support/test_support.h"
 
 namespace inkloom {

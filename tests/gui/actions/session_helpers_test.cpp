@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
-#include "fake_platform.h"
+#include "gui/fake_platform.h"
 #include "support/test_support.h"
 
 namespace inkloom {

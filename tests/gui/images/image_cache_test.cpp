@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <filesystem>
 
-#include "fake_platform.h"
+#include "gui/fake_platform.h"
 #include "gui/images/download_cache.h"
 #include "gui/images/image_paths.h"
 #include "gui/images/string_pool.h"

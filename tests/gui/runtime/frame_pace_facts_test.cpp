@@ -11,12 +11,12 @@
 #include <string>
 
 #include "core/state.h"
-#include "fake_platform.h"
-#include "frame_driver.h"
 #include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
 #include "gui/runtime/frame_pace_facts.h"
 #include "gui/runtime/runtime.h"
-#include "sample_projects.h"
+#include "gui/sample_projects.h"
 #include "support/test_support.h"
 #include "ui/jobs.h"
 

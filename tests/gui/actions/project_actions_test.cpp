@@ -12,9 +12,9 @@
 
 #include "adapters/storage.h"
 #include "core/state.h"
-#include "fake_platform.h"
-#include "frame_driver.h"
 #include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 

@@ -12,7 +12,7 @@
 #include "adapters/storage.h"
 #include "core/bubble.h"
 #include "core/state.h"
-#include "refusals.h"
+#include "gui/refusals.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 

@@ -12,7 +12,7 @@
 #include "adapters/storage.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_session.h"
-#include "editor_test_support.h"
+#include "editor/editor_test_support.h"
 #include "gui/app_state.h"
 #include "gui/images/image_paths.h"
 #include "shared/file_names.h"

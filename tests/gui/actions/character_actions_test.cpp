@@ -12,8 +12,8 @@
 
 #include "core/character_parser.h"
 #include "core/state.h"
+#include "gui/refusals.h"
 #include "support/fake_services.h"
-#include "refusals.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 

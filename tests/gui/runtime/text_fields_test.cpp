@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/state.h"
-#include "fake_platform.h"
 #include "gui/app_state.h"
+#include "gui/fake_platform.h"
 #include "layout_engine/engine_fixture.h"
 #include "support/test_support.h"
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "adapters/storage.h"
-#include "click_bench.h"
 #include "core/layout.h"
 #include "core/state.h"
-#include "fake_platform.h"
 #include "gui/actions/app_actions.h"
 #include "gui/actions/bubble_actions.h"
 #include "gui/app_state.h"
-#include "sample_projects.h"
+#include "gui/click_bench.h"
+#include "gui/fake_platform.h"
+#include "gui/sample_projects.h"
 #include "support/fake_services.h"
 #include "support/test_support.h"
 
