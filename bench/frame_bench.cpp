@@ -43,20 +43,20 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
 #include "core/state.h"
 #include "editor/editor_render.h"
-#include "editor/panel_editor.h"
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/bridge/draw_operations.h"
 #include "gui/bridge/fonts.h"
-#include "gui/platform.h"
-#include "gui/runtime.h"
-#include "gui/text_fields.h"
-#include "gui/texture_cache.h"
-#include "gui/window.h"
+#include "gui/images/texture_cache.h"
+#include "gui/platform/platform.h"
+#include "gui/runtime/panel_editor.h"
+#include "gui/runtime/runtime.h"
+#include "gui/runtime/text_fields.h"
+#include "gui/runtime/window.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/profile.h"
 

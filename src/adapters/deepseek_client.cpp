@@ -7,7 +7,7 @@
 #include "adapters/curl_request.h"
 #include "adapters/deepseek_transport.h"
 #include "adapters/script_reply.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "shared/process.h"
 
 namespace inkloom {

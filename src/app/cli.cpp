@@ -4,8 +4,8 @@
 
 #include "adapters/storage.h"
 #include "app/console_loop.h"
-#include "app/program.h"
 #include "core/dispose.h"
+#include "program/program.h"
 #include "ui/controller.h"
 #include "ui/dispose.h"
 #include "ui/views.h"

@@ -1,6 +1,6 @@
 #include "app/console_hint.h"
 
-#include "app/program.h"
+#include "program/program.h"
 #include "shared/config.h"
 #include "ui/controller.h"
 

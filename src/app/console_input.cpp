@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "app/console_text.h"
+#include "shared/words.h"
 
 namespace inkloom {
 

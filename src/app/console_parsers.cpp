@@ -4,8 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/console_integer.h"
-#include "app/console_text.h"
+#include "adapters/offline_builders.h"
+#include "shared/integer_word.h"
+#include "shared/words.h"
 
 namespace inkloom {
 

@@ -16,10 +16,6 @@
 
 namespace inkloom {
 
-// Largest page count or page number a console argument may give: a larger
-// count would make the pipeline try to build that many pages.
-inline constexpr std::int64_t MAX_CONSOLE_PAGES = 1000;
-
 // The values of every parser in one record; each parser fills only its own.
 struct Console_Args {
     bool matched = false;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/console_hint.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "shared/config.h"
 #include "shared/process.h"
 #include "ui/controller.h"

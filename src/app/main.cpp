@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "app/program.h"
 #include "core/dispose.h"
 #include "core/state.h"
+#include "program/program.h"
 #include "shared/config.h"
 
 int main(int argc, char** argv) {

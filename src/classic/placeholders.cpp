@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-#include "app/console_parsers.h"
-#include "app/offline_builders.h"
+#include "adapters/offline_builders.h"
 #include "shared/files.h"
 
 namespace inkloom::classic {

@@ -3,7 +3,7 @@
 // text-file placeholders and an export that zips the panel files or writes
 // a one-page PDF (never ImageMagick).
 
-#include "app/program.h"
+#include "program/program.h"
 
 #include "classic/adapters/export.h"
 #include "classic/adapters/fal_generation.h"

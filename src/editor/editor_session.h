@@ -1,7 +1,7 @@
 #pragma once
 // Opening, closing and committing the panel image editor, on the editor
 // state and the project alone (the desktop state's wrappers are in
-// panel_editor.h).
+// gui/runtime/panel_editor.h).
 
 #include <string>
 #include <string_view>

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "gui/path_helpers.h"
-#include "gui/session_helpers.h"
-#include "gui/texture_cache.h"
+#include "gui/actions/path_helpers.h"
+#include "gui/actions/session_helpers.h"
+#include "gui/images/texture_cache.h"
 #include "shared/profile.h"
 
 namespace inkloom {

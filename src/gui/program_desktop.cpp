@@ -2,13 +2,13 @@
 // the reference service clients, the white placeholder images and the page
 // export through ImageMagick.
 
-#include "app/program.h"
-#include "gui/runtime.h"
+#include "gui/runtime/runtime.h"
+#include "program/program.h"
 
 #include "adapters/deepseek_client.h"
 #include "adapters/export.h"
 #include "adapters/fal_generation.h"
-#include "app/offline_builders.h"
+#include "adapters/offline_builders.h"
 #include "shared/config.h"
 #include "ui/screens.h"
 

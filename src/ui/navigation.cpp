@@ -1,7 +1,7 @@
 #include "ui/navigation.h"
 
-#include "app/program.h"
 #include "core/workflow.h"
+#include "program/program.h"
 
 namespace inkloom {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/console_integer.h"
-#include "app/console_text.h"
+#include "shared/integer_word.h"
+#include "shared/words.h"
 
 namespace inkloom {
 namespace {

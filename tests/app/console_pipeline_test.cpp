@@ -15,7 +15,7 @@
 
 #include "adapters/storage.h"
 #include "app/console_commands.h"
-#include "app/offline_builders.h"
+#include "app/console_quick_local.h"
 #include "core/state.h"
 #include "shared/config.h"
 #include "shared/process.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/console_hint.h"
-#include "app/console_panels.h"
+#include "core/script_panels.h"
 #include "core/state.h"
 #include "shared/config.h"
 #include "support/test_support.h"

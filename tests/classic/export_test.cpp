@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
 #include "classic/adapters/simple_pdf.h"
+#include "program/program.h"
 #include "support/console_run.h"
 #include "support/fake_programs.h"
 #include "support/hostile_services.h"

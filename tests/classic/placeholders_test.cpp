@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
-#include "app/program.h"
+#include "core/script_panels.h"
+#include "program/program.h"
 #include "support/test_support.h"
 
 namespace inkloom {

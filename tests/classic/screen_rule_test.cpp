@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
 #include "core/state.h"
+#include "program/program.h"
 #include "ui/controller.h"
 #include "ui/navigation.h"
 

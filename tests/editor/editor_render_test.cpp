@@ -15,7 +15,7 @@
 #include "core/state.h"
 #include "editor_test_support.h"
 #include "gui/app_state.h"
-#include "gui/runtime.h"
+#include "gui/runtime/runtime.h"
 #include "layout_engine/layout_engine.h"
 
 namespace inkloom {

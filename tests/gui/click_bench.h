@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "gui/click_dispatch.h"
-#include "gui/field_numbers.h"
-#include "gui/path_helpers.h"
+#include "gui/actions/click_dispatch.h"
+#include "gui/actions/field_numbers.h"
+#include "gui/actions/path_helpers.h"
 #include "gui/types.h"
 #include "layout_engine/engine_fixture.h"
 #include "shared/config.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/runtime.h"
+#include "gui/runtime/runtime.h"
 #include "layout_engine/layout_engine.h"
 
 namespace inkloom::test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
 #include "core/state.h"
 
 namespace inkloom::test {

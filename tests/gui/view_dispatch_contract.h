@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
+#include "gui/actions/bubble_actions.h"
+#include "gui/actions/click_dispatch.h"
 #include "gui/app_state.h"
-#include "gui/bubble_actions.h"
-#include "gui/click_dispatch.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
 #include "gui/sample_projects.h"

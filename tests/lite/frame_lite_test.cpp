@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/state.h"
+#include "gui/actions/session_helpers.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
 #include "gui/kit/kit.h"
-#include "gui/session_helpers.h"
 #include "gui/theme/theme.h"
 #include "shared/profile.h"
 #include "support/layout_frames.h"

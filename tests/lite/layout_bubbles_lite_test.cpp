@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/actions/bubble_actions.h"
 #include "gui/app_state.h"
-#include "gui/bubble_actions.h"
 #include "gui/sample_projects.h"
 #include "gui/screens/bubbles_screen.h"
 #include "gui/screens/wireframe.h"

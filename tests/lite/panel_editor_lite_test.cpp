@@ -1,4 +1,4 @@
-#include "editor/panel_editor.h"
+#include "gui/runtime/panel_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
-#include "gui/pipeline_actions.h"
+#include "gui/actions/pipeline_actions.h"
 #include "support/fake_services.h"
 #include "support/test_support.h"
 #include "ui/controller.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "adapters/storage.h"
-#include "gui/element_boxes.h"
+#include "gui/runtime/element_boxes.h"
 #include "gui/theme/look.h"
 #include "shared/files.h"
 #include "shared/profile.h"

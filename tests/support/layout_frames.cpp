@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "core/state.h"
-#include "gui/animations.h"
 #include "gui/app_state.h"
-#include "gui/frame_arena.h"
-#include "gui/platform.h"
+#include "gui/platform/platform.h"
+#include "gui/runtime/animations.h"
+#include "gui/runtime/frame_arena.h"
+#include "gui/runtime/runtime.h"
 #include "gui/theme/colors.h"
-#include "gui/runtime.h"
 
 namespace inkloom::test {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/types.h"
-#include "gui/pipeline_actions.h"
+#include "gui/actions/pipeline_actions.h"
 #include "gui/types.h"
 #include "ui/controller.h"
 

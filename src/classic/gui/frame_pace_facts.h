@@ -3,7 +3,7 @@
 // what changed, whether the toast shows, when autosave is due.
 
 #include "classic/gui/window_state.h"
-#include "gui/frame_pace.h"
+#include "gui/runtime/frame_pace.h"
 
 namespace inkloom::classic {
 

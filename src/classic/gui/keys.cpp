@@ -1,13 +1,13 @@
 #include "classic/gui/keys.h"
 
 #include "classic/gui/actions.h"
-#include "gui/field_numbers.h"
-#include "gui/list_cursors.h"
-#include "gui/local_helpers.h"
-#include "gui/path_helpers.h"
-#include "gui/platform.h"
-#include "gui/project_actions.h"
-#include "gui/session_helpers.h"
+#include "gui/actions/field_numbers.h"
+#include "gui/actions/list_cursors.h"
+#include "gui/actions/local_helpers.h"
+#include "gui/actions/path_helpers.h"
+#include "gui/actions/project_actions.h"
+#include "gui/actions/session_helpers.h"
+#include "gui/platform/platform.h"
 #include "ui/navigation.h"
 
 namespace inkloom::classic {

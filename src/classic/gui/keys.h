@@ -8,8 +8,8 @@
 #include <string>
 
 #include "classic/gui/window_state.h"
-#include "gui/frame_input.h"
-#include "gui/diagnostics.h"
+#include "gui/actions/diagnostics.h"
+#include "gui/platform/frame_input.h"
 
 namespace inkloom::classic {
 

@@ -9,8 +9,8 @@
 #include "classic/gui/widget_rules.h"
 #include "core/layout.h"
 #include "core/prompt_consts.h"
-#include "gui/list_cursors.h"
-#include "gui/local_helpers.h"
+#include "gui/actions/list_cursors.h"
+#include "gui/actions/local_helpers.h"
 #include "gui/view_helpers/readiness.h"
 
 namespace inkloom::classic {

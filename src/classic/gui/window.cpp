@@ -5,13 +5,13 @@
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
 #include "classic/gui/frame_pace_facts.h"
+#include "gui/actions/session_helpers.h"
+#include "gui/platform/close_requests.h"
+#include "gui/platform/frame_input.h"
+#include "gui/platform/platform.h"
+#include "gui/runtime/window.h"
+#include "gui/runtime/window_idle.h"
 #include "ui/dispose.h"
-#include "gui/close_requests.h"
-#include "gui/frame_input.h"
-#include "gui/platform.h"
-#include "gui/session_helpers.h"
-#include "gui/window.h"
-#include "gui/window_idle.h"
 
 namespace inkloom::classic {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "gui/project_actions.h"
-#include "gui/session_helpers.h"
+#include "gui/actions/project_actions.h"
+#include "gui/actions/session_helpers.h"
 
 namespace inkloom::classic {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
-#include "gui/platform.h"
+#include "gui/platform/platform.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/log_slots.h"
 #include "gui/view_helpers/status_kinds.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "gui/frame/frame_hover.h"
-#include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/views.h"
 

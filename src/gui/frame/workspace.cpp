@@ -4,7 +4,7 @@
 
 #include "gui/frame/action_log_card.h"
 #include "gui/frame/frame_hover.h"
-#include "gui/frame_arena.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
 #include "gui/views.h"

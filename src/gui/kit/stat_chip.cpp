@@ -1,7 +1,7 @@
 #include "gui/kit/stat_chip.h"
 
-#include "gui/frame_arena.h"
 #include "gui/kit/hover.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 
 namespace inkloom::gui {

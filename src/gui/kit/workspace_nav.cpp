@@ -1,8 +1,8 @@
 #include "gui/kit/workspace_nav.h"
 
-#include "gui/frame_arena.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/spacer.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 
 namespace inkloom::gui {

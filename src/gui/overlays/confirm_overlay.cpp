@@ -2,9 +2,9 @@
 // before a reset, an open or leaving the window discards unsaved changes, or
 // before a save replaces a project file that changed on disk or is another file.
 
-#include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
 #include "gui/overlays/overlay_layers.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/views.h"
 

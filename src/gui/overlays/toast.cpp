@@ -2,9 +2,9 @@
 // window, for 2.8 seconds after it was pushed. It lets the pointer through,
 // so it never keeps a click from what lies beneath it.
 
-#include "gui/frame_arena.h"
 #include "gui/overlays/overlay_layers.h"
-#include "gui/platform.h"
+#include "gui/platform/platform.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/log_slots.h"
 #include "gui/view_helpers/status_kinds.h"

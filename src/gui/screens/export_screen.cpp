@@ -4,9 +4,9 @@
 
 #include "gui/screens/export_screen.h"
 
-#include "gui/frame_arena.h"
+#include "gui/actions/local_helpers.h"
 #include "gui/kit/kit.h"
-#include "gui/local_helpers.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/list_window.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"

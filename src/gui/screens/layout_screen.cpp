@@ -8,9 +8,9 @@
 #include <array>
 
 #include "core/layout.h"
-#include "gui/frame_arena.h"
+#include "gui/actions/list_cursors.h"
 #include "gui/kit/kit.h"
-#include "gui/list_cursors.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/layout_bubbles_look.h"
 #include "gui/screens/list_rows.h"
 #include "gui/screens/panels_screen.h"

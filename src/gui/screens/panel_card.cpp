@@ -4,11 +4,11 @@
 
 #include <cfloat>
 
-#include "gui/frame_arena.h"
+#include "gui/images/texture_cache.h"
 #include "gui/kit/kit.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/panels_screen.h"
 #include "gui/screens/screen_parts.h"
-#include "gui/texture_cache.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/labels.h"
 #include "shared/profile.h"

@@ -4,14 +4,14 @@
 
 #include "gui/screens/panels_screen.h"
 
-#include "gui/frame_arena.h"
+#include "gui/actions/list_cursors.h"
+#include "gui/actions/local_helpers.h"
 #include "gui/kit/kit.h"
-#include "gui/local_helpers.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/list_window.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
-#include "gui/list_cursors.h"
 
 namespace inkloom {
 

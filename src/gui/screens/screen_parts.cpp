@@ -1,8 +1,8 @@
 #include "gui/screens/screen_parts.h"
 
-#include "gui/frame_arena.h"
 #include "gui/kit/empty_state.h"
 #include "gui/kit/section_header.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/text_cuts.h"
 

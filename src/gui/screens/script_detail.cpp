@@ -2,12 +2,12 @@
 // and number, and one entry per panel with its description and first line of
 // dialogue, in a list that scrolls when the entries do not fit.
 
-#include "gui/frame_arena.h"
+#include "gui/actions/list_cursors.h"
 #include "gui/kit/kit.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/script_screen.h"
 #include "gui/theme/theme.h"
-#include "gui/list_cursors.h"
 
 namespace inkloom {
 

@@ -4,12 +4,12 @@
 
 #include "gui/screens/script_screen.h"
 
-#include "gui/frame_arena.h"
+#include "gui/actions/list_cursors.h"
 #include "gui/kit/kit.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
-#include "gui/list_cursors.h"
 
 namespace inkloom {
 

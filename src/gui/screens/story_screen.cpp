@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "gui/frame_arena.h"
 #include "gui/kit/kit.h"
+#include "gui/runtime/frame_arena.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"

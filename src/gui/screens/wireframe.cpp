@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/list_cursors.h"
+#include "gui/actions/list_cursors.h"
+#include "gui/images/texture_cache.h"
 #include "gui/screens/wireframe_geometry.h"
-#include "gui/texture_cache.h"
 #include "gui/views.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/profile.h"

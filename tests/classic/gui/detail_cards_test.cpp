@@ -6,8 +6,8 @@
 
 #include "classic/gui/summary_views.h"
 #include "classic_frames.h"
-#include "gui/list_cursors.h"
-#include "gui/local_helpers.h"
+#include "gui/actions/list_cursors.h"
+#include "gui/actions/local_helpers.h"
 
 namespace inkloom {
 namespace {

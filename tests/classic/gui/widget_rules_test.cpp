@@ -7,8 +7,8 @@
 #include <string>
 
 #include "classic/gui/widget_rules.h"
+#include "gui/actions/session_helpers.h"
 #include "gui/fake_platform.h"
-#include "gui/session_helpers.h"
 
 namespace inkloom {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/session_helpers.h"
+#include "gui/actions/session_helpers.h"
 #include "gui/theme/theme.h"
 #include "support/layout_frames.h"
 

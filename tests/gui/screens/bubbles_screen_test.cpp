@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/actions/bubble_actions.h"
 #include "gui/app_state.h"
-#include "gui/bubble_actions.h"
 #include "gui/sample_projects.h"
 #include "gui/theme/theme.h"
 #include "screen_test.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console_panels.h"
 #include "core/layout.h"
+#include "core/script_panels.h"
 #include "gui/app_state.h"
 #include "gui/sample_projects.h"
 #include "gui/theme/theme.h"

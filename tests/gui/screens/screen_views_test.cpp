@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../fake_platform.h"
-#include "gui/string_pool.h"
+#include "gui/images/string_pool.h"
 #include "gui/theme/theme.h"
 #include "screen_states.h"
 #include "support/test_support.h"

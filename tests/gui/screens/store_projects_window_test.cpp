@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "adapters/storage.h"
-#include "gui/element_boxes.h"
+#include "gui/runtime/element_boxes.h"
 #include "gui/sample_projects.h"
 #include "gui/theme/colors.h"
 #include "support/test_support.h"

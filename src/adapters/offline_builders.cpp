@@ -1,0 +1,113 @@
+#include "adapters/offline_builders.h"
+
+#include <cstdio>
+
+#include "core/dialogue_emotion.h"
+#include "shared/file_names.h"
+#include "shared/files.h"
+#include "shared/process.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr int PLACEHOLDER_SIZE = 1024;
+
+}  // namespace
+
+std::string local_panel_id_by_index(std::int64_t index) {
+    if (index < 0) return "panel_local_overflow";
+    char id[48];
+    std::snprintf(id, sizeof id, "panel_local_%03lld", static_cast<long long>(index) + 1);
+    return id;
+}
+
+Comic_Script build_local_script(const std::string& story_idea, std::int64_t page_count) {
+    Comic_Script script;
+    script.title = "Local Script";
+    script.synopsis = story_idea;
+    Character hero;
+    hero.id = "char_001";
+    hero.name = "Protagonist";
+    hero.role = Character_Role::Protagonist;
+    hero.description = "Main character";
+    script.characters.push_back(hero);
+    for (std::int64_t i = 0; i < page_count; ++i) {
+        Panel panel;
+        panel.panel_id = local_panel_id_by_index(i);
+        panel.panel_number = 1;
+        panel.shot_type = Shot_Type::Medium;
+        panel.description = story_idea;
+        panel.characters_present = {"char_001"};
+        panel.dialogue = {dialogue_line("char_001", "Let's do this.", Bubble_Type::Normal, "neutral")};
+        panel.transition_from_previous = Transition_Type::None;
+        Page page;
+        page.page_number = i + 1;
+        page.layout_type = Layout_Type::Grid;
+        page.panels.push_back(std::move(panel));
+        script.pages.push_back(std::move(page));
+    }
+    return script;
+}
+
+std::string local_panel_file_name(std::int64_t position, const std::string& panel_id) {
+    // Panel ids may come from a project file: only safe characters reach the file name.
+    char name[160];
+    std::snprintf(name, sizeof name, "panel_%03lld_%s.png", static_cast<long long>(position),
+                  sanitize_file_id(panel_id).c_str());
+    return name;
+}
+
+std::string placeholder_png_program(int width, int height) {
+    char first[96];
+    std::snprintf(first, sizeof first, "import struct,zlib,sys;w,h=%d,%d;rows=[]", width, height);
+    return std::string(first) +
+           "\n"
+           "for _ in range(h): rows.append(b'\\x00'+b'\\xff\\xff\\xff'*w)\n"
+           "raw=b''.join(rows);comp=zlib.compress(raw)\n"
+           "def crc(d): return struct.pack('>I',zlib.crc32(d)&0xffffffff)\n"
+           "ihdr_data=struct.pack('>IIBBBBB',w,h,8,2,0,0,0)\n"
+           "png=(b'\\x89PNG\\r\\n\\x1a\\n'\n"
+           " +struct.pack('>I',13)+b'IHDR'+ihdr_data+crc(b'IHDR'+ihdr_data)\n"
+           " +struct.pack('>I',len(comp))+b'IDAT'+comp+crc(b'IDAT'+comp)\n"
+           " +struct.pack('>I',0)+b'IEND'+crc(b'IEND'))\n"
+           "for p in sys.stdin.buffer.read().split(b'\\0'):\n"
+           "  if p:\n"
+           "    with open(p,'wb') as f: f.write(png)";
+}
+
+Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels) {
+    std::string reason;
+    const auto folder = make_temp_dir("comic-local-panels-", reason);
+    if (!folder) {
+        return {{}, new_error(App_Error_Code::Generation, "failed to create local panel temp dir", true)};
+    }
+    // Every placeholder is the same white image: one python3 run builds it
+    // once and writes it to every path, which it reads NUL-separated from
+    // its standard input (no limit on how many there are).
+    std::string paths;
+    Panel_Map<Panel_Image> images;
+    std::int64_t position = 0;
+    for (const Panel& panel : panels) {
+        ++position;
+        const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
+        paths += path;
+        paths += '\0';
+        Panel_Image image;
+        image.url = "file://" + path;
+        image.width = PLACEHOLDER_SIZE;
+        image.height = PLACEHOLDER_SIZE;
+        image.seed = position;
+        image.prompt = "local panel " + std::to_string(position);
+        images[panel.panel_id] = std::move(image);
+    }
+    if (panels.empty()) return {std::move(images), ok()};
+    const Process_Result run =
+        run_process({"python3", "-c", placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)}, paths);
+    if (!run.succeeded()) {
+        return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
+    }
+    return {std::move(images), ok()};
+}
+
+}  // namespace inkloom

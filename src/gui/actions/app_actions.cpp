@@ -1,0 +1,160 @@
+#include "gui/actions/app_actions.h"
+
+#include <utility>
+
+#include "gui/actions/pipeline_actions.h"
+#include "gui/actions/project_actions.h"
+#include "gui/actions/session_helpers.h"
+#include "gui/images/texture_cache.h"
+#include "gui/runtime/panel_editor.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr std::int64_t BUBBLE_TEXT_FIELD = 7;
+constexpr std::int64_t CHAR_DESC_FIELD = 8;
+constexpr std::int64_t PANEL_DESC_FIELD = 9;
+
+void deselect_field(GUI_App_State& app, std::int64_t field) {
+    if (app.selected_field == field) app.selected_field = 0;
+}
+
+// The project was replaced as a whole.
+void project_replaced(GUI_App_State& app) {
+    clear_panel_textures(app.panel_textures);
+    close_open_edits(app);
+    app.layout_selected_panel = -1;
+    app.wireframe_cell_count = 0;
+    // The fields show the new project's texts: typing goes on at their end.
+    app.cursor_field = -1;
+}
+
+// Runs a step that may replace panel images (and, with new_script_possible,
+// the script and characters) and keeps the window's state in step with it.
+template <typename Step>
+std::string run_step(GUI_App_State& app, bool new_script_possible, Step&& step) {
+    const Panel_Map<Panel_Image> images = app.controller.state.panel_images;
+    Comic_Script script;
+    if (new_script_possible) script = app.controller.state.script;
+    std::string text = step();
+    drop_replaced_textures(app.panel_textures, images, app.controller.state.panel_images);
+    if (new_script_possible && app.controller.state.script != script) close_description_edits(app);
+    return text;
+}
+
+}  // namespace
+
+void drop_replaced_textures(Panel_Texture_Cache& cache, const Panel_Map<Panel_Image>& before,
+                            const Panel_Map<Panel_Image>& after) {
+    for (const auto& [panel_id, image] : before) {
+        const auto now = after.find(panel_id);
+        if (now == after.end() || now->second != image) evict_panel_texture(cache, panel_id);
+    }
+    // A panel that had no image may still hold a failed load of an older one.
+    for (const auto& [panel_id, image] : after) {
+        if (!before.contains(panel_id)) evict_panel_texture(cache, panel_id);
+    }
+}
+
+void close_bubble_edit(GUI_App_State& app) {
+    app.editing_bubble = Bubble_Edit_Target{};
+    app.bubble_edit_text.clear();
+    deselect_field(app, BUBBLE_TEXT_FIELD);
+}
+
+void close_description_edits(GUI_App_State& app) {
+    app.editing_char_id.clear();
+    app.char_edit_text.clear();
+    deselect_field(app, CHAR_DESC_FIELD);
+    app.editing_panel_id.clear();
+    app.panel_edit_text.clear();
+    deselect_field(app, PANEL_DESC_FIELD);
+}
+
+void close_open_edits(GUI_App_State& app) {
+    editor_close(app);
+    close_bubble_edit(app);
+    close_description_edits(app);
+}
+
+std::string save_app_project(GUI_App_State& app) {
+    return save_project_or_ask(app.project_path, app.controller.state, app.is_dirty, app.last_autosave_at,
+                               app.last_save_at, app.project_files, app.show_confirm_overlay,
+                               app.show_help_overlay, app.pending_confirm);
+}
+
+std::string open_app_project(GUI_App_State& app) {
+    bool opened = false;
+    std::string text = open_project_session(app.controller, app.project_path, app.export_path, app.export_format,
+                                            app.is_dirty, app.last_autosave_at, app.project_files, &opened);
+    if (opened) project_replaced(app);
+    return text;
+}
+
+std::string reset_app_project(GUI_App_State& app, bool touch_time) {
+    std::string text =
+        reset_project_session(app.controller, app.is_dirty, app.last_autosave_at, touch_time, app.project_files);
+    project_replaced(app);
+    return text;
+}
+
+std::string resolve_app_confirmation(GUI_App_State& app) {
+    const Pending_Confirm_Action action = std::exchange(app.pending_confirm, Pending_Confirm_Action::None);
+    app.show_confirm_overlay = false;
+    if (action == Pending_Confirm_Action::Leave_Session) {
+        app.session_end_requested = true;
+        return "Leaving without saving";
+    }
+    bool replaced = false;
+    std::string text = resolve_confirm_action_with_message(action, app.controller, app.project_path,
+                                                           app.export_path, app.export_format, app.is_dirty,
+                                                           app.last_autosave_at, app.last_save_at,
+                                                           app.project_files, &replaced);
+    if (replaced) project_replaced(app);
+    return text;
+}
+
+std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action) {
+    const char* prompt = action == Pending_Confirm_Action::Open_Project    ? "Confirm open?"
+                         : action == Pending_Confirm_Action::Leave_Session ? "Confirm quit?"
+                                                                           : "Confirm reset?";
+    return request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action, prompt);
+}
+
+std::string generate_app_script(GUI_App_State& app, std::int64_t pages) {
+    return run_step(app, true, [&] { return action_generate_deepseek_script(app.controller, pages, &app.is_dirty); });
+}
+
+std::string generate_app_panels(GUI_App_State& app) {
+    return run_step(app, false, [&] { return run_panels_action(app.controller, nullptr, &app.is_dirty); });
+}
+
+std::string regenerate_app_panel(GUI_App_State& app, const std::string& panel_id) {
+    return run_step(app, false, [&] { return action_regenerate_panel(app.controller, panel_id, &app.is_dirty); });
+}
+
+std::string run_app_layout(GUI_App_State& app, bool can_layout) {
+    return run_layout_action(app.controller, can_layout, app.is_dirty);
+}
+
+std::string run_app_export(GUI_App_State& app, bool can_export) {
+    return run_export_action(app.controller, app.export_path, app.export_format, can_export, app.is_dirty,
+                             app.last_export_at);
+}
+
+std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
+    return run_step(app, true, [&] {
+        return run_next_action(app.controller, app.export_path, app.export_format, pages, app.is_dirty,
+                               app.last_export_at);
+    });
+}
+
+std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages) {
+    return run_step(app, true, [&] {
+        return run_auto_all_action(app.controller, app.export_path, app.export_format, pages, app.is_dirty,
+                                   app.last_export_at);
+    });
+}
+
+}  // namespace inkloom

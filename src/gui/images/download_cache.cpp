@@ -1,0 +1,105 @@
+#include "gui/images/download_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "adapters/image_download.h"
+#include "shared/files.h"
+#include "shared/image_file.h"
+#include "shared/resource_limits.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr std::string_view CACHE_PREFIX = "img_";
+constexpr std::size_t CACHE_HASH_DIGITS = 16;
+
+bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// ".img_<hash>.<ext>.tmp-XXXXXX", the temporary name beside a download.
+bool is_temporary_download_name(std::string_view name) {
+    if (!name.starts_with('.')) return false;
+    const std::size_t tmp = name.rfind(".tmp-");
+    return tmp != std::string_view::npos && is_cached_download_name(name.substr(1, tmp - 1));
+}
+
+struct Cached_File {
+    std::string path;
+    std::uint64_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+}  // namespace
+
+bool is_cached_download_name(std::string_view name) {
+    if (!name.starts_with(CACHE_PREFIX)) return false;
+    name.remove_prefix(CACHE_PREFIX.size());
+    if (name.size() < CACHE_HASH_DIGITS + 2) return false;
+    if (!std::all_of(name.begin(), name.begin() + CACHE_HASH_DIGITS, is_lower_hex)) return false;
+    const std::string_view ext = name.substr(CACHE_HASH_DIGITS);
+    return ext.front() == '.' && ext.size() <= 6 && std::all_of(ext.begin() + 1, ext.end(), is_ascii_alnum);
+}
+
+bool download_to_cache(std::string_view url, const std::string& local_path) {
+    std::string error;
+    const std::optional<std::string> temp = create_temp_file_beside(local_path, error);
+    if (!temp) return false;
+    if (!is_ok(download_image(std::string(url), *temp)) || !rename_over(*temp, local_path).empty()) {
+        ::unlink(temp->c_str());
+        return false;
+    }
+    return true;
+}
+
+bool reuse_cached_download(const std::string& local_path) {
+    if (!image_file_problem(local_path, resource_limits().max_image_bytes).empty()) return false;
+    ::utimensat(AT_FDCWD, local_path.c_str(), nullptr, 0);
+    return true;
+}
+
+std::vector<std::string> trim_download_cache(const std::string& folder, std::uint64_t max_bytes,
+                                             const std::string& keep) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::vector<Cached_File> files;
+    std::uint64_t total = 0;
+    // A temporary download file this old belongs to no running download.
+    const fs::file_time_type stale_before =
+        fs::file_time_type::clock::now() - std::chrono::seconds(STALE_TEMP_FILE_SECONDS);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code entry_ec;
+        if (!it->is_regular_file(entry_ec)) continue;
+        const fs::file_time_type modified = it->last_write_time(entry_ec);
+        if (entry_ec) continue;
+        const std::string path = folder + "/" + name;
+        if (is_temporary_download_name(name)) {
+            if (modified < stale_before && ::unlink(path.c_str()) == 0) removed.push_back(path);
+            continue;
+        }
+        if (!is_cached_download_name(name)) continue;
+        const std::uint64_t size = it->file_size(entry_ec);
+        if (entry_ec) continue;
+        total += size;
+        if (path != keep) files.push_back({path, size, modified});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const Cached_File& a, const Cached_File& b) { return a.modified < b.modified; });
+    for (const Cached_File& file : files) {
+        if (total <= max_bytes) break;
+        if (::unlink(file.path.c_str()) != 0) continue;
+        total -= file.size;
+        removed.push_back(file.path);
+    }
+    return removed;
+}
+
+}  // namespace inkloom

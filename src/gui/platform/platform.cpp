@@ -1,0 +1,97 @@
+#include "gui/platform/platform.h"
+
+#include <SDL2/SDL_clipboard.h>
+#include <SDL2/SDL_stdinc.h>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+
+namespace inkloom {
+
+namespace {
+
+Desktop_Platform& installed() {
+    static Desktop_Platform platform = headless_platform();
+    return platform;
+}
+
+// When raylib's texture loader gives id 0 the file is loaded as an image and
+// turned into a texture, as some files load only by that route.
+// Panel images are shown scaled, so they are filtered bilinearly.
+Texture2D load_texture_with_raylib(const std::string& path) {
+    Texture2D texture = LoadTexture(path.c_str());
+    if (texture.id == 0) {
+        Image image = LoadImage(path.c_str());
+        if (image.data == nullptr) return Texture2D{};
+        texture = LoadTextureFromImage(image);
+        UnloadImage(image);
+        if (texture.id == 0) return Texture2D{};
+    }
+    SetTextureFilter(texture, TEXTURE_FILTER_BILINEAR);
+    return texture;
+}
+
+// The same at the size the box needs: the image is made smaller before it
+// is handed to the GPU, so only the smaller copy stays in memory.
+Loaded_Texture load_texture_within_with_raylib(const std::string& path, Texture_Box box) {
+    Image image = LoadImage(path.c_str());
+    if (image.data == nullptr) return {};
+    const int width = image.width;
+    const int height = image.height;
+    const Texture_Size size = panel_texture_size(width, height, box);
+    if (size.width != width || size.height != height) ImageResize(&image, size.width, size.height);
+    Texture2D texture = LoadTextureFromImage(image);
+    UnloadImage(image);
+    if (texture.id == 0) return {};
+    SetTextureFilter(texture, TEXTURE_FILTER_BILINEAR);
+    return {texture, width, height};
+}
+
+}  // namespace
+
+Loaded_Texture load_texture_within(const Desktop_Platform& platform, const std::string& path, Texture_Box box) {
+    if (platform.load_texture_within) return platform.load_texture_within(path, box);
+    return {platform.load_texture(path), 0, 0};
+}
+
+const Desktop_Platform& desktop_platform() { return installed(); }
+
+Desktop_Platform install_desktop_platform(Desktop_Platform platform) {
+    return std::exchange(installed(), std::move(platform));
+}
+
+Desktop_Platform headless_platform() {
+    const auto start = std::chrono::steady_clock::now();
+    auto clipboard = std::make_shared<std::optional<std::string>>();
+    return Desktop_Platform{
+        .now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); },
+        .get_clipboard_text = [clipboard] { return *clipboard; },
+        .set_clipboard_text = [clipboard](const std::string& text) { *clipboard = text; },
+        .load_texture = [](const std::string&) { return Texture2D{}; },
+        .unload_texture = [](Texture2D) {},
+    };
+}
+
+Desktop_Platform window_platform() {
+    return Desktop_Platform{
+        .now = [] { return GetTime(); },
+        // Straight from the window system: raylib's own copy stops at 1,023 bytes.
+        .get_clipboard_text = []() -> std::optional<std::string> {
+            if (SDL_HasClipboardText() != SDL_TRUE) return std::nullopt;
+            char* text = SDL_GetClipboardText();
+            if (text == nullptr) return std::nullopt;
+            std::string copy(text);
+            SDL_free(text);
+            return copy;
+        },
+        .set_clipboard_text = [](const std::string& text) { SetClipboardText(text.c_str()); },
+        .load_texture = load_texture_with_raylib,
+        .load_texture_within = load_texture_within_with_raylib,
+        .unload_texture = [](Texture2D texture) { UnloadTexture(texture); },
+    };
+}
+
+double gui_now() { return desktop_platform().now(); }
+
+}  // namespace inkloom

@@ -1,0 +1,54 @@
+#pragma once
+// What the desktop runtime asks of the window system besides drawing: the
+// clock, the clipboard and texture loading. They are procedure values so
+// that tests run the frame, the status line and the texture cache without a
+// window. The window installs the raylib procedures while it is open; before
+// that (and in tests) a headless set stands in.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "gui/platform/texture_fit.h"
+#include "raylib.h"
+
+namespace inkloom {
+
+// A texture made from an image file, and the file's own size.
+struct Loaded_Texture {
+    Texture2D texture{};    // id 0 when the file is not a loadable image
+    int image_width = 0;    // 0 when not known (the texture then holds the whole image)
+    int image_height = 0;
+};
+
+struct Desktop_Platform {
+    std::function<double()> now;  // seconds since the window opened
+    std::function<std::optional<std::string>()> get_clipboard_text;  // nothing when the clipboard has no text
+    std::function<void(const std::string&)> set_clipboard_text;
+    // A texture from an image file; a texture with id 0 when the file is not
+    // a loadable image.
+    std::function<Texture2D(const std::string& path)> load_texture;
+    // A texture of the image at most the size panel_texture_size gives for
+    // box (a smaller copy of a larger image). Optional: without it,
+    // load_texture is used and the image kept whole.
+    std::function<Loaded_Texture(const std::string& path, Texture_Box box)> load_texture_within;
+    std::function<void(Texture2D)> unload_texture;
+};
+
+// The platform's load_texture_within, or its load_texture when it has none.
+Loaded_Texture load_texture_within(const Desktop_Platform& platform, const std::string& path, Texture_Box box);
+
+const Desktop_Platform& desktop_platform();
+// Installs a platform; returns the one it replaces.
+Desktop_Platform install_desktop_platform(Desktop_Platform platform);
+
+// No window: a steady clock counted from the first call, a clipboard kept in
+// memory, no textures (every load gives id 0).
+Desktop_Platform headless_platform();
+// The open raylib window's clock, clipboard and texture loading.
+Desktop_Platform window_platform();
+
+// Shorthands for the installed platform.
+double gui_now();
+
+}  // namespace inkloom

@@ -1,0 +1,35 @@
+#pragma once
+// The frame's keyboard handling. The frame calls these in this order (see
+// runtime.h):
+//   handle_plain_keys        the window's close request, the help key,
+//                            Escape, the panel editor's keys and its undo
+//   (Compact breakpoint: the sidebar is forced collapsed here, by the frame)
+//   handle_screen_keys       sidebar toggle, screen digits, field selection
+//   handle_confirmation_keys the confirmation dialog's answer, once per frame
+//                            and only for a dialog open when the frame began
+//   handle_shortcut_keys     Control shortcuts and function keys; not called
+//                            while fv.interaction_locked
+// then, after the click dispatch, the selected field's edit (text_fields.h).
+//
+// A field that has the keyboard (fv.field_has_keyboard) takes the printable
+// keys: digits and "/" are typed into it; otherwise a digit switches screens
+// (with Alt held it always does) and "/" opens the help card. Escape closes
+// the topmost of help card, confirmation and panel editor; with none open it
+// ends the session, as the window's close request does, after asking
+// through the confirmation dialog while there is unsaved work (editor
+// strokes included). A session to end is marked in session_end_requested.
+// While the panel editor is open, a Control shortcut on a key the editor
+// binds does the editor's action only.
+
+#include "gui/platform/frame_input.h"
+#include "gui/runtime/text_fields.h"
+#include "gui/types.h"
+
+namespace inkloom {
+
+void handle_plain_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv);
+void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv);
+void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv);
+void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv);
+
+}  // namespace inkloom

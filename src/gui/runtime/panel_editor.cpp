@@ -1,0 +1,81 @@
+// The panel editor as the desktop window calls it: the desktop state's
+// wrappers around the editor's session, input and drawing.
+
+#include "gui/runtime/panel_editor.h"
+
+#include "editor/editor_controls.h"
+#include "editor/editor_render.h"
+#include "editor/editor_session.h"
+#include "editor/pen_input.h"
+#include "gui/actions/session_helpers.h"
+#include "gui/images/image_paths.h"
+#include "gui/images/texture_cache.h"
+#include "gui/runtime/animations.h"
+#include "shared/layout.h"
+#include "shared/profile.h"
+
+namespace inkloom {
+
+namespace {
+
+std::int32_t editor_sidebar_width(const GUI_App_State& app, std::int32_t screen_w, std::int32_t screen_h) {
+    return sidebar_width(breakpoint(screen_w, screen_h), app.sidebar_collapsed, app.sidebar_anim);
+}
+
+}  // namespace
+
+bool editor_open(GUI_App_State& app, std::string_view panel_id) {
+    editor_close(app.editor);
+    if (!build_profile().panel_editor) return false;  // inkloom-lite has no editor
+    const Comic_State& state = app.controller.state;
+    const auto found = state.panel_images.find(std::string(panel_id));
+    if (found == state.panel_images.end()) return false;
+    return editor_open_image(app.editor, std::string(panel_id), resolve_image_path(found->second.url));
+}
+
+void editor_close(GUI_App_State& app) { editor_close(app.editor); }
+
+std::string editor_commit(GUI_App_State& app) {
+    const std::string panel_id = app.editor.panel_id;
+    const Editor_Commit_Outcome outcome =
+        editor_commit_panel(app.editor, app.controller.state, app.project_files.project_file);
+    if (outcome.saved) {
+        // The panel card loads the edited file the next time it shows the panel.
+        evict_panel_texture(app.panel_textures, panel_id);
+        app.is_dirty = true;
+    }
+    return outcome.status;
+}
+
+void editor_update(GUI_App_State& app, const Frame_Input& in) {
+    Panel_Editor_State& ed = app.editor;
+    if (!ed.active) return;
+    editor_update_input(ed, app.pen, in, editor_sidebar_width(app, in.screen_w, in.screen_h));
+    const Editor_Request request = ed.pending_request;
+    ed.pending_request = Editor_Request::None;
+    if (request == Editor_Request::Commit) {
+        push_status(app.status_msg, app.action_log, editor_commit(app));
+    } else if (request == Editor_Request::Cancel) {
+        editor_close(app);
+        push_status(app.status_msg, app.action_log, "Edit cancelled");
+    }
+}
+
+bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
+    const Panel_Editor_State& ed = app.editor;
+    if (!ed.active) return false;
+    const Editor_Layout layout = editor_layout(
+        in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel);
+    // A press the editor takes where the button went down is its own too.
+    return editor_covers_point(ed, layout, in.mouse()) ||
+           (in.left_pressed && editor_covers_point(ed, layout, in.left_press_point()));
+}
+
+void editor_render(GUI_App_State& app) {
+    if (!app.editor.active) return;
+    const int w = GetScreenWidth();
+    const int h = GetScreenHeight();
+    editor_render_screen(app.editor, app.pen, w, h, editor_sidebar_width(app, w, h));
+}
+
+}  // namespace inkloom

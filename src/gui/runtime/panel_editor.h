@@ -1,0 +1,43 @@
+#pragma once
+// What the desktop window calls of the panel image editor (inkloom only):
+// the editor opened, fed, committed and drawn on the window's state.
+
+#include <string>
+#include <string_view>
+
+#include "editor/editor_types.h"
+#include "gui/platform/frame_input.h"
+#include "gui/types.h"
+
+namespace inkloom {
+
+// Pen input emulated from the mouse.
+void pen_tablet_init(Pen_Tablet_State& state);
+// Once per frame while the editor is open, before editor_update.
+void pen_tablet_poll(Pen_Tablet_State& state, const Frame_Input& in);
+void pen_tablet_cleanup(Pen_Tablet_State& state);
+
+// Opens the editor on the panel's image; false (editor closed) when the image
+// is not available.
+bool editor_open(GUI_App_State& app, std::string_view panel_id);
+// Closes the editor and releases what it holds; nothing when it is closed.
+void editor_close(GUI_App_State& app);
+// Saves the edit as a new image beside the project file and points the
+// panel at it; "Panel edit saved", or why nothing was written.
+std::string editor_commit(GUI_App_State& app);
+// Undoes one step.
+void editor_undo(Panel_Editor_State& editor);
+// The editor's per-frame mouse input while it is open: its controls, the
+// canvas, and at the end what Commit, Apply or Cancel asked for (the status
+// is pushed). Runs after the frame's keys and click dispatch, so closing the
+// editor here is not seen by anything else reading this frame's press.
+void editor_update(GUI_App_State& app, const Frame_Input& in);
+// Whether the pointer, or the point where the left button went down in this
+// frame, is on the editor screen (toolbar, canvas, colour popup, adjustment
+// panel) while it is open: the click dispatch leaves such a press to the
+// editor, so the interface under the editor never reads it.
+bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in);
+// Draws the editor over the interface while it is open.
+void editor_render(GUI_App_State& app);
+
+}  // namespace inkloom

@@ -1,0 +1,324 @@
+#include "gui/runtime/runtime.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "gui/actions/click_dispatch.h"
+#include "gui/actions/field_numbers.h"
+#include "gui/actions/path_helpers.h"
+#include "gui/actions/pipeline_actions.h"
+#include "gui/actions/project_actions.h"
+#include "gui/actions/session_helpers.h"
+#include "gui/app_state.h"
+#include "gui/bridge/clay_bridge.h"
+#include "gui/images/texture_cache.h"
+#include "gui/platform/close_requests.h"
+#include "gui/platform/platform.h"
+#include "gui/runtime/animations.h"
+#include "gui/runtime/element_boxes.h"
+#include "gui/runtime/frame_arena.h"
+#include "gui/runtime/frame_pace_facts.h"
+#include "gui/runtime/keys.h"
+#include "gui/runtime/panel_editor.h"
+#include "gui/runtime/text_fields.h"
+#include "gui/runtime/window.h"
+#include "gui/runtime/window_idle.h"
+#include "gui/views.h"
+#include "raylib.h"
+#include "shared/config.h"
+#include "shared/profile.h"
+#include "shared/words.h"
+#include "ui/dispose.h"
+
+namespace inkloom {
+
+namespace {
+
+constexpr std::int64_t DEFAULT_PAGES = 2;
+constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
+constexpr std::int64_t PROJECT_PATH_FIELD = 5;
+constexpr std::int64_t AUTOSAVE_FIELD = 6;
+
+clay::Color rgba_color(std::uint32_t rgba) {
+    return clay::Color{static_cast<float>((rgba >> 24) & 0xFF), static_cast<float>((rgba >> 16) & 0xFF),
+                       static_cast<float>((rgba >> 8) & 0xFF), static_cast<float>(rgba & 0xFF)};
+}
+
+Color raylib_color(std::uint32_t rgba) {
+    return Color{static_cast<unsigned char>(rgba >> 24), static_cast<unsigned char>(rgba >> 16),
+                 static_cast<unsigned char>(rgba >> 8), static_cast<unsigned char>(rgba)};
+}
+
+const char* breakpoint_name(Breakpoint bp) {
+    switch (bp) {
+        case Breakpoint::Compact: return "Compact";
+        case Breakpoint::Standard: return "Standard";
+        case Breakpoint::Wide: return "Wide";
+    }
+    return "Standard";
+}
+
+// The workspace keeps one scroll position per screen (and one for the panel
+// editor's hint): when the workspace is to show another one than in the
+// latest layout, that one's position is put aside and this one's brought
+// back, before this frame's wheel moves it.
+void keep_workspace_scroll_per_screen(GUI_App_State& app) {
+    const std::int64_t slot = app.editor.active ? static_cast<std::int64_t>(WORKSPACE_SCROLL_SLOTS) - 1
+                                                : static_cast<std::int64_t>(app.controller.active_screen);
+    if (slot == app.workspace_scroll_slot || slot < 0 || slot >= static_cast<std::int64_t>(WORKSPACE_SCROLL_SLOTS)) {
+        return;
+    }
+    const clay::Element_Id workspace = clay::make_id("Workspace");
+    const clay::Scroll_Container_Data shown = clay::get_scroll_container_data(workspace);
+    if (shown.found && app.workspace_scroll_slot >= 0) {
+        app.workspace_scroll_y[static_cast<std::size_t>(app.workspace_scroll_slot)] = shown.scroll_position.y;
+    }
+    clay::set_scroll_position(workspace, {0.0f, app.workspace_scroll_y[static_cast<std::size_t>(slot)]});
+    app.workspace_scroll_slot = slot;
+}
+
+// The overlays (help card, confirmation, toast) are the layout's floating
+// layers, which come after the main tree in the commands: the index of the
+// first of them.
+std::size_t first_overlay_command(std::span<const clay::Render_Command> commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].z_index > 0) return i;
+    }
+    return commands.size();
+}
+
+// What the open panel editor reads while an overlay lies over it: the
+// pointer's place and held buttons, but no press and no wheel, so nothing on
+// the canvas or the editor's controls answers a click meant for the overlay.
+Frame_Input under_overlay(const Frame_Input& in) {
+    Frame_Input still = in;
+    still.left_pressed = false;
+    still.right_pressed = false;
+    still.middle_pressed = false;
+    still.wheel = 0.0f;
+    still.wheel_x = 0.0f;
+    return still;
+}
+
+// An emptied autosave field is refilled with the interval in use once
+// another field takes the keyboard.
+void refill_autosave_field(GUI_App_State& app, std::int64_t autosave_secs) {
+    if (app.selected_field != AUTOSAVE_FIELD && trim_space(app.autosave_interval_text).empty()) {
+        app.autosave_interval_text = std::to_string(autosave_secs);
+    }
+}
+
+}  // namespace
+
+Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
+    frame_arena().clear();
+    begin_panel_texture_frame(app.panel_textures);
+    Frame_Step step;
+    Frame_Values& fv = step.values;
+
+    // Window size, breakpoint and the animations that follow them.
+    fv.screen_w = in.screen_w;
+    fv.screen_h = in.screen_h;
+    fv.bp = breakpoint(fv.screen_w, fv.screen_h);
+    fv.dt = in.dt;
+    update_sidebar_anim(app, fv.bp, fv.dt);
+    update_overlay_anim(app, fv.dt);
+    fv.sidebar_w = sidebar_width(fv.bp, app.sidebar_collapsed, app.sidebar_anim);
+    fv.main_w = compute_main_width(fv.screen_w, fv.sidebar_w);
+
+    // Keys put into the environment or the .env file count from the next frame on.
+    fv.cfg = load_config();
+    fv.has_deepseek_key = !fv.cfg.deepseek_api_key.empty();
+    fv.has_fal_key = !fv.cfg.fal_api_key.empty();
+
+    gui::clay_update_dimensions(fv.screen_w, fv.screen_h);
+    keep_workspace_scroll_per_screen(app);
+    fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
+    fv.confirm_was_open = app.show_confirm_overlay;
+    fv.field_has_keyboard = !app.editor.active && field_has_keyboard(app, app.selected_field);
+    // Nothing beneath the help card or the confirmation dialog scrolls, by
+    // wheel or by dragging, also in the frame they open, before their
+    // backdrop takes the pointer (the overlays themselves do not scroll).
+    if (fv.interaction_locked) {
+        Frame_Input still = in;
+        still.wheel = 0.0f;
+        still.wheel_x = 0.0f;
+        still.left_down = false;
+        gui::clay_update_input(still);
+    } else {
+        gui::clay_update_input(in);
+    }
+    fv.shift_down = in.shift_held();
+    fv.ctrl_down = in.ctrl_held();
+    handle_plain_keys(app, in, fv);
+    fold_sidebar_for_breakpoint(app, fv.bp);
+    handle_screen_keys(app, in, fv);
+
+    fv.pages_count = parse_pages_or_default(app.local_script_pages, DEFAULT_PAGES);
+    fv.autosave_secs = parse_autosave_interval(app.autosave_interval_text, DEFAULT_AUTOSAVE_SECONDS);
+    app.autosave_interval_s = static_cast<double>(fv.autosave_secs);
+    refill_autosave_field(app, fv.autosave_secs);
+
+    const Comic_State& state = app.controller.state;
+    fv.can_generate_panels = !state.script.pages.empty();
+    fv.can_layout = !state.panel_images.empty();
+    fv.can_export = !state.page_layouts.empty() && !state.panel_images.empty();
+    fv.project_path_ok = project_path_is_normalized(app.project_path);
+    fv.export_path_ok = export_path_matches_format(app.export_path, app.export_format);
+
+    handle_confirmation_keys(app, in, fv);
+    if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
+
+    push_status_if_nonempty(app.status_msg, app.action_log,
+                            autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
+                                                       app.is_dirty, app.last_autosave_at, app.last_save_at,
+                                                       app.autosave_interval_s, app.project_files,
+                                                       field_has_keyboard(app, PROJECT_PATH_FIELD)));
+
+    write_layout_trace(app, fv, trace);
+
+    clay::begin_layout();
+    declare_frame(app, fv);
+    step.commands = clay::end_layout();
+
+    // A press on the open panel editor belongs to the editor alone (it reads
+    // it while drawing): the interface under the editor never sees it.
+    if (editor_covers_pointer(app, in)) {
+        Frame_Input under_editor = in;
+        under_editor.left_pressed = false;
+        process_clicks(app, under_editor, fv);
+    } else {
+        process_clicks(app, in, fv);
+    }
+    // The selected field takes this frame's typing where this frame's layout
+    // shows it, when it had the keyboard as the frame began.
+    if (fv.field_has_keyboard) edit_selected_field(app, in);
+    // A termination ends the session at once; the user's own wish to leave
+    // was asked about by the keys when there was unsaved work.
+    step.end_session = in.close_requested || std::exchange(app.session_end_requested, false);
+    return step;
+}
+
+std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) {
+    char line[160];
+    std::snprintf(line, sizeof line, "LAYOUT: screen=%dx%d sidebar_w=%.0f sidebar_anim=%.0f collapsed=%s bp=%s\n",
+                  fv.screen_w, fv.screen_h, static_cast<double>(sidebar_width(fv.bp, app.sidebar_collapsed, 0.0f)),
+                  static_cast<double>(app.sidebar_anim), app.sidebar_collapsed ? "true" : "false",
+                  breakpoint_name(fv.bp));
+    return line;
+}
+
+void write_layout_trace(GUI_App_State& app, const Frame_Values& fv, std::FILE* trace) {
+    if (trace == nullptr) return;
+    std::string line = layout_trace_line(app, fv);
+    if (line == app.layout_trace_written) return;
+    std::fputs(line.c_str(), trace);
+    app.layout_trace_written = std::move(line);
+}
+
+void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
+    const Build_Profile& profile = build_profile();
+    {
+        clay::Element root({
+            .id = clay::make_id("Root"),
+            .layout = {.sizing = {clay::grow(), clay::grow()}, .direction = clay::Layout_Direction::Left_To_Right},
+            .background_color = rgba_color(profile.frame_background_rgba),
+        });
+        {
+            clay::Element sidebar({
+                .id = clay::make_id("Sidebar"),
+                .layout = {.sizing = {clay::fixed(static_cast<float>(fv.sidebar_w)), clay::grow()},
+                           .padding = clay::Padding::all(profile.sidebar_padding),
+                           .child_gap = profile.sidebar_gap,
+                           .direction = clay::Layout_Direction::Top_To_Bottom},
+                .background_color = rgba_color(profile.sidebar_background_rgba),
+            });
+            declare_sidebar(app, fv.bp);
+        }
+        {
+            clay::Element main_area({
+                .id = clay::make_id("MainArea"),
+                .layout = {.sizing = {clay::grow(), clay::grow()}, .direction = clay::Layout_Direction::Top_To_Bottom},
+            });
+            declare_pipeline_bar(app, fv.bp);
+            declare_workspace(app, fv.can_generate_panels, fv.can_layout, fv.can_export, fv.project_path_ok,
+                              fv.export_path_ok, fv.has_deepseek_key, fv.pages_count, fv.bp, fv.main_w);
+            declare_bottom_bar(app, fv.can_generate_panels, fv.can_layout, fv.can_export,
+                               gui_next_hint(app.controller), fv.has_fal_key, fv.bp);
+        }
+    }
+    declare_overlays(app, fv.bp);
+}
+
+void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {
+    BeginDrawing();
+    EndScissorMode();
+    ClearBackground(raylib_color(build_profile().frame_background_rgba));
+    // The frame under the overlays, what is painted over it, then the
+    // overlays on top of everything (also of the open panel editor).
+    const std::size_t overlays = first_overlay_command(step.commands);
+    gui::clay_raylib_render(step.commands.first(overlays));
+    if (!app.editor.active) {
+        draw_layout_wireframe(app);
+    } else {
+        const bool covered = step.values.interaction_locked || app.show_help_overlay || app.show_confirm_overlay;
+        const Frame_Input editor_in = covered ? under_overlay(in) : in;
+        pen_tablet_poll(app.pen, editor_in);
+        editor_update(app, editor_in);
+        editor_render(app);
+    }
+    if (!step.values.interaction_locked) {
+        render_raygui_fields(app, step.commands);
+        EndScissorMode();
+    }
+    gui::clay_raylib_render(step.commands.subspan(overlays));
+    EndDrawing();
+}
+
+App_Error run_gui_app(Comic_State& state) {
+    const App_Error opened = open_desktop_window();
+    if (!is_ok(opened)) return opened;
+    // The user's close request asks about unsaved work before it ends the session.
+    watch_close_requests();
+    Desktop_Platform headless = install_desktop_platform(window_platform());
+    gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
+
+    GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
+    const bool has_editor = build_profile().panel_editor;
+    if (has_editor) pen_tablet_init(app.pen);
+    Element_Box_Dump box_dump = element_box_dump_from_environment();
+
+    // Full-rate frames while anything happens; once the window has been
+    // quiet for a while, each frame first waits for input (briefly).
+    Paced_Frames pace;
+    for (;;) {
+        const Frame_Input in = next_frame_input(pace);
+        if (in.close_requested) break;
+        const Frame_Step step = frame_update(app, in, stderr);
+        const Frame_Pace_Facts facts = gui_frame_pace_facts(app, step.values, gui_now());
+        if (draw_this_frame(pace, facts)) frame_draw(app, in, step);
+        // After drawing: the open editor places its canvas while it draws.
+        update_element_box_dump(box_dump, app, in);
+        if (step.end_session) break;
+        end_paced_frame(pace, facts);
+    }
+
+    // The project goes back to the caller; the session's copy is left empty.
+    state = std::move(app.controller.state);
+    app.controller.state = Comic_State{};
+
+    if (has_editor) {
+        pen_tablet_cleanup(app.pen);
+        editor_close(app);
+    }
+    unload_panel_textures(app.panel_textures);
+    app.status_msg.clear();
+    action_log_dispose(app.action_log);
+    gui::clay_shutdown();
+    close_desktop_window();
+    dispose_job_manager(app.controller.jobs);
+    install_desktop_platform(std::move(headless));
+    return ok();
+}
+
+}  // namespace inkloom

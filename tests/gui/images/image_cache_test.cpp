@@ -1,0 +1,382 @@
+// The string pool, image path resolution with downloads, and the panel
+// texture cache.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <filesystem>
+
+#include "gui/fake_platform.h"
+#include "gui/images/download_cache.h"
+#include "gui/images/image_paths.h"
+#include "gui/images/string_pool.h"
+#include "gui/images/texture_cache.h"
+#include "support/fake_curl.h"
+#include "support/hostile_services.h"
+#include "support/http_server.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::file_exists;
+using test::folder_entries;
+using test::Http_Reply;
+using test::Http_Request;
+using test::Local_Http_Server;
+using test::read_file;
+using test::write_file;
+
+// Image bytes (as the download check reads them) with a tag to tell them apart.
+std::string image_with(const std::string& tag) { return test::png_bytes() + tag; }
+
+TEST(String_Pool, CopiesOnceAndByteForByte) {
+    EXPECT_TRUE(pool_clone("").empty());
+
+    const std::string text = "pool-abc-" + std::to_string(reinterpret_cast<std::uintptr_t>(&text));
+    const std::size_t before = pool_bytes_used();
+    const std::string_view copy = pool_clone(text);
+    EXPECT_EQ(copy, text);
+    EXPECT_EQ(pool_bytes_used(), before + text.size() + 1);
+    EXPECT_EQ(copy.data()[copy.size()], '\0');
+
+    // The same text again is the same copy: showing a URL every frame does not grow the pool.
+    EXPECT_EQ(pool_clone(text).data(), copy.data());
+    EXPECT_EQ(pool_bytes_used(), before + text.size() + 1);
+
+    const std::string utf8 = "Üben – 漫画 ✓ " + text;
+    EXPECT_EQ(pool_clone(utf8), utf8);
+}
+
+TEST(String_Pool, ATextThatExactlyFillsThePoolStillGoesInTheNextGoesToTheHeap) {
+    // In a child process: filling the pool must not affect the other tests.
+    EXPECT_EXIT(
+        {
+            const std::size_t left = PERSISTENT_POOL_SIZE - pool_bytes_used();
+            const std::string_view last = pool_clone(std::string(left - 1, 'x'));
+            const bool filled = pool_bytes_used() == PERSISTENT_POOL_SIZE && last.size() == left - 1;
+            const std::string_view heap = pool_clone("one more");
+            const bool on_heap = pool_bytes_used() == PERSISTENT_POOL_SIZE && heap == "one more";
+            std::exit(filled && on_heap ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+class Image_Paths_Test : public test::Offline_Folder_Test {
+protected:
+    void SetUp() override {
+        Offline_Folder_Test::SetUp();
+        reset_image_download_caches_for_tests();
+    }
+    void TearDown() override {
+        reset_image_download_caches_for_tests();
+        Offline_Folder_Test::TearDown();
+    }
+};
+
+TEST_F(Image_Paths_Test, LocalUrlsAndPaths) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"file:///tmp/x.png", "/tmp/x.png"},
+        {"file://./assets/edited_p1.png", "./assets/edited_p1.png"},
+        {"./assets/a.png", "./assets/a.png"},
+        {"/abs/b.png", "/abs/b.png"},
+        {"", ""},
+        {"\x01" "bad.png", ""},
+        {"\xc3\xa9.png", ""},  // first byte not printable ASCII
+    };
+    for (const auto& [url, path] : cases) EXPECT_EQ(resolve_image_path(url), path) << url;
+    EXPECT_FALSE(file_exists("assets"));  // nothing downloaded, no folder made
+}
+
+TEST_F(Image_Paths_Test, FileNamesHashTheWholeUrlAndKeepItsExtension) {
+    const std::string a = download_file_name("https://cdn.example/a/img.png?sig=1");
+    const std::string b = download_file_name("https://cdn.example/b/img.png?sig=1");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, download_file_name("https://cdn.example/a/img.png?sig=1"));
+    EXPECT_TRUE(a.ends_with(".png"));
+    EXPECT_TRUE(download_file_name("https://cdn.example/pic.jpeg").ends_with(".jpeg"));
+    EXPECT_TRUE(download_file_name("https://cdn.example/dir/").ends_with(".png"));
+    EXPECT_TRUE(download_file_name("https://cdn.example/x.p$g").ends_with(".png"));
+    EXPECT_EQ(download_file_name("https://cdn.example/x").find('/'), std::string::npos);
+}
+
+TEST_F(Image_Paths_Test, OneDownloadPerUrlAndUrlsWithOneFileNameStayApart) {
+    Local_Http_Server server([](const Http_Request& r) {
+        return Http_Reply{.status = 200, .body = image_with(r.target), .content_type = "image/png"};
+    });
+    const std::string first = server.base_url() + "/one/img.png?token=a";
+    const std::string second = server.base_url() + "/two/img.png?token=a";
+
+    const std::string path1 = resolve_image_path(first);
+    const std::string path2 = resolve_image_path(second);
+    ASSERT_FALSE(path1.empty());
+    ASSERT_FALSE(path2.empty());
+    EXPECT_NE(path1, path2);
+    EXPECT_TRUE(path1.starts_with("./assets/"));
+    EXPECT_EQ(read_file(path1), image_with("/one/img.png?token=a"));
+    EXPECT_EQ(read_file(path2), image_with("/two/img.png?token=a"));
+
+    EXPECT_EQ(resolve_image_path(first), path1);
+    EXPECT_EQ(server.requests().size(), 2u);  // the second resolve of each URL asks nobody
+
+    // Only the two images are in the folder: no temporary file is left.
+    EXPECT_EQ(folder_entries("assets").size(), 2u);
+}
+
+// An image from an earlier run is used as it is; a file there that is no
+// image is replaced by a fresh download.
+TEST_F(Image_Paths_Test, AFileFromAnEarlierRunIsReusedWithoutDownloadingWhenItIsAnImage) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("new")}; });
+    const std::string url = server.base_url() + "/cached.png";
+    std::filesystem::create_directories("assets");
+    write_file("assets/" + download_file_name(url), image_with("old"));
+    EXPECT_EQ(read_file(resolve_image_path(url)), image_with("old"));
+    EXPECT_TRUE(server.requests().empty());
+
+    const std::string other = server.base_url() + "/planted.png";
+    write_file("assets/" + download_file_name(other), test::PRIVATE_TEXT);
+    EXPECT_EQ(read_file(resolve_image_path(other)), image_with("new"));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// Downloads that are no image are never kept, and the folder's downloaded
+// images stay within the cache limit: the least recently used go first,
+// the editor's images and a download still being written stay, a
+// temporary file of a killed run goes. A URL whose file went is fetched again.
+TEST_F(Image_Paths_Test, TheDownloadFolderStaysWithinItsLimitLeastRecentlyUsedFirst) {
+    Resource_Limits limits = test::small_limits();
+    limits.max_download_cache_bytes = 2500;
+    const test::Scoped_Limits scoped(limits);
+    Local_Http_Server server([](const Http_Request& r) {
+        if (r.target == "/text.png") return Http_Reply{.status = 200, .body = test::PRIVATE_TEXT};
+        return Http_Reply{.status = 200, .body = image_with(std::string(1000 - test::png_bytes().size(), 'x'))};
+    });
+    EXPECT_EQ(resolve_image_path(server.base_url() + "/text.png"), "");
+    EXPECT_TRUE(folder_entries("assets").empty());
+
+    namespace fs = std::filesystem;
+    const auto age = [](const std::string& path, int minutes) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+    };
+    write_file("assets/edited_p1.png", std::string(5000, 'e'));
+    age("assets/edited_p1.png", 600);
+    write_file("assets/.img_0123456789abcdef.png.tmp-OLD123", "half");
+    age("assets/.img_0123456789abcdef.png.tmp-OLD123", 5);
+    write_file("assets/.img_fedcba9876543210.png.tmp-NEW123", "being written");
+
+    const std::string a = server.base_url() + "/a.png";
+    const std::string b = server.base_url() + "/b.png";
+    const std::string c = server.base_url() + "/c.png";
+    const std::string path_a = resolve_image_path(a);
+    const std::string path_b = resolve_image_path(b);
+    age(path_a, 30);
+    age(path_b, 20);
+    const std::string path_c = resolve_image_path(c);
+    ASSERT_FALSE(path_c.empty());
+    EXPECT_FALSE(file_exists(path_a));
+    EXPECT_TRUE(file_exists(path_b));
+    std::vector<std::string> kept{".img_fedcba9876543210.png.tmp-NEW123", "edited_p1.png", path_b.substr(9),
+                                  path_c.substr(9)};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folder_entries("assets"), kept);
+
+    EXPECT_EQ(resolve_image_path(a), path_a);  // fetched again; now b is the oldest
+    EXPECT_FALSE(file_exists(path_b));
+    EXPECT_EQ(server.requests().size(), 5u);
+}
+
+TEST_F(Image_Paths_Test, AnHttpErrorLeavesNoFileAndIsRemembered) {
+    Local_Http_Server server([](const Http_Request&) {
+        return Http_Reply{.status = 404, .body = "<html>not found</html>", .content_type = "text/html"};
+    });
+    const std::string url = server.base_url() + "/missing.png";
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_TRUE(folder_entries("assets").empty());
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(Image_Paths_Test, CurlFetchesOnlyWebUrlsAndAFailureIsNotRetried) {
+    test::Fake_Curl curl;
+    curl.answer("", "curl: (6) Could not resolve host", 6);
+    const std::string url = "https://images.example/p1.png";
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(curl.runs(), 1);
+
+    const std::vector<std::string> argv = curl.argv();
+    auto has = [&](const std::string& word) { return std::find(argv.begin(), argv.end(), word) != argv.end(); };
+    EXPECT_TRUE(has("--fail"));
+    EXPECT_TRUE(has("--globoff"));
+    ASSERT_GE(argv.size(), 3u);
+    EXPECT_EQ(argv[argv.size() - 2], "--");
+    EXPECT_EQ(argv.back(), url);
+    const auto proto = std::find(argv.begin(), argv.end(), "--proto");
+    ASSERT_NE(proto, argv.end());
+    EXPECT_EQ(*(proto + 1), "=http,https");
+    const auto redir = std::find(argv.begin(), argv.end(), "--proto-redir");
+    ASSERT_NE(redir, argv.end());
+    EXPECT_EQ(*(redir + 1), "=http,https");
+    EXPECT_TRUE(folder_entries("assets").empty());
+}
+
+class Texture_Cache_Test : public Image_Paths_Test {
+protected:
+    test::Scoped_Fake_Platform platform;
+    Panel_Texture_Cache cache = new_panel_texture_cache();
+};
+
+TEST_F(Texture_Cache_Test, LoadsOncePerPanelAndKeepsTheEntry) {
+    write_file("a.png", "IMG a");
+    write_file("b.png", "IMG b");
+    const Panel_Texture_Result first = load_panel_texture(cache, "p1", "file://a.png");
+    ASSERT_TRUE(first.ok);
+    EXPECT_NE(first.texture.id, 0u);
+
+    // A cached panel is returned whatever URL is passed.
+    const Panel_Texture_Result again = load_panel_texture(cache, "p1", "file://b.png");
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.texture.id, first.texture.id);
+    EXPECT_EQ(platform.state().loads.size(), 1u);
+
+    // After eviction the current URL is loaded.
+    evict_panel_texture(cache, "p1");
+    EXPECT_EQ(platform.state().unloaded_ids, std::vector<unsigned>{first.texture.id});
+    EXPECT_TRUE(load_panel_texture(cache, "p1", "file://b.png").ok);
+    EXPECT_EQ(platform.state().loads.back(), "b.png");
+
+    evict_panel_texture(cache, "unknown");  // nothing happens
+    EXPECT_EQ(platform.state().unloaded_ids.size(), 1u);
+}
+
+TEST_F(Texture_Cache_Test, AFileThatDoesNotLoadIsRememberedUntilItsUrlChangesOrItIsEvicted) {
+    write_file("broken.png", "not an image");
+    write_file("good.png", "IMG good");
+    for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(load_panel_texture(cache, "p1", "broken.png").ok);
+    EXPECT_EQ(platform.state().loads.size(), 1u);
+    EXPECT_TRUE(cache.textures.empty());
+
+    write_file("broken.png", "IMG repaired");
+    evict_panel_texture(cache, "p1");
+    EXPECT_TRUE(load_panel_texture(cache, "p1", "broken.png").ok);
+
+    EXPECT_FALSE(load_panel_texture(cache, "p2", "missing.png").ok);
+    EXPECT_TRUE(load_panel_texture(cache, "p2", "good.png").ok);  // a new URL is tried at once
+}
+
+TEST_F(Texture_Cache_Test, AFailedDownloadGivesNoTexture) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 404, .body = "no"}; });
+    EXPECT_FALSE(load_panel_texture(cache, "p1", server.base_url() + "/p1.png").ok);
+    EXPECT_TRUE(cache.textures.empty());
+    EXPECT_TRUE(platform.state().loads.empty());
+}
+
+TEST_F(Texture_Cache_Test, ADownloadedImageBecomesATexture) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("remote")}; });
+    const Panel_Texture_Result loaded = load_panel_texture(cache, "p1", server.base_url() + "/p1.png");
+    EXPECT_TRUE(loaded.ok);
+    ASSERT_EQ(platform.state().loads.size(), 1u);
+    EXPECT_EQ(read_file(platform.state().loads[0]), image_with("remote"));
+}
+
+TEST_F(Texture_Cache_Test, ClearAndUnloadReleaseEveryTexture) {
+    write_file("a.png", "IMG");
+    load_panel_texture(cache, "p1", "a.png");
+    load_panel_texture(cache, "p2", "a.png");
+    clear_panel_textures(cache);
+    EXPECT_EQ(platform.state().unloaded_ids.size(), 2u);
+    EXPECT_TRUE(cache.textures.empty());
+    EXPECT_TRUE(load_panel_texture(cache, "p1", "a.png").ok);  // still usable
+    unload_panel_textures(cache);
+    EXPECT_EQ(platform.state().unloaded_ids.size(), 3u);
+    EXPECT_TRUE(cache.textures.empty());
+}
+
+TEST(Texture_Size_Test, TheFittedSizeWithItsMarginNeverAboveTheImage) {
+    struct Case {
+        int w, h;
+        Texture_Box box;
+        Texture_Size want;
+    };
+    const Case cases[] = {
+        {1024, 1024, {FLT_MAX, 160}, {200, 200}},   // a card: 160 high, times 1.25
+        {1344, 768, {FLT_MAX, 160}, {350, 200}},    // a wide image in the same box
+        {1024, 1024, {300, 600}, {375, 375}},       // the narrow side decides
+        {1024, 1024, {900, 900}, {1024, 1024}},     // never above the image
+        {1024, 1024, {FLT_MAX, FLT_MAX}, {1024, 1024}},
+        {1000, 10, {50, 50}, {63, 1}},              // at least one pixel
+        {1024, 1024, {0, 0}, {1, 1}},
+        {0, 0, {100, 100}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(panel_texture_size(c.w, c.h, c.box), c.want) << c.w << "x" << c.h << " in " << c.box.width << "x"
+                                                               << c.box.height;
+    }
+}
+
+TEST_F(Texture_Cache_Test, ATextureIsMadeForItsBoxAndAnewOnlyWhenALargerBoxNeedsMore) {
+    write_file("p.png", "IMG 1024x1024");
+    const Texture2D* card = panel_texture_for_box(cache, "p1", "p.png", {FLT_MAX, 160});
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width, 200);
+    // The same box, or one a little larger, draws what there is.
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {FLT_MAX, 190}), card);
+    EXPECT_EQ(platform.state().loads.size(), 1u);
+
+    // A cell of the page wireframe needs more: the image is loaded again,
+    // larger, at the same place in the cache, and the smaller one let go.
+    const unsigned small_id = card->id;
+    const Texture2D* cell = panel_texture_for_box(cache, "p1", "p.png", {500, 700});
+    EXPECT_EQ(cell, card);
+    EXPECT_EQ(cell->width, 625);
+    EXPECT_EQ(platform.state().loads.size(), 2u);
+    EXPECT_EQ(platform.state().unloaded_ids, std::vector<unsigned>{small_id});
+    // Back to the card: the larger texture stays.
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {FLT_MAX, 160})->width, 625);
+    // Never larger than the image, however large the box.
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {4000, 4000})->width, 1024);
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {5000, 5000})->width, 1024);
+    EXPECT_EQ(platform.state().loads.size(), 3u);
+}
+
+TEST_F(Texture_Cache_Test, PastItsLimitTheCacheLetsGoOfTheTexturesDrawnLeastRecently) {
+    write_file("p.png", "IMG 100x100");  // 40,000 bytes at full size
+    cache.byte_limit = 100000;           // room for two
+    const auto draw = [&](const char* id) { return panel_texture_for_box(cache, id, "p.png", {}); };
+    begin_panel_texture_frame(cache);
+    ASSERT_NE(draw("p1"), nullptr);
+    begin_panel_texture_frame(cache);
+    ASSERT_NE(draw("p2"), nullptr);
+    begin_panel_texture_frame(cache);
+    draw("p1");  // drawn again: now p2 is the least recent
+    ASSERT_NE(draw("p3"), nullptr);
+    EXPECT_TRUE(cache.textures.contains("p1"));
+    EXPECT_FALSE(cache.textures.contains("p2"));
+    EXPECT_TRUE(cache.textures.contains("p3"));
+    EXPECT_EQ(panel_texture_bytes(cache), 80000u);
+
+    // Textures drawn in the current frame stay, even past the limit: the
+    // frame's render commands still point at them.
+    begin_panel_texture_frame(cache);
+    const Texture2D* first = draw("p1");
+    const Texture2D* second = draw("p3");
+    const Texture2D* third = draw("p4");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(cache.textures.size(), 3u);
+    EXPECT_EQ(first->id, cache.textures.at("p1").id);
+    EXPECT_EQ(second->id, cache.textures.at("p3").id);
+    // The next frame makes room again as soon as something new is loaded.
+    begin_panel_texture_frame(cache);
+    draw("p4");
+    draw("p5");
+    EXPECT_EQ(cache.textures.size(), 2u);
+    EXPECT_TRUE(cache.textures.contains("p4"));
+    EXPECT_TRUE(cache.textures.contains("p5"));
+    // A panel let go of is loaded again when it is shown again.
+    const std::size_t loads = platform.state().loads.size();
+    EXPECT_NE(draw("p1"), nullptr);
+    EXPECT_EQ(platform.state().loads.size(), loads + 1);
+}
+
+}  // namespace
+}  // namespace inkloom

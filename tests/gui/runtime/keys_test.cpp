@@ -1,0 +1,536 @@
+// The keyboard on scripted frames: the plain keys, the confirmation keys,
+// the Control shortcuts and function keys, the panel editor's keys, what an
+// open overlay keeps away, and which printable keys a text field takes.
+
+#include "gui/runtime/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapters/storage.h"
+#include "core/state.h"
+#include "editor/rgba_image.h"
+#include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
+#include "gui/runtime/panel_editor.h"
+#include "gui/runtime/text_fields.h"
+#include "gui/sample_projects.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+class Keys : public test::Offline_Folder_Test {
+protected:
+    test::Scoped_Fake_Platform platform;
+    GUI_App_State app = new_gui_app_state(new_initial_state(), 0.0);
+    test::Frame_Driver d{app};
+
+    // One frame with the key pressed while the modifiers are held.
+    void chord(std::initializer_list<int> modifiers, int key) {
+        for (int m : modifiers) d.hold(m);
+        d.press(key);
+        d.frame();
+        for (int m : modifiers) d.release(m);
+    }
+    void ctrl(int key) { chord({KEY_LEFT_CONTROL}, key); }
+    void ctrl_shift(int key) { chord({KEY_LEFT_CONTROL, KEY_LEFT_SHIFT}, key); }
+    void key(int k) { chord({}, k); }
+    void use(Comic_State state, App_Screen screen) {
+        app.controller.state = std::move(state);
+        app.controller.active_screen = screen;
+    }
+};
+
+// A field that has the keyboard (shown by the screen, selected, nothing
+// over it) takes digits and "/" as text; Alt+digit always switches screens;
+// without such a field digits switch screens and "/" opens the help card.
+TEST_F(Keys, PrintableKeysGoToTheFieldThatHasTheKeyboard) {
+    struct Case {
+        const char* what;
+        App_Screen screen;
+        std::int64_t field;  // selected as the frame begins; -1: none
+        std::vector<int> held;
+        int key;
+        const char* typed;
+        const char* text;  // then in the selected field (the idea when none)
+        App_Screen after;
+        bool help;
+    };
+    const Case cases[] = {
+        {"digit into the idea", App_Screen::Story, 0, {}, KEY_THREE, "3", "3", App_Screen::Story, false},
+        {"slash into the idea", App_Screen::Story, 0, {}, KEY_SLASH, "/", "/", App_Screen::Story, false},
+        {"digit into a path", App_Screen::Story, 5, {}, KEY_ONE, "1", "1", App_Screen::Story, false},
+        {"Alt+digit switches", App_Screen::Story, 0, {KEY_LEFT_ALT}, KEY_THREE, "3", "", App_Screen::Characters, false},
+        {"Control+digit is no typing", App_Screen::Story, 0, {KEY_LEFT_CONTROL}, KEY_EIGHT, "8", "",
+         App_Screen::Story, false},
+        {"no field: digit switches", App_Screen::Story, -1, {}, KEY_THREE, "3", "", App_Screen::Characters, false},
+        {"no field: slash opens help", App_Screen::Story, -1, {}, KEY_SLASH, "/", "", App_Screen::Story, true},
+        {"field not on screen: the digit is not typed where it leads", App_Screen::Script, 0, {}, KEY_ONE, "1", "",
+         App_Screen::Story, false},
+    };
+    for (const Case& c : cases) {
+        use(test::laid_out(test::scripted(1, 2)), c.screen);
+        app.controller.state.story_idea.clear();
+        app.project_path.clear();
+        app.selected_field = c.field;
+        app.show_help_overlay = false;
+        d.frame();  // the layout that shows (or not) the field
+        for (int m : c.held) d.hold(m);
+        d.press(c.key);
+        d.type(c.typed);
+        d.frame();
+        for (int m : c.held) d.release(m);
+        const std::string* text = field_ptr_for_index(app, c.field < 0 ? 0 : c.field);
+        EXPECT_EQ(*text, c.text) << c.what;
+        EXPECT_EQ(app.controller.active_screen, c.after) << c.what;
+        EXPECT_EQ(app.show_help_overlay, c.help) << c.what;
+    }
+}
+
+TEST_F(Keys, SlashAndEscapeOpenAndCloseTheHelpCard) {
+    app.selected_field = -1;
+    d.frame();
+    key(KEY_SLASH);
+    EXPECT_TRUE(app.show_help_overlay);
+    EXPECT_EQ(app.status_msg, "GUI ready");
+    key(KEY_SLASH);
+    EXPECT_FALSE(app.show_help_overlay);
+    EXPECT_EQ(app.status_msg, "Closed help overlay");
+
+    key(KEY_SLASH);
+    app.status_msg = "opened";
+    key(KEY_ESCAPE);
+    EXPECT_FALSE(app.show_help_overlay);
+    EXPECT_EQ(app.status_msg, "Closed help overlay");
+
+    // Opened with the "?" button, and with a field that has the keyboard.
+    app.selected_field = 0;
+    app.show_help_overlay = true;
+    d.frame();
+    key(KEY_SLASH);
+    EXPECT_FALSE(app.show_help_overlay);
+    EXPECT_EQ(app.controller.state.story_idea, "");
+}
+
+TEST_F(Keys, ResetAsksFirstAndTheDialogIsAnsweredOnlyFromTheNextFrame) {
+    app.is_dirty = true;
+    ctrl(KEY_N);
+    EXPECT_EQ(app.status_msg, "Confirm reset?");
+    EXPECT_TRUE(app.show_confirm_overlay);
+    d.frame();
+    EXPECT_TRUE(app.show_confirm_overlay);
+    key(KEY_N);
+    EXPECT_FALSE(app.show_confirm_overlay);
+    EXPECT_EQ(app.pending_confirm, Pending_Confirm_Action::None);
+    EXPECT_EQ(app.status_msg, "Cancelled destructive action");
+    EXPECT_TRUE(app.is_dirty);
+
+    // Y and N together cancel.
+    ctrl(KEY_N);
+    d.press(KEY_Y);
+    d.press(KEY_N);
+    d.frame();
+    EXPECT_EQ(app.status_msg, "Cancelled destructive action");
+
+    ctrl(KEY_N);
+    app.controller.state.story_idea = "gone";
+    platform.state().now = 30.0;
+    key(KEY_ENTER);
+    EXPECT_EQ(app.status_msg, "Reset project");
+    EXPECT_EQ(app.controller.state.story_idea, "");
+    EXPECT_EQ(app.last_autosave_at, 30.0);
+    EXPECT_FALSE(app.show_confirm_overlay);
+}
+
+TEST_F(Keys, ShiftSkipsTheQuestion) {
+    app.is_dirty = true;
+    app.controller.state.story_idea = "gone";
+    ctrl_shift(KEY_N);
+    EXPECT_EQ(app.status_msg, "Reset project");
+    EXPECT_FALSE(app.show_confirm_overlay);
+
+    ASSERT_TRUE(is_ok(save_project("gui_project.comic.json", test::scripted(1, 1))));
+    app.is_dirty = true;
+    ctrl(KEY_O);
+    EXPECT_EQ(app.status_msg, "Confirm open?");
+    key(KEY_Y);
+    EXPECT_EQ(app.status_msg, "Opened project: ./gui_project.comic.json (export -> comic.pdf)");
+    EXPECT_EQ(app.controller.state.story_idea, "bread on the moon");
+}
+
+TEST_F(Keys, ProjectAndPipelineShortcuts) {
+    struct Case {
+        bool shift;
+        int key;
+        std::string status;
+    };
+    const Case cases[] = {
+        {false, KEY_S, "Saved project: ./gui_project.comic.json"},
+        {false, KEY_E, "Export blocked: generate panels + layout first"},
+        {false, KEY_ZERO, "Reset helper fields to defaults"},
+        {false, KEY_BACKSPACE, "Cleared selected field"},
+        {false, KEY_BACKSPACE, "Selected field already empty"},
+        {true, KEY_A, "Autosave: no"},
+        {true, KEY_C, "Copied status to clipboard"},
+        {true, KEY_X, "Copied export path to clipboard"},
+        {true, KEY_P, "Preset export path: ./comic.pdf"},
+        {true, KEY_G, "Project path from export dir: gui_project.comic.json"},
+        {true, KEY_D, "Export path from project dir: comic.pdf"},
+        {true, KEY_K, "Normalized project path: gui_project.comic.json"},
+        {true, KEY_J, "Normalized project path: gui_project.comic.json"},
+        {true, KEY_M, "Normalized export path: comic.pdf"},
+        {true, KEY_F, "Normalized export path: comic.pdf"},
+        {true, KEY_U, "Normalized paths: P=gui_project.comic.json E=comic.pdf"},
+    };
+    app.controller.state.story_idea = "an idea";
+    for (const Case& tc : cases) {
+        if (tc.shift) ctrl_shift(tc.key);
+        else ctrl(tc.key);
+        EXPECT_EQ(app.status_msg, tc.status) << tc.key;
+    }
+    EXPECT_EQ(platform.state().clipboard, "./comic.pdf");  // the path after Ctrl+0
+    EXPECT_TRUE(app.is_dirty);
+
+    const std::pair<int, std::string> function_keys[] = {
+        {KEY_F5, "DeepSeek key missing (set DEEPSEEK_API_KEY)"},
+        {KEY_F6, "Use FAL panel button to generate panels"},
+        {KEY_F7, "Generate panels before layout"},
+        {KEY_F8, "Export blocked: generate panels + layout first"},
+        {KEY_F9, "DeepSeek key missing (set DEEPSEEK_API_KEY)"},
+        {KEY_F10, "Auto-all could not complete"},
+    };
+    for (const auto& [k, status] : function_keys) {
+        key(k);
+        EXPECT_EQ(app.status_msg, status) << k;
+    }
+}
+
+TEST_F(Keys, AutosaveIntervalKeys) {
+    use(test::laid_out(test::scripted(1, 2)), App_Screen::Story);
+    app.selected_field = -1;  // no field has the keyboard: Ctrl+7 and Ctrl+8 switch screens too
+    ctrl(KEY_MINUS);
+    EXPECT_EQ(app.autosave_interval_text, "15");
+    EXPECT_TRUE(app.is_dirty);
+    ctrl(KEY_EQUAL);
+    ctrl(KEY_EQUAL);
+    EXPECT_EQ(app.status_msg, "Autosave interval: 25s");
+    // Ctrl+7 also switches to the Export screen, which the layouts open.
+    ctrl(KEY_SEVEN);
+    EXPECT_EQ(app.autosave_interval_text, "15");
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Export);
+    ctrl(KEY_NINE);
+    EXPECT_EQ(app.status_msg, "Autosave interval: 60s");
+    ctrl(KEY_EIGHT);
+    EXPECT_EQ(app.autosave_interval_text, "30");
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Community);
+}
+
+TEST_F(Keys, SummaryTogglesOnlyWhereTheyBelong) {
+    ctrl(KEY_H);
+    ctrl(KEY_J);
+    EXPECT_EQ(app.status_msg, "GUI ready");
+    use(test::scripted(1, 1), App_Screen::Script);
+    ctrl(KEY_J);
+    EXPECT_EQ(app.status_msg, "Script summary sort: asc");
+    ctrl(KEY_H);
+    EXPECT_EQ(app.status_msg, "Script summary show-all: no");
+}
+
+TEST_F(Keys, ClearingTheLogKeepsItEmpty) {
+    ctrl_shift(KEY_L);
+    EXPECT_EQ(app.action_log.count, 1);
+    ctrl(KEY_L);
+    EXPECT_EQ(app.action_log.count, 0);
+    EXPECT_EQ(app.status_msg, "Action log cleared");
+}
+
+// Ctrl+V inserts at the cursor of the field that has the keyboard, under
+// the typing rules, never cutting: a path refuses control characters and
+// what would pass its limit, and the status says what happened.
+TEST_F(Keys, PasteInsertsAtTheCursorUnderTheTypingRules) {
+    const std::string big(300000, 'x');
+    struct Case {
+        const char* what;
+        App_Screen screen;
+        std::int64_t field;
+        std::string before;
+        std::size_t cursor;
+        std::optional<std::string> clipboard;
+        std::string after;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"at the cursor", App_Screen::Story, 0, "Hello world", 5, " big", "Hello big world",
+         "Pasted 4 characters into the story idea"},
+        {"all of a long text", App_Screen::Story, 0, "", 0, big, big, "Pasted 300000 characters into the story idea"},
+        {"bytes that are no UTF-8", App_Screen::Story, 0, "", 0, "caf\xe9!", "caf\xef\xbf\xbd!",
+         "Pasted 5 characters into the story idea (bytes that were no text became \xef\xbf\xbd)"},
+        {"line breaks and tabs", App_Screen::Story, 0, "", 0, "one\r\ntwo\tthree\x01", "one two three",
+         "Pasted 13 characters into the story idea (line breaks and tabs became spaces, 1 control character left out)"},
+        {"a line break into a path", App_Screen::Story, 5, "./a.comic.json", 2, "x\ny", "./a.comic.json",
+         "Paste refused: a path cannot hold line breaks or other control characters"},
+        {"past a path's limit", App_Screen::Story, 3, "./out.pdf", 0, std::string(PATH_FIELD_MAX_BYTES, 'a'),
+         "./out.pdf", "Paste refused: the export path holds at most 4095 bytes"},
+        {"into a character description", App_Screen::Characters, 8, "tall", 4, " and kind", "tall and kind",
+         "Pasted 9 characters into the character description"},
+        {"no text on the clipboard", App_Screen::Story, 0, "idea", 4, std::nullopt, "idea",
+         "The clipboard holds no text to paste"},
+        {"no field on the screen", App_Screen::Script, 0, "idea", 4, "more", "idea",
+         "Select a text field to paste into"},
+    };
+    for (const Case& c : cases) {
+        Comic_State state = test::laid_out(test::scripted(1, 2));
+        state.characters = {Character{.id = "a", .name = "Ann", .description = "tall"}};
+        use(std::move(state), c.screen);
+        app.editing_char_id = "a";
+        app.selected_field = c.field;
+        std::string& text = *field_ptr_for_index(app, c.field);
+        text = c.before;
+        app.is_dirty = false;
+        d.frame();
+        app.cursor_field = c.field;
+        app.field_cursor = c.cursor;
+        app.cursor_text_size = c.before.size();
+        platform.state().clipboard = c.clipboard;
+        ctrl(KEY_V);
+        EXPECT_EQ(text, c.after) << c.what;
+        EXPECT_EQ(app.status_msg, c.status) << c.what;
+        EXPECT_EQ(app.is_dirty, c.after != c.before) << c.what;
+    }
+    // Typed on: the cursor stands after the pasted text.
+    use(test::scripted(1, 1), App_Screen::Story);
+    app.controller.state.story_idea = "ab";
+    app.selected_field = 0;
+    d.frame();
+    app.cursor_field = 0;
+    app.field_cursor = 1;
+    app.cursor_text_size = 2;
+    platform.state().clipboard = "XY";
+    ctrl(KEY_V);
+    d.type("z");
+    d.frame();
+    EXPECT_EQ(app.controller.state.story_idea, "aXYzb");
+}
+
+TEST_F(Keys, SidebarDigitsAndFieldSelection) {
+    ctrl(KEY_B);
+    EXPECT_EQ(app.status_msg, "Sidebar collapsed");
+    ctrl(KEY_B);
+    EXPECT_EQ(app.status_msg, "Sidebar expanded");
+
+    app.selected_field = -1;  // no field has the keyboard: digits switch screens
+    key(KEY_TWO);  // refused without a word
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+    EXPECT_EQ(app.status_msg, "Sidebar expanded");
+    key(KEY_EIGHT);
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Community);
+
+    app.selected_field = 6;
+    key(KEY_TAB);
+    EXPECT_EQ(app.selected_field, 0);
+    app.selected_field = 9;
+    key(KEY_TAB);
+    EXPECT_EQ(app.selected_field, 3);
+    const std::pair<int, std::int64_t> f_keys[] = {{KEY_F1, 0}, {KEY_F2, 1}, {KEY_F3, 2},
+                                                    {KEY_F4, 3}, {KEY_F11, 4}, {KEY_F12, 5}};
+    for (const auto& [k, field] : f_keys) {
+        key(k);
+        EXPECT_EQ(app.selected_field, field) << k;
+    }
+}
+
+TEST_F(Keys, AnOpenOverlayHoldsTheShortcutsBack) {
+    app.is_dirty = true;
+    app.show_help_overlay = true;
+    d.frame();
+    ctrl(KEY_S);
+    ctrl(KEY_B);
+    key(KEY_F8);
+    key(KEY_EIGHT);
+    EXPECT_TRUE(app.is_dirty);
+    EXPECT_FALSE(app.sidebar_collapsed);
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+    EXPECT_FALSE(test::file_exists("gui_project.comic.json"));
+}
+
+TEST_F(Keys, PanelEditorKeys) {
+    app.editor.active = true;
+    app.editor.brush_size = 4;
+    app.editor.zoom = 1;
+    const std::pair<int, Editor_Tool> tools[] = {{KEY_E, Editor_Tool::Eraser},    {KEY_L, Editor_Tool::Line},
+                                                 {KEY_R, Editor_Tool::Rectangle}, {KEY_C, Editor_Tool::Circle},
+                                                 {KEY_I, Editor_Tool::Color_Pick}, {KEY_B, Editor_Tool::Pen}};
+    for (const auto& [k, tool] : tools) {
+        key(k);
+        EXPECT_EQ(app.editor.current_tool, tool) << k;
+    }
+    ctrl(KEY_C);  // Ctrl+C is no tool key
+    EXPECT_EQ(app.editor.current_tool, Editor_Tool::Pen);
+    key(KEY_RIGHT_BRACKET);
+    EXPECT_FLOAT_EQ(app.editor.brush_size, 6);
+    for (int i = 0; i < 5; ++i) key(KEY_LEFT_BRACKET);
+    EXPECT_FLOAT_EQ(app.editor.brush_size, 1);
+    key(KEY_EQUAL);
+    key(KEY_KP_ADD);
+    EXPECT_FLOAT_EQ(app.editor.zoom, 1.5f);
+    for (int i = 0; i < 8; ++i) key(KEY_MINUS);
+    EXPECT_FLOAT_EQ(app.editor.zoom, 0.25f);
+    app.editor.pan_offset = {5, 5};
+    key(KEY_ZERO);
+    EXPECT_FLOAT_EQ(app.editor.zoom, 1.0f);
+    EXPECT_FLOAT_EQ(app.editor.pan_offset.x, 0.0f);
+    key(KEY_A);
+    EXPECT_TRUE(app.editor.show_adjust_panel);
+
+    // Screen digits and Tab wait while the editor is open.
+    key(KEY_EIGHT);
+    key(KEY_TAB);
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+    EXPECT_EQ(app.selected_field, 0);
+
+    // Ctrl+S commits the edit, then saves the project.
+    ctrl(KEY_S);
+    // The editor is marked open without an image, so the commit has nothing to save.
+    EXPECT_EQ(app.action_log.entries[(app.action_log.count - 2) % 8], "No base image");
+    EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
+
+    key(KEY_ESCAPE);
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_EQ(app.status_msg, "Edit cancelled");
+}
+
+// The panel editor open on a 4 x 4 image, with one stroke painted.
+void open_editor_with_a_stroke(GUI_App_State& app) {
+    SetTraceLogLevel(LOG_WARNING);
+    std::filesystem::create_directories("in");
+    test::write_file("in/p1.png", encode_png(make_rgba_image(4, 4, Color{200, 200, 200, 255})));
+    app.controller.state.panel_images["p1"] = Panel_Image{.url = "file://./in/p1.png", .width = 4, .height = 4};
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.undo_stack.push_back(app.editor.committed_strokes);
+    app.editor.committed_strokes.push_back(Brush_Stroke{.points = {{0, 0}, {3, 3}}});
+}
+
+// Escape closes only the topmost of help card, confirmation and editor, and
+// with nothing open leaves (asking first about unsaved work); the editor's
+// undo waits under an overlay; with the editor open its keys do only its own
+// action, and its strokes count as unsaved work for the guards.
+TEST_F(Keys, EscapeOverlaysAndTheEditorsKeys) {
+    struct Case {
+        const char* what;
+        bool help;
+        Pending_Confirm_Action confirm;  // None: no dialog
+        bool editor;
+        bool dirty;
+        std::vector<int> held;
+        int key;
+        bool help_after;
+        bool confirm_after;
+        bool editor_after;
+        std::size_t strokes_after;
+        bool ends;
+        std::string status;  // "" : the window's own state is untouched
+    };
+    const auto none = Pending_Confirm_Action::None;
+    const auto open = Pending_Confirm_Action::Open_Project;
+    const int ctrl_key = KEY_LEFT_CONTROL;
+    const Case cases[] = {
+        {"help over the editor", true, none, true, false, {}, KEY_ESCAPE, false, false, true, 1, false,
+         "Closed help overlay"},
+        {"confirmation over the editor", false, open, true, false, {}, KEY_ESCAPE, false, false, true, 1, false,
+         "Cancelled destructive action"},
+        {"the editor alone", false, none, true, false, {}, KEY_ESCAPE, false, false, false, 0, false, "Edit cancelled"},
+        {"nothing open or unsaved", false, none, false, false, {}, KEY_ESCAPE, false, false, false, 0, true, ""},
+        {"nothing open, unsaved changes", false, none, false, true, {}, KEY_ESCAPE, false, true, false, 0, false,
+         "Confirm quit?"},
+        {"undo under the help card", true, none, true, false, {ctrl_key}, KEY_Z, true, false, true, 1, false, ""},
+        {"undo in the editor", false, none, true, false, {ctrl_key}, KEY_Z, false, false, true, 0, false, ""},
+        {"Ctrl+E picks the eraser only", false, none, true, false, {ctrl_key}, KEY_E, false, false, true, 1, false, ""},
+        {"Ctrl+L picks the line only", false, none, true, false, {ctrl_key}, KEY_L, false, false, true, 1, false, ""},
+        {"Ctrl+0 resets the zoom only", false, none, true, false, {ctrl_key}, KEY_ZERO, false, false, true, 1, false,
+         ""},
+        {"Ctrl+= zooms only", false, none, true, false, {ctrl_key}, KEY_EQUAL, false, false, true, 1, false, ""},
+        {"Ctrl+- zooms only", false, none, true, false, {ctrl_key}, KEY_MINUS, false, false, true, 1, false, ""},
+        {"strokes ask before a new project", false, none, true, false, {ctrl_key}, KEY_N, false, true, true, 1, false,
+         "Confirm reset?"},
+        {"strokes ask before an open", false, none, true, false, {ctrl_key}, KEY_O, false, true, true, 1, false,
+         "Confirm open?"},
+        {"strokes ask before leaving", false, none, true, false, {}, KEY_NULL, false, true, true, 1, false,
+         "Confirm quit?"},
+        {"a shortcut the editor does not bind", false, none, true, false, {ctrl_key, KEY_LEFT_SHIFT}, KEY_A, false,
+         false, true, 1, false, "Autosave: no"},
+    };
+    for (const Case& c : cases) {
+        app = new_gui_app_state(new_initial_state(), 0.0);
+        if (c.editor) open_editor_with_a_stroke(app);
+        app.show_help_overlay = c.help;
+        app.show_confirm_overlay = c.confirm != none;
+        app.pending_confirm = c.confirm;
+        app.is_dirty = c.dirty;
+        d.frame();
+        const Editor_Tool tool = app.editor.current_tool;
+        for (int m : c.held) d.hold(m);
+        if (c.key == KEY_NULL) {
+            d.input().close_asked = true;  // the window's close request
+        } else {
+            d.press(c.key);
+        }
+        const Frame_Step step = d.frame();
+        d.input().close_asked = false;
+        for (int m : c.held) d.release(m);
+        EXPECT_EQ(app.show_help_overlay, c.help_after) << c.what;
+        EXPECT_EQ(app.show_confirm_overlay, c.confirm_after) << c.what;
+        EXPECT_EQ(app.editor.active, c.editor_after) << c.what;
+        EXPECT_EQ(app.editor.committed_strokes.size(), c.strokes_after) << c.what;
+        EXPECT_EQ(step.end_session, c.ends) << c.what;
+        if (!c.status.empty()) {
+            EXPECT_EQ(app.status_msg, c.status) << c.what;
+            continue;
+        }
+        EXPECT_EQ(app.status_msg, "GUI ready") << c.what;
+        EXPECT_EQ(app.action_log.count, 1) << c.what;
+        EXPECT_EQ(app.is_dirty, c.dirty) << c.what;
+        EXPECT_EQ(app.export_path, "./gui_export.pdf") << c.what;
+        EXPECT_EQ(app.autosave_interval_text, "20") << c.what;
+        const Editor_Tool expected_tool = c.key == KEY_E ? Editor_Tool::Eraser : c.key == KEY_L ? Editor_Tool::Line : tool;
+        EXPECT_EQ(app.editor.current_tool, expected_tool) << c.what;
+    }
+    app = new_gui_app_state(new_initial_state(), 0.0);
+}
+
+// Leaving with unsaved work waits for the answer: N or Escape stays, Y or
+// Enter ends the session; a termination (SIGTERM) ends it at once.
+TEST_F(Keys, LeavingWithUnsavedWorkAsksFirst) {
+    app.is_dirty = true;
+    d.input().close_asked = true;
+    EXPECT_FALSE(d.frame().end_session);
+    d.input().close_asked = false;
+    EXPECT_EQ(app.pending_confirm, Pending_Confirm_Action::Leave_Session);
+    for (int no : {KEY_N, KEY_ESCAPE}) {
+        d.press(no);
+        EXPECT_FALSE(d.frame().end_session);
+        EXPECT_FALSE(app.show_confirm_overlay);
+        EXPECT_EQ(app.status_msg, "Cancelled destructive action");
+        key(KEY_ESCAPE);  // asks again
+        EXPECT_TRUE(app.show_confirm_overlay);
+    }
+    d.press(KEY_Y);
+    EXPECT_TRUE(d.frame().end_session);
+    EXPECT_EQ(app.controller.state.story_idea, "");  // nothing was reset or saved on the way out
+    EXPECT_FALSE(test::file_exists("gui_project.comic.json"));
+
+    app = new_gui_app_state(new_initial_state(), 0.0);
+    app.is_dirty = true;
+    d.input().close_requested = true;
+    EXPECT_TRUE(d.frame().end_session);
+    d.input().close_requested = false;
+    EXPECT_FALSE(app.show_confirm_overlay);
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,330 @@
+// The editor's lifecycle on a desktop state without a window: opening,
+// committing (file, panel, texture cache, dirty flag), a failing write, and
+// scripted frames through its toolbar.
+
+#include "gui/runtime/panel_editor.h"
+
+#include <filesystem>
+
+
+#include <gtest/gtest.h>
+
+#include "adapters/storage.h"
+#include "editor/editor_controls.h"
+#include "editor/editor_session.h"
+#include "editor/editor_test_support.h"
+#include "gui/app_state.h"
+#include "gui/images/image_paths.h"
+#include "shared/file_names.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+constexpr Color INK{230, 41, 55, 255};
+
+Rgba_Image known_image() {
+    Rgba_Image image = make_rgba_image(4, 3, Color{100, 150, 200, 255});
+    image.at(0, 0) = Color{10, 20, 30, 255};
+    image.at(3, 2) = Color{250, 5, 128, 90};
+    return image;
+}
+
+Rgba_Image with_brightness(Rgba_Image image, int b) {
+    for (Color& c : image.pixels) {
+        c.r = static_cast<unsigned char>(std::clamp(c.r + b, 0, 255));
+        c.g = static_cast<unsigned char>(std::clamp(c.g + b, 0, 255));
+        c.b = static_cast<unsigned char>(std::clamp(c.b + b, 0, 255));
+    }
+    return image;
+}
+
+Rgba_Image read_png(const std::string& path) {
+    Result<Rgba_Image> r = load_rgba_image(path);
+    EXPECT_TRUE(r.is_ok()) << path;
+    return r.value;
+}
+
+// A project folder with one panel image "p1" and a desktop state on it.
+class Panel_Editor_Test : public ::testing::Test {
+protected:
+    test::Temp_Dir dir;
+    test::Scoped_Cwd cwd{dir.path()};
+    GUI_App_State app;
+
+    void SetUp() override {
+        reset_image_download_caches_for_tests();
+        std::filesystem::create_directories("in");
+        write_file("in/p1.png", encode_png(known_image()));
+        write_file("in/broken.png", "not an image");
+        Comic_State state;
+        state.panel_images["p1"] =
+            Panel_Image{.url = "file://./in/p1.png", .width = 4, .height = 3, .seed = 9, .prompt = "a cat"};
+        state.panel_images["broken"] = Panel_Image{.url = "file://./in/broken.png"};
+        state.panel_images["gone"] = Panel_Image{.url = "file://./in/missing.png"};
+        state.panel_images["empty"] = Panel_Image{};
+        app = new_gui_app_state(std::move(state), 0);
+        app.panel_textures.textures["p1"] = Texture2D{.id = 77, .width = 4, .height = 3};
+    }
+
+    Panel_Image& panel(const std::string& id) { return app.controller.state.panel_images[id]; }
+};
+
+TEST_F(Panel_Editor_Test, OpenNeedsALoadableImage) {
+    for (const char* id : {"nope", "broken", "gone", "empty"}) {
+        EXPECT_FALSE(editor_open(app, id)) << id;
+        EXPECT_FALSE(app.editor.active) << id;
+    }
+    ASSERT_TRUE(editor_open(app, "p1"));
+    const Panel_Editor_State& ed = app.editor;
+    EXPECT_TRUE(ed.active);
+    EXPECT_EQ(ed.panel_id, "p1");
+    EXPECT_EQ(ed.base_image.pixels, known_image().pixels);
+    EXPECT_EQ(ed.current_tool, Editor_Tool::Pen);
+    EXPECT_EQ(ed.brush_color, (Color{0, 0, 0, 255}));
+    EXPECT_EQ(ed.brush_size, 4);
+    EXPECT_EQ(ed.zoom, 1);
+    EXPECT_TRUE(ed.undo_stack.empty());
+
+    // A failed open closes the editor that was open.
+    EXPECT_FALSE(editor_open(app, "broken"));
+    EXPECT_FALSE(app.editor.active);
+}
+
+// The only file in folder (there must be exactly one).
+std::string only_file(const std::string& folder) {
+    const std::vector<std::string> entries = test::folder_entries(folder);
+    EXPECT_EQ(entries.size(), 1u) << folder;
+    return entries.empty() ? "" : folder + "/" + entries.front();
+}
+
+TEST_F(Panel_Editor_Test, CommitWritesThePngAndRepointsThePanel) {
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.adjustments.brightness = 0.05f;  // +12
+    app.editor.drawing_layer.at(1, 1) = INK;
+
+    EXPECT_EQ(editor_commit(app), "Panel edit saved");
+
+    // Never saved: the project's images go to ./assets, named for no project.
+    Rgba_Image expected = with_brightness(known_image(), 12);
+    expected.at(1, 1) = INK;
+    const std::string first = "./assets/" + edited_image_name("", "p1", expected);
+    EXPECT_EQ(first.rfind("./assets/unsaved-p1-", 0), 0u) << first;
+    EXPECT_EQ(only_file("./assets"), first);
+    EXPECT_EQ(read_png(first).pixels, expected.pixels);
+    EXPECT_EQ(panel("p1").url, "file://" + first);
+    EXPECT_EQ(panel("p1").seed, 9);
+    EXPECT_EQ(panel("p1").prompt, "a cat");
+    EXPECT_FALSE(app.panel_textures.textures.contains("p1"));
+    EXPECT_TRUE(app.is_dirty);
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_EQ(editor_commit(app), "No editor active");
+
+    // The edited panel opens from its edited file; the next commit writes a
+    // new file and leaves the earlier one as it was.
+    const std::string first_bytes = read_file(first);
+    ASSERT_TRUE(editor_open(app, "p1"));
+    EXPECT_EQ(app.editor.base_image.pixels, expected.pixels);
+    app.editor.adjustments.brightness = -0.05f;
+    EXPECT_EQ(editor_commit(app), "Panel edit saved");
+    const Rgba_Image twice = with_brightness(expected, -12);
+    const std::string second = "./assets/" + edited_image_name("", "p1", twice);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(read_png(second).pixels, twice.pixels);
+    EXPECT_EQ(read_file(first), first_bytes);
+    EXPECT_EQ(panel("p1").url, "file://" + second);
+}
+
+// A commit with no stroke and no adjustment writes nothing and says so.
+TEST_F(Panel_Editor_Test, CommitWithoutEditsWritesNothing) {
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.adjustments.tint_color = Color{255, 0, 0, 255};  // no effect at amount 0
+    EXPECT_FALSE(editor_has_edits(app.editor));
+    EXPECT_EQ(editor_commit(app), "No changes to commit: the panel image is unchanged");
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_FALSE(test::file_exists("assets"));
+    EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+    EXPECT_TRUE(app.panel_textures.textures.contains("p1"));
+    EXPECT_FALSE(app.is_dirty);
+
+    // A stroke, even one undone to nothing, or an adjustment is an edit.
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.committed_strokes.push_back(Brush_Stroke{.points = {{1, 1}}});
+    EXPECT_TRUE(editor_has_edits(app.editor));
+    app.editor.committed_strokes.clear();
+    app.editor.adjustments.saturation = -1;
+    EXPECT_TRUE(editor_has_edits(app.editor));
+}
+
+TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
+    std::filesystem::create_directories("assets");
+    write_file("assets/older.png", "previous edit");
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.adjustments.brightness = 0.05f;
+    app.editor.drawing_layer.at(2, 0) = INK;
+    const Rgba_Image layer = app.editor.drawing_layer;
+    app.editor.save_write_step = [](int, std::string_view) { return false; };
+
+    EXPECT_EQ(editor_commit(app), "Failed to save edited image");
+    EXPECT_EQ(read_file("assets/older.png"), "previous edit");
+    EXPECT_EQ(test::folder_entries("assets"), std::vector<std::string>{"older.png"});
+    EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+    EXPECT_TRUE(app.panel_textures.textures.contains("p1"));
+    EXPECT_FALSE(app.is_dirty);
+    ASSERT_TRUE(app.editor.active);
+    EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
+    EXPECT_EQ(app.editor.drawing_layer.pixels, layer.pixels);
+    EXPECT_EQ(app.editor.adjustments.brightness, 0.05f);
+
+    // A second try applies the adjustment once, not twice.
+    app.editor.save_write_step = write_all;
+    EXPECT_EQ(editor_commit(app), "Panel edit saved");
+    Rgba_Image expected = with_brightness(known_image(), 12);
+    expected.at(2, 0) = INK;
+    EXPECT_EQ(read_png("assets/" + edited_image_name("", "p1", expected)).pixels, expected.pixels);
+}
+
+TEST_F(Panel_Editor_Test, PanelIdIsMadeSafeForTheFileName) {
+    const std::string id = "../up and away";
+    panel(id) = panel("p1");
+    app.project_files.project_file = "./my story.comic.json";
+    ASSERT_TRUE(editor_open(app, id));
+    app.editor.adjustments.contrast = 0.2f;
+    EXPECT_EQ(editor_commit(app), "Panel edit saved");
+    const std::string path = only_file("./assets");
+    EXPECT_EQ(path.rfind("./assets/" + sanitize_file_id("my story") + "-" + sanitize_file_id(id) + "-", 0), 0u)
+        << path;
+    EXPECT_EQ(path.find("/.."), std::string::npos);
+    EXPECT_EQ(panel(id).url, "file://" + path);
+    EXPECT_EQ(test::folder_entries("."), (std::vector<std::string>{"assets", "in"}));
+}
+
+// Two projects in one folder with the same panel id: each commit writes its
+// own project's file; a file already at the chosen name is never replaced,
+// only used when it holds the very same image.
+TEST_F(Panel_Editor_Test, TwoProjectsNeverShareAnEditedFile) {
+    const auto commit_in = [&](const std::string& project_file, Color ink) {
+        app.project_files.project_file = project_file;
+        EXPECT_TRUE(editor_open(app, "p1"));
+        app.editor.drawing_layer.at(0, 2) = ink;
+        EXPECT_EQ(editor_commit(app), "Panel edit saved");
+        return panel("p1").url.substr(7);
+    };
+    const std::string a = commit_in("./a.comic.json", INK);
+    EXPECT_EQ(a.rfind("./assets/a-p1-", 0), 0u) << a;
+    const std::string a_bytes = read_file(a);
+
+    panel("p1").url = "file://./in/p1.png";  // project b: its own panel p1
+    const std::string b = commit_in("./b.comic.json", Color{0, 0, 255, 255});
+    EXPECT_EQ(b.rfind("./assets/b-p1-", 0), 0u) << b;
+    EXPECT_EQ(read_file(a), a_bytes);
+
+    // Another file under the very name a commit would take stays as it is.
+    panel("p1").url = "file://./in/p1.png";
+    Rgba_Image c_image = known_image();
+    c_image.at(0, 2) = INK;
+    const std::string taken = "./assets/" + edited_image_name("./c.comic.json", "p1", c_image);
+    write_file(taken, "another project's image");
+    const std::string c = commit_in("./c.comic.json", INK);
+    EXPECT_EQ(c, taken.substr(0, taken.size() - 4) + "-2.png");
+    EXPECT_EQ(read_file(taken), "another project's image");
+    EXPECT_EQ(read_png(c).pixels, c_image.pixels);
+
+    // The same image again: the file it is already in.
+    panel("p1").url = "file://./in/p1.png";
+    EXPECT_EQ(commit_in("./a.comic.json", INK), a);
+    EXPECT_EQ(test::folder_entries("assets").size(), 4u);
+}
+
+// A saved project's edits go into the "assets" folder beside its file, and
+// the project finds them when it is opened from another folder.
+TEST_F(Panel_Editor_Test, EditsGoBesideTheProjectFile) {
+    app.project_files.project_file = "books/story.comic.json";
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.drawing_layer.at(3, 0) = INK;
+    EXPECT_EQ(editor_commit(app), "Panel edit saved");
+    const std::string path = only_file("books/assets");
+    EXPECT_EQ(panel("p1").url, "file://" + path);
+    ASSERT_TRUE(is_ok(save_project("books/story.comic.json", app.controller.state)));
+    EXPECT_NE(read_file("books/story.comic.json").find("\"file://./assets/story-p1-"), std::string::npos);
+
+    std::filesystem::create_directories("elsewhere");
+    test::Scoped_Cwd away(dir.file("elsewhere"));
+    Result<Comic_State> loaded = load_project("../books/story.comic.json");
+    ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+    const std::string url = loaded.value.panel_images["p1"].url;
+    ASSERT_EQ(url.rfind("file://", 0), 0u);
+    EXPECT_EQ(read_png(url.substr(7)).pixels, read_png(dir.file(path)).pixels);
+}
+
+TEST_F(Panel_Editor_Test, OpeningAnotherPanelDiscardsTheEdit) {
+    panel("p2") = panel("p1");
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.committed_strokes.push_back(Brush_Stroke{.points = {{1, 1}}});
+    app.editor.undo_stack.push_back({});
+    app.editor.adjustments.contrast = 0.5f;
+    ASSERT_TRUE(editor_open(app, "p2"));
+    EXPECT_EQ(app.editor.panel_id, "p2");
+    EXPECT_TRUE(app.editor.committed_strokes.empty());
+    EXPECT_TRUE(app.editor.undo_stack.empty());
+    EXPECT_EQ(app.editor.adjustments.contrast, 0);
+    EXPECT_FALSE(test::file_exists("assets"));
+}
+
+// Scripted frames on a 1280 x 800 window with the sidebar at its width.
+Frame_Input frame(Vector2 mouse, bool pressed, bool down) {
+    return test::mouse_frame({.mouse = mouse, .left_pressed = pressed, .left_down = down});
+}
+
+Vector2 centre(Rectangle r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+TEST_F(Panel_Editor_Test, ToolbarFramesPaintCommitAndCancel) {
+    ASSERT_TRUE(editor_open(app, "p1"));
+    const Frame_Input idle = frame({0, 0}, false, false);
+    const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, false);
+
+    // The press that opened the editor (still held) paints nothing.
+    editor_update(app, frame(centre(layout.canvas), false, true));
+    editor_update(app, frame(centre(layout.canvas), false, false));
+    EXPECT_TRUE(app.editor.committed_strokes.empty());
+
+    // A click on image pixel (1, 1) with a 1-pixel brush.
+    app.editor.brush_size = 1;
+    app.editor.brush_color = INK;
+    const Rectangle img = editor_image_rect(app.editor);
+    const float s = img.width / 4;
+    const Vector2 at{img.x + 1.5f * s, img.y + 1.5f * s};
+    editor_update(app, frame(at, true, true));
+    editor_update(app, frame(at, false, false));
+    ASSERT_EQ(app.editor.committed_strokes.size(), 1u);
+    EXPECT_TRUE(editor_covers_pointer(app, frame(at, false, false)));
+    EXPECT_TRUE(editor_covers_pointer(app, frame(centre(layout.commit_button), false, false)));
+    EXPECT_FALSE(editor_covers_pointer(app, frame({100, 300}, false, false)));  // the sidebar
+    // Pressed on the canvas, over the sidebar by the time the frame saw it.
+    Frame_Input moved_on = frame({100, 300}, true, true);
+    moved_on.left_path[0] = at;
+    moved_on.left_path[1] = Vector2{100, 300};
+    moved_on.left_path_count = 2;
+    EXPECT_TRUE(editor_covers_pointer(app, moved_on));
+
+    editor_update(app, frame(centre(layout.commit_button), true, true));
+    EXPECT_EQ(app.status_msg, "Panel edit saved");
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_FALSE(editor_covers_pointer(app, frame(at, false, false)));
+    Rgba_Image expected = known_image();
+    expected.at(1, 1) = INK;
+    EXPECT_EQ(read_png(only_file("./assets")).pixels, expected.pixels);
+    editor_update(app, idle);  // closed: nothing happens
+
+    ASSERT_TRUE(editor_open(app, "p1"));
+    editor_update(app, idle);
+    editor_update(app, frame(centre(layout.cancel_button), true, true));
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_EQ(app.status_msg, "Edit cancelled");
+}
+
+}  // namespace
+}  // namespace inkloom
