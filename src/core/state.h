@@ -1,4 +1,5 @@
 #pragma once
+// The project a session starts from.
 
 #include "core/types.h"
 
