@@ -52,7 +52,7 @@
 #include "gui/bridge/draw_operations.h"
 #include "gui/bridge/fonts.h"
 #include "gui/images/texture_cache.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "gui/runtime/panel_editor.h"
 #include "gui/runtime/runtime.h"
 #include "gui/runtime/text_fields.h"

@@ -21,10 +21,12 @@ check src/program 'core|shared'
 check src/layout_engine 'layout_engine'
 check src/ui 'ui|core|shared|program'
 check src/adapters 'adapters|core|shared|program'
-check src/gui/platform 'gui/platform|core|shared'
-check src/editor 'editor|gui/platform|core|shared'
-check src/gui 'gui|editor|ui|adapters|core|shared|program|layout_engine'
-check src/classic 'classic|gui|editor|ui|adapters|core|shared|program|layout_engine'
+check src/platform 'platform|core|shared'
+check src/editor 'editor|platform|core|shared'
+check src/gui 'gui|platform|editor|ui|adapters|core|shared|program|layout_engine'
+check src/classic 'classic|gui|platform|editor|ui|adapters|core|shared|program|layout_engine'
+# Nothing below the desktop reaches up into it.
+grep -rn '#include "gui/' src/platform src/editor | while read -r l; do echo "LAYER: $l"; done | grep . && fail=1
 # Only the console and entry point include the console.
 grep -rn '#include "app/' src tests bench | grep -v '^src/app/\|^tests/app/' | while read -r l; do echo "LAYER: $l"; done | grep . && fail=1
 top=$(find src/gui -maxdepth 1 -type f | wc -l)

@@ -9,7 +9,7 @@
 #include <raylib.h>
 
 #include "editor/editor_types.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
 namespace inkloom {
 

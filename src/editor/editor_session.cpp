@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "editor/color_adjust.h"
-#include "gui/platform/assets_folder.h"
+#include "platform/assets_folder.h"
 #include "shared/file_names.h"
 #include "shared/files.h"
 #include "shared/hash.h"

@@ -3,7 +3,7 @@
 // left button is held, the middle button is the pen's eraser button.
 
 #include "editor/editor_types.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
 namespace inkloom {
 

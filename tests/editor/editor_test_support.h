@@ -8,7 +8,7 @@
 #include <raylib.h>
 
 #include "editor/rgba_image.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
 inline bool operator==(const Color& a, const Color& b) { return inkloom::same_color(a, b); }
 inline std::ostream& operator<<(std::ostream& os, const Color& c) {

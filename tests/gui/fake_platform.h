@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "support/test_support.h"
 
 namespace inkloom::test {

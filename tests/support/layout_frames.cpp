@@ -5,7 +5,7 @@
 
 #include "core/state.h"
 #include "gui/app_state.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "gui/runtime/animations.h"
 #include "gui/runtime/frame_arena.h"
 #include "gui/runtime/runtime.h"

@@ -10,7 +10,7 @@
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
 #include "gui/actions/project_actions.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "program/program.h"
 #include "shared/config.h"
 #include "classic/placeholders.h"

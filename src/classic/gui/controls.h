@@ -5,7 +5,7 @@
 #include <array>
 
 #include "classic/gui/window_state.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "raylib.h"
 
 namespace inkloom::classic {

@@ -12,7 +12,7 @@
 #include "classic/gui/widget_rules.h"
 #include "classic/gui/widgets.h"
 #include "gui/actions/session_helpers.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "gui/view_helpers/readiness.h"
 #include "raylib.h"
 #include "ui/screens.h"

@@ -7,7 +7,7 @@
 
 #include "classic/gui/controls.h"
 #include "classic/gui/window_state.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
 namespace inkloom::classic {
 

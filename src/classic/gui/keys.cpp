@@ -7,7 +7,7 @@
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "ui/navigation.h"
 
 namespace inkloom::classic {

@@ -9,7 +9,7 @@
 
 #include "classic/gui/window_state.h"
 #include "gui/actions/diagnostics.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
 namespace inkloom::classic {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/types.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/types.h"
 #include "raylib.h"
 #include "ui/controller.h"

@@ -6,7 +6,7 @@
 #include "classic/gui/actions.h"
 #include "classic/gui/palette.h"
 #include "classic/gui/widget_rules.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom::classic {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/types.h"
 
 namespace inkloom {

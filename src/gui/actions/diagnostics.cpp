@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gui/actions/session_helpers.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "shared/files.h"
 #include "shared/paths.h"
 #include "ui/screens.h"

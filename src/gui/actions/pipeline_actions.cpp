@@ -16,7 +16,7 @@
 #include "core/layout.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/path_helpers.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "shared/config.h"
 #include "shared/profile.h"
 

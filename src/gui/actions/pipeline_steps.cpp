@@ -9,7 +9,7 @@
 #include "core/layout.h"
 #include "core/script_panels.h"
 #include "gui/actions/pipeline_actions.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 
 namespace inkloom {
 

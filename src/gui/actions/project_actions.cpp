@@ -12,7 +12,7 @@
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/session_helpers.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "shared/files.h"
 #include "shared/words.h"
 

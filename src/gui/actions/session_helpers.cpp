@@ -2,7 +2,7 @@
 
 #include "adapters/curl_request.h"
 #include "gui/actions/path_helpers.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "shared/config.h"
 #include "ui/navigation.h"
 

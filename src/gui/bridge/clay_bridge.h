@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/bridge/font_ids.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "layout_engine/layout_engine.h"
 #include "raylib.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "gui/kit/kit.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/log_slots.h"

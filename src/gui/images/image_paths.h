@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/platform/assets_folder.h"
+#include "platform/assets_folder.h"
 
 namespace inkloom {
 

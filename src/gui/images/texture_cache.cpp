@@ -8,7 +8,7 @@
 
 #include "gui/images/image_paths.h"
 #include "gui/images/string_pool.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 
 namespace inkloom {
 

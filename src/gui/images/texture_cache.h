@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gui/platform/texture_fit.h"
+#include "platform/texture_fit.h"
 #include "gui/types.h"
 #include "raylib.h"
 

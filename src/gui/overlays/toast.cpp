@@ -3,7 +3,7 @@
 // so it never keeps a click from what lies beneath it.
 
 #include "gui/overlays/overlay_layers.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/log_slots.h"

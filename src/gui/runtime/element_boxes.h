@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/types.h"
 
 namespace inkloom {

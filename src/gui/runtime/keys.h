@@ -21,7 +21,7 @@
 // While the panel editor is open, a Control shortcut on a key the editor
 // binds does the editor's action only.
 
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/runtime/text_fields.h"
 #include "gui/types.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "editor/editor_types.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/types.h"
 
 namespace inkloom {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/types.h"
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/types.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/errors.h"

@@ -8,7 +8,7 @@
 #include "gui/actions/session_helpers.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/bridge/font_ids.h"
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 #include "raylib.h"
 #include "shared/utf8.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/types.h"
 #include "layout_engine/layout_engine.h"
 

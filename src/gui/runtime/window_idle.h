@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 #include "gui/runtime/frame_pace.h"
 
 namespace inkloom {

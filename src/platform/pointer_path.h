@@ -4,7 +4,7 @@
 // position of a frame, so a fast drag would lose its corners and a stroke
 // the exact points where the button went down and came up.
 
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
 namespace inkloom {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "gui/platform/texture_fit.h"
+#include "platform/texture_fit.h"
 #include "raylib.h"
 
 namespace inkloom {

@@ -1,4 +1,4 @@
-#include "gui/platform/pointer_path.h"
+#include "platform/pointer_path.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
-#include "gui/platform/close_requests.h"
-#include "gui/platform/pointer_path.h"
+#include "platform/close_requests.h"
+#include "platform/pointer_path.h"
 
 namespace inkloom {
 

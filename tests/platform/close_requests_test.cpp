@@ -2,7 +2,7 @@
 // and remembered for the frame; a quit that comes with a termination
 // request (SIGTERM, SIGINT) passes on, as every other event does.
 
-#include "gui/platform/close_requests.h"
+#include "platform/close_requests.h"
 
 #include <gtest/gtest.h>
 

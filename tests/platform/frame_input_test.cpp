@@ -2,7 +2,7 @@
 // presses within one event poll, a letter that came with Control (or while
 // it was down) is the chord's and is never typed into the selected field.
 
-#include "gui/platform/frame_input.h"
+#include "platform/frame_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/platform/texture_fit.h"
+#include "platform/texture_fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gui/platform/close_requests.h"
+#include "platform/close_requests.h"
 
 #include <SDL2/SDL.h>
 

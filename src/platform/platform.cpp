@@ -1,4 +1,4 @@
-#include "gui/platform/platform.h"
+#include "platform/platform.h"
 
 #include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_stdinc.h>
