@@ -1,5 +1,7 @@
 #include "support/window_session.h"
 
+#include <cstdlib>
+
 #include "support/test_support.h"
 
 namespace inkloom::test {
@@ -19,6 +21,30 @@ std::string window_screenshot_session(int sidebar_w) {
         " wide'\n"
         "shot window\n"
         "stop\n");
+}
+
+std::string minimised_autosave_session(std::string_view shown, std::string_view save, std::string_view change) {
+    std::string body = "start_window_manager\nstart_window \"$1\" gui\n";
+    body.append(shown).append(save).append(change);
+    // A save writes a new file and renames it over the old one: a new inode.
+    body.append(R"sh(saved=$(stat -c %i gui_project.comic.json)
+minimise
+note minimised
+[ "$(stat -c %i gui_project.comic.json)" = "$saved" ] || note 'autosaved before it was minimised'
+wait_until "[ \"\$(stat -c %i gui_project.comic.json)\" != '$saved' ]" 'the autosave'
+is_minimised && note 'autosaved while minimised'
+term_at=$(date +%s%N)
+stop
+note "ended in $(( ($(date +%s%N) - term_at) / 1000000 )) ms"
+)sh");
+    return window_session_script(body);
+}
+
+long ended_in_ms(const std::string& walk) {
+    const std::string lead = "ended in ";
+    const std::size_t at = walk.find(lead);
+    if (at == std::string::npos) return -1;
+    return std::strtol(walk.c_str() + at + lead.size(), nullptr, 10);
 }
 
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,

@@ -27,6 +27,20 @@ std::string window_session_script(std::string_view body);
 // status.txt (the program's exit status) beside the screenshot.
 std::string window_screenshot_session(int sidebar_w);
 
+// A session in which the project comes to need an autosave while the window
+// is minimised: under a window manager the program starts with "gui";
+// `shown` waits until the window shows, `save` saves the project to
+// gui_project.comic.json (Ctrl+S), `change` changes it once that save is
+// in (Ctrl+7: the autosave interval 15 s, so the autosave falls due 15 s
+// after the save, even when the key repeats while it is held). The
+// window is then minimised, the session waits until the project file is
+// written again (a save takes a new file) and ends the program with
+// SIGTERM. walk.txt then reads "minimised", "autosaved while minimised"
+// and "ended in <milliseconds> ms" (the time from SIGTERM to the end).
+std::string minimised_autosave_session(std::string_view shown, std::string_view save, std::string_view change);
+// The milliseconds of a walk's "ended in <milliseconds> ms" line, or -1.
+long ended_in_ms(const std::string& walk);
+
 // Runs `script` (with the program as $1) under xvfb-run in `dir`, offline.
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
                               int screen_w = 1280, int screen_h = 800);

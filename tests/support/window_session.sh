@@ -54,6 +54,11 @@
 #   wait_end                 until the program has ended by itself (status.txt)
 #   stop                     SIGTERM, then at most WAIT_SECONDS until the program ends
 #                            (else SIGKILL and a note in walk.txt), status.txt
+#   start_window_manager     a small window manager (jwm, no menus, no tray) on the display,
+#                            output in wm.txt; it ends with the display
+#   minimise                 the window minimised through the window manager, asked again
+#                            until the window manager has iconified it
+#   is_minimised             whether the window manager keeps the window iconified
 
 WAIT_SECONDS=${WAIT_SECONDS:-60}
 REST_X=${REST_X:-900}
@@ -267,4 +272,19 @@ type_into() {
       *[!\ ]*) wait_until "[ \"\$(region_mark $1 $2 $3 $4)\" != '$before' ]" "typed '$piece' shown" ;;
     esac
   done
+}
+
+# A window manager, so that the window can be minimised (iconified): the
+# window manager unmaps it and marks it Iconic in its WM_STATE.
+start_window_manager() {
+  printf '<?xml version="1.0"?>\n<JWM></JWM>\n' > wm.jwmrc
+  jwm -f wm.jwmrc > wm.txt 2>&1 &
+}
+is_minimised() {
+  xprop -id "$minimised_window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
+}
+minimise() {
+  wait_until "minimised_window=\$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -n 1); [ -n \"\$minimised_window\" ]" \
+    "the window shown"
+  wait_until "xdotool windowminimize $minimised_window 2>/dev/null; is_minimised" "the window minimised"
 }

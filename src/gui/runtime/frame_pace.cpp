@@ -18,11 +18,10 @@ double frame_wait_seconds(Frame_Pacer& pacer, const Frame_Pace_Facts& facts) {
     const bool changed = !pacer.started || facts.mark != pacer.last_mark;
     pacer.started = true;
     pacer.last_mark = facts.mark;
-    if (changed || facts.input_arrived || in_motion(facts)) {
-        pacer.last_activity_at = facts.now;
-        return 0.0;
-    }
-    if (facts.now - pacer.last_activity_at < IDLE_AFTER_SECONDS) return 0.0;
+    const bool active = changed || facts.input_arrived || in_motion(facts);
+    if (active) pacer.last_activity_at = facts.now;
+    const bool full_rate = active || facts.now - pacer.last_activity_at < IDLE_AFTER_SECONDS;
+    if (full_rate && !facts.minimised) return 0.0;
     return std::clamp(facts.autosave_due_at - facts.now, 0.0, IDLE_WAKE_SECONDS);
 }
 

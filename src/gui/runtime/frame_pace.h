@@ -8,6 +8,8 @@
 // when it would show something else than the last drawn one: a change, or a
 // new step of the clock the window shows (the age of log entries, a text
 // cursor's blink). Any input or change brings the full rate back at once.
+// A minimised window shows nothing: it waits as an idle one does whatever
+// happens, so its jobs and autosave go on at four wakes a second.
 // Plain values in and out: the window loop feeds what each frame saw, tests
 // feed scripted facts. Shared by all three programs.
 
@@ -46,6 +48,7 @@ struct Frame_Pace_Facts {
     bool stroke_active = false;    // a stroke is being painted in the panel editor
     bool job_pending = false;      // the job list holds a queued or running job
     double autosave_due_at = NEVER;  // when autosave next tries to write
+    bool minimised = false;        // the window is minimised or hidden: none of it shows
     // The finest step of the clock the window shows, in seconds: a whole
     // second for the ages of log entries, half of one while a text cursor
     // blinks; NEVER when nothing on screen tells the time.
@@ -62,7 +65,8 @@ struct Frame_Pacer {
 // Seconds the window may wait for input before its next frame: 0 (the full
 // rate) while anything runs or happened within IDLE_AFTER_SECONDS, else
 // IDLE_WAKE_SECONDS, cut short so that the next frame comes when autosave
-// is due. The first frame counts as activity.
+// is due. The first frame counts as activity. A minimised window always
+// waits as an idle one.
 double frame_wait_seconds(Frame_Pacer& pacer, const Frame_Pace_Facts& facts);
 
 // Whether the frame is to be drawn. Every frame is, except one that woke

@@ -53,6 +53,11 @@ App_Error open_desktop_window() {
     SetConfigFlags(FLAG_WINDOW_RESIZABLE | FLAG_WINDOW_UNDECORATED);
     InitWindow(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT, std::string(WINDOW_TITLE).c_str());
     if (!IsWindowReady()) return window_error("the window system refused the window");
+    // Minimised, raylib would wait for an event without a time limit and
+    // the frames (jobs, autosave, a request to end) would stop until the
+    // window is shown again; the frame pace does the idle waiting instead,
+    // at most a quarter second at a time.
+    SetWindowState(FLAG_WINDOW_ALWAYS_RUN);
     // After the window system has put its own SIGTERM handler in place: the
     // watch chains to it, so the quit event still comes, and a wait on a
     // child program can end at once.

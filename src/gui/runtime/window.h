@@ -23,7 +23,8 @@ std::string unseen_driver_reason(std::string_view video_driver);
 
 // Opens the window; an error (Config) when there is no display to show it on
 // or the window system refuses it. Escape does not close the window: the
-// frame decides what Escape does.
+// frame decides what Escape does. Minimised, the window keeps running its
+// frames (the frame pace keeps them at the idle rate).
 App_Error open_desktop_window();
 void close_desktop_window();
 

@@ -92,6 +92,7 @@ void end_paced_frame(Paced_Frames& pace, Frame_Pace_Facts facts) {
     const std::uint64_t seen = window_input_count();
     facts.input_arrived = seen != pace.input_seen;
     pace.input_seen = seen;
+    facts.minimised = IsWindowMinimized() || IsWindowHidden();
     pace.wait_s = frame_wait_seconds(pace.pacer, facts);
 }
 

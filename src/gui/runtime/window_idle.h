@@ -38,7 +38,8 @@ Frame_Input next_frame_input(Paced_Frames& pace);
 bool draw_this_frame(Paced_Frames& pace, const Frame_Pace_Facts& facts);
 
 // After the frame: whether input arrived meanwhile (counted here;
-// facts.input_arrived is set from it) and the wait allowed before the next.
+// facts.input_arrived is set from it) and whether the window is minimised
+// (facts.minimised), and the wait allowed before the next.
 void end_paced_frame(Paced_Frames& pace, Frame_Pace_Facts facts);
 
 // Input events (keys, typing, pointer, window changes, quit) the window

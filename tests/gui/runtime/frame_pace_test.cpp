@@ -88,6 +88,36 @@ TEST(FramePace, FullRateFromTheFirstFrameAndAgainAtOnceAfterInput) {
     }
 }
 
+TEST(FramePace, AMinimisedWindowWaitsAsAnIdleOneWhateverHappens) {
+    Frame_Pacer pacer;
+    Frame_Pace_Facts facts;
+    // (time, minimised, what happens, expected wait)
+    const struct {
+        double now;
+        bool minimised;
+        std::function<void(Frame_Pace_Facts&)> frame;
+        double wait;
+    } frames[] = {
+        {0.0, false, [](Frame_Pace_Facts&) {}, 0.0},  // the first frame, shown
+        {0.1, true, [](Frame_Pace_Facts&) {}, IDLE_WAKE_SECONDS},  // minimised within the busy second
+        {0.2, true, [](Frame_Pace_Facts& f) { f.job_pending = true; }, IDLE_WAKE_SECONDS},
+        {0.3, true, [](Frame_Pace_Facts& f) { f.toast_showing = true; f.animating = true; }, IDLE_WAKE_SECONDS},
+        {0.4, true, [](Frame_Pace_Facts& f) { f.mark.log_count = 1; }, IDLE_WAKE_SECONDS},  // a status pushed
+        {0.5, true, [](Frame_Pace_Facts& f) { f.mark.log_count = 1; f.autosave_due_at = 0.6; }, 0.1},
+        {0.6, true, [](Frame_Pace_Facts& f) { f.mark.log_count = 1; f.autosave_due_at = 0.6; }, 0.0},
+        // Shown again (the window's events are input): the full rate at once.
+        {0.7, false, [](Frame_Pace_Facts& f) { f.mark.log_count = 1; f.input_arrived = true; }, 0.0},
+        {1.2, false, [](Frame_Pace_Facts& f) { f.mark.log_count = 1; }, 0.0},
+    };
+    for (const auto& f : frames) {
+        facts = Frame_Pace_Facts{};
+        facts.now = f.now;
+        facts.minimised = f.minimised;
+        f.frame(facts);
+        EXPECT_NEAR(frame_wait_seconds(pacer, facts), f.wait, 1e-9) << "at " << f.now << " s";
+    }
+}
+
 TEST(FramePace, AutosaveComesDueUnderItsOwnConditionsOnly) {
     EXPECT_DOUBLE_EQ(autosave_due_at(true, true, false, 10.0, 20.0), 30.0);
     EXPECT_EQ(autosave_due_at(false, true, false, 10.0, 20.0), NEVER);  // switched off

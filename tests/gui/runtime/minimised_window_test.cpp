@@ -1,0 +1,44 @@
+// A minimised window of inkloom or inkloom-lite under Xvfb and a window
+// manager keeps running its frames: an autosave that falls due while the
+// window is minimised is written, and SIGTERM ends the session within 2 s.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+
+// Ctrl+S saves, Ctrl+7 changes the project (the autosave interval becomes
+// 15 s); each key is held until the window has read it.
+const std::string MINIMISED_SESSION = test::minimised_autosave_session(
+    "wait_window\n", "key ctrl+s\nwait_file gui_project.comic.json\n",
+    "key ctrl+7\nwait_status 'Autosave interval: 15s'\n");
+
+class Minimised_Window_Test : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Minimised_Window_Test, AutosavesWhenDueAndEndsOnSigterm) {
+    test::Temp_Dir dir;
+    const Process_Result run = test::run_under_xvfb(MINIMISED_SESSION, GetParam(), dir.path());
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.err;
+    EXPECT_TRUE(walk.starts_with("minimised\nautosaved while minimised\nended in ")) << walk;
+    const long ended_ms = test::ended_in_ms(walk);
+    EXPECT_GE(ended_ms, 0) << walk;
+    EXPECT_LT(ended_ms, 2000) << walk;
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
+    EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Minimised_Window_Test, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
+                         });
+
+}  // namespace
+}  // namespace inkloom
