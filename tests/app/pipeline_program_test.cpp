@@ -244,9 +244,15 @@ TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
                      "PNG pages written to " + out + "/comic-pages.zip\n"
                      "Project saved to " + out + "/comic.json\n");
     EXPECT_FALSE(fs::exists(dir.file("stray.json")));
-    expect_pdf(out + "/comic.pdf", 1);
-    expect_zip(out + "/comic.cbz", "ComicInfo.xml\npage_001.jpg\n");
-    expect_zip(out + "/comic-pages.zip", "page_001.png\n");
+    // Twelve panels on two pages.
+    expect_pdf(out + "/comic.pdf", 2);
+    expect_zip(out + "/comic.cbz", "ComicInfo.xml\npage_001.jpg\npage_002.jpg\n");
+    expect_zip(out + "/comic-pages.zip", "page_001.png\npage_002.png\n");
+    // The demo's stand-in pictures show on the pages: tinted cards with
+    // lettering, not white panels on a white page.
+    test::tool_output({"pdftoppm", "-r", "20", "-png", "-f", "1", "-l", "1", "-singlefile", out + "/comic.pdf",
+                       dir.file("page")});
+    EXPECT_GT(std::stoi(test::tool_output({"convert", dir.file("page.png"), "-format", "%k", "info:"})), 100);
     // The placeholder panels the project points at stay beside it, not in TMPDIR.
     std::vector<std::string> panel_folders;
     for (const std::string& name : test::folder_entries(out)) {
