@@ -18,7 +18,8 @@
 #
 # Checked on the way: the program's pages are pixel for pixel the plain
 # script's (compare -metric AE over the pages of a PNG export), and its CBZ
-# pages are 4:2:0 JPEGs.
+# pages' JPEG chroma sampling is printed (1x1, whole, at quality 90, as the
+# plain script's).
 #
 # Usage: bench/export_bench.sh [RUNS]     (default 3 runs of each command)
 #   INKLOOM   the program (default: build/inkloom of this tree)

@@ -9,6 +9,7 @@
 #include "adapters/export.h"
 #include "adapters/export_command.h"
 #include "adapters/image_download.h"
+#include "adapters/local_images.h"
 #include "shared/file_names.h"
 #include "shared/image_file.h"
 #include "shared/resource_limits.h"
@@ -22,11 +23,12 @@ constexpr std::string_view FILE_URL_PREFIX = "file://";
 // Why a local panel image cannot be drawn; empty when it can. Only a
 // regular file holding a PNG, JPEG or WebP image within the size limit is
 // read: a project that names any other file gets nothing of it out.
-std::string local_image_problem(const std::string& panel_id, const std::string& path) {
+std::string local_image_problem(const std::string& panel_id, const Local_Image& image) {
+    const std::string& path = image.path;
     const std::string problem = image_file_problem(path, resource_limits().max_image_bytes);
     if (problem.empty()) return "";
     // A path cut by a NUL byte is not shown: it would cut the message too.
-    const std::string shown = path.find('\0') == std::string::npos ? " (" + path + ")" : "";
+    const std::string shown = path.find('\0') == std::string::npos ? " (" + image.places + ")" : "";
     return "failed to read panel image " + panel_id + shown + ": " + problem;
 }
 
@@ -69,8 +71,10 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
         // A "file://" image is read in place; anything else is downloaded.
         const bool local = url.starts_with(FILE_URL_PREFIX);
         std::string source;
+        Local_Image found;
         if (local) {
-            source = url.substr(FILE_URL_PREFIX.size());
+            found = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
+            source = found.path;
         } else {
             Result<std::string> fetched = downloads.fetch(sanitize_file_id(panel.panel_id), url);
             if (!fetched.is_ok()) return fetched.error;
@@ -78,7 +82,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
         }
 
         if (local) {
-            const std::string problem = local_image_problem(panel.panel_id, source);
+            const std::string problem = local_image_problem(panel.panel_id, found);
             if (!problem.empty()) return export_error(problem);
         }
         const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);

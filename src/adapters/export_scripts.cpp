@@ -147,11 +147,11 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
                                    "-composite"});
     }
     if (encoding.jpeg) {
-        // Chroma at half resolution both ways (4:2:0) whatever the quality:
-        // from quality 90 on ImageMagick would keep it whole, for a page half
-        // again as large at no visible gain.
-        words.insert(words.end(), {"-depth", "8", "-sampling-factor", JPEG_SAMPLING_FACTOR, "-quality",
-                                   std::to_string(encoding.jpeg_quality), "JPEG:" + image_file_argument(page_path)});
+        // ImageMagick chooses the chroma sampling from the quality: from 90
+        // on it keeps the chroma whole, so coloured line art and lettering
+        // keep their sharp edges.
+        words.insert(words.end(), {"-depth", "8", "-quality", std::to_string(encoding.jpeg_quality),
+                                   "JPEG:" + image_file_argument(page_path)});
     } else {
         // zlib's fastest level: the same pixels, a somewhat larger file, and
         // a fraction of the time the default level spends compressing.

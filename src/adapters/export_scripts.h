@@ -71,9 +71,9 @@ std::string image_file_argument(std::string_view path);
 Panel_Source_Handling panel_source_handling(const std::string& path);
 
 // How page files are encoded: PNG pages with zlib's fastest level (the
-// pixels do not depend on it), JPEG pages with chroma subsampled 4:2:0.
+// pixels do not depend on it), JPEG pages with ImageMagick's own chroma
+// sampling for their quality (whole chroma at quality 90).
 inline constexpr const char* PNG_COMPRESSION_DEFINE = "png:compression-level=1";
-inline constexpr const char* JPEG_SAMPLING_FACTOR = "2x2,1x1,1x1";
 
 // How the page file is written.
 struct Page_Encoding {
@@ -88,8 +88,9 @@ struct Page_Encoding {
 // a panel may be transparent, rounded to 8 bits unless it is a 16-bit PNG,
 // then composited at its corner, all in memory; then the page written to
 // page_path as the encoding says (a JPEG page from 8-bit samples, as a PNG
-// page read back had them, with 4:2:0 chroma; a PNG page at zlib level 1). A thread_limit above 0 caps ImageMagick's own
-// threads (the pixels do not depend on it).
+// page read back had them, with ImageMagick's chroma sampling for the
+// quality; a PNG page at zlib level 1). A thread_limit above 0 caps
+// ImageMagick's own threads (the pixels do not depend on it).
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
                                        const std::string& page_path, const Page_Encoding& encoding,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "adapters/local_images.h"
 #include "shared/paths.h"
 
 namespace inkloom {
@@ -56,6 +57,14 @@ std::string image_url_from_project_file(std::string_view url, std::string_view p
     if (absolute_clean(dir, cwd) == clean_path(cwd)) return std::string(url);
     const Result<std::string> joined = join_paths(dir, path);
     if (!joined.is_ok()) return std::string(url);
+    const std::string working_path(path);
+    // An image found only in the working folder (where such paths were once
+    // read from) is taken from there; with neither, readers still look in
+    // both places, and their messages name both.
+    if (!something_at(joined.value)) {
+        if (something_at(working_path)) return std::string(url);
+        remember_working_folder_image(joined.value, working_path);
+    }
     return std::string(FILE_URL_PREFIX) + joined.value;
 }
 

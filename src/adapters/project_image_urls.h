@@ -18,9 +18,13 @@ std::string image_url_for_project_file(std::string_view url, std::string_view pr
 
 // The URL read from the project file at project_path, made usable from the
 // working folder: a relative "file://" path is taken from the project file's
-// folder (and kept as it is when that folder is the working folder); anything
-// else is kept. Files saved with "file://./assets/..." by earlier versions
-// are read the same way.
+// folder (and kept as it is when that folder is the working folder); when
+// nothing is there but something is at the path from the working folder,
+// the URL is kept as it is, so it names that file (files saved with
+// "file://./assets/..." while edits went to the working folder's "assets");
+// when neither place has anything, it is taken from the project file's
+// folder and the working-folder place is remembered for the readers
+// (local_images.h). Anything else is kept.
 std::string image_url_from_project_file(std::string_view url, std::string_view project_path);
 
 }  // namespace inkloom

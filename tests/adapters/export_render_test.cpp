@@ -174,8 +174,8 @@ TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_f
         }
         compose.push_back("PNG24:" + work.file(name + ".png"));
         make(compose);
-        // CBZ pages keep their chroma at 4:2:0 also at quality 90.
-        make({work.file(name + ".png"), "-sampling-factor", "2x2,1x1,1x1", "-quality", "90", work.file(name + ".jpg")});
+        // CBZ pages at quality 90, with ImageMagick's own chroma sampling.
+        make({work.file(name + ".png"), "-quality", "90", work.file(name + ".jpg")});
     };
     former(layout, "former_1");
     former(opaque, "former_2");
@@ -198,7 +198,7 @@ TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_f
         EXPECT_EQ(differ.err, "0") << "page " << number;
         EXPECT_EQ(tool_output({"identify", "-format", "%[jpeg:sampling-factor]",
                                work.file(std::string("cbz/page_00") + number + ".jpg")}),
-                  "2x2,1x1,1x1");
+                  "1x1,1x1,1x1");
         EXPECT_TRUE(test::read_file(work.file(std::string("cbz/page_00") + number + ".jpg")) ==
                     test::read_file(was + ".jpg"))
             << "page " << number;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adapters/local_images.h"
 #include "adapters/project_image_urls.h"
 #include "core/state.h"
 #include "support/test_support.h"
@@ -600,6 +601,66 @@ TEST(ProjectImages, LocalImagesAreKeptRelativeToTheProjectFile) {
     Result<Comic_State> loaded = load_project("../books/s.comic.json");
     ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
     EXPECT_EQ(loaded.value.panel_images["p1"].url, "file://../books/assets/x.png");
+}
+
+// A project saved in a sub-folder while edits went to the working folder's
+// "assets" stores "file://./assets/...": the image is looked up beside the
+// project file first, then in the working folder; with neither, the readers
+// still look in both places and name both. The next save keeps a file
+// beside the project relative to it and a working-folder file by its
+// absolute path, so it is found from any folder afterwards.
+TEST(ProjectImages, ARelativeImageIsFoundBesideTheProjectElseInTheWorkingFolder) {
+    struct Case {
+        const char* name;
+        bool beside;   // out/assets/e.png is there
+        bool working;  // ./assets/e.png is there
+        std::string loaded;
+        std::string places;  // where a reader looks, as its messages say
+        std::string saved;   // the URL the next save to out/p.comic.json stores
+    };
+    Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    const std::string here = std::filesystem::current_path().string();
+    const Case cases[] = {
+        {"beside the project", true, false, "file://out/assets/e.png", "out/assets/e.png", "file://./assets/e.png"},
+        {"in both places", true, true, "file://out/assets/e.png", "out/assets/e.png", "file://./assets/e.png"},
+        {"in the working folder", false, true, "file://./assets/e.png", "./assets/e.png",
+         "file://" + here + "/assets/e.png"},
+        {"in neither", false, false, "file://out/assets/e.png",
+         "out/assets/e.png or, from the working folder, ./assets/e.png", "file://./assets/e.png"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::filesystem::remove_all("out");
+        std::filesystem::remove_all("assets");
+        Comic_State state = new_initial_state();
+        state.panel_images["p1"] = {"file://./assets/e.png", 4, 4, 1, ""};
+        ASSERT_TRUE(is_ok(save_project("p.comic.json", state)));
+        std::filesystem::create_directories("out");
+        std::filesystem::rename("p.comic.json", "out/p.comic.json");
+        std::filesystem::create_directories("out/assets");
+        if (tc.beside) write_file("out/assets/e.png", "beside");
+        if (tc.working) write_file("assets/e.png", "working");
+
+        Result<Comic_State> loaded = load_project("out/p.comic.json");
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        const std::string url = loaded.value.panel_images["p1"].url;
+        EXPECT_EQ(url, tc.loaded);
+        const Local_Image found = find_local_image(url.substr(7));
+        EXPECT_EQ(found.places, tc.places);
+        EXPECT_EQ(found.path, tc.beside || !tc.working ? "out/assets/e.png" : "./assets/e.png");
+
+        ASSERT_TRUE(is_ok(save_project("out/p.comic.json", loaded.value)));
+        EXPECT_NE(read_file("out/p.comic.json").find("\"url\": \"" + tc.saved + "\""), std::string::npos)
+            << read_file("out/p.comic.json");
+    }
+
+    // An image that appears in the working folder after the project was
+    // opened is found there.
+    Result<Comic_State> loaded = load_project("out/p.comic.json");
+    ASSERT_TRUE(loaded.is_ok());
+    write_file("assets/e.png", "late");
+    EXPECT_EQ(find_local_image(loaded.value.panel_images["p1"].url.substr(7)).path, "./assets/e.png");
 }
 
 }  // namespace

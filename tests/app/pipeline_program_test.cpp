@@ -196,6 +196,39 @@ TEST_F(Pipeline_Program, AnEditedProjectExportsFromAnotherFolder) {
     expect_pdf(dir.file("elsewhere/x.pdf"), 1);
 }
 
+// A project saved in a sub-folder while the editor wrote its edits to the
+// working folder's "assets" ("file://./assets/edited_<id>.png") still exports
+// from the working folder; with the image in neither place the message names
+// both.
+TEST_F(Pipeline_Program, AnEditOfTheWorkingFolderIsFoundForAProjectInASubFolder) {
+    quick_images = true;
+    const Process_Result made = console({"generate script local 1", "generate panels local", "layout auto",
+                                         "saveas out/p.comic.json"});
+    test::expect_console_answers(made, {"saved to out/p.comic.json"});
+    const std::string project = dir.file("out/p.comic.json");
+    std::string text = test::read_file(project);
+    const std::size_t url = text.find("file://");
+    ASSERT_NE(url, std::string::npos);
+    const std::size_t end = text.find('"', url);
+    const std::string placeholder = text.substr(url + 7, end - url - 7);
+    text.replace(url, end - url, "file://./assets/edited_panel_local_001.png");
+    test::write_file(project, text);
+    fs::create_directories(dir.file("assets"));
+    fs::copy_file(placeholder, dir.file("assets/edited_panel_local_001.png"));
+
+    const Process_Result r = console({"open out/p.comic.json", "export pdf out/x.pdf"});
+    test::expect_console_answers(r, {"exported out/x.pdf"});
+    expect_pdf(dir.file("out/x.pdf"), 1);
+
+    fs::remove(dir.file("assets/edited_panel_local_001.png"));
+    const Process_Result gone = console({"open out/p.comic.json", "export pdf out/y.pdf"});
+    EXPECT_NE(gone.out.find("error: failed to read panel image panel_local_001 (out/assets/edited_panel_local_001.png"
+                            " or, from the working folder, ./assets/edited_panel_local_001.png): "
+                            "No such file or directory\n"),
+              std::string::npos)
+        << gone.out;
+}
+
 TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
     test::Program_Run how = test::offline_run(dir.path());
     how.set_env = {{"TMPDIR", tmp.path()}, {"INKLOOM", INKLOOM_BIN}, {"OUT_DIR", "out"}};
@@ -211,9 +244,15 @@ TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
                      "PNG pages written to " + out + "/comic-pages.zip\n"
                      "Project saved to " + out + "/comic.json\n");
     EXPECT_FALSE(fs::exists(dir.file("stray.json")));
-    expect_pdf(out + "/comic.pdf", 1);
-    expect_zip(out + "/comic.cbz", "ComicInfo.xml\npage_001.jpg\n");
-    expect_zip(out + "/comic-pages.zip", "page_001.png\n");
+    // Twelve panels on two pages.
+    expect_pdf(out + "/comic.pdf", 2);
+    expect_zip(out + "/comic.cbz", "ComicInfo.xml\npage_001.jpg\npage_002.jpg\n");
+    expect_zip(out + "/comic-pages.zip", "page_001.png\npage_002.png\n");
+    // The demo's stand-in pictures show on the pages: tinted cards with
+    // lettering, not white panels on a white page.
+    test::tool_output({"pdftoppm", "-r", "20", "-png", "-f", "1", "-l", "1", "-singlefile", out + "/comic.pdf",
+                       dir.file("page")});
+    EXPECT_GT(std::stoi(test::tool_output({"convert", dir.file("page.png"), "-format", "%k", "info:"})), 100);
     // The placeholder panels the project points at stay beside it, not in TMPDIR.
     std::vector<std::string> panel_folders;
     for (const std::string& name : test::folder_entries(out)) {

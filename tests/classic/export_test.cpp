@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/local_images.h"
 #include "classic/adapters/simple_pdf.h"
 #include "program/program.h"
 #include "support/console_run.h"
@@ -210,6 +211,8 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
     };
     const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
     const std::vector<Page_Layout> empty_pages{layout(1, {}), layout(2, {})};
+    // As a project loaded from work/proj with "file://./assets/..." holds it.
+    remember_working_folder_image(work.file("proj/assets/p1.png"), "./assets/no-such-classic-panel.png");
     const Failure_Case cases[] = {
         {"empty output path", Export_Format::PDF, "", one, {}, error("output path is empty", false)},
         {"no layouts", Export_Format::CBZ, "o.cbz", {}, {}, error("no layouts available for export", false)},
@@ -222,6 +225,10 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
          error("no panel images available for export", false)},
         {"missing local file", Export_Format::CBZ, "o.cbz", one, {{"p1", image("file:///no/such/panel.png")}},
          error("failed to copy local panel image p1: No such file or directory")},
+        {"a project's relative image in neither place", Export_Format::CBZ, "o.cbz", one,
+         {{"p1", image("file://" + work.file("proj/assets/p1.png"))}},
+         error("failed to copy local panel image p1 (" + work.file("proj/assets/p1.png") +
+               " or, from the working folder, ./assets/no-such-classic-panel.png): No such file or directory")},
         {"local folder instead of a file", Export_Format::CBZ, "o.cbz", one,
          {{"p1", image("file://" + work.file("panel-folder"))}},
          error("failed to copy local panel image p1: not a regular file")},

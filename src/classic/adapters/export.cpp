@@ -13,6 +13,7 @@
 #include "adapters/export_command.h"
 #include "adapters/export_scripts.h"
 #include "adapters/image_download.h"
+#include "adapters/local_images.h"
 #include "classic/adapters/simple_pdf.h"
 #include "shared/files.h"
 #include "shared/image_file.h"
@@ -37,11 +38,13 @@ App_Error ensure_output_folder(const std::string& output_path) {
 // limit is staged: a project that names any other file (a key, a password
 // file, a device) gets nothing of it into the archive. The bytes copied are
 // those of the very file that was checked.
-App_Error copy_local_panel(const std::string& source, const std::string& target, const std::string& panel_id) {
+App_Error copy_local_panel(const Local_Image& local, const std::string& target, const std::string& panel_id) {
+    // With two places to look and nothing in either, the message names both.
+    const std::string places = local.places != local.path ? " (" + local.places + ")" : "";
     const auto failed = [&](const std::string& why) {
-        return export_error("failed to copy local panel image " + panel_id + ": " + why);
+        return export_error("failed to copy local panel image " + panel_id + places + ": " + why);
     };
-    const Opened_Image_File image = open_image_file(source, resource_limits().max_image_bytes);
+    const Opened_Image_File image = open_image_file(local.path, resource_limits().max_image_bytes);
     if (image.fd < 0) return failed(image.problem);
     struct stat info {};
     ::fstat(image.fd, &info);
@@ -157,7 +160,9 @@ App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Orde
         if (!path.is_ok()) return export_error(path.error.message);
 
         const App_Error err = url.starts_with(FILE_URL_PREFIX)
-                                  ? copy_local_panel(url.substr(FILE_URL_PREFIX.size()), path.value, panel.panel_id)
+                                  ? copy_local_panel(find_local_image(std::string_view(url).substr(
+                                                         FILE_URL_PREFIX.size())),
+                                                     path.value, panel.panel_id)
                                   : download_panel(url, path.value, panel.panel_id);
         if (!is_ok(err)) return err;
         ++staged;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "adapters/export_scripts.h"
+#include "adapters/local_images.h"
 #include "gui/images/download_cache.h"
 #include "gui/images/string_pool.h"
 #include "shared/hash.h"
@@ -55,7 +56,7 @@ std::string download_file_name(std::string_view url) {
 }
 
 std::string resolve_image_path(std::string_view url) {
-    if (starts_with(url, "file://")) return std::string(url.substr(7));
+    if (starts_with(url, "file://")) return find_local_image(url.substr(7)).path;
     if (!starts_with(url, "http://") && !starts_with(url, "https://")) {
         if (url.empty()) return "";
         const unsigned char first = static_cast<unsigned char>(url.front());

@@ -12,7 +12,9 @@
 namespace inkloom {
 
 // The local path to read the image from, or the empty text when there is none.
-//   "file://..."            the text after the prefix
+//   "file://..."            the text after the prefix, or the working-folder
+//                           place of a loaded project's relative image when
+//                           only that has the file (local_images.h)
 //   not http:// or https:// the text itself when its first byte is printable
 //                           ASCII, else the empty text
 //   http(s)                 "./assets/img_<hash of the whole URL><extension>",

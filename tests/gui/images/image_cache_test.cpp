@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <filesystem>
 
+#include "adapters/storage.h"
+#include "core/state.h"
 #include "gui/fake_platform.h"
 #include "gui/images/download_cache.h"
 #include "gui/images/image_paths.h"
@@ -86,6 +88,26 @@ TEST_F(Image_Paths_Test, LocalUrlsAndPaths) {
     };
     for (const auto& [url, path] : cases) EXPECT_EQ(resolve_image_path(url), path) << url;
     EXPECT_FALSE(file_exists("assets"));  // nothing downloaded, no folder made
+}
+
+// A project in a sub-folder that stores "file://./assets/..." shows an image
+// that is only in the working folder's "assets", also one put there after
+// the project was opened.
+TEST_F(Image_Paths_Test, AProjectsRelativeImageIsFoundInTheWorkingFolderToo) {
+    Comic_State state = new_initial_state();
+    state.panel_images["p1"] = {"file://./assets/e.png", 4, 4, 1, ""};
+    ASSERT_TRUE(is_ok(save_project("p.comic.json", state)));
+    std::filesystem::create_directories("out");
+    std::filesystem::rename("p.comic.json", "out/p.comic.json");
+    Result<Comic_State> loaded = load_project("out/p.comic.json");
+    ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+    const std::string url = loaded.value.panel_images["p1"].url;
+    EXPECT_EQ(resolve_image_path(url), "out/assets/e.png");  // neither has it yet
+    write_file("assets/e.png", "working");
+    EXPECT_EQ(resolve_image_path(url), "./assets/e.png");
+    std::filesystem::create_directories("out/assets");
+    write_file("out/assets/e.png", "beside");
+    EXPECT_EQ(resolve_image_path(url), "out/assets/e.png");
 }
 
 TEST_F(Image_Paths_Test, FileNamesHashTheWholeUrlAndKeepItsExtension) {

@@ -1,0 +1,54 @@
+#include "adapters/local_images.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+
+namespace inkloom {
+
+namespace {
+
+// The working-folder places of the relative images of loaded projects, by
+// the path the project holds. Loads write it; readers (also export threads)
+// read it.
+struct Working_Folder_Places {
+    std::mutex mutex;
+    std::map<std::string, std::string, std::less<>> by_path;
+};
+
+Working_Folder_Places& working_folder_places() {
+    static Working_Folder_Places places;
+    return places;
+}
+
+}  // namespace
+
+bool something_at(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+void remember_working_folder_image(const std::string& path, const std::string& working_path) {
+    Working_Folder_Places& places = working_folder_places();
+    const std::lock_guard<std::mutex> lock(places.mutex);
+    places.by_path.insert_or_assign(path, working_path);
+}
+
+Local_Image find_local_image(std::string_view path) {
+    std::string first(path);
+    if (first.empty() || something_at(first)) return {first, first};
+    std::string second;
+    {
+        Working_Folder_Places& places = working_folder_places();
+        const std::lock_guard<std::mutex> lock(places.mutex);
+        const auto found = places.by_path.find(path);
+        if (found != places.by_path.end()) second = found->second;
+    }
+    if (second.empty() || second == first) return {first, first};
+    if (something_at(second)) return {second, second};
+    std::string places = first + " or, from the working folder, " + second;
+    return {std::move(first), std::move(places)};
+}
+
+}  // namespace inkloom

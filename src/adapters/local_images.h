@@ -1,0 +1,35 @@
+#pragma once
+// Where a local panel image is read from. A project file's relative image
+// path is taken from the project file's folder first; projects written when
+// such paths were read from the working folder (the editor's
+// "file://./assets/..." of a project saved in another folder) may have the
+// image there instead, so the working folder is the second place. Every
+// reader of a local image (the export, the windows, the panel editor) asks
+// here, so all of them find the same file.
+
+#include <string>
+#include <string_view>
+
+namespace inkloom {
+
+// A local image as a reader finds it.
+struct Local_Image {
+    std::string path;    // the file to read: the first place that has something, else the first place
+    std::string places;  // for messages: that file, or both places when neither has anything
+};
+
+// Records that the loaded project holds path for a relative image path
+// whose working-folder reading is working_path, so that a reader looks
+// there when nothing is at path.
+void remember_working_folder_image(const std::string& path, const std::string& working_path);
+
+// The file to read for the local image path (a "file://" URL without its
+// prefix): path itself when something is there, else the working-folder
+// place recorded for it when something is there, else path with both
+// places named.
+Local_Image find_local_image(std::string_view path);
+
+// Whether anything is at path (a file, a folder, anything stat reaches).
+bool something_at(const std::string& path);
+
+}  // namespace inkloom
