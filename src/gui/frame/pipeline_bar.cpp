@@ -10,6 +10,7 @@
 #include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/readiness.h"
+#include "gui/view_helpers/text_cuts.h"
 #include "gui/views.h"
 #include "ui/screens.h"
 
@@ -111,8 +112,10 @@ void declare_status_texts(const GUI_App_State& app, const Pipeline_Look& L) {
     const Comic_State& s = app.controller.state;
     clay_text(frame_format("C:%zu P:%zu", s.characters.size(), s.panel_images.size()), L.status_text);
     const std::string& status = app.status_msg;
-    const std::string_view shown =
-        status.size() > 40 ? frame_format("%.37s...", status.c_str()) : frame_text(status);
+    const std::string_view head = utf8_prefix(status, 37);
+    const std::string_view shown = status.size() > 40
+                                       ? frame_format("%.*s...", static_cast<int>(head.size()), head.data())
+                                       : frame_text(status);
     clay_text(shown, L.status_text);
 }
 
