@@ -138,11 +138,17 @@ void declare_pipeline_bar(const GUI_App_State& app, Breakpoint) {
         clay_title_text(frame_text(screen_name(app.controller.active_screen)), CLAY_TEXT_BRIGHT, L.title_size);
     }
     const std::array<Stage, STAGE_COUNT> stages = pipeline_stages(state);
-    if (L.steps_box) {
-        clay::Element steps({.id = clay::make_id("PipelineSteps"), .layout = {.child_alignment = MIDDLE_LEFT}});
-        declare_stages(L, stages);
-    } else {
-        declare_stages(L, stages);
+    {
+        // While the panel editor is open the steps switch no screen (the
+        // click dispatch leaves them alone), so they do not light up under
+        // the pointer.
+        const Hover_Block inert(app.editor.active);
+        if (L.steps_box) {
+            clay::Element steps({.id = clay::make_id("PipelineSteps"), .layout = {.child_alignment = MIDDLE_LEFT}});
+            declare_stages(L, stages);
+        } else {
+            declare_stages(L, stages);
+        }
     }
     declare_spacer("PBarSpacer");
     declare_meter(L, ready_stage_count(app.controller));

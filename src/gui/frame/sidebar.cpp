@@ -128,12 +128,18 @@ void declare_collapsed_sidebar(const GUI_App_State& app, const Sidebar_Look& L, 
     declare_logo(L, true);
     declare_progress_line(L, pct);
     declare_divider_if_shown(L, "SidebarDividerTop");
-    for (int i = 0; i < SCREEN_COUNT; ++i) declare_collapsed_item(L, i, is_active_screen(app, i));
+    {
+        const Hover_Block inert(app.editor.active);  // see declare_nav_items
+        for (int i = 0; i < SCREEN_COUNT; ++i) declare_collapsed_item(L, i, is_active_screen(app, i));
+    }
     declare_spacer("SidebarGap");
     declare_button_small("btn_help", "?");
 }
 
 void declare_nav_items(const GUI_App_State& app, const Sidebar_Look& L) {
+    // While the panel editor is open the items switch no screen (the click
+    // dispatch leaves them alone), so they do not light up under the pointer.
+    const Hover_Block inert(app.editor.active);
     for (int i = 0; i < SCREEN_COUNT; ++i) declare_expanded_item(L, i, is_active_screen(app, i));
 }
 
