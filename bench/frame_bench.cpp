@@ -22,6 +22,12 @@
 // idea being typed into, the part the text box shows worked out too: its
 // time should stay that of the 20-page Story screen, whatever the idea's length.
 //
+// BM_WholeFrameLongTexts/<screen>: the same comic's Script (1), Panels (3)
+// and Bubbles (5) screens with a 10 MB description and a 10 MB line of
+// dialogue in the first panel and a 10 MB text in its speech bubble: a view
+// declares a bounded piece of each, so these frames should cost about what
+// the 20-page comic's do on the same screen (and well under 50 ms).
+//
 // BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
 // editor open on a 1024 x 1024 panel image: the frame's update, the editor's
 // input step, the draw operations and the editor's canvas brought up to
@@ -308,6 +314,26 @@ void BM_WholeFrameLongIdea(benchmark::State& bench) {
     bench.counters["box_bytes"] = static_cast<double>(shown);
 }
 BENCHMARK(BM_WholeFrameLongIdea)->Unit(benchmark::kMicrosecond);
+
+// The 20-page comic with its first panel's description and dialogue and
+// that panel's speech bubble 10 MB long each.
+void BM_WholeFrameLongTexts(benchmark::State& bench) {
+    constexpr std::size_t ten_mb = 10 * 1024 * 1024;
+    const auto long_text = [](std::string_view words) {
+        std::string text;
+        text.reserve(ten_mb + words.size());
+        while (text.size() < ten_mb) text += words;
+        return text;
+    };
+    Comic_State comic = twenty_page_comic();
+    Panel& panel = comic.script.pages[0].panels[0];
+    panel.description = long_text("The lamp room at night, rain on the glass, the keeper at the window. ");
+    panel.dialogue[0].text = long_text("You came back again this year, and the year before. ");
+    comic.speech_bubbles[panel.panel_id] = {Speech_Bubble{
+        .id = "b1", .panel_id = panel.panel_id, .text = long_text("Where else would a storm spend winter? ")}};
+    run_whole_frames(bench, std::move(comic), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
+}
+BENCHMARK(BM_WholeFrameLongTexts)->ArgName("screen")->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // Canvas uploads that reach no GPU, counted.
 int canvas_uploads = 0;

@@ -2,7 +2,8 @@
 // Drives the desktop frame with scripted input and no window: each frame()
 // builds the input snapshot from what the test set up, runs frame_update and
 // clears the one-frame input (presses, clicks, typed text, wheel). The
-// layout engine gets a context of its own with a fixed-width text measure.
+// layout engine gets a context of its own with a fixed-width text measure;
+// the errors it reports are kept.
 
 #include <bitset>
 #include <cstddef>
@@ -22,7 +23,11 @@ public:
         input_.screen_w = width;
         input_.screen_h = height;
         input_.dt = 1.0f / 60.0f;
-        clay::initialize(memory_, clay::Dimensions{static_cast<float>(width), static_cast<float>(height)}, {});
+        clay::initialize(memory_, clay::Dimensions{static_cast<float>(width), static_cast<float>(height)},
+                         {[](const clay::Error_Data& error) {
+                              static_cast<Frame_Driver*>(error.user_data)->errors_.push_back(error.type);
+                          },
+                          this});
         clay::set_measure_text_function(
             [](std::string_view text, const clay::Text_Config& config, void*) {
                 return clay::Dimensions{static_cast<float>(text.size()) * config.font_size * 0.5f,
@@ -42,6 +47,7 @@ public:
     // One frame; what it wrote of the layout trace is kept in last_trace()
     // (empty when it wrote nothing) and added to trace_log().
     Frame_Step frame() {
+        errors_.clear();
         std::FILE* sink = std::tmpfile();
         const Frame_Step step = frame_update(app_, input_, sink);
         trace_.clear();
@@ -93,6 +99,8 @@ public:
     Frame_Input& input() { return input_; }
     const std::string& last_trace() const { return trace_; }
     const std::string& trace_log() const { return trace_log_; }
+    // Error kinds the layout engine reported in the last frame.
+    const std::vector<clay::Error_Type>& errors() const { return errors_; }
 
 private:
     void clear_one_frame_input() {
@@ -119,6 +127,7 @@ private:
     std::string trace_;
     std::string trace_log_;
     std::bitset<FRAME_KEY_COUNT> taps_;
+    std::vector<clay::Error_Type> errors_;
     bool release_left_ = false;
 };
 

@@ -254,6 +254,7 @@ TEST(LiteFrame, HelpCardSizesAndTexts) {
     ASSERT_GE(texts.size(), 4u);
     EXPECT_EQ(texts.front(), "Keyboard Shortcuts");
     EXPECT_EQ(texts[1], "Navigation");
+    EXPECT_EQ(texts[2], "1..8 screens (no field typing), Alt+1..8 always | TAB fields | click to focus | F11 pages | F12 project");
     EXPECT_EQ(texts.back(), "Close help: Esc or /");
     for (const char* line :
          {"Ctrl+Shift+C status | Ctrl+Shift+Y diag copy | Ctrl+Shift+R diag file | Ctrl+Shift+W report",
@@ -261,6 +262,10 @@ TEST(LiteFrame, HelpCardSizesAndTexts) {
           "Dirty guard: Shift-click New/Open | Keyboard confirm: Ctrl+Shift+N / Ctrl+Shift+O"}) {
         EXPECT_NE(g.layout.text_in("HelpCard", line), nullptr) << line;
     }
+    // The navigation line fits the card on one line at 1280 x 720 too.
+    g.resize(1280, 720);
+    g.frame();
+    EXPECT_EQ(g.layout.texts("HelpCard")[2], texts[2]);
 }
 
 TEST(LiteFrame, ConfirmationCardAndToast) {

@@ -89,7 +89,10 @@ struct Dispatch {
     bool on(App_Screen screen) const { return app.controller.active_screen == screen; }
 };
 
+// While the panel editor is open nothing outside it switches screens: the
+// sidebar's entries and the pipeline bar's steps do nothing.
 void handle_nav_clicks(Dispatch& d) {
+    if (d.app.editor.active) return;
     for (std::size_t i = 0; i < NAV_SCREENS.size(); ++i) {
         if (d.clicked("Nav", static_cast<std::uint32_t>(i))) {
             d.push(navigate_screen_with_status(d.app.controller, NAV_SCREENS[i]));

@@ -9,6 +9,7 @@
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/log_slots.h"
 #include "gui/view_helpers/status_kinds.h"
+#include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom {
 
@@ -54,9 +55,11 @@ void declare_entries(const GUI_App_State& app, const Action_Log_Look& L) {
     for (std::int64_t line = 0; line < max_lines; ++line) {
         const std::size_t idx = app.log_oldest_first ? action_log_slot(log.count - max_lines + line)
                                                      : action_log_slot(log.count - 1 - line);
-        const std::string& msg = log.entries[idx];
+        // Coloured by what it shows of the message.
+        const std::string_view msg = shown_text(log.entries[idx]);
         const double age = now - log.entry_times[idx];
-        clay_body_text(frame_format("[%2.0fs] %s", age, msg.c_str()), entry_color(L, msg), L.entry_size);
+        clay_body_text(frame_format("[%2.0fs] %.*s", age, static_cast<int>(msg.size()), msg.data()), entry_color(L, msg),
+                       L.entry_size);
     }
 }
 

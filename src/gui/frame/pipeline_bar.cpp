@@ -10,6 +10,7 @@
 #include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/readiness.h"
+#include "gui/view_helpers/text_cuts.h"
 #include "gui/views.h"
 #include "ui/screens.h"
 
@@ -111,8 +112,10 @@ void declare_status_texts(const GUI_App_State& app, const Pipeline_Look& L) {
     const Comic_State& s = app.controller.state;
     clay_text(frame_format("C:%zu P:%zu", s.characters.size(), s.panel_images.size()), L.status_text);
     const std::string& status = app.status_msg;
-    const std::string_view shown =
-        status.size() > 40 ? frame_format("%.37s...", status.c_str()) : frame_text(status);
+    const std::string_view head = utf8_prefix(status, 37);
+    const std::string_view shown = status.size() > 40
+                                       ? frame_format("%.*s...", static_cast<int>(head.size()), head.data())
+                                       : frame_text(status);
     clay_text(shown, L.status_text);
 }
 
@@ -135,11 +138,17 @@ void declare_pipeline_bar(const GUI_App_State& app, Breakpoint) {
         clay_title_text(frame_text(screen_name(app.controller.active_screen)), CLAY_TEXT_BRIGHT, L.title_size);
     }
     const std::array<Stage, STAGE_COUNT> stages = pipeline_stages(state);
-    if (L.steps_box) {
-        clay::Element steps({.id = clay::make_id("PipelineSteps"), .layout = {.child_alignment = MIDDLE_LEFT}});
-        declare_stages(L, stages);
-    } else {
-        declare_stages(L, stages);
+    {
+        // While the panel editor is open the steps switch no screen (the
+        // click dispatch leaves them alone), so they do not light up under
+        // the pointer.
+        const Hover_Block inert(app.editor.active);
+        if (L.steps_box) {
+            clay::Element steps({.id = clay::make_id("PipelineSteps"), .layout = {.child_alignment = MIDDLE_LEFT}});
+            declare_stages(L, stages);
+        } else {
+            declare_stages(L, stages);
+        }
     }
     declare_spacer("PBarSpacer");
     declare_meter(L, ready_stage_count(app.controller));

@@ -11,6 +11,7 @@
 #include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/readiness.h"
+#include "gui/view_helpers/text_cuts.h"
 #include "gui/views.h"
 
 namespace inkloom {
@@ -26,10 +27,10 @@ constexpr clay::Child_Alignment CENTRED{clay::Align_X::Center, clay::Align_Y::Ce
 constexpr clay::Child_Alignment MIDDLE_LEFT{clay::Align_X::Left, clay::Align_Y::Center};
 
 // The project file as the footer shows it: whole up to 18 bytes, else "..."
-// and its last 15 bytes.
+// and its last 15 bytes (fewer when that would cut a character in two).
 std::string_view project_file_label(std::string_view path) {
     if (path.size() <= 18) return frame_text(path);
-    const std::string_view tail = path.substr(path.size() - 15);
+    const std::string_view tail = utf8_suffix(path, 15);
     return frame_format("...%.*s", static_cast<int>(tail.size()), tail.data());
 }
 
@@ -127,12 +128,18 @@ void declare_collapsed_sidebar(const GUI_App_State& app, const Sidebar_Look& L, 
     declare_logo(L, true);
     declare_progress_line(L, pct);
     declare_divider_if_shown(L, "SidebarDividerTop");
-    for (int i = 0; i < SCREEN_COUNT; ++i) declare_collapsed_item(L, i, is_active_screen(app, i));
+    {
+        const Hover_Block inert(app.editor.active);  // see declare_nav_items
+        for (int i = 0; i < SCREEN_COUNT; ++i) declare_collapsed_item(L, i, is_active_screen(app, i));
+    }
     declare_spacer("SidebarGap");
     declare_button_small("btn_help", "?");
 }
 
 void declare_nav_items(const GUI_App_State& app, const Sidebar_Look& L) {
+    // While the panel editor is open the items switch no screen (the click
+    // dispatch leaves them alone), so they do not light up under the pointer.
+    const Hover_Block inert(app.editor.active);
     for (int i = 0; i < SCREEN_COUNT; ++i) declare_expanded_item(L, i, is_active_screen(app, i));
 }
 

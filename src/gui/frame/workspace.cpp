@@ -7,6 +7,7 @@
 #include "gui/runtime/frame_arena.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
+#include "gui/view_helpers/text_cuts.h"
 #include "gui/views.h"
 #include "shared/profile.h"
 
@@ -17,10 +18,10 @@ namespace {
 using namespace gui;
 
 void declare_editor_hint(const GUI_App_State& app) {
-    const std::string& id = app.editor.panel_id;
-    clay_body_text(frame_format("Editing panel: %s  |  Right-click drag to pan  |  Scroll to zoom  |  "
+    const std::string_view id = shown_text(app.editor.panel_id);
+    clay_body_text(frame_format("Editing panel: %.*s  |  Right-click drag to pan  |  Scroll to zoom  |  "
                                 "Shift+Scroll for brush size  |  Esc to cancel",
-                                id.c_str()),
+                                static_cast<int>(id.size()), id.data()),
                    CLAY_TEXT_SECONDARY, CLAY_FONT_SIZE_SM);
 }
 

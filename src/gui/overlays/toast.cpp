@@ -8,6 +8,7 @@
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/log_slots.h"
 #include "gui/view_helpers/status_kinds.h"
+#include "gui/view_helpers/text_cuts.h"
 #include "gui/views.h"
 
 namespace inkloom {
@@ -35,7 +36,8 @@ bool toast_showing(const Action_Log& log, double now) {
 void declare_toast(const Action_Log& log) {
     if (!toast_showing(log, gui_now())) return;
     const Overlay_Look& L = look().overlays;
-    const std::string_view msg = frame_text(log.entries[action_log_slot(log.count - 1)]);
+    // A copy: the log may take new entries after the declaration, before the frame is drawn.
+    const std::string_view msg = frame_text(shown_text(log.entries[action_log_slot(log.count - 1)]));
     clay::Element toast({.id = clay::make_id("Toast"),
                          .layout = {.sizing = {clay::fit(L.toast_min_w), clay::fixed(L.toast_height)},
                                     .padding = L.toast_padding,

@@ -150,6 +150,10 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
+    // While the panel editor is open nothing outside it switches screens: a
+    // step that a shortcut or a bar button runs (layout, export, the next
+    // step, ...) does its work, and the screen behind the editor stays.
+    const App_Screen screen_behind_editor = app.controller.active_screen;
     handle_plain_keys(app, in, fv);
     fold_sidebar_for_breakpoint(app, fv.bp);
     handle_screen_keys(app, in, fv);
@@ -190,6 +194,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     } else {
         process_clicks(app, in, fv);
     }
+    if (app.editor.active) app.controller.active_screen = screen_behind_editor;
     // The selected field takes this frame's typing where this frame's layout
     // shows it, when it had the keyboard as the frame began.
     if (fv.field_has_keyboard) edit_selected_field(app, in);

@@ -103,9 +103,9 @@ void declare_text_field(const Speech_Bubble& bubble, bool editing, const std::st
                          .border = {.color = editing ? L.border_selected : L.border_idle,
                                     .width = clay::Border_Width::outside(1)}});
     if (editing) {
-        clay_body_text(edit_text, L.text_selected, L.text_size);
+        clay_body_text(shown_text(edit_text), L.text_selected, L.text_size);
     } else {
-        clay_body_text(bubble.text.empty() ? std::string_view{"(click to edit)"} : std::string_view{bubble.text},
+        clay_body_text(bubble.text.empty() ? std::string_view{"(click to edit)"} : shown_text(bubble.text),
                        L.text_idle, L.text_size);
     }
 }
@@ -212,7 +212,7 @@ void declare_bubbles_detail(const GUI_App_State& app) {
                    L.page_size);
     {
         clay::Element info(text_and_button_row("BubblePanelInfo"));
-        clay_muted_text(frame_format("Panel %lld (id: %s)", ll(panel.panel_number), panel.panel_id.c_str()));
+        clay_muted_text(frame_format("Panel %lld (id: %s)", ll(panel.panel_number), shown_text(panel.panel_id).data()));
         declare_row_button("BubblePanelInfoSpacer", "btn_bubble_auto_place", "Auto Place");
     }
 

@@ -11,6 +11,7 @@
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/labels.h"
+#include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom {
 
@@ -96,12 +97,14 @@ void declare_card_head(const Character& c, bool editing) {
                                    .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
     const std::string_view role = character_role_label(c.role);
     if (!L.role_chip) {
-        clay_text(frame_format("%s  [%.*s]", c.name.c_str(), static_cast<int>(role.size()), role.data()),
+        const std::string_view name = shown_text(c.name);
+        clay_text(frame_format("%.*s  [%.*s]", static_cast<int>(name.size()), name.data(),
+                               static_cast<int>(role.size()), role.data()),
                   L.name_text);
         declare_edit_button(c, editing);
         return;
     }
-    clay_text(c.name, L.name_text);
+    clay_text(shown_text(c.name), L.name_text);
     declare_nav_chip(character_id("char_role_%s", c), role, false);
     // The button sits right after the chip; the holder fills the rest of the row.
     clay::Element holder({.id = clay::make_id(character_id("char_head_spacer_%s", c)),
@@ -120,7 +123,7 @@ void declare_description(const GUI_App_State& app, const Character& c, bool edit
                            .value_color = CLAY_TEXT,
                            .selected = true});
     } else if (!c.description.empty()) {
-        clay_text(c.description, L.description);
+        clay_text(shown_text(c.description), L.description);
     } else {
         clay_text("No description", L.no_description);
     }

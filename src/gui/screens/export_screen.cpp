@@ -12,6 +12,7 @@
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/readiness.h"
+#include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom {
 
@@ -32,7 +33,8 @@ void declare_format_line(const GUI_App_State& app) {
     const Export_Look& L = screens_look().exports;
     const char* format = gui::export_format_name(app.controller.state.export_format);
     if (L.format_target) {
-        clay_text(frame_format("Format: %s  \xE2\x80\xA2  Target: %s", format, app.export_path.c_str()), L.format_line);
+        clay_text(frame_format("Format: %s  \xE2\x80\xA2  Target: %s", format, shown_text(app.export_path).data()),
+                  L.format_line);
     } else {
         clay_text(frame_format("Format: %s", format), L.format_line);
     }
@@ -96,8 +98,8 @@ void declare_pages_list(const Comic_State& state) {
     const Row_Window window = begin_rows(id, rows);
     for (std::int64_t i = window.first; i < window.end; ++i) {
         const Page_Layout& page = state.page_layouts[static_cast<std::size_t>(i)];
-        clay_text(frame_format(L.page_format, static_cast<long long>(page.page_number), page.pattern_id.c_str(),
-                               page.panels.size()),
+        clay_text(frame_format(L.page_format, static_cast<long long>(page.page_number),
+                               shown_text(page.pattern_id).data(), page.panels.size()),
                   L.page_line);
     }
     end_rows(rows, window);

@@ -113,7 +113,7 @@ void declare_page_info(const Page_Layout& page, std::int64_t current, std::int64
                                        .child_gap = CLAY_SPACE_8,
                                        .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
         clay_body_text(frame_format("Page %lld/%lld \xE2\x80\xA2 %s \xE2\x80\xA2 %lld panels", ll(current + 1), ll(count),
-                                    page.pattern_id.c_str(), panels),
+                                    shown_text(page.pattern_id).data(), panels),
                        CLAY_ACCENT, L.info_size);
         declare_button_small("btn_layout_regen", "Regen");
         return;
@@ -123,7 +123,7 @@ void declare_page_info(const Page_Layout& page, std::int64_t current, std::int64
                                    .child_gap = CLAY_SPACE_8,
                                    .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
     clay_body_text(frame_format("Page %lld/%lld", ll(current + 1), ll(count)), CLAY_ACCENT, L.info_size);
-    clay_muted_text(frame_format("%s - %lld panels", page.pattern_id.c_str(), panels));
+    clay_muted_text(frame_format("%s - %lld panels", shown_text(page.pattern_id).data(), panels));
     declare_spacer("LayoutDetailInfoSpacer");
     declare_button_small("btn_layout_regen", "Regen");
 }
@@ -171,7 +171,7 @@ void declare_selected_cell(const Comic_State& state, const Page_Layout_Panel& ce
     }
     const Panel* panel = script_panel(state.script, cell.panel_id);
     if (panel == nullptr) {
-        clay_muted_text(cell.panel_id);
+        clay_muted_text(shown_text(cell.panel_id));
         return;
     }
     clay_body_text(shot_type_label(panel->shot_type), CLAY_TEXT_MUTED, CLAY_FONT_SIZE_XS);
@@ -185,7 +185,7 @@ void declare_selected_cell(const Comic_State& state, const Page_Layout_Panel& ce
     clay::Element chars({.id = clay::make_id("LayoutPanelChars"),
                          .layout = {.sizing = {clay::grow(), clay::fit()}, .child_gap = CLAY_SPACE_4}});
     for (const std::string& id : panel->characters_present) {
-        declare_nav_chip(frame_format("layout_char_%s", id.c_str()), id, false);
+        declare_nav_chip(frame_format("layout_char_%s", id.c_str()), shown_text(id), false);
     }
 }
 
@@ -195,11 +195,11 @@ void declare_page_row(const Page_Layout& page, std::int64_t index, bool is_curre
     const clay::Color color = configure_list_row(row, L, is_current, 0);
     const auto panels = static_cast<long long>(page.panels.size());
     if (L.mono) {
-        clay_mono_text(frame_format("%02lld %s (%lld)", ll(page.page_number), page.pattern_id.c_str(), panels), color,
-                       L.text_size);
+        clay_mono_text(frame_format("%02lld %s (%lld)", ll(page.page_number), shown_text(page.pattern_id).data(), panels),
+                       color, L.text_size);
     } else {
         clay_body_text(frame_format("%s%02lld %s (%lld)", is_current ? "> " : "  ", ll(page.page_number),
-                                    page.pattern_id.c_str(), panels),
+                                    shown_text(page.pattern_id).data(), panels),
                        color, L.text_size);
     }
 }

@@ -11,6 +11,7 @@
 #include "gui/screens/screen_parts.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/labels.h"
+#include "gui/view_helpers/text_cuts.h"
 #include "shared/profile.h"
 
 namespace inkloom {
@@ -61,7 +62,7 @@ void declare_description(const GUI_App_State& app, const Panel& panel, bool edit
                            .selected = true});
         return;
     }
-    clay_text(panel.description.empty() ? std::string_view{"(no description)"} : std::string_view{panel.description},
+    clay_text(panel.description.empty() ? std::string_view{"(no description)"} : shown_text(panel.description),
               screens_look().panels.description);
 }
 
@@ -72,9 +73,9 @@ void declare_characters_present(const Panel& panel) {
                          .layout = {.sizing = {clay::grow(), clay::fit()}, .child_gap = CLAY_SPACE_4}});
     for (const std::string& id : panel.characters_present) {
         if (L.character_chips) {
-            declare_nav_chip(frame_format("char_tag_%s", id.c_str()), id, false);
+            declare_nav_chip(frame_format("char_tag_%s", id.c_str()), shown_text(id), false);
         } else {
-            clay_text(id, L.character_text);
+            clay_text(shown_text(id), L.character_text);
         }
     }
 }

@@ -2,16 +2,10 @@
 
 #include "gui/kit/empty_state.h"
 #include "gui/kit/section_header.h"
-#include "gui/runtime/frame_arena.h"
 #include "gui/theme/theme.h"
 #include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom::gui {
-
-namespace {
-// The most of a field's text that its box declares.
-constexpr std::size_t FIELD_SHOWN_BYTES = 2000;
-}  // namespace
 
 void declare_card_title(std::string_view id, std::string_view title, std::string_view subtitle) {
     const Card_Title_Look& L = screens_look().card_title;
@@ -37,12 +31,7 @@ void declare_field_box(const Field_Box& field) {
     // A long text shows its beginning only (while the field is selected the
     // runtime's text box shows the part around the cursor), so the field's
     // cost does not grow with its text.
-    const std::string_view shown = utf8_prefix(field.value, FIELD_SHOWN_BYTES);
-    const std::string_view text = empty                              ? field.placeholder
-                                  : shown.size() < field.value.size() ? frame_format("%.*s\xE2\x80\xA6",
-                                                                                     static_cast<int>(shown.size()),
-                                                                                     shown.data())
-                                                                      : field.value;
+    const std::string_view text = empty ? field.placeholder : shown_text(field.value);
     const clay::Color color = L.uniform_text ? L.uniform_color : empty ? CLAY_TEXT_MUTED : field.value_color;
     // Clipped to the box: a word longer than the box never widens the layout
     // and lines past a fixed height stay inside.

@@ -8,6 +8,7 @@
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/script_screen.h"
 #include "gui/theme/theme.h"
+#include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom {
 
@@ -26,10 +27,14 @@ void declare_panel_entry(const Panel& panel) {
                                 .direction = clay::Layout_Direction::Top_To_Bottom},
                      .background_color = hovered ? CLAY_BG_HOVER : CLAY_NONE,
                      .corner_radius = clay::Corner_Radius::all(L.entry_hover ? 6.0f : 0.0f)});
-    const char* desc = panel.description.empty() ? "(no description)" : panel.description.c_str();
-    clay_text(frame_format("P%lld: %s", static_cast<long long>(panel.panel_number), desc), L.entry_text);
+    const std::string_view desc =
+        panel.description.empty() ? std::string_view{"(no description)"} : shown_text(panel.description);
+    clay_text(frame_format("P%lld: %.*s", static_cast<long long>(panel.panel_number), static_cast<int>(desc.size()),
+                           desc.data()),
+              L.entry_text);
     if (!panel.dialogue.empty()) {
-        clay_text(frame_format("\"%s\"", panel.dialogue.front().text.c_str()), L.dialogue_text);
+        const std::string_view line = shown_text(panel.dialogue.front().text);
+        clay_text(frame_format("\"%.*s\"", static_cast<int>(line.size()), line.data()), L.dialogue_text);
     }
 }
 

@@ -10,19 +10,21 @@
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
+#include "gui/view_helpers/text_cuts.h"
 
 namespace inkloom {
 
 namespace {
 
 constexpr std::size_t TITLE_MAX_BYTES = 50;
-constexpr int TITLE_CUT_BYTES = 47;
+constexpr std::size_t TITLE_CUT_BYTES = 47;
 
 }  // namespace
 
 std::string_view shortened_script_title(std::string_view title) {
     if (title.size() <= TITLE_MAX_BYTES) return title;
-    return frame_format("%.*s...", TITLE_CUT_BYTES, title.data());
+    const std::string_view head = utf8_prefix(title, TITLE_CUT_BYTES);
+    return frame_format("%.*s...", static_cast<int>(head.size()), head.data());
 }
 
 void declare_script_workspace(const GUI_App_State& app) {

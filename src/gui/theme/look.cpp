@@ -40,7 +40,10 @@ constexpr std::array<Log_Button, 7> LITE_LOG_BUTTONS = {{
     {"btn_log_diag_copy", "Copy Diag"},
 }};
 
-constexpr std::string_view NAVIGATION_LINE = "1..8 screens | TAB fields | click to focus | F11 pages | F12 project";
+// Digits switch screens only while no text field has the keyboard (it types
+// them); Alt+digit switches also then.
+constexpr std::string_view NAVIGATION_LINE =
+    "1..8 screens (no field typing), Alt+1..8 always | TAB fields | click to focus | F11 pages | F12 project";
 constexpr std::string_view PATHS_LINE = "Ctrl+Shift+X copy export | P preset | D exp-from-project | G proj-from-export";
 constexpr std::string_view AUTOSAVE_LINE = "Ctrl+Shift+A toggle | Ctrl+-/= adjust | Ctrl+7/8/9 set 15/30/60";
 

@@ -1,5 +1,7 @@
 #include "gui/view_helpers/text_cuts.h"
 
+#include "gui/runtime/frame_arena.h"
+
 namespace inkloom {
 
 namespace {
@@ -19,6 +21,12 @@ std::string_view utf8_suffix(std::string_view text, std::size_t max_bytes) {
     std::size_t start = text.size() - max_bytes;
     while (start < text.size() && continuation_byte(text[start])) ++start;
     return text.substr(start);
+}
+
+std::string_view shown_text(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    const std::string_view head = utf8_prefix(text, max_bytes);
+    return frame_format("%.*s\xE2\x80\xA6", static_cast<int>(head.size()), head.data());
 }
 
 }  // namespace inkloom

@@ -58,7 +58,7 @@ TEST(HelpOverlay, ShortcutTopicsInOrder) {
         "Keyboard Shortcuts",
         "Esc or /",
         "NAVIGATION",
-        "1..8 screens | TAB fields | click to focus | F11 pages | F12 project",
+        "1..8 screens (no field typing), Alt+1..8 always | TAB fields | click to focus | F11 pages | F12 project",
         "CORE ACTIONS",
         "F5 script  F6 panels  F7 layout  F8 export  F9 next  F10 auto-all",
         "Ctrl+S save | Ctrl+O open | Ctrl+N new | Ctrl+E export | Ctrl+H/J summary",
@@ -74,6 +74,16 @@ TEST(HelpOverlay, ShortcutTopicsInOrder) {
     EXPECT_EQ(g.layout.texts("HelpCard"), expected);
     EXPECT_TRUE(g.layout.has("HelpDiv1"));
     EXPECT_GT(g.layout.box("HelpDiv1").y, g.layout.box("HelpHeader").y);
+}
+
+// On the smallest screen the window is made for, the navigation line still
+// fits the card on one line.
+TEST(HelpOverlay, NavigationLineFitsTheCardAt1280x720) {
+    Gui_Frames g(1280, 720);
+    g.app.show_help_overlay = true;
+    g.app.overlay_alpha = 1;
+    g.frame();
+    EXPECT_NE(g.layout.text_in("HelpCard", "1..8 screens (no field typing), Alt+1..8 always | TAB fields | click to focus | F11 pages | F12 project"), nullptr);
 }
 
 struct Confirm_Case {
