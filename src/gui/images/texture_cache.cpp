@@ -61,7 +61,7 @@ void record_failure(Panel_Texture_Cache& cache, const std::string& id, std::stri
     why = std::string(trim_space(why));  // curl's own message ends its line
     cache.loading.erase(id);
     cache.failed_urls[id] = std::string(url);
-    cache.unreported.push_back("Panel " + id + " image not shown: " + why);
+    cache.unreported.push_back("Panel " + id + " image failed to load: " + why);
     cache.problems[id] = std::move(why);
 }
 

@@ -42,7 +42,7 @@ void begin_panel_texture_frame(Panel_Texture_Cache& cache);
 // size limit, an image by its bytes, at most PANEL_IMAGE_MAX_PIXELS by its
 // header) and decoded by the kind its bytes are. A web image is downloaded
 // in the background: until it is there, the panel counts as loading and no
-// texture comes back. A panel whose image failed to load with this url is
+// texture comes back. A panel whose image did not load with this url is
 // not tried again until its url changes or it is evicted; the failure is
 // kept as the panel's problem and as a message for the status line.
 Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url);
@@ -63,7 +63,7 @@ bool panel_image_loading(const Panel_Texture_Cache& cache, std::string_view pane
 // decode", "no image file at \"<url>\"".
 std::string_view panel_image_problem(const Panel_Texture_Cache& cache, std::string_view panel_id);
 // The failures recorded since the last call, as status messages:
-// "Panel <id> image not shown: <why>".
+// "Panel <id> image failed to load: <why>".
 std::vector<std::string> take_panel_image_reports(Panel_Texture_Cache& cache);
 
 // The pixel memory of the cached textures, at 4 bytes a pixel.

@@ -289,8 +289,8 @@ TEST_F(Texture_Cache_Test, AFailedDownloadGivesNoTextureAndSaysWhyNamingThePanel
     EXPECT_TRUE(platform.state().loads.empty());
     const std::vector<std::string> reports = take_panel_image_reports(cache);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(reports[0].starts_with("Panel p1 image not shown: download of " + url + " failed: ")) << reports[0];
-    EXPECT_EQ(std::string(panel_image_problem(cache, "p1")), reports[0].substr(26));
+    EXPECT_TRUE(reports[0].starts_with("Panel p1 image failed to load: download of " + url + " failed: ")) << reports[0];
+    EXPECT_EQ(std::string(panel_image_problem(cache, "p1")), reports[0].substr(31));
     // Said once: later frames neither try again nor say it again.
     EXPECT_FALSE(load_panel_texture(cache, "p1", url).ok);
     EXPECT_TRUE(take_panel_image_reports(cache).empty());

@@ -138,12 +138,12 @@ TEST_F(Panel_Image_Fetch_Test, AFinishedFetchIsShownByTheNextFrameAndAFailureNam
     wait_for_image_fetches();
     d.frame();
     const std::string url = server.base_url() + "/p2.png";
-    const std::string said = "Panel p2 image not shown: download of " + url + " failed: ";
+    const std::string said = "Panel p2 image failed to load: download of " + url + " failed: ";
     EXPECT_TRUE(app.status_msg.starts_with(said)) << app.status_msg;
     const Frame_Step step = d.frame();
     EXPECT_FALSE(Frame_Driver::element("panel_card_img_p2").found);
     EXPECT_TRUE(shows_text(step, "No image:"));
-    EXPECT_EQ("Panel p2 image not shown: " + std::string(panel_image_problem(app.panel_textures, "p2")),
+    EXPECT_EQ("Panel p2 image failed to load: " + std::string(panel_image_problem(app.panel_textures, "p2")),
               app.status_msg);
     // Said once, fetched once.
     const std::int64_t logged = app.action_log.count;
