@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "shared/process.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -30,6 +31,9 @@ struct Fetch_Pool {
     bool stopping = false;
     std::function<void()> wake;
 
+    // The limits the workers read are made first, so that at the end of the
+    // process they are destroyed after the pool has stopped its workers.
+    Fetch_Pool() { (void)resource_limits(); }
     ~Fetch_Pool() { stop(); }
 
     void stop();
