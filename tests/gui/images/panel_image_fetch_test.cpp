@@ -8,8 +8,10 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -123,10 +125,21 @@ TEST_F(Panel_Image_Fetch_Test, AFinishedFetchIsShownByTheNextFrameAndAFailureNam
         if (r.target == "/p2.png") return Http_Reply{.status = 404, .body = "gone"};
         return Http_Reply{.status = 200, .body = test::png_header(1024, 768), .content_type = "image/png"};
     });
+    // Each finished fetch wakes the frame loop (the window's idle wait).
+    const auto wakes = std::make_shared<std::atomic<int>>(0);
+    set_image_fetch_wake([wakes] { ++*wakes; });
+    const auto woken = [&](int n) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (*wakes < n && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return wakes->load();
+    };
     GUI_App_State app = app_on(server);
     Frame_Driver d(app);
     d.frame();
     wait_for_image_fetches();
+    EXPECT_EQ(woken(1), 1);
     const std::uint64_t arrived = app.images_arrived;
     d.frame();  // takes the download in; the card shows it
     EXPECT_EQ(app.images_arrived, arrived + 1);
@@ -150,6 +163,8 @@ TEST_F(Panel_Image_Fetch_Test, AFinishedFetchIsShownByTheNextFrameAndAFailureNam
     d.frame();
     EXPECT_EQ(app.action_log.count, logged);
     EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(woken(2), 2);
+    set_image_fetch_wake(nullptr);
 }
 
 }  // namespace
