@@ -104,6 +104,33 @@ BENCHMARK(BM_FrameStepWithTraceLine);
 
 // ---- whole frames of a 20-page and a 10,000-panel comic ----
 
+// A file that passes the window's image check as a 1024 x 1024 PNG (its
+// signature and header only: the benches without a GPU never decode it),
+// in a folder of the bench's own removed at the end.
+const std::string& header_image_path() {
+    struct Header_Image {
+        Header_Image() {
+            std::string pattern = (std::getenv("TMPDIR") != nullptr ? std::string(std::getenv("TMPDIR")) : "/tmp") +
+                                  "/inkloom-frame-bench-header-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr) return;
+            dir = pattern;
+            path = dir + "/panel.png";
+            const std::string header("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x04\0\0\0\x04\0\x08\x06\0\0\0\0\0\0\0", 33);
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            if (file == nullptr) return;
+            std::fwrite(header.data(), 1, header.size(), file);
+            std::fclose(file);
+        }
+        ~Header_Image() {
+            if (!dir.empty()) std::filesystem::remove_all(dir);
+        }
+        std::string dir;
+        std::string path;
+    };
+    static const Header_Image image;
+    return image.path;
+}
+
 // A comic as the script and image services leave it: every panel with a
 // description, a caption, two lines of dialogue and two characters present,
 // an image, and the pages laid out.
@@ -142,7 +169,7 @@ Comic_State comic_of(int pages, int panels_per_page) {
     }
     const std::vector<Panel> panels = collect_script_panels(state.script);
     for (const Panel& panel : panels) {
-        state.panel_images[panel.panel_id] = Panel_Image{.url = "file:///comic/assets/" + panel.panel_id + ".png",
+        state.panel_images[panel.panel_id] = Panel_Image{.url = "file://" + header_image_path(),
                                                          .width = 1024, .height = 1024, .seed = 1};
     }
     state.page_layouts = auto_layout_pages(panels, state.page_size, state.story_genre, "");
@@ -154,7 +181,7 @@ Comic_State twenty_page_comic() { return comic_of(20, 6); }
 // Every panel image loads as a 1024x1024 texture; nothing reaches a GPU.
 Desktop_Platform loaded_textures_platform() {
     Desktop_Platform platform = headless_platform();
-    platform.load_texture = [](const std::string&) {
+    platform.load_texture = [](const Panel_Image_File&) {
         return Texture2D{.id = 1, .width = 1024, .height = 1024, .mipmaps = 1,
                          .format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
     };

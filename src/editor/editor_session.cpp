@@ -77,10 +77,9 @@ bool editor_has_edits(const Panel_Editor_State& ed) {
                        [](Color c) { return c.a != 0; });
 }
 
-bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const std::string& image_path) {
+bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const Panel_Image_File& image) {
     editor_close(ed);
-    if (image_path.empty()) return false;
-    Result<Rgba_Image> loaded = load_rgba_image(image_path);
+    Result<Rgba_Image> loaded = decode_rgba_image(image);
     if (!loaded.is_ok()) return false;
 
     // Keep the test seam a caller may have put in.

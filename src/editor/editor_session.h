@@ -8,6 +8,7 @@
 
 #include "core/types.h"
 #include "editor/editor_types.h"
+#include "platform/panel_image_file.h"
 
 namespace inkloom {
 
@@ -27,10 +28,11 @@ std::string edited_image_name(std::string_view project_file, std::string_view pa
 // paint on the drawing layer, or a colour adjustment that changes pixels.
 bool editor_has_edits(const Panel_Editor_State& ed);
 
-// Opens the editor on the image file at path for the panel (closing an open
-// editor first, which discards its edit). False, with the editor closed,
-// when the path is empty or the file is no loadable image.
-bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const std::string& image_path);
+// Opens the editor on a checked image file (read_panel_image_file: within
+// the window's pixel bound) for the panel, closing an open editor first,
+// which discards its edit. False, with the editor closed, when its bytes
+// do not decode.
+bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const Panel_Image_File& image);
 
 // Discards the edit and releases everything; nothing when not open.
 void editor_close(Panel_Editor_State& ed);

@@ -39,6 +39,16 @@ Result<Rgba_Image> load_rgba_image(const std::string& path) {
     return adopt_raylib_image(LoadImage(path.c_str()), path);
 }
 
+Result<Rgba_Image> decode_rgba_image(const Panel_Image_File& image) {
+    Image decoded{};
+    if (!image.bytes.empty()) {
+        decoded = LoadImageFromMemory(image_kind_extension(image.kind),
+                                      reinterpret_cast<const unsigned char*>(image.bytes.data()),
+                                      static_cast<int>(image.bytes.size()));
+    }
+    return adopt_raylib_image(decoded, image.path);
+}
+
 std::string encode_png(const Rgba_Image& image) {
     if (image.empty()) return {};
     Image view{.data = const_cast<Color*>(image.pixels.data()),

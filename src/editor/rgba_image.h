@@ -8,6 +8,7 @@
 
 #include <raylib.h>
 
+#include "platform/panel_image_file.h"
 #include "shared/errors.h"
 
 namespace inkloom {
@@ -30,6 +31,9 @@ bool same_color(Color a, Color b);
 
 // Loads an image file (any format raylib reads) as RGBA pixels.
 Result<Rgba_Image> load_rgba_image(const std::string& path);
+
+// Decodes a checked image file's bytes (by the kind they are) as RGBA pixels.
+Result<Rgba_Image> decode_rgba_image(const Panel_Image_File& image);
 
 // Encodes the image as PNG file bytes; empty when encoding fails.
 std::string encode_png(const Rgba_Image& image);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/types.h"
@@ -103,12 +104,16 @@ struct Panel_Texture_Use {
 // The panel texture cache: one texture per panel id, at most at the size it
 // is drawn at (with a margin), kept until it is evicted, its memory is
 // needed for textures drawn more recently, or the window closes. A panel
-// whose image file would not load is remembered with the URL that failed, so
-// the load is not retried every frame; a new URL for the panel, or an
-// eviction, tries again.
+// whose image would not load is remembered with the URL that failed and
+// why, so the load is not retried every frame; a new URL for the panel, or
+// an eviction, tries again. A panel whose web image is being downloaded is
+// remembered as loading.
 struct Panel_Texture_Cache {
     std::unordered_map<std::string, Texture2D> textures;
     std::unordered_map<std::string, std::string> failed_urls;  // panel id -> URL whose image did not load
+    std::unordered_map<std::string, std::string> problems;     // panel id -> why its image did not load
+    std::unordered_set<std::string> loading;                   // panel ids whose image is being downloaded
+    std::vector<std::string> unreported;                       // failure messages the status line has not shown
     std::unordered_map<std::string, Panel_Texture_Use> uses;   // panel id -> its texture's use
     std::uint64_t frame = 0;        // counted by begin_panel_texture_frame
     std::size_t byte_limit = 0;     // the textures' pixel memory the cache keeps at most (0: no limit)
@@ -144,6 +149,7 @@ struct GUI_App_State {
     bool show_confirm_overlay = false;
     Pending_Confirm_Action pending_confirm = Pending_Confirm_Action::None;
     Panel_Texture_Cache panel_textures;
+    std::uint64_t images_arrived = 0;  // background image downloads taken in (each may change what is drawn)
     std::array<Rectangle, WIREFRAME_CELL_CAPACITY> wireframe_cell_rects{};  // window pixels
     std::int64_t wireframe_cell_count = 0;
     std::int64_t layout_selected_panel = 0;  // -1: no cell selected

@@ -16,26 +16,19 @@ Desktop_Platform& installed() {
     return platform;
 }
 
-// When raylib's texture loader gives id 0 the file is loaded as an image and
-// turned into a texture, as some files load only by that route.
-// Panel images are shown scaled, so they are filtered bilinearly.
-Texture2D load_texture_with_raylib(const std::string& path) {
-    Texture2D texture = LoadTexture(path.c_str());
-    if (texture.id == 0) {
-        Image image = LoadImage(path.c_str());
-        if (image.data == nullptr) return Texture2D{};
-        texture = LoadTextureFromImage(image);
-        UnloadImage(image);
-        if (texture.id == 0) return Texture2D{};
-    }
-    SetTextureFilter(texture, TEXTURE_FILTER_BILINEAR);
-    return texture;
+// The image decoded from the checked bytes, by the kind they are.
+Image decode_with_raylib(const Panel_Image_File& image) {
+    if (image.bytes.empty()) return Image{};
+    return LoadImageFromMemory(image_kind_extension(image.kind),
+                               reinterpret_cast<const unsigned char*>(image.bytes.data()),
+                               static_cast<int>(image.bytes.size()));
 }
 
-// The same at the size the box needs: the image is made smaller before it
-// is handed to the GPU, so only the smaller copy stays in memory.
-Loaded_Texture load_texture_within_with_raylib(const std::string& path, Texture_Box box) {
-    Image image = LoadImage(path.c_str());
+// Panel images are shown scaled, so they are filtered bilinearly. The image
+// is made smaller before it is handed to the GPU, so only the smaller copy
+// stays in memory.
+Loaded_Texture load_texture_within_with_raylib(const Panel_Image_File& file, Texture_Box box) {
+    Image image = decode_with_raylib(file);
     if (image.data == nullptr) return {};
     const int width = image.width;
     const int height = image.height;
@@ -50,9 +43,9 @@ Loaded_Texture load_texture_within_with_raylib(const std::string& path, Texture_
 
 }  // namespace
 
-Loaded_Texture load_texture_within(const Desktop_Platform& platform, const std::string& path, Texture_Box box) {
-    if (platform.load_texture_within) return platform.load_texture_within(path, box);
-    return {platform.load_texture(path), 0, 0};
+Loaded_Texture load_texture_within(const Desktop_Platform& platform, const Panel_Image_File& image, Texture_Box box) {
+    if (platform.load_texture_within) return platform.load_texture_within(image, box);
+    return {platform.load_texture(image), 0, 0};
 }
 
 const Desktop_Platform& desktop_platform() { return installed(); }
@@ -68,7 +61,7 @@ Desktop_Platform headless_platform() {
         .now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); },
         .get_clipboard_text = [clipboard] { return *clipboard; },
         .set_clipboard_text = [clipboard](const std::string& text) { *clipboard = text; },
-        .load_texture = [](const std::string&) { return Texture2D{}; },
+        .load_texture = [](const Panel_Image_File&) { return Texture2D{}; },
         .unload_texture = [](Texture2D) {},
     };
 }
@@ -86,7 +79,7 @@ Desktop_Platform window_platform() {
             return copy;
         },
         .set_clipboard_text = [](const std::string& text) { SetClipboardText(text.c_str()); },
-        .load_texture = load_texture_with_raylib,
+        .load_texture = [](const Panel_Image_File& image) { return load_texture_within_with_raylib(image, {}).texture; },
         .load_texture_within = load_texture_within_with_raylib,
         .unload_texture = [](Texture2D texture) { UnloadTexture(texture); },
     };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/panel_image_file.h"
 #include "platform/texture_fit.h"
 #include "raylib.h"
 
@@ -16,7 +17,7 @@ namespace inkloom {
 
 // A texture made from an image file, and the file's own size.
 struct Loaded_Texture {
-    Texture2D texture{};    // id 0 when the file is not a loadable image
+    Texture2D texture{};    // id 0 when the bytes are not a loadable image
     int image_width = 0;    // 0 when not known (the texture then holds the whole image)
     int image_height = 0;
 };
@@ -25,18 +26,19 @@ struct Desktop_Platform {
     std::function<double()> now;  // seconds since the window opened
     std::function<std::optional<std::string>()> get_clipboard_text;  // nothing when the clipboard has no text
     std::function<void(const std::string&)> set_clipboard_text;
-    // A texture from an image file; a texture with id 0 when the file is not
-    // a loadable image.
-    std::function<Texture2D(const std::string& path)> load_texture;
+    // A texture decoded from an image file's checked bytes (the decoder
+    // chosen by the kind the bytes are, never by the file's name); a texture
+    // with id 0 when they do not decode.
+    std::function<Texture2D(const Panel_Image_File& image)> load_texture;
     // A texture of the image at most the size panel_texture_size gives for
     // box (a smaller copy of a larger image). Optional: without it,
     // load_texture is used and the image kept whole.
-    std::function<Loaded_Texture(const std::string& path, Texture_Box box)> load_texture_within;
+    std::function<Loaded_Texture(const Panel_Image_File& image, Texture_Box box)> load_texture_within;
     std::function<void(Texture2D)> unload_texture;
 };
 
 // The platform's load_texture_within, or its load_texture when it has none.
-Loaded_Texture load_texture_within(const Desktop_Platform& platform, const std::string& path, Texture_Box box);
+Loaded_Texture load_texture_within(const Desktop_Platform& platform, const Panel_Image_File& image, Texture_Box box);
 
 const Desktop_Platform& desktop_platform();
 // Installs a platform; returns the one it replaces.

@@ -21,6 +21,94 @@ std::optional<Image_Kind> image_kind_from_bytes(std::string_view head) {
     return std::nullopt;
 }
 
+namespace {
+
+std::uint32_t byte_at(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
+std::uint32_t big_endian_16(std::string_view b, std::size_t at) { return byte_at(b, at) << 8 | byte_at(b, at + 1); }
+std::uint32_t big_endian_32(std::string_view b, std::size_t at) {
+    return big_endian_16(b, at) << 16 | big_endian_16(b, at + 2);
+}
+std::uint32_t little_endian_16(std::string_view b, std::size_t at) { return byte_at(b, at) | byte_at(b, at + 1) << 8; }
+std::uint32_t little_endian_24(std::string_view b, std::size_t at) {
+    return little_endian_16(b, at) | byte_at(b, at + 2) << 16;
+}
+
+// PNG: the signature, then the IHDR chunk (length, type, width, height).
+std::optional<Image_Pixel_Size> png_size(std::string_view b) {
+    if (b.size() < 24 || b.substr(12, 4) != "IHDR") return std::nullopt;
+    return Image_Pixel_Size{big_endian_32(b, 16), big_endian_32(b, 20)};
+}
+
+// A JPEG marker that has no length after it: TEM, RST0-7, SOI, EOI.
+bool is_standalone_marker(std::uint32_t marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
+}
+
+// The start-of-frame markers SOF0-SOF15, less DHT (C4), JPG (C8) and DAC (CC).
+bool is_frame_marker(std::uint32_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// JPEG: the segments are walked from SOI to the first frame header
+// (length, precision, height, width); the scan starting first means there is none.
+std::optional<Image_Pixel_Size> jpeg_size(std::string_view b) {
+    std::size_t at = 2;
+    while (at + 1 < b.size()) {
+        if (byte_at(b, at) != 0xFF) return std::nullopt;
+        const std::uint32_t marker = byte_at(b, at + 1);
+        if (marker == 0xFF) {  // a fill byte before the marker
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (is_standalone_marker(marker)) continue;
+        if (marker == 0xDA || at + 2 > b.size()) return std::nullopt;
+        const std::uint32_t length = big_endian_16(b, at);
+        if (length < 2) return std::nullopt;
+        if (is_frame_marker(marker)) {
+            if (length < 7 || at + 7 > b.size()) return std::nullopt;
+            return Image_Pixel_Size{big_endian_16(b, at + 5), big_endian_16(b, at + 3)};
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// WebP: the first chunk after "RIFF....WEBP" tells the canvas size: VP8X
+// (24-bit sizes less one), VP8L (14-bit sizes less one after its
+// signature byte) or VP8 (14-bit sizes after the key frame's start code).
+std::optional<Image_Pixel_Size> webp_size(std::string_view b) {
+    if (b.size() < 20) return std::nullopt;
+    const std::string_view chunk = b.substr(12, 4);
+    if (chunk == "VP8X") {
+        if (b.size() < 30) return std::nullopt;
+        return Image_Pixel_Size{little_endian_24(b, 24) + 1, little_endian_24(b, 27) + 1};
+    }
+    if (chunk == "VP8L") {
+        if (b.size() < 25 || byte_at(b, 20) != 0x2F) return std::nullopt;
+        const std::uint32_t bits = little_endian_16(b, 21) | little_endian_16(b, 23) << 16;
+        return Image_Pixel_Size{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+    }
+    if (chunk == "VP8 ") {
+        if (b.size() < 30 || b.substr(23, 3) != std::string_view("\x9d\x01\x2a", 3)) return std::nullopt;
+        return Image_Pixel_Size{little_endian_16(b, 26) & 0x3FFF, little_endian_16(b, 28) & 0x3FFF};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Image_Pixel_Size> image_pixel_size(std::string_view bytes) {
+    const std::optional<Image_Kind> kind = image_kind_from_bytes(bytes);
+    if (!kind) return std::nullopt;
+    switch (*kind) {
+        case Image_Kind::Png: return png_size(bytes);
+        case Image_Kind::Jpeg: return jpeg_size(bytes);
+        case Image_Kind::Webp: return webp_size(bytes);
+    }
+    return std::nullopt;
+}
+
 Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_bytes) {
     Opened_Image_File opened;
     if (path.find('\0') != std::string::npos) {

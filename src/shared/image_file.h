@@ -17,6 +17,12 @@ enum class Image_Kind { Png, Jpeg, Webp };
 // The kind that a file's first bytes (at least 12 for WebP) announce.
 std::optional<Image_Kind> image_kind_from_bytes(std::string_view head);
 
+// Width and height that the header of PNG, JPEG or WebP bytes announces
+// (PNG IHDR; JPEG's first SOFn frame; WebP VP8, VP8L or VP8X), without
+// decoding; nullopt when the bytes hold no complete header of these kinds.
+struct Image_Pixel_Size { std::uint32_t width = 0; std::uint32_t height = 0; };
+std::optional<Image_Pixel_Size> image_pixel_size(std::string_view bytes);
+
 // A file opened after it passed the check: the descriptor (close-on-exec,
 // at the file's start, owned by the caller), or -1 and why it failed:
 // "path holds a NUL byte", the system's text ("No such file or

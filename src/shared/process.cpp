@@ -64,9 +64,10 @@ public:
         return false;
     }
 
-    // The longest a poll may block before ending() must be asked again;
-    // -1 when only the termination descriptor needs watching.
-    static int check_interval_ms() { return installed_probe.load() != nullptr ? PROBE_INTERVAL_MS : -1; }
+    // The longest a poll may block before ending() must be asked again: a
+    // close request or stop_running_children may come from any thread at
+    // any time, and only the termination descriptor wakes a poll by itself.
+    static int check_interval_ms() { return PROBE_INTERVAL_MS; }
 
 private:
     unsigned generation_;
@@ -173,6 +174,8 @@ void set_wait_probe(Wait_Probe probe) {
     probe_thread.store(probe != nullptr ? this_thread_id() : 0);
     installed_probe.store(probe);
 }
+
+void stop_running_children() { close_generation.fetch_add(1); }
 
 std::string process_stop_text(const Process_Result& result) {
     switch (result.stop) {

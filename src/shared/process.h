@@ -85,6 +85,11 @@ std::string process_stop_text(const Process_Result& result);
 using Wait_Probe = bool (*)();
 void set_wait_probe(Wait_Probe probe);
 
+// Stops the children that run now, on every thread, as a close request of
+// the window does: their waits end as Cancelled. Children started later
+// run as usual. For a window that closes while work of its own still waits.
+void stop_running_children();
+
 // Sleeps for ms milliseconds, or less when the program is ending (as above).
 // False when it woke early for that reason.
 bool sleep_unless_ending(std::chrono::milliseconds ms);

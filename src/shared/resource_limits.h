@@ -11,6 +11,11 @@ namespace inkloom {
 
 inline constexpr std::uint64_t MIB = 1024 * 1024;
 
+// The largest panel image, in pixels, that is decoded at all: 128 megapixels,
+// the area ImageMagick's policy lets the export read. The window keeps a
+// smaller bound of its own.
+inline constexpr std::uint64_t MAX_IMAGE_PIXELS = 128'000'000;
+
 struct Resource_Limits {
     std::chrono::milliseconds connect_timeout{15'000};          // reaching a server
     std::chrono::milliseconds script_deadline{120'000};         // one script-service request, whole

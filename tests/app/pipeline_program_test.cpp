@@ -13,6 +13,8 @@
 
 #include "adapters/storage.h"
 #include "editor/editor_session.h"
+#include "platform/panel_image_file.h"
+#include "shared/resource_limits.h"
 #include "support/console_run.h"
 #include "support/test_support.h"
 
@@ -181,7 +183,10 @@ TEST_F(Pipeline_Program, AnEditedProjectExportsFromAnotherFolder) {
         ASSERT_EQ(state.panel_images.size(), 1u);
         const std::string panel_id = state.panel_images.begin()->first;
         Panel_Editor_State ed;
-        ASSERT_TRUE(editor_open_image(ed, panel_id, state.panel_images[panel_id].url.substr(7)));
+        const Read_Panel_Image image =
+            read_panel_image_file(state.panel_images[panel_id].url.substr(7), resource_limits().max_image_bytes);
+        ASSERT_EQ(image.problem, "");
+        ASSERT_TRUE(editor_open_image(ed, panel_id, image.image));
         ed.drawing_layer.at(0, 0) = Color{0, 0, 0, 255};
         ASSERT_EQ(editor_commit_panel(ed, state, "./a.comic.json").status, "Panel edit saved");
         ASSERT_TRUE(is_ok(save_project("a.comic.json", state)));

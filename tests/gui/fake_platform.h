@@ -1,9 +1,10 @@
 #pragma once
 // A desktop platform for tests: a clock the test sets, a clipboard the test
-// fills, and textures "loaded" from any file whose content starts with "IMG"
-// or a PNG signature (the others fail, as a broken image file would): an
-// image of 8 x 8 pixels, or of W x H for a file "IMG WxH", its texture made
-// at the size the cache asks for. Installed for a scope.
+// fills, and textures "decoded" from any checked image file: the size its
+// header gives (a PNG header made by test::png_header), its texture made at
+// the size the cache asks for, except for a file whose bytes hold
+// "BROKEN", which fails as an image that does not decode would. Installed
+// for a scope.
 
 #include <cstdio>
 #include <map>
@@ -34,9 +35,10 @@ public:
             .now = [s] { return s->now; },
             .get_clipboard_text = [s] { return s->clipboard; },
             .set_clipboard_text = [s](const std::string& text) { s->clipboard = text; },
-            .load_texture =
-                [s](const std::string& path) { return load(*s, path, Texture_Box{}).texture; },
-            .load_texture_within = [s](const std::string& path, Texture_Box box) { return load(*s, path, box); },
+            .load_texture = [s](const Panel_Image_File& image) { return load(*s, image, Texture_Box{}).texture; },
+            .load_texture_within = [s](const Panel_Image_File& image, Texture_Box box) {
+                return load(*s, image, box);
+            },
             .unload_texture = [s](Texture2D t) { s->unloaded_ids.push_back(t.id); },
         });
     }
@@ -47,14 +49,12 @@ public:
     Fake_Platform_State& state() { return *state_; }
 
 private:
-    static Loaded_Texture load(Fake_Platform_State& s, const std::string& path, Texture_Box box) {
-        s.loads.push_back(path);
+    static Loaded_Texture load(Fake_Platform_State& s, const Panel_Image_File& image, Texture_Box box) {
+        s.loads.push_back(image.path);
         s.boxes.push_back(box);
-        const std::string bytes = file_exists(path) ? read_file(path) : "";
-        if (!bytes.starts_with("IMG") && !bytes.starts_with("\x89PNG")) return {};
-        int w = 8;
-        int h = 8;
-        std::sscanf(bytes.c_str(), "IMG %dx%d", &w, &h);
+        if (image.bytes.find("BROKEN") != std::string::npos) return {};
+        const int w = static_cast<int>(image.width);
+        const int h = static_cast<int>(image.height);
         const Texture_Size size = panel_texture_size(w, h, box);
         return {Texture2D{.id = s.next_id++, .width = size.width, .height = size.height, .mipmaps = 1, .format = 7},
                 w, h};

@@ -38,6 +38,14 @@ Image_Service_Redirect::Image_Service_Redirect(const std::string& base_url) {
     path_ = std::make_unique<Scoped_Env>("PATH", path_with_first(dir_.file("bin")));
 }
 
+std::string png_header(std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (const std::uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((side >> shift) & 0xFF));
+    }
+    return bytes + std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
+}
+
 std::string png_bytes() { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(48, '\x01'); }
 
 }  // namespace inkloom::test

@@ -4,6 +4,7 @@
 // to a server of the test's own instead (the service's address is fixed).
 
 #include <memory>
+#include <cstdint>
 #include <string>
 
 #include "shared/resource_limits.h"
@@ -43,6 +44,9 @@ private:
 // The smallest files whose first bytes are those of a PNG image (what the
 // panel image check reads), and a text that is no image.
 std::string png_bytes();
+// The first bytes of a PNG image of width x height pixels (signature and
+// IHDR chunk): what the image check and the header reader look at.
+std::string png_header(std::uint32_t width, std::uint32_t height);
 inline constexpr const char* PRIVATE_TEXT = "root:$y$j9T$secret:19000:0:99999:7:::\n";
 
 }  // namespace inkloom::test

@@ -341,8 +341,14 @@ void handle_panel_clicks(Dispatch& d) {
             }
             if (d.clicked("btn_panel_regenerate")) d.push(regenerate_app_panel(app, panel_id));
             if (build_profile().panel_editor && d.clicked("btn_panel_draw")) {
-                d.push(editor_open(app, panel_id) ? "Editing panel " + panel_id
-                                                  : std::string("Cannot open editor: image not available"));
+                std::string why;
+                if (editor_open(app, panel_id, &why)) {
+                    d.push("Editing panel " + panel_id);
+                } else {
+                    // The reason, when there is one, names the panel and what is wrong with its image.
+                    d.push(why.empty() ? std::string("Cannot open editor: image not available")
+                                       : "Cannot open editor: image not available for panel " + panel_id + ": " + why);
+                }
             }
             if (app.editing_panel_id == panel_id) {
                 for (const char* id : PANEL_DESC_FIELD_IDS) {

@@ -47,15 +47,15 @@ bool is_cached_download_name(std::string_view name) {
     return ext.front() == '.' && ext.size() <= 6 && std::all_of(ext.begin() + 1, ext.end(), is_ascii_alnum);
 }
 
-bool download_to_cache(std::string_view url, const std::string& local_path) {
+std::string download_to_cache(std::string_view url, const std::string& local_path) {
     std::string error;
     const std::optional<std::string> temp = create_temp_file_beside(local_path, error);
-    if (!temp) return false;
-    if (!is_ok(download_image(std::string(url), *temp)) || !rename_over(*temp, local_path).empty()) {
-        ::unlink(temp->c_str());
-        return false;
-    }
-    return true;
+    if (!temp) return error.empty() ? "cannot make a file in the download folder" : error;
+    const App_Error downloaded = download_image(std::string(url), *temp);
+    if (!is_ok(downloaded)) error = downloaded.message;
+    if (error.empty()) error = rename_over(*temp, local_path);
+    if (!error.empty()) ::unlink(temp->c_str());
+    return error;
 }
 
 bool reuse_cached_download(const std::string& local_path) {

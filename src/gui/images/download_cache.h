@@ -12,9 +12,10 @@
 
 namespace inkloom {
 
-// Downloads url into local_path (see download_image); false on any failure,
-// which leaves neither local_path nor a temporary file.
-bool download_to_cache(std::string_view url, const std::string& local_path);
+// Downloads url into local_path (see download_image); on any failure, which
+// leaves neither local_path nor a temporary file, why (download_image's
+// message), else the empty text. Safe on any thread.
+std::string download_to_cache(std::string_view url, const std::string& local_path);
 
 // Whether the file at local_path may be used as the downloaded image: an
 // image within the size limit. When it may, it counts as used now (its

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "adapters/export_scripts.h"
 #include "adapters/local_images.h"
@@ -20,9 +19,12 @@ namespace inkloom {
 
 namespace {
 
+// Only the frame loop's thread reads and writes these; the workers hand
+// their results over through the fetch pool.
 struct Download_Caches {
     std::unordered_map<std::string_view, std::string_view> paths;  // URL -> local path (both pooled)
-    std::unordered_set<std::string_view> failed;                    // URLs whose download failed (pooled)
+    std::unordered_map<std::string_view, std::string> failed;      // URL (pooled) -> why its download failed
+    std::unordered_map<std::string_view, bool> fetching;           // URLs queued or downloading (pooled)
 };
 
 Download_Caches& caches() {
@@ -42,9 +44,31 @@ bool file_exists(const std::string& path) {
 // Forgets the downloads whose files the cache limit removed, so that a URL
 // shown again is downloaded again.
 void forget_removed(Download_Caches& c, const std::vector<std::string>& removed) {
+    if (removed.empty()) return;
     std::erase_if(c.paths, [&](const auto& entry) {
         return std::find(removed.begin(), removed.end(), entry.second) != removed.end();
     });
+}
+
+// On a worker thread: the URL's image into the download folder. A file
+// from an earlier run is used when it is an image; anything else there is
+// replaced by a fresh download.
+Finished_Fetch fetch_into_download_folder(const std::string& url) {
+    Finished_Fetch done;
+    std::error_code ec;
+    std::filesystem::create_directories(std::string(IMAGE_DOWNLOAD_FOLDER), ec);  // a failure shows as a failed download
+    const std::string local_path = std::string(IMAGE_DOWNLOAD_FOLDER) + "/" + download_file_name(url);
+    if (reuse_cached_download(local_path)) {
+        done.path = local_path;
+        return done;
+    }
+    if (file_exists(local_path)) std::remove(local_path.c_str());
+    done.error = download_to_cache(url, local_path);
+    if (!done.error.empty()) return done;
+    done.path = local_path;
+    done.removed = trim_download_cache(std::string(IMAGE_DOWNLOAD_FOLDER), resource_limits().max_download_cache_bytes,
+                                       local_path);
+    return done;
 }
 
 }  // namespace
@@ -55,35 +79,51 @@ std::string download_file_name(std::string_view url) {
     return "img_" + std::string(hash) + file_ext_from_url(url);
 }
 
-std::string resolve_image_path(std::string_view url) {
-    if (starts_with(url, "file://")) return find_local_image(url.substr(7)).path;
+Image_Path find_image_path(std::string_view url, std::string_view panel_id) {
+    if (starts_with(url, "file://")) return {Image_Path_State::Ready, find_local_image(url.substr(7)).path, ""};
     if (!starts_with(url, "http://") && !starts_with(url, "https://")) {
-        if (url.empty()) return "";
+        if (url.empty()) return {};
         const unsigned char first = static_cast<unsigned char>(url.front());
-        return first >= 32 && first <= 126 ? std::string(url) : "";
+        if (first >= 32 && first <= 126) return {Image_Path_State::Ready, std::string(url), ""};
+        return {};
     }
     Download_Caches& c = caches();
-    if (auto found = c.paths.find(url); found != c.paths.end()) return std::string(found->second);
-    if (c.failed.contains(url)) return "";
-
-    std::error_code ec;
-    std::filesystem::create_directories(std::string(IMAGE_DOWNLOAD_FOLDER), ec);  // a failure shows as a failed download
-    const std::string local_path = std::string(IMAGE_DOWNLOAD_FOLDER) + "/" + download_file_name(url);
-    // A file from an earlier run is used when it is an image; anything else
-    // there is replaced by a fresh download.
-    if (!reuse_cached_download(local_path)) {
-        if (file_exists(local_path)) std::remove(local_path.c_str());
-        if (!download_to_cache(url, local_path)) {
-            c.failed.insert(pool_clone(url));
-            return "";
-        }
-        forget_removed(c, trim_download_cache(std::string(IMAGE_DOWNLOAD_FOLDER),
-                                              resource_limits().max_download_cache_bytes, local_path));
+    if (auto found = c.paths.find(url); found != c.paths.end()) {
+        return {Image_Path_State::Ready, std::string(found->second), ""};
     }
-    c.paths.emplace(pool_clone(url), pool_clone(local_path));
-    return local_path;
+    if (auto failed = c.failed.find(url); failed != c.failed.end()) return {Image_Path_State::Failed, "", failed->second};
+    if (!c.fetching.contains(url)) {
+        const std::string_view kept = pool_clone(url);
+        c.fetching.emplace(kept, true);
+        queue_image_fetch(std::string(kept), std::string(panel_id), fetch_into_download_folder);
+    }
+    return {Image_Path_State::Fetching, "", ""};
 }
 
-void reset_image_download_caches_for_tests() { caches() = Download_Caches{}; }
+std::vector<Finished_Fetch> collect_image_fetches() {
+    std::vector<Finished_Fetch> finished = take_finished_fetches();
+    Download_Caches& c = caches();
+    for (const Finished_Fetch& done : finished) {
+        const std::string_view url = pool_clone(done.url);
+        c.fetching.erase(url);
+        forget_removed(c, done.removed);
+        if (done.path.empty()) {
+            c.failed[url] = done.error;
+        } else {
+            c.paths[url] = pool_clone(done.path);
+        }
+    }
+    return finished;
+}
+
+void stop_image_downloads() {
+    stop_image_fetches();
+    caches().fetching.clear();
+}
+
+void reset_image_download_caches_for_tests() {
+    stop_image_downloads();
+    caches() = Download_Caches{};
+}
 
 }  // namespace inkloom

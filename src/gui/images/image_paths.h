@@ -2,33 +2,58 @@
 // Turns a panel image URL into a local file to load: "file://" URLs and plain
 // paths are used as they are; web images are downloaded once per run with
 // curl into "./assets" and remembered, and so are the URLs whose download
-// failed. Runs on the caller's thread: a first download blocks it.
+// failed (with the reason). A download runs in the background (see
+// image_fetches.h): the first look at a web URL starts it and answers
+// "fetching"; the frame loop collects what finished, after which the URL
+// answers with its file or its failure.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "gui/images/image_fetches.h"
 #include "platform/assets_folder.h"
 
 namespace inkloom {
 
-// The local path to read the image from, or the empty text when there is none.
-//   "file://..."            the text after the prefix, or the working-folder
-//                           place of a loaded project's relative image when
-//                           only that has the file (local_images.h)
-//   not http:// or https:// the text itself when its first byte is printable
-//                           ASCII, else the empty text
-//   http(s)                 "./assets/img_<hash of the whole URL><extension>",
-//                           downloaded unless the file is there already
-// A web URL whose download failed gives the empty text for the rest of the run.
-std::string resolve_image_path(std::string_view url);
+enum class Image_Path_State { Ready, Fetching, Failed };
+
+struct Image_Path {
+    Image_Path_State state = Image_Path_State::Failed;
+    std::string path;   // Ready: the local file to read
+    std::string error;  // Failed: why there is none ("" when the URL names nothing)
+};
+
+// Where the image of url is now, without waiting:
+//   "file://..."            Ready, the text after the prefix, or the
+//                           working-folder place of a loaded project's
+//                           relative image when only that has the file
+//                           (local_images.h)
+//   not http:// or https:// Ready with the text itself when its first byte
+//                           is printable ASCII, else Failed
+//   http(s)                 Ready with "./assets/img_<hash of the whole
+//                           URL><extension>" once downloaded (a file there
+//                           from an earlier run is taken when it is an
+//                           image); Fetching while the download runs (the
+//                           first look queues it, for panel_id); Failed,
+//                           for the rest of the run, when it failed.
+Image_Path find_image_path(std::string_view url, std::string_view panel_id = {});
+
+// Records the downloads finished since the last call (their files, or their
+// failures) and returns them, for the frame loop to report.
+std::vector<Finished_Fetch> collect_image_fetches();
+
+// Stops the downloads under way (when the window closes): they count as
+// never started, so a later look starts them again.
+void stop_image_downloads();
 
 // The local file name of a web image: a hash of the whole URL and the URL's
 // extension (".png" when it has none that looks like one), so two URLs never
 // share a file because their last path elements match.
 std::string download_file_name(std::string_view url);
 
-// Forgets every download and failure recorded so far, as at the start of a
-// run. Only tests call it.
+// Stops the downloads, then forgets every download and failure recorded so
+// far, as at the start of a run. Only tests call it.
 void reset_image_download_caches_for_tests();
 
 }  // namespace inkloom

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "gui/images/image_paths.h"
-#include "gui/images/string_pool.h"
+#include "platform/panel_image_file.h"
 #include "platform/platform.h"
+#include "shared/resource_limits.h"
+#include "shared/words.h"
 
 namespace inkloom {
 
@@ -52,21 +55,47 @@ void keep_within_limit(Panel_Texture_Cache& cache) {
     if (evicted) ::malloc_trim(0);
 }
 
-// Loads the panel's image for drawing into box; records a failure. The URL
-// goes into the process-lifetime pool only here (the download caches keep
-// it), so a screen shown every frame never grows memory.
+// Remembers that the panel's image at url did not load, and why; the
+// status line is to say so once.
+void record_failure(Panel_Texture_Cache& cache, const std::string& id, std::string_view url, std::string why) {
+    why = std::string(trim_space(why));  // curl's own message ends its line
+    cache.loading.erase(id);
+    cache.failed_urls[id] = std::string(url);
+    cache.unreported.push_back("Panel " + id + " image failed to load: " + why);
+    cache.problems[id] = std::move(why);
+}
+
+// Loads the panel's image for drawing into box: a local file through the
+// image check, a web image once its download finished (until then the
+// panel counts as loading). Records a failure.
 bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_view url, Texture_Box box) {
     if (auto failed = cache.failed_urls.find(id); failed != cache.failed_urls.end() && failed->second == url) {
         return false;
     }
-    const std::string path = resolve_image_path(pool_clone(url));
-    if (path.empty()) return false;
-    const Loaded_Texture loaded = load_texture_within(desktop_platform(), path, box);
-    if (loaded.texture.id == 0) {
-        cache.failed_urls[id] = std::string(url);
+    const Image_Path where = find_image_path(url, id);
+    if (where.state == Image_Path_State::Fetching) {
+        cache.loading.insert(id);
         return false;
     }
+    if (where.state == Image_Path_State::Failed) {
+        record_failure(cache, id, url,
+                       where.error.empty() ? "no image file at \"" + std::string(url) + "\""
+                                           : "download of " + std::string(url) + " failed: " + where.error);
+        return false;
+    }
+    const Read_Panel_Image read = read_panel_image_file(where.path, resource_limits().max_image_bytes);
+    if (!read.problem.empty()) {
+        record_failure(cache, id, url, where.path + ": " + read.problem);
+        return false;
+    }
+    const Loaded_Texture loaded = load_texture_within(desktop_platform(), read.image, box);
+    if (loaded.texture.id == 0) {
+        record_failure(cache, id, url, where.path + ": the image does not decode");
+        return false;
+    }
+    cache.loading.erase(id);
     cache.failed_urls.erase(id);
+    cache.problems.erase(id);
     auto [entry, inserted] = cache.textures.try_emplace(id, loaded.texture);
     if (!inserted) {
         // Made anew, larger: the entry (and pointers to it) stays.
@@ -132,9 +161,24 @@ std::size_t panel_texture_bytes(const Panel_Texture_Cache& cache) {
     return bytes;
 }
 
+bool panel_image_loading(const Panel_Texture_Cache& cache, std::string_view panel_id) {
+    return cache.loading.contains(std::string(panel_id));
+}
+
+std::string_view panel_image_problem(const Panel_Texture_Cache& cache, std::string_view panel_id) {
+    const auto found = cache.problems.find(std::string(panel_id));
+    return found != cache.problems.end() ? std::string_view(found->second) : std::string_view();
+}
+
+std::vector<std::string> take_panel_image_reports(Panel_Texture_Cache& cache) {
+    return std::exchange(cache.unreported, {});
+}
+
 void evict_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id) {
     const std::string id(panel_id);
     cache.failed_urls.erase(id);
+    cache.problems.erase(id);
+    cache.loading.erase(id);
     cache.uses.erase(id);
     auto found = cache.textures.find(id);
     if (found == cache.textures.end()) return;
@@ -146,6 +190,8 @@ void clear_panel_textures(Panel_Texture_Cache& cache) {
     unload_all(cache);
     cache.textures.clear();
     cache.failed_urls.clear();
+    cache.problems.clear();
+    cache.loading.clear();
     cache.uses.clear();
 }
 

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/texture_fit.h"
 #include "gui/types.h"
@@ -35,9 +37,14 @@ Panel_Texture_Cache new_panel_texture_cache();
 void begin_panel_texture_frame(Panel_Texture_Cache& cache);
 
 // The cached texture of the panel when there is one (url is not looked at);
-// otherwise the url is resolved (downloading a web image once) and loaded,
-// at the image's own size. A panel whose image failed to load with this url
-// is not tried again until its url changes or it is evicted.
+// otherwise the url is resolved and loaded, at the image's own size. A
+// local file is read only after the image check (a regular file within the
+// size limit, an image by its bytes, at most PANEL_IMAGE_MAX_PIXELS by its
+// header) and decoded by the kind its bytes are. A web image is downloaded
+// in the background: until it is there, the panel counts as loading and no
+// texture comes back. A panel whose image did not load with this url is
+// not tried again until its url changes or it is evicted; the failure is
+// kept as the panel's problem and as a message for the status line.
 Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url);
 
 // The panel's texture for drawing fitted into box in this frame (nullptr
@@ -47,6 +54,17 @@ Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_
 // in the current frame is never evicted to make room.
 const Texture2D* panel_texture_for_box(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url,
                                        Texture_Box box);
+
+// Whether the panel's web image is being downloaded (nothing to draw yet).
+bool panel_image_loading(const Panel_Texture_Cache& cache, std::string_view panel_id);
+// Why the panel's image did not load ("" when it did or was not tried):
+// "<path>: not a regular file", "<path>: 16000 x 16000 pixels, more than
+// ...", "download of <url> failed: <reason>", "<path>: the image does not
+// decode", "no image file at \"<url>\"".
+std::string_view panel_image_problem(const Panel_Texture_Cache& cache, std::string_view panel_id);
+// The failures recorded since the last call, as status messages:
+// "Panel <id> image failed to load: <why>".
+std::vector<std::string> take_panel_image_reports(Panel_Texture_Cache& cache);
 
 // The pixel memory of the cached textures, at 4 bytes a pixel.
 std::size_t panel_texture_bytes(const Panel_Texture_Cache& cache);

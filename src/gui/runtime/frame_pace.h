@@ -35,6 +35,7 @@ struct Frame_Mark {
     bool editor_open = false;
     std::int32_t window_w = 0;
     std::int32_t window_h = 0;
+    std::uint64_t images_arrived = 0;  // background image downloads the frame loop has taken in
     friend bool operator==(const Frame_Mark&, const Frame_Mark&) = default;
 };
 

@@ -11,8 +11,10 @@
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "gui/runtime/animations.h"
+#include "platform/panel_image_file.h"
 #include "shared/layout.h"
 #include "shared/profile.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -24,13 +26,32 @@ std::int32_t editor_sidebar_width(const GUI_App_State& app, std::int32_t screen_
 
 }  // namespace
 
-bool editor_open(GUI_App_State& app, std::string_view panel_id) {
+bool editor_open(GUI_App_State& app, std::string_view panel_id, std::string* why) {
+    if (why != nullptr) why->clear();
     editor_close(app.editor);
     if (!build_profile().panel_editor) return false;  // inkloom-lite has no editor
     const Comic_State& state = app.controller.state;
     const auto found = state.panel_images.find(std::string(panel_id));
     if (found == state.panel_images.end()) return false;
-    return editor_open_image(app.editor, std::string(panel_id), resolve_image_path(found->second.url));
+    const std::string& url = found->second.url;
+    std::string problem;
+    const Image_Path where = find_image_path(url, panel_id);
+    if (where.state == Image_Path_State::Fetching) {
+        problem = "its image is still downloading";
+    } else if (where.state == Image_Path_State::Failed) {
+        if (!where.error.empty()) problem = "download of " + url + " failed: " + where.error;
+    } else {
+        const Read_Panel_Image read = read_panel_image_file(where.path, resource_limits().max_image_bytes);
+        if (!read.problem.empty()) {
+            problem = where.path + ": " + read.problem;
+        } else if (editor_open_image(app.editor, std::string(panel_id), read.image)) {
+            return true;
+        } else {
+            problem = where.path + ": the image does not decode";
+        }
+    }
+    if (why != nullptr) *why = std::move(problem);
+    return false;
 }
 
 void editor_close(GUI_App_State& app) { editor_close(app.editor); }

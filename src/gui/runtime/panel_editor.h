@@ -17,9 +17,13 @@ void pen_tablet_init(Pen_Tablet_State& state);
 void pen_tablet_poll(Pen_Tablet_State& state, const Frame_Input& in);
 void pen_tablet_cleanup(Pen_Tablet_State& state);
 
-// Opens the editor on the panel's image; false (editor closed) when the image
-// is not available.
-bool editor_open(GUI_App_State& app, std::string_view panel_id);
+// Opens the editor on the panel's image, read through the same check and
+// pixel bound as the window's textures; false (editor closed) when the
+// image is not available, with why in *why when asked: "its image is still
+// downloading", "download of <url> failed: <reason>", "<path>: <reason of
+// the check>", "<path>: the image does not decode"; empty when the panel
+// has no image.
+bool editor_open(GUI_App_State& app, std::string_view panel_id, std::string* why = nullptr);
 // Closes the editor and releases what it holds; nothing when it is closed.
 void editor_close(GUI_App_State& app);
 // Saves the edit as a new image beside the project file and points the

@@ -11,6 +11,7 @@
 #include "gui/actions/session_helpers.h"
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
+#include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "platform/close_requests.h"
 #include "platform/platform.h"
@@ -113,6 +114,8 @@ void refill_autosave_field(GUI_App_State& app, std::int64_t autosave_secs) {
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
     frame_arena().clear();
     begin_panel_texture_frame(app.panel_textures);
+    // Web images downloaded since the last frame are drawn from this one on.
+    app.images_arrived += collect_image_fetches().size();
     Frame_Step step;
     Frame_Values& fv = step.values;
 
@@ -198,6 +201,11 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     // The selected field takes this frame's typing where this frame's layout
     // shows it, when it had the keyboard as the frame began.
     if (fv.field_has_keyboard) edit_selected_field(app, in);
+    // A panel image that did not load (here, or while the last frame drew
+    // the page wireframe) is said once on the status line.
+    for (const std::string& report : take_panel_image_reports(app.panel_textures)) {
+        push_status(app.status_msg, app.action_log, report);
+    }
     // A termination ends the session at once; the user's own wish to leave
     // was asked about by the keys when there was unsaved work.
     step.end_session = in.close_requested || std::exchange(app.session_end_requested, false);
@@ -289,6 +297,8 @@ App_Error run_gui_app(Comic_State& state) {
     gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
 
     GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
+    // A finished background download wakes an idling frame loop at once.
+    set_image_fetch_wake(wake_frame_wait);
     const bool has_editor = build_profile().panel_editor;
     if (has_editor) pen_tablet_init(app.pen);
     Element_Box_Dump box_dump = element_box_dump_from_environment();
@@ -316,6 +326,9 @@ App_Error run_gui_app(Comic_State& state) {
         pen_tablet_cleanup(app.pen);
         editor_close(app);
     }
+    // Downloads still running end now, their curls with them.
+    set_image_fetch_wake(nullptr);
+    stop_image_downloads();
     unload_panel_textures(app.panel_textures);
     app.status_msg.clear();
     action_log_dispose(app.action_log);

@@ -1,6 +1,7 @@
 // The Panels screen's card of one panel: where it sits, its image state and
 // shot, its description (a text field while it is edited), the characters
-// present, the actions and, once loaded, the image itself.
+// present, the actions and, once loaded, the image itself (until then, that
+// it is loading or why it is not shown).
 
 #include <cfloat>
 
@@ -103,7 +104,16 @@ void declare_image(GUI_App_State& app, const Panel& panel, const Panel_Image& im
     // Loaded on first sight, no larger than the box needs.
     const Texture2D* texture =
         panel_texture_for_box(app.panel_textures, panel.panel_id, image.url, {FLT_MAX, CARD_IMAGE_HEIGHT});
-    if (texture == nullptr) return;
+    if (texture == nullptr) {
+        // A web image still downloading, or why the image is not shown.
+        if (panel_image_loading(app.panel_textures, panel.panel_id)) {
+            clay_muted_text("Loading image...");
+        } else if (const std::string_view problem = panel_image_problem(app.panel_textures, panel.panel_id);
+                   !problem.empty()) {
+            clay_muted_text(frame_format("No image: %.*s", static_cast<int>(problem.size()), problem.data()));
+        }
+        return;
+    }
     // The element refers to the texture inside the cache, which keeps it
     // loaded at the same place until the frame is drawn.
     clay::Element img({.id = clay::make_id(panel_element_id("panel_card_img_%s", panel)),

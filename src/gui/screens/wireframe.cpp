@@ -74,8 +74,11 @@ void draw_cell(GUI_App_State& app, const Page_Layout_Panel& panel, Rectangle cel
     } else {
         DrawRectangleRounded(cell, CELL_ROUNDNESS, CELL_SEGMENTS, has_error ? PLACEHOLDER_ERROR : PLACEHOLDER);
         if (cw > 40 && ch > 30) {
-            DrawText(has_error ? "Error" : "No image", whole(cx + (cw - 52) * 0.5f), whole(cy + ch * 0.5f - 6),
-                     SMALL_TEXT, PLACEHOLDER_TEXT);
+            // A web image still downloading says so instead of "No image".
+            const char* text = has_error                                             ? "Error"
+                               : panel_image_loading(app.panel_textures, panel.panel_id) ? "Loading"
+                                                                                         : "No image";
+            DrawText(text, whole(cx + (cw - 52) * 0.5f), whole(cy + ch * 0.5f - 6), SMALL_TEXT, PLACEHOLDER_TEXT);
         }
     }
 

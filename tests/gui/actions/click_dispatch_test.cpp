@@ -371,8 +371,10 @@ TEST_F(Click_Dispatch, PanelCardActsOnThePanelTheViewShows) {
 
     bench.click("btn_panel_regenerate");
     EXPECT_EQ(app.status_msg, "FAL_API_KEY is missing");
+    // The web image is downloaded in the background: until it is there
+    // the editor says why it cannot open.
     bench.click("btn_panel_draw");
-    EXPECT_EQ(app.status_msg, "Cannot open editor: image not available");
+    EXPECT_EQ(app.status_msg, "Cannot open editor: image not available for panel p3: its image is still downloading");
 }
 
 TEST_F(Click_Dispatch, LayoutScreenRowsRegenerationAndWireframe) {

@@ -32,6 +32,18 @@ using test::write_file;
 // Image bytes (as the download check reads them) with a tag to tell them apart.
 std::string image_with(const std::string& tag) { return test::png_bytes() + tag; }
 
+// The URL's local file once the download it starts has finished ("" when
+// there is none), as the frame loop sees it a frame later.
+std::string resolve_now(std::string_view url) {
+    Image_Path where = find_image_path(url);
+    if (where.state == Image_Path_State::Fetching) {
+        wait_for_image_fetches();
+        collect_image_fetches();
+        where = find_image_path(url);
+    }
+    return where.state == Image_Path_State::Ready ? where.path : "";
+}
+
 TEST(String_Pool, CopiesOnceAndByteForByte) {
     EXPECT_TRUE(pool_clone("").empty());
 
@@ -86,7 +98,7 @@ TEST_F(Image_Paths_Test, LocalUrlsAndPaths) {
         {"\x01" "bad.png", ""},
         {"\xc3\xa9.png", ""},  // first byte not printable ASCII
     };
-    for (const auto& [url, path] : cases) EXPECT_EQ(resolve_image_path(url), path) << url;
+    for (const auto& [url, path] : cases) EXPECT_EQ(resolve_now(url), path) << url;
     EXPECT_FALSE(file_exists("assets"));  // nothing downloaded, no folder made
 }
 
@@ -102,12 +114,12 @@ TEST_F(Image_Paths_Test, AProjectsRelativeImageIsFoundInTheWorkingFolderToo) {
     Result<Comic_State> loaded = load_project("out/p.comic.json");
     ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
     const std::string url = loaded.value.panel_images["p1"].url;
-    EXPECT_EQ(resolve_image_path(url), "out/assets/e.png");  // neither has it yet
+    EXPECT_EQ(resolve_now(url), "out/assets/e.png");  // neither has it yet
     write_file("assets/e.png", "working");
-    EXPECT_EQ(resolve_image_path(url), "./assets/e.png");
+    EXPECT_EQ(resolve_now(url), "./assets/e.png");
     std::filesystem::create_directories("out/assets");
     write_file("out/assets/e.png", "beside");
-    EXPECT_EQ(resolve_image_path(url), "out/assets/e.png");
+    EXPECT_EQ(resolve_now(url), "out/assets/e.png");
 }
 
 TEST_F(Image_Paths_Test, FileNamesHashTheWholeUrlAndKeepItsExtension) {
@@ -129,8 +141,8 @@ TEST_F(Image_Paths_Test, OneDownloadPerUrlAndUrlsWithOneFileNameStayApart) {
     const std::string first = server.base_url() + "/one/img.png?token=a";
     const std::string second = server.base_url() + "/two/img.png?token=a";
 
-    const std::string path1 = resolve_image_path(first);
-    const std::string path2 = resolve_image_path(second);
+    const std::string path1 = resolve_now(first);
+    const std::string path2 = resolve_now(second);
     ASSERT_FALSE(path1.empty());
     ASSERT_FALSE(path2.empty());
     EXPECT_NE(path1, path2);
@@ -138,7 +150,7 @@ TEST_F(Image_Paths_Test, OneDownloadPerUrlAndUrlsWithOneFileNameStayApart) {
     EXPECT_EQ(read_file(path1), image_with("/one/img.png?token=a"));
     EXPECT_EQ(read_file(path2), image_with("/two/img.png?token=a"));
 
-    EXPECT_EQ(resolve_image_path(first), path1);
+    EXPECT_EQ(resolve_now(first), path1);
     EXPECT_EQ(server.requests().size(), 2u);  // the second resolve of each URL asks nobody
 
     // Only the two images are in the folder: no temporary file is left.
@@ -152,12 +164,12 @@ TEST_F(Image_Paths_Test, AFileFromAnEarlierRunIsReusedWithoutDownloadingWhenItIs
     const std::string url = server.base_url() + "/cached.png";
     std::filesystem::create_directories("assets");
     write_file("assets/" + download_file_name(url), image_with("old"));
-    EXPECT_EQ(read_file(resolve_image_path(url)), image_with("old"));
+    EXPECT_EQ(read_file(resolve_now(url)), image_with("old"));
     EXPECT_TRUE(server.requests().empty());
 
     const std::string other = server.base_url() + "/planted.png";
     write_file("assets/" + download_file_name(other), test::PRIVATE_TEXT);
-    EXPECT_EQ(read_file(resolve_image_path(other)), image_with("new"));
+    EXPECT_EQ(read_file(resolve_now(other)), image_with("new"));
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -173,7 +185,7 @@ TEST_F(Image_Paths_Test, TheDownloadFolderStaysWithinItsLimitLeastRecentlyUsedFi
         if (r.target == "/text.png") return Http_Reply{.status = 200, .body = test::PRIVATE_TEXT};
         return Http_Reply{.status = 200, .body = image_with(std::string(1000 - test::png_bytes().size(), 'x'))};
     });
-    EXPECT_EQ(resolve_image_path(server.base_url() + "/text.png"), "");
+    EXPECT_EQ(resolve_now(server.base_url() + "/text.png"), "");
     EXPECT_TRUE(folder_entries("assets").empty());
 
     namespace fs = std::filesystem;
@@ -189,11 +201,11 @@ TEST_F(Image_Paths_Test, TheDownloadFolderStaysWithinItsLimitLeastRecentlyUsedFi
     const std::string a = server.base_url() + "/a.png";
     const std::string b = server.base_url() + "/b.png";
     const std::string c = server.base_url() + "/c.png";
-    const std::string path_a = resolve_image_path(a);
-    const std::string path_b = resolve_image_path(b);
+    const std::string path_a = resolve_now(a);
+    const std::string path_b = resolve_now(b);
     age(path_a, 30);
     age(path_b, 20);
-    const std::string path_c = resolve_image_path(c);
+    const std::string path_c = resolve_now(c);
     ASSERT_FALSE(path_c.empty());
     EXPECT_FALSE(file_exists(path_a));
     EXPECT_TRUE(file_exists(path_b));
@@ -202,7 +214,7 @@ TEST_F(Image_Paths_Test, TheDownloadFolderStaysWithinItsLimitLeastRecentlyUsedFi
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(folder_entries("assets"), kept);
 
-    EXPECT_EQ(resolve_image_path(a), path_a);  // fetched again; now b is the oldest
+    EXPECT_EQ(resolve_now(a), path_a);  // fetched again; now b is the oldest
     EXPECT_FALSE(file_exists(path_b));
     EXPECT_EQ(server.requests().size(), 5u);
 }
@@ -212,9 +224,9 @@ TEST_F(Image_Paths_Test, AnHttpErrorLeavesNoFileAndIsRemembered) {
         return Http_Reply{.status = 404, .body = "<html>not found</html>", .content_type = "text/html"};
     });
     const std::string url = server.base_url() + "/missing.png";
-    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(resolve_now(url), "");
     EXPECT_TRUE(folder_entries("assets").empty());
-    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(resolve_now(url), "");
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -222,8 +234,8 @@ TEST_F(Image_Paths_Test, CurlFetchesOnlyWebUrlsAndAFailureIsNotRetried) {
     test::Fake_Curl curl;
     curl.answer("", "curl: (6) Could not resolve host", 6);
     const std::string url = "https://images.example/p1.png";
-    EXPECT_EQ(resolve_image_path(url), "");
-    EXPECT_EQ(resolve_image_path(url), "");
+    EXPECT_EQ(resolve_now(url), "");
+    EXPECT_EQ(resolve_now(url), "");
     EXPECT_EQ(curl.runs(), 1);
 
     const std::vector<std::string> argv = curl.argv();
@@ -249,8 +261,8 @@ protected:
 };
 
 TEST_F(Texture_Cache_Test, LoadsOncePerPanelAndKeepsTheEntry) {
-    write_file("a.png", "IMG a");
-    write_file("b.png", "IMG b");
+    write_file("a.png", test::png_header(8, 8) + "a");
+    write_file("b.png", test::png_header(8, 8) + "b");
     const Panel_Texture_Result first = load_panel_texture(cache, "p1", "file://a.png");
     ASSERT_TRUE(first.ok);
     EXPECT_NE(first.texture.id, 0u);
@@ -272,13 +284,13 @@ TEST_F(Texture_Cache_Test, LoadsOncePerPanelAndKeepsTheEntry) {
 }
 
 TEST_F(Texture_Cache_Test, AFileThatDoesNotLoadIsRememberedUntilItsUrlChangesOrItIsEvicted) {
-    write_file("broken.png", "not an image");
-    write_file("good.png", "IMG good");
+    write_file("broken.png", test::png_header(8, 8) + "BROKEN");
+    write_file("good.png", test::png_header(8, 8));
     for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(load_panel_texture(cache, "p1", "broken.png").ok);
     EXPECT_EQ(platform.state().loads.size(), 1u);
     EXPECT_TRUE(cache.textures.empty());
 
-    write_file("broken.png", "IMG repaired");
+    write_file("broken.png", test::png_header(8, 8));
     evict_panel_texture(cache, "p1");
     EXPECT_TRUE(load_panel_texture(cache, "p1", "broken.png").ok);
 
@@ -286,23 +298,47 @@ TEST_F(Texture_Cache_Test, AFileThatDoesNotLoadIsRememberedUntilItsUrlChangesOrI
     EXPECT_TRUE(load_panel_texture(cache, "p2", "good.png").ok);  // a new URL is tried at once
 }
 
-TEST_F(Texture_Cache_Test, AFailedDownloadGivesNoTexture) {
+TEST_F(Texture_Cache_Test, AFailedDownloadGivesNoTextureAndSaysWhyNamingThePanelAndTheUrl) {
     Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 404, .body = "no"}; });
-    EXPECT_FALSE(load_panel_texture(cache, "p1", server.base_url() + "/p1.png").ok);
+    const std::string url = server.base_url() + "/p1.png";
+    EXPECT_FALSE(load_panel_texture(cache, "p1", url).ok);
+    EXPECT_TRUE(panel_image_loading(cache, "p1"));
+    wait_for_image_fetches();
+    collect_image_fetches();
+    EXPECT_FALSE(load_panel_texture(cache, "p1", url).ok);
+    EXPECT_FALSE(panel_image_loading(cache, "p1"));
     EXPECT_TRUE(cache.textures.empty());
     EXPECT_TRUE(platform.state().loads.empty());
+    const std::vector<std::string> reports = take_panel_image_reports(cache);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].starts_with("Panel p1 image failed to load: download of " + url + " failed: ")) << reports[0];
+    EXPECT_EQ(std::string(panel_image_problem(cache, "p1")), reports[0].substr(31));
+    // Said once: later frames neither try again nor say it again.
+    EXPECT_FALSE(load_panel_texture(cache, "p1", url).ok);
+    EXPECT_TRUE(take_panel_image_reports(cache).empty());
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST_F(Texture_Cache_Test, ADownloadedImageBecomesATexture) {
-    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("remote")}; });
-    const Panel_Texture_Result loaded = load_panel_texture(cache, "p1", server.base_url() + "/p1.png");
+TEST_F(Texture_Cache_Test, ADownloadedImageBecomesATextureOnceTheBackgroundFetchIsTakenIn) {
+    const std::string body = test::png_header(640, 480) + "remote";
+    Local_Http_Server server([&](const Http_Request&) { return Http_Reply{.status = 200, .body = body}; });
+    const std::string url = server.base_url() + "/p1.png";
+    EXPECT_FALSE(load_panel_texture(cache, "p1", url).ok);
+    EXPECT_TRUE(panel_image_loading(cache, "p1"));
+    wait_for_image_fetches();
+    // Finished, but not yet taken in by the frame loop: still loading.
+    EXPECT_FALSE(load_panel_texture(cache, "p1", url).ok);
+    EXPECT_EQ(collect_image_fetches().size(), 1u);
+    const Panel_Texture_Result loaded = load_panel_texture(cache, "p1", url);
     EXPECT_TRUE(loaded.ok);
+    EXPECT_FALSE(panel_image_loading(cache, "p1"));
     ASSERT_EQ(platform.state().loads.size(), 1u);
-    EXPECT_EQ(read_file(platform.state().loads[0]), image_with("remote"));
+    EXPECT_EQ(read_file(platform.state().loads[0]), body);
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(Texture_Cache_Test, ClearAndUnloadReleaseEveryTexture) {
-    write_file("a.png", "IMG");
+    write_file("a.png", test::png_header(8, 8));
     load_panel_texture(cache, "p1", "a.png");
     load_panel_texture(cache, "p2", "a.png");
     clear_panel_textures(cache);
@@ -337,7 +373,7 @@ TEST(Texture_Size_Test, TheFittedSizeWithItsMarginNeverAboveTheImage) {
 }
 
 TEST_F(Texture_Cache_Test, ATextureIsMadeForItsBoxAndAnewOnlyWhenALargerBoxNeedsMore) {
-    write_file("p.png", "IMG 1024x1024");
+    write_file("p.png", test::png_header(1024, 1024));
     const Texture2D* card = panel_texture_for_box(cache, "p1", "p.png", {FLT_MAX, 160});
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->width, 200);
@@ -362,7 +398,7 @@ TEST_F(Texture_Cache_Test, ATextureIsMadeForItsBoxAndAnewOnlyWhenALargerBoxNeeds
 }
 
 TEST_F(Texture_Cache_Test, PastItsLimitTheCacheLetsGoOfTheTexturesDrawnLeastRecently) {
-    write_file("p.png", "IMG 100x100");  // 40,000 bytes at full size
+    write_file("p.png", test::png_header(100, 100));  // 40,000 bytes at full size
     cache.byte_limit = 100000;           // room for two
     const auto draw = [&](const char* id) { return panel_texture_for_box(cache, id, "p.png", {}); };
     begin_panel_texture_frame(cache);

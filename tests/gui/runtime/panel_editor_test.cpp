@@ -4,6 +4,8 @@
 
 #include "gui/runtime/panel_editor.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 
@@ -16,6 +18,7 @@
 #include "gui/app_state.h"
 #include "gui/images/image_paths.h"
 #include "shared/file_names.h"
+#include "support/hostile_services.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -92,6 +95,40 @@ TEST_F(Panel_Editor_Test, OpenNeedsALoadableImage) {
     // A failed open closes the editor that was open.
     EXPECT_FALSE(editor_open(app, "broken"));
     EXPECT_FALSE(app.editor.active);
+}
+
+// The editor reads its image through the window's check and pixel bound:
+// a PNG named .txt opens (its bytes decide), a pipe, a huge image or a
+// download that failed is refused with the reason, before anything is
+// decoded or anything blocks.
+TEST_F(Panel_Editor_Test, OpenTakesTheImageThroughTheWindowsCheckAndSaysWhyNot) {
+    write_file("in/photo.txt", encode_png(known_image()));
+    write_file("in/huge.png", test::png_header(16000, 16000) + std::string(64, '\0'));
+    ::mkfifo("in/pipe.png", 0600);
+    panel("named-txt").url = "file://./in/photo.txt";
+    panel("huge").url = "file://./in/huge.png";
+    panel("pipe").url = "./in/pipe.png";
+    struct Case {
+        const char* id;
+        bool opens;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"named-txt", true, ""},
+        {"huge", false, "./in/huge.png: 16000 x 16000 pixels, more than the 16777216 (4096 x 4096) the window shows"},
+        {"pipe", false, "./in/pipe.png: not a regular file"},
+        {"broken", false, "./in/broken.png: not a PNG, JPEG or WebP image"},
+        {"gone", false, "./in/missing.png: No such file or directory"},
+        {"nope", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string why = "unchanged";
+        EXPECT_EQ(editor_open(app, c.id, &why), c.opens) << c.id;
+        EXPECT_EQ(app.editor.active, c.opens) << c.id;
+        if (!c.opens) {
+            EXPECT_EQ(why, c.why) << c.id;
+        }
+    }
 }
 
 // The only file in folder (there must be exactly one).

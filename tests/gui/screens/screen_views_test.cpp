@@ -10,8 +10,10 @@
 
 #include "../fake_platform.h"
 #include "gui/images/string_pool.h"
+#include "gui/images/texture_cache.h"
 #include "gui/theme/theme.h"
 #include "screen_states.h"
+#include "support/hostile_services.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -366,14 +368,14 @@ TEST(PanelsScreen, ShotLabelsAndEmptyState) {
 TEST(PanelsScreen, ImageLoadedOnceIntoTheCacheAndThePoolStaysPut) {
     test::Temp_Dir dir;
     const std::string image = dir.file("p1.png");
-    test::write_file(image, "IMG");
+    test::write_file(image, test::png_header(1024, 1024));
     Comic_State state = test::script_only();
     state.panel_images["p1"] = Panel_Image{.url = "file://" + image};
     state.panel_images["p2"] = Panel_Image{.url = "file://" + dir.file("broken.png")};
     Screen_Frames g(state, App_Screen::Panels);
     test::Scoped_Fake_Platform platform;
     platform.state().now = 200.0;
-    test::write_file(dir.file("broken.png"), "not an image");
+    test::write_file(dir.file("broken.png"), test::png_header(8, 8) + "BROKEN");
 
     g.frame();
     const test::Layout_Frames& f = g.layout;
@@ -391,13 +393,21 @@ TEST(PanelsScreen, ImageLoadedOnceIntoTheCacheAndThePoolStaysPut) {
     EXPECT_EQ(platform.state().loads, std::vector<std::string>{image});
     EXPECT_EQ(pool_bytes_used(), pool);
 
-    // A broken image shows no image element but keeps its "ready" badge.
+    // A broken image shows no image element but keeps its "ready" badge;
+    // the card and the status line say why, once.
     g.app.summary_opts.panel_cursor = 1;
     g.frame(30);
     EXPECT_FALSE(f.has("panel_card_img_p2"));
     EXPECT_EQ(f.texts("panel_card_badges_p2"), (std::vector<std::string>{"ready", "Establishing"}));
+    EXPECT_EQ(std::string(panel_image_problem(g.app.panel_textures, "p2")),
+              dir.file("broken.png") + ": the image does not decode");
+    bool says_no_image = false;  // the reason wraps onto the lines after
+    for (const clay::Render_Command& c : f.commands()) {
+        says_no_image |= c.type == clay::Render_Command_Type::Text && c.data.text.text.starts_with("No image:");
+    }
+    EXPECT_TRUE(says_no_image);
     EXPECT_EQ(platform.state().loads.size(), 2u);
-    EXPECT_EQ(pool_bytes_used() - pool, dir.file("broken.png").size() + 8);  // "file://" and its zero byte
+    EXPECT_EQ(pool_bytes_used(), pool);  // local files are read by their path, never pooled
 }
 
 TEST(ExportScreen, ReadinessFormatAndPages) {

@@ -1,0 +1,49 @@
+#pragma once
+// A panel image file as the window and the panel editor read it: through the
+// same check as the export (a regular file, opened without blocking, within
+// the size limit, a PNG, JPEG or WebP image by its bytes, whatever its name),
+// read whole into memory, and its pixel count taken from the header before
+// anything is decoded. A named pipe, a device, a huge or sparse file, or an
+// image of more pixels than the window shows is refused with the reason.
+
+#include <cstdint>
+#include <string>
+
+#include "shared/image_file.h"
+
+namespace inkloom {
+
+// The most pixels a panel image may have to be shown or edited in the
+// window: 4096 x 4096. Decoding one takes at most 64 MB of pixels (twice
+// that while the decoder works), so a window with an image at the bound,
+// or the editor on one, stays within a few hundred megabytes.
+inline constexpr std::uint64_t PANEL_IMAGE_MAX_PIXELS = std::uint64_t{4096} * 4096;
+
+// The checked bytes of one image file.
+struct Panel_Image_File {
+    std::string path;   // as it was read (for messages)
+    std::string bytes;  // the whole file
+    Image_Kind kind = Image_Kind::Png;
+    std::uint32_t width = 0;  // as the header says
+    std::uint32_t height = 0;
+};
+
+struct Read_Panel_Image {
+    Panel_Image_File image;
+    // Empty when the image may be decoded; else why not: a reason of the
+    // file check ("not a regular file", "larger than the 64 MB limit",
+    // "not a PNG, JPEG or WebP image", the system's text), "cannot read it:
+    // %v", "no image size in its header", or "16000 x 16000 pixels, more than
+    // the 16777216 (4096 x 4096) the window shows".
+    std::string problem;
+};
+
+// Reads the image file at path when it passes the check, max_bytes and
+// max_pixels the limits.
+Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t max_bytes,
+                                       std::uint64_t max_pixels = PANEL_IMAGE_MAX_PIXELS);
+
+// The file extension raylib's decoder takes for the kind: ".png", ".jpg", ".webp".
+const char* image_kind_extension(Image_Kind kind);
+
+}  // namespace inkloom
