@@ -83,7 +83,7 @@ TEST_F(Click_Dispatch, FieldsAndFormats) {
     bench.click("btn_cbz");
     EXPECT_EQ(app.export_format, Export_Format::CBZ);
     EXPECT_EQ(app.status_msg, "Export format: CBZ (./gui_export.cbz)");
-    EXPECT_TRUE(app.is_dirty);
+    EXPECT_FALSE(app.is_dirty) << "the project file keeps neither the window's format nor its export path";
     bench.click("btn_png");
     EXPECT_EQ(app.export_path, "./gui_export.zip");
     bench.click("btn_pdf");
@@ -132,10 +132,11 @@ TEST_F(Click_Dispatch, ActionButtons) {
          [](auto& a) { EXPECT_EQ(a.pending_confirm, Pending_Confirm_Action::Reset_Project); }},
         {"btn_new", nothing, "Reset project", [](auto& a) { EXPECT_EQ(a.controller.state.story_idea, ""); }},
         {"btn_autosave_toggle", nothing, "Autosave: no", [](auto& a) { EXPECT_FALSE(a.autosave_enabled); }},
+        // The project file keeps the mode: a switch is a change, the same mode none.
         {"btn_mode_pro", nothing, "Mode: Professional",
          [](auto& a) {
              EXPECT_EQ(a.controller.state.user_mode, User_Mode::Professional);
-             EXPECT_FALSE(a.is_dirty);
+             EXPECT_TRUE(a.is_dirty);
          }},
         {"btn_mode_casual", nothing, "Mode: Casual", [](auto& a) { EXPECT_FALSE(a.is_dirty); }},
         {"btn_genre_slice-of-life", nothing, "Genre: slice-of-life",
