@@ -50,6 +50,9 @@ std::string free_or_same_file(const std::string& folder, const std::string& name
     return "";
 }
 
+// The commit's failure with its reason, as a project save reports one.
+std::string failed_to_save(const std::string& reason) { return "Failed to save edited image: " + reason; }
+
 }  // namespace
 
 std::string edited_image_folder(std::string_view project_file) {
@@ -145,14 +148,16 @@ Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& s
     // image and adjustments as they were and a second try applies them once.
     const Rgba_Image composed = editor_composed_image(ed);
     const std::string png = encode_png(composed);
-    if (png.empty()) return {"Failed to save edited image"};
+    if (png.empty()) return {failed_to_save("the image could not be encoded as PNG")};
     const std::string folder = edited_image_folder(project_file);
-    make_folders(folder);  // a failure shows in the write
+    const std::string no_folder = make_folders(folder);
+    if (!no_folder.empty()) return {failed_to_save(folder + ": " + no_folder)};
     const std::string path = free_or_same_file(folder, edited_image_name(project_file, ed.panel_id, composed), png);
-    if (path.empty()) return {"Failed to save edited image"};
+    if (path.empty()) return {failed_to_save("every name for it in " + folder + " holds another image")};
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !write_file_replacing(path, png, ed.save_write_step).empty()) {
-        return {"Failed to save edited image"};
+    if (!std::filesystem::exists(path, ec)) {
+        const std::string not_written = write_file_replacing(path, png, ed.save_write_step);
+        if (!not_written.empty()) return {failed_to_save(not_written)};
     }
 
     // Only now, with the file in place, does the panel point at it.

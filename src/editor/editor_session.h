@@ -55,7 +55,8 @@ Rgba_Image editor_display_image(const Panel_Editor_State& ed);
 // points the panel's image at "file://<path>". A file that is there already
 // is never replaced: one with the same bytes is used as it is, otherwise a
 // "-2", "-3", ... name is taken. The editor stays open and unchanged when
-// the file cannot be written; on success it is closed. Without edits nothing
+// the file cannot be written ("Failed to save edited image: <reason>", e.g.
+// "No space left on device"); on success it is closed. Without edits nothing
 // is written, the panel keeps its image, and the editor closes with "No
 // changes to commit". Dropping the panel's cached texture and marking the
 // project dirty are the caller's (editor_commit).

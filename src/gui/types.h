@@ -28,6 +28,7 @@ enum class Pending_Confirm_Action : std::int64_t {
     Open_Project = 2,
     Overwrite_Project = 3,  // Save over a project file that changed on disk or is another file
     Leave_Session = 4,  // ending the window session with unsaved work
+    Discard_Edit = 5,   // dropping the open panel editor's strokes and adjustments
 };
 
 // Which overlay was shown last, and the question of a confirmation dialog:

@@ -142,7 +142,8 @@ bool file_matches_stamp(const std::string& path, const File_Stamp& stamp) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<std::int64_t>(st.st_size) != stamp.size) return false;
-    if (mtime_ns_of(st) == stamp.mtime_ns) return true;
+    // Size and time alone miss a rewrite of the same length whose time was
+    // put back: the bytes decide (project files are small).
     std::string bytes;
     return read_whole_file(path, bytes).empty() && fnv1a64(bytes) == stamp.hash;
 }

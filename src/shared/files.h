@@ -16,8 +16,9 @@ bool write_all(int fd, std::string_view data);
 
 // What a file held when this program last wrote or read it: its size, its
 // modification time and a hash of its bytes. A file still matches its stamp
-// while size and time are unchanged, or, when they changed, while its bytes
-// hash the same (it was touched or rewritten with the same content).
+// while it has the same size and its bytes hash the same, whatever its time
+// (a touch keeps it the same file; a rewrite of the same length with its
+// time put back does not).
 struct File_Stamp {
     bool known = false;
     std::int64_t size = 0;

@@ -105,6 +105,9 @@ TEST(Editor_Window, DISABLED_WindowSession) {
     Comic_State state;
     state.panel_images["p1"] = Panel_Image{.url = "file://./in/p1.png", .width = IMAGE_W, .height = IMAGE_H};
     GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
+    // The status line is checked after the commit: no autosave may replace it
+    // on a machine slow enough for the interval to pass meanwhile.
+    app.autosave_enabled = false;
     pen_tablet_init(app.pen);
     ASSERT_TRUE(editor_open(app, "p1"));
 

@@ -157,11 +157,18 @@ TEST(FileStamp, TellsAChangedFile) {
     EXPECT_EQ(bytes, "abcd");
     EXPECT_EQ(read.hash, written.hash);
     EXPECT_EQ(read.mtime_ns, written.mtime_ns);
+    const auto stamped_time = std::filesystem::last_write_time(path);
 
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
     EXPECT_TRUE(file_matches_stamp(path, written));
     write_file(path, "abce");
     EXPECT_FALSE(file_matches_stamp(path, written));
+    // The same length with the time put back is still another file.
+    std::filesystem::last_write_time(path, stamped_time);
+    EXPECT_FALSE(file_matches_stamp(path, written));
+    write_file(path, "abcd");
+    std::filesystem::last_write_time(path, stamped_time);
+    EXPECT_TRUE(file_matches_stamp(path, written));
     std::filesystem::remove(path);
     EXPECT_FALSE(file_matches_stamp(path, written));
     EXPECT_FALSE(file_matches_stamp(path, File_Stamp{}));

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "gui/actions/bubble_actions.h"
 #include "gui/actions/pipeline_actions.h"
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
+#include "gui/actions/unsaved_work.h"
 #include "gui/images/texture_cache.h"
 #include "gui/runtime/panel_editor.h"
 
@@ -78,7 +80,31 @@ void close_open_edits(GUI_App_State& app) {
     close_description_edits(app);
 }
 
+std::string write_bubble_edit(GUI_App_State& app) {
+    const Bubble_Edit_Target target = app.editing_bubble;
+    const auto list = app.controller.state.speech_bubbles.find(target.panel_id);
+    if (app.bubble_edit_text.empty() || list == app.controller.state.speech_bubbles.end() ||
+        target.bubble_idx < 0 || target.bubble_idx >= static_cast<std::int64_t>(list->second.size())) {
+        return "";
+    }
+    const Bubble_Type type = list->second[static_cast<std::size_t>(target.bubble_idx)].type;
+    return action_update_bubble(app.controller, target.panel_id, target.bubble_idx, type, app.bubble_edit_text,
+                                &app.is_dirty);
+}
+
+std::string write_pending_bubble_text(GUI_App_State& app) {
+    return bubble_text_pending(app) ? write_bubble_edit(app) : std::string();
+}
+
+std::string leave_bubble_edit(GUI_App_State& app) {
+    std::string text = write_pending_bubble_text(app);
+    close_bubble_edit(app);
+    return text;
+}
+
 std::string save_app_project(GUI_App_State& app) {
+    // Text typed for a bubble goes into it first, as its Save button would.
+    write_pending_bubble_text(app);
     return save_project_or_ask(app.project_path, app.controller.state, app.is_dirty, app.last_autosave_at,
                                app.last_save_at, app.project_files, app.show_confirm_overlay,
                                app.show_help_overlay, app.pending_confirm);
@@ -106,6 +132,11 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
         app.session_end_requested = true;
         return "Leaving without saving";
     }
+    if (action == Pending_Confirm_Action::Discard_Edit) {
+        editor_close(app);
+        return "Edit cancelled";
+    }
+    if (action == Pending_Confirm_Action::Overwrite_Project) write_pending_bubble_text(app);
     bool replaced = false;
     std::string text = resolve_confirm_action_with_message(action, app.controller, app.project_path,
                                                            app.export_path, app.export_format, app.is_dirty,
@@ -118,8 +149,19 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
 std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action) {
     const char* prompt = action == Pending_Confirm_Action::Open_Project    ? "Confirm open?"
                          : action == Pending_Confirm_Action::Leave_Session ? "Confirm quit?"
+                         : action == Pending_Confirm_Action::Discard_Edit  ? "Confirm cancel edit?"
                                                                            : "Confirm reset?";
     return request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action, prompt);
+}
+
+std::string autosave_app_project(GUI_App_State& app, bool path_field_has_keyboard) {
+    if (bubble_text_pending(app) && autosave_due(app.autosave_enabled, true, app.last_autosave_at,
+                                                 app.autosave_interval_s, path_field_has_keyboard)) {
+        write_pending_bubble_text(app);
+    }
+    return autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled, app.is_dirty,
+                                      app.last_autosave_at, app.last_save_at, app.autosave_interval_s,
+                                      app.project_files, path_field_has_keyboard);
 }
 
 std::string generate_app_script(GUI_App_State& app, std::int64_t pages) {

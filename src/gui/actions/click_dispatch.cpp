@@ -85,6 +85,9 @@ struct Dispatch {
     bool clicked(std::string_view label, std::uint32_t index = 0) const { return inkloom::clicked(in, label, index); }
     void push(std::string_view text) { push_status(app.status_msg, app.action_log, text); }
     void push_dirty(std::string_view text) { push_dirty_status(app.is_dirty, app.status_msg, app.action_log, text); }
+    void push_dirty_if_nonempty(std::string_view text) {
+        if (!text.empty()) push_dirty(text);
+    }
     Comic_State& state() { return app.controller.state; }
     bool on(App_Screen screen) const { return app.controller.active_screen == screen; }
 };
@@ -118,14 +121,29 @@ void handle_field_clicks(Dispatch& d) {
     }
 }
 
+// The window's export format and path are its own, not kept in the project
+// file: choosing a format leaves the project as it was.
+std::string choose_export_format(GUI_App_State& app, Export_Format format) {
+    bool window_only = false;
+    return set_export_format_with_message(app.export_format, app.export_path, format, window_only);
+}
+
 void handle_format_clicks(Dispatch& d) {
     const std::array<std::pair<const char*, Export_Format>, 3> formats{
         {{"btn_pdf", Export_Format::PDF}, {"btn_png", Export_Format::PNG}, {"btn_cbz", Export_Format::CBZ}}};
     for (const auto& [id, format] : formats) {
-        if (d.clicked(id)) {
-            d.push(set_export_format_with_message(d.app.export_format, d.app.export_path, format, d.app.is_dirty));
-        }
+        if (d.clicked(id)) d.push(choose_export_format(d.app, format));
     }
+}
+
+// Casual or Professional: the project file keeps the mode, so a switch is a change.
+void choose_user_mode(Dispatch& d, User_Mode mode, std::string_view status) {
+    if (d.state().user_mode == mode) {
+        d.push(status);
+        return;
+    }
+    d.state().user_mode = mode;
+    d.push_dirty(status);
 }
 
 // A chip that stores its word in one of the project's texts.
@@ -172,7 +190,7 @@ void handle_action_clicks(Dispatch& d) {
     // The Export screen's buttons write the format they name: each sets it first.
     for (const auto& [id, format] : EXPORT_BUTTONS) {
         if (!d.clicked(id)) continue;
-        d.push(set_export_format_with_message(app.export_format, app.export_path, format, app.is_dirty));
+        d.push(choose_export_format(app, format));
         d.push(run_app_export(app, fv.can_export));
     }
     if (d.clicked("btn_next")) d.push(run_app_next(app, fv.pages_count));
@@ -182,14 +200,8 @@ void handle_action_clicks(Dispatch& d) {
         d.push(unguarded() ? open_app_project(app) : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
     }
     if (d.clicked("btn_autosave_toggle")) d.push(toggle_autosave_with_message(app.autosave_enabled));
-    if (d.clicked("btn_mode_casual")) {
-        d.state().user_mode = User_Mode::Casual;
-        d.push("Mode: Casual");
-    }
-    if (d.clicked("btn_mode_pro")) {
-        d.state().user_mode = User_Mode::Professional;
-        d.push("Mode: Professional");
-    }
+    if (d.clicked("btn_mode_casual")) choose_user_mode(d, User_Mode::Casual, "Mode: Casual");
+    if (d.clicked("btn_mode_pro")) choose_user_mode(d, User_Mode::Professional, "Mode: Professional");
     handle_word_chips(d, "btn_genre_", GENRES, &Comic_State::story_genre, "Genre: ");
     handle_word_chips(d, "btn_style_", STYLES, &Comic_State::art_style, "Style: ");
     if (d.clicked("btn_char_gen_all")) {
@@ -269,10 +281,10 @@ void handle_workspace_nav(Dispatch& d) {
         for (const auto& [id, delta] :
              {std::pair{"btn_bubbles_prev_page", -1}, std::pair{"btn_bubbles_next_page", 1}}) {
             if (!d.clicked(id) || layouts <= 0) continue;
+            d.push_dirty_if_nonempty(leave_bubble_edit(app));
             opts.bubble_page_cursor = step_cursor(layouts, opts.bubble_page_cursor, delta);
             opts.bubble_panel_cursor = 0;
             opts.bubble_edit_cursor = 0;
-            close_bubble_edit(app);
         }
         for (const auto& [id, delta] :
              {std::pair{"btn_bubbles_prev_panel", -1}, std::pair{"btn_bubbles_next_panel", 1}}) {
@@ -281,9 +293,9 @@ void handle_workspace_nav(Dispatch& d) {
                 state.page_layouts[static_cast<std::size_t>(clamp_layout_cursor(layouts, opts.bubble_page_cursor))];
             const auto count = static_cast<std::int64_t>(page.panels.size());
             if (count <= 0) continue;
+            d.push_dirty_if_nonempty(leave_bubble_edit(app));
             opts.bubble_panel_cursor = step_cursor(count, opts.bubble_panel_cursor, delta);
             opts.bubble_edit_cursor = 0;
-            close_bubble_edit(app);
         }
     }
 }
@@ -424,13 +436,17 @@ const Speech_Bubble* bubble_at(const Comic_State& state, const std::string& pane
 
 // An open bubble text edit belongs to the bubble the editor showed when it
 // was opened. Once the editor shows another one (the page layouts were
-// replaced, a cursor moved), the edit is closed, so that its text never
-// lands on another bubble and the text box never shows it over another one.
-void close_stale_bubble_edit(GUI_App_State& app) {
+// replaced, a cursor moved), the typed text goes into its own bubble and the
+// edit is closed, so that its text never lands on another bubble and the
+// text box never shows it over another one.
+void close_stale_bubble_edit(Dispatch& d) {
+    GUI_App_State& app = d.app;
     const Bubble_Edit_Target& target = app.editing_bubble;
     if (target.panel_id.empty()) return;
     const Bubble_Selection sel = bubble_selection(app);
-    if (sel.count <= 0 || sel.panel_id != target.panel_id || sel.bubble != target.bubble_idx) close_bubble_edit(app);
+    if (sel.count <= 0 || sel.panel_id != target.panel_id || sel.bubble != target.bubble_idx) {
+        d.push_dirty_if_nonempty(leave_bubble_edit(app));
+    }
 }
 
 void handle_bubble_clicks(Dispatch& d) {
@@ -443,24 +459,25 @@ void handle_bubble_clicks(Dispatch& d) {
     // the pointer must not outlive a change of the list.
     const Page_Layout page = *sel.page;
     if (has_panel && d.clicked("btn_bubble_auto_place")) {
+        // The typed text goes into its bubble first; the new bubbles replace it.
+        if (app.editing_bubble.panel_id == sel.panel_id) d.push_dirty_if_nonempty(leave_bubble_edit(app));
         d.push_dirty(action_auto_place_bubbles_for_panel(app.controller, sel.panel_id, page));
-        if (app.editing_bubble.panel_id == sel.panel_id) close_bubble_edit(app);
     }
     if (has_panel && d.clicked("btn_bubble_add")) d.push_dirty(action_add_bubble(app.controller, sel.panel_id));
     sel = bubble_selection(app);
     if (has_panel && sel.count > 0 && d.clicked("field_bubble_text")) {
-        app.bubble_edit_text = bubble_at(d.state(), sel.panel_id, sel.bubble)->text;
-        app.editing_bubble = {sel.panel_id, sel.bubble};
+        // Back on the bubble whose text was typed: the typed text, not the bubble's.
+        const bool same_bubble =
+            app.editing_bubble.panel_id == sel.panel_id && app.editing_bubble.bubble_idx == sel.bubble;
+        if (!same_bubble) {
+            app.bubble_edit_text = bubble_at(d.state(), sel.panel_id, sel.bubble)->text;
+            app.editing_bubble = {sel.panel_id, sel.bubble};
+        }
         app.selected_field = BUBBLE_TEXT_FIELD;
     }
     if (d.clicked("btn_bubble_save_text")) {
         // The text goes to the bubble it was taken from, never to another one.
-        const Bubble_Edit_Target& target = app.editing_bubble;
-        const Speech_Bubble* bound = bubble_at(d.state(), target.panel_id, target.bubble_idx);
-        if (!app.bubble_edit_text.empty() && bound) {
-            d.push_dirty(action_update_bubble(app.controller, target.panel_id, target.bubble_idx, bound->type,
-                                              app.bubble_edit_text));
-        }
+        d.push_dirty_if_nonempty(write_bubble_edit(app));
         app.selected_field = 0;
     }
     if (!has_panel) return;
@@ -468,14 +485,17 @@ void handle_bubble_clicks(Dispatch& d) {
     const std::int64_t n = sel.count;
     for (std::int64_t i = 0; i < n; ++i) {
         if (d.clicked("bubble_row_" + std::to_string(i))) {
+            if (app.editing_bubble.panel_id == sel.panel_id && app.editing_bubble.bubble_idx != i) {
+                d.push_dirty_if_nonempty(leave_bubble_edit(app));
+            }
             opts.bubble_edit_cursor = i;
-            if (app.editing_bubble.panel_id == sel.panel_id && app.editing_bubble.bubble_idx != i) close_bubble_edit(app);
         }
         if (d.clicked("btn_bubble_delete_" + std::to_string(i))) {
+            // The typed text goes into its bubble before the list shifts.
+            if (app.editing_bubble.panel_id == sel.panel_id) d.push_dirty_if_nonempty(leave_bubble_edit(app));
             d.push_dirty(action_delete_bubble(app.controller, sel.panel_id, i));
             const std::int64_t shown = clamp_bubble_cursor(n, opts.bubble_edit_cursor);
             opts.bubble_edit_cursor = shown > 0 ? shown - 1 : shown;
-            if (app.editing_bubble.panel_id == sel.panel_id) close_bubble_edit(app);
         }
     }
 
@@ -522,7 +542,7 @@ bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index)
 
 void process_clicks(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     Dispatch d{app, in, fv};
-    close_stale_bubble_edit(app);
+    close_stale_bubble_edit(d);
     // Only a press can click. Nothing under the help card or the confirmation
     // dialog reacts; the dialog's own buttons are answered with its keys.
     if (in.left_pressed && !fv.interaction_locked) {

@@ -170,20 +170,29 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
         case Pending_Confirm_Action::Overwrite_Project:
             return save_project_session_with_message(project_path, controller.state, is_dirty, last_autosave_at,
                                                      last_save_at, "Saved project", files, Overwrite::Confirmed);
-        // Leaving is the window's to carry out (the frame loop stops).
+        // Leaving and dropping an edit are the window's to carry out (the
+        // frame loop stops; the panel editor closes).
         case Pending_Confirm_Action::Leave_Session:
+        case Pending_Confirm_Action::Discard_Edit:
         case Pending_Confirm_Action::None: break;
     }
     return "No pending destructive action";
+}
+
+bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at, double autosave_interval_s,
+                  bool path_field_has_keyboard) {
+    return autosave_enabled && is_dirty && !path_field_has_keyboard &&
+           autosave_interval_s <= gui_now() - last_autosave_at;
 }
 
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
                                        bool autosave_enabled, bool& is_dirty, double& last_autosave_at,
                                        double& last_save_at, double autosave_interval_s,
                                        Session_Project_Files& files, bool path_field_has_keyboard) {
-    if (!autosave_enabled || !is_dirty || path_field_has_keyboard) return "";
+    if (!autosave_due(autosave_enabled, is_dirty, last_autosave_at, autosave_interval_s, path_field_has_keyboard)) {
+        return "";
+    }
     const double now = gui_now();
-    if (autosave_interval_s > now - last_autosave_at) return "";
     const std::string path = project_save_path(project_path);
     last_autosave_at = now;
     const Project_File_State on_disk = project_file_state(files, path);

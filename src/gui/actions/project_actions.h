@@ -83,6 +83,12 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
                                                 double& last_autosave_at, double& last_save_at,
                                                 Session_Project_Files& files, bool* replaced = nullptr);
 
+// Whether autosave writes at this tick: it is on, the project (taken as
+// is_dirty says) has unsaved changes, the project path field does not have
+// the keyboard and the interval has passed since the last attempt.
+bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at, double autosave_interval_s,
+                  bool path_field_has_keyboard);
+
 // Called every frame: saves a dirty project to project_save_path of the
 // project path (the field itself is never changed) once the interval has
 // passed since the last attempt (which counts whether it succeeded or not).

@@ -1,6 +1,7 @@
 // The confirmation dialog: a darkened backdrop and a centred card that asks
-// before a reset, an open or leaving the window discards unsaved changes, or
-// before a save replaces a project file that changed on disk or is another file.
+// before a reset, an open or leaving the window discards unsaved changes,
+// before a save replaces a project file that changed on disk or is another
+// file, or before Escape drops the panel editor's uncommitted edit.
 
 #include "gui/kit/kit.h"
 #include "gui/overlays/overlay_layers.h"
@@ -36,6 +37,9 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
                   L.confirm_question);
     } else if (action == Pending_Confirm_Action::Leave_Session) {
         clay_text("Your unsaved changes will be lost. Do you want to quit?", L.confirm_question);
+    } else if (action == Pending_Confirm_Action::Discard_Edit) {
+        clay_text("The strokes and adjustments of this panel edit will be lost. Do you want to cancel the edit?",
+                  L.confirm_question);
     } else {
         // None asks about a reset as well: confirming it carries out nothing.
         const char* what = action == Pending_Confirm_Action::Open_Project ? "open a different project" : "reset";

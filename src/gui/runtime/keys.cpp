@@ -45,9 +45,6 @@ bool editor_takes(const GUI_App_State& app, int key) {
 }
 
 void push(GUI_App_State& app, std::string_view text) { push_status(app.status_msg, app.action_log, text); }
-void push_dirty(GUI_App_State& app, std::string_view text) {
-    push_dirty_status(app.is_dirty, app.status_msg, app.action_log, text);
-}
 
 void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     Panel_Editor_State& ed = app.editor;
@@ -71,8 +68,31 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_MINUS) || in.pressed(KEY_KP_SUBTRACT)) {
         ed.zoom = std::max(ZOOM_MIN, ed.zoom - ZOOM_STEP);
     }
-    if (ctrl && in.pressed(KEY_S)) push(app, editor_commit(app));
     if (in.pressed(KEY_A) && !ctrl) ed.show_adjust_panel = !ed.show_adjust_panel;
+}
+
+// Ctrl+S: with the panel editor open it first commits the edit. A commit
+// that could not write keeps the editor open with the edit: then nothing is
+// saved, so the status line keeps the commit's error (a "Saved project"
+// after it would tell the user the edit was safe).
+void save_with_the_open_edit(GUI_App_State& app) {
+    if (app.editor.active) {
+        push(app, editor_commit(app));
+        if (app.editor.active) return;
+    }
+    push(app, save_app_project(app));
+}
+
+// Escape in the panel editor: an edit with nothing to lose is cancelled at
+// once; strokes, paint or adjustments are dropped only once the user
+// confirms (the toolbar's Cancel drops them without asking).
+void cancel_the_edit_or_ask(GUI_App_State& app) {
+    if (editor_has_unsaved_edit(app.editor)) {
+        push(app, request_app_confirmation(app, Pending_Confirm_Action::Discard_Edit));
+        return;
+    }
+    editor_close(app);
+    push(app, "Edit cancelled");
 }
 
 // Ending the session: at once without unsaved work, else through the
@@ -101,8 +121,9 @@ void handle_plain_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Va
         }
     }
     // Escape closes the topmost thing only: the help card, else the
-    // confirmation (answered with the confirmation keys), else the editor;
-    // with nothing open it ends the session, asking first about unsaved work.
+    // confirmation (answered with the confirmation keys), else the editor
+    // (asking first when that drops an edit); with nothing open it ends the
+    // session, asking first about unsaved work.
     if (in.pressed(KEY_ESCAPE)) {
         if (app.show_help_overlay) {
             app.show_help_overlay = false;
@@ -110,8 +131,7 @@ void handle_plain_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Va
         } else if (app.show_confirm_overlay) {
             // Cancelled by the confirmation keys, in their place of the frame.
         } else if (app.editor.active) {
-            editor_close(app);
-            push(app, "Edit cancelled");
+            cancel_the_edit_or_ask(app);
         } else {
             ask_to_leave(app);
         }
@@ -167,7 +187,7 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
     const auto unguarded = [&] { return shift || !has_unsaved_work(app); };
     Comic_State& state = app.controller.state;
 
-    if (ctrl_key(KEY_S)) push(app, save_app_project(app));
+    if (ctrl_key(KEY_S)) save_with_the_open_edit(app);
     if (ctrl_key(KEY_N)) {
         push(app, unguarded() ? reset_app_project(app, true)
                             : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
@@ -190,38 +210,40 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
                                                                      {KEY_SEVEN, 15},
                                                                      {KEY_EIGHT, 30},
                                                                      {KEY_NINE, 60}}};
+    // The interval, the paths and the page count are the window's own, not
+    // kept in the project file: changing them leaves the project clean.
     for (const auto& [key, seconds] : interval_keys) {
-        if (ctrl_key(key)) push_dirty(app, set_autosave_interval_text(app.autosave_interval_text, seconds));
+        if (ctrl_key(key)) push(app, set_autosave_interval_text(app.autosave_interval_text, seconds));
     }
     if (ctrl_key(KEY_ZERO)) {
-        push_dirty(app, reset_helper_fields_with_message(app.export_path, app.local_script_pages,
-                                                         app.autosave_interval_text, app.export_format));
+        push(app, reset_helper_fields_with_message(app.export_path, app.local_script_pages,
+                                                   app.autosave_interval_text, app.export_format));
     }
     if (ctrl_key(KEY_L) && !shift) set_status(app.status_msg, clear_action_log_with_message(app.action_log));
     if (ctrl_key(KEY_V)) push(app, paste_into_selected_field_with_message(app));
     if (ctrl_key(KEY_BACKSPACE)) {
-        push(app, clear_selected_field_with_message(app.selected_field, state, app.export_path,
-                                                    app.local_script_pages, app.project_path,
-                                                    app.autosave_interval_text, app.is_dirty));
+        bool window_only = false;  // a cleared path or number changes no project text
+        push(app, clear_selected_field_with_message(
+                      app.selected_field, state, app.export_path, app.local_script_pages, app.project_path,
+                      app.autosave_interval_text, field_edits_project(app.selected_field) ? app.is_dirty : window_only));
     }
     if (ctrl_shift_key(KEY_C)) push(app, copy_text_with_status(app.status_msg, "Copied status to clipboard"));
     if (ctrl_shift_key(KEY_A)) push(app, toggle_autosave_with_message(app.autosave_enabled));
     if (ctrl_shift_key(KEY_X)) push(app, copy_text_with_status(app.export_path, "Copied export path to clipboard"));
-    if (ctrl_shift_key(KEY_P)) push_dirty(app, set_export_preset_with_message(app.export_path, app.export_format));
+    if (ctrl_shift_key(KEY_P)) push(app, set_export_preset_with_message(app.export_path, app.export_format));
     if (ctrl_shift_key(KEY_D)) {
-        push_dirty(app, set_export_path_from_project_with_message(app.export_path, app.project_path,
-                                                                  app.export_format));
+        push(app, set_export_path_from_project_with_message(app.export_path, app.project_path, app.export_format));
     }
     if (ctrl_shift_key(KEY_G)) {
-        push_dirty(app, set_project_path_from_export_with_message(app.project_path, app.export_path));
+        push(app, set_project_path_from_export_with_message(app.project_path, app.export_path));
     }
-    if (ctrl_shift_key(KEY_J)) push_dirty(app, normalize_project_path_with_message(app.project_path));
-    if (ctrl_shift_key(KEY_K)) push_dirty(app, normalize_project_path_with_message(app.project_path));
-    if (ctrl_shift_key(KEY_M)) push_dirty(app, normalize_export_path_with_message(app.export_path, app.export_format));
+    if (ctrl_shift_key(KEY_J)) push(app, normalize_project_path_with_message(app.project_path));
+    if (ctrl_shift_key(KEY_K)) push(app, normalize_project_path_with_message(app.project_path));
+    if (ctrl_shift_key(KEY_M)) push(app, normalize_export_path_with_message(app.export_path, app.export_format));
     if (ctrl_shift_key(KEY_U)) {
-        push_dirty(app, fix_all_paths_with_message(app.project_path, app.export_path, app.export_format));
+        push(app, fix_all_paths_with_message(app.project_path, app.export_path, app.export_format));
     }
-    if (ctrl_shift_key(KEY_F)) push_dirty(app, normalize_export_path_with_message(app.export_path, app.export_format));
+    if (ctrl_shift_key(KEY_F)) push(app, normalize_export_path_with_message(app.export_path, app.export_format));
 
     if (in.pressed(KEY_F5)) push(app, generate_app_script(app, fv.pages_count));
     if (in.pressed(KEY_F6)) push(app, "Use FAL panel button to generate panels");

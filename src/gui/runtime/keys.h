@@ -14,12 +14,15 @@
 // A field that has the keyboard (fv.field_has_keyboard) takes the printable
 // keys: digits and "/" are typed into it; otherwise a digit switches screens
 // (with Alt held it always does) and "/" opens the help card. Escape closes
-// the topmost of help card, confirmation and panel editor; with none open it
-// ends the session, as the window's close request does, after asking
-// through the confirmation dialog while there is unsaved work (editor
-// strokes included). A session to end is marked in session_end_requested.
-// While the panel editor is open, a Control shortcut on a key the editor
-// binds does the editor's action only.
+// the topmost of help card, confirmation and panel editor (an editor with
+// strokes, paint or adjustments asks first, through the confirmation
+// dialog); with none open it ends the session, as the window's close
+// request does, after asking through the confirmation dialog while there is
+// unsaved work (editor strokes included). A session to end is marked in
+// session_end_requested. While the panel editor is open, a Control shortcut
+// on a key the editor binds does the editor's action only, and Ctrl+S
+// commits the edit and then saves the project, but saves nothing when the
+// commit fails (the editor then stays open with its edit).
 
 #include "platform/frame_input.h"
 #include "gui/runtime/text_fields.h"

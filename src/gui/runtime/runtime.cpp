@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "gui/actions/app_actions.h"
 #include "gui/actions/click_dispatch.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/path_helpers.h"
@@ -177,10 +178,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
 
     push_status_if_nonempty(app.status_msg, app.action_log,
-                            autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
-                                                       app.is_dirty, app.last_autosave_at, app.last_save_at,
-                                                       app.autosave_interval_s, app.project_files,
-                                                       field_has_keyboard(app, PROJECT_PATH_FIELD)));
+                            autosave_app_project(app, field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
     write_layout_trace(app, fv, trace);
 

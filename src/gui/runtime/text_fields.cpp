@@ -20,19 +20,20 @@ struct Field_Spec {
     std::string_view id;
     std::string_view name;
     bool path;  // refuses control characters and texts over PATH_FIELD_MAX_BYTES
+    bool project;  // a text the project file keeps, or one on its way into it
 };
 
 constexpr std::array<Field_Spec, 10> FIELDS{{
-    {"field_idea", "story idea", false},
-    {"field_genre", "genre", false},
-    {"field_audience", "audience", false},
-    {"field_export", "export path", true},
-    {"field_pages", "page count", false},
-    {"field_project", "project path", true},
-    {"field_autosave", "autosave interval", false},
-    {"field_bubble_text", "bubble text", false},
-    {"field_char_desc", "character description", false},
-    {"field_panel_prompt", "panel description", false},
+    {"field_idea", "story idea", false, true},
+    {"field_genre", "genre", false, true},
+    {"field_audience", "audience", false, true},
+    {"field_export", "export path", true, false},
+    {"field_pages", "page count", false, false},
+    {"field_project", "project path", true, false},
+    {"field_autosave", "autosave interval", false, false},
+    {"field_bubble_text", "bubble text", false, true},
+    {"field_char_desc", "character description", false, true},
+    {"field_panel_prompt", "panel description", false, true},
 }};
 
 // The box's look: its padding and text size, in window pixels.
@@ -190,6 +191,11 @@ std::string* field_ptr_for_index(GUI_App_State& app, std::int64_t idx) {
     }
 }
 
+bool field_edits_project(std::int64_t idx) {
+    const Field_Spec* field = spec(idx);
+    return field != nullptr && field->project;
+}
+
 bool selected_field_shown(const GUI_App_State& app) { return selected_field_box(app).found; }
 
 bool field_has_keyboard(const GUI_App_State& app, std::int64_t field) {
@@ -235,7 +241,7 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_HOME)) cursor = 0;
     if (in.pressed(KEY_END)) cursor = text->size();
     app.cursor_text_size = text->size();
-    if (changed) app.is_dirty = true;
+    if (changed && field->project) app.is_dirty = true;
     if (refused) push_status(app.status_msg, app.action_log, "Typing refused: " + limit_text(*field));
     return true;
 }
@@ -258,7 +264,7 @@ std::string paste_into_selected_field_with_message(GUI_App_State& app) {
     text->insert(cursor, paste.text);
     cursor += paste.text.size();
     app.cursor_text_size = text->size();
-    app.is_dirty = true;
+    if (field->project) app.is_dirty = true;
     return paste_report(*field, paste);
 }
 

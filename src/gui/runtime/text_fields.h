@@ -34,13 +34,22 @@ std::string* field_ptr_for_index(GUI_App_State& app, std::int64_t idx);
 // What the status line calls the field: "story idea", "export path", ...
 std::string_view field_name_for_index(std::int64_t idx);
 
+// Whether the field's text is one the project file keeps (the story idea,
+// genre and audience) or an edit on its way into it (bubble text, character
+// and panel descriptions): a change to it is a change of the project. The
+// export and project paths, the page count and the autosave interval are
+// the window's own: the project file does not keep them, so changing them
+// leaves the project as it was.
+bool field_edits_project(std::int64_t idx);
+
 // The selected field's element is in the latest finished layout (called
 // before the frame declares its own, it tells what the window shows).
 bool selected_field_shown(const GUI_App_State& app);
 
 // The frame's edit of the selected field, after the click dispatch, while
-// the field has the keyboard. An edit that changes the text marks the
-// project dirty. False when the field's element is not in the layout.
+// the field has the keyboard. An edit that changes the text of a field
+// that edits the project marks the project dirty. False when the field's
+// element is not in the layout.
 bool edit_selected_field(GUI_App_State& app, const Frame_Input& in);
 
 // Whether the field has the keyboard: it is the selected field, the latest

@@ -93,8 +93,10 @@ void declare_type_button(Bubble_Type type, bool active) {
     clay_body_text(bubble_type_name(type), clay_text_color_for_bubble_type(active), L.text_size);
 }
 
-// The box the runtime's text box is drawn over while field 7 edits this bubble.
-void declare_text_field(const Speech_Bubble& bubble, bool editing, const std::string& edit_text) {
+// The box the runtime's text box is drawn over while field 7 edits this
+// bubble. typed: the text typed for this bubble (nullptr when none), shown
+// also once the field lost the keyboard, until it is saved or dropped.
+void declare_text_field(const Speech_Bubble& bubble, bool editing, const std::string* typed) {
     const Bubble_Field_Look& L = bubbles_look().field;
     clay::Element field({.id = clay::make_id("field_bubble_text"),
                          .layout = {.sizing = {clay::grow(), clay::fixed(L.height)}, .padding = L.padding},
@@ -103,11 +105,11 @@ void declare_text_field(const Speech_Bubble& bubble, bool editing, const std::st
                          .border = {.color = editing ? L.border_selected : L.border_idle,
                                     .width = clay::Border_Width::outside(1)}});
     if (editing) {
-        clay_body_text(shown_text(edit_text), L.text_selected, L.text_size);
-    } else {
-        clay_body_text(bubble.text.empty() ? std::string_view{"(click to edit)"} : shown_text(bubble.text),
-                       L.text_idle, L.text_size);
+        clay_body_text(shown_text(*typed), L.text_selected, L.text_size);
+        return;
     }
+    const std::string_view text = typed != nullptr && !typed->empty() ? std::string_view{*typed} : bubble.text;
+    clay_body_text(text.empty() ? std::string_view{"(click to edit)"} : shown_text(text), L.text_idle, L.text_size);
 }
 
 void declare_caption(std::string_view label_text, std::string_view muted_text) {
@@ -138,15 +140,15 @@ void declare_editor(const GUI_App_State& app, const std::string& panel_id, const
         for (const Bubble_Type type : BUBBLE_TYPES) declare_type_button(type, bubble.type == type);
     }
     // The field edits this bubble only while the text being edited was taken from it.
-    const bool editing = app.selected_field == BUBBLE_TEXT_FIELD && app.editing_bubble.panel_id == panel_id &&
-                         app.editing_bubble.bubble_idx == selected;
+    const bool typed_for_it = app.editing_bubble.panel_id == panel_id && app.editing_bubble.bubble_idx == selected;
+    const bool editing = app.selected_field == BUBBLE_TEXT_FIELD && typed_for_it;
     {
         clay::Element text_row({.id = clay::make_id("BubbleTextRow"),
                                 .layout = {.sizing = {clay::grow(), clay::fit()},
                                            .child_gap = CLAY_SPACE_4,
                                            .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
         declare_caption("TEXT", "Text:");
-        declare_text_field(bubble, editing, app.bubble_edit_text);
+        declare_text_field(bubble, editing, typed_for_it ? &app.bubble_edit_text : nullptr);
         declare_button_small("btn_bubble_save_text", "Save");
     }
     clay::Element position_row({.id = clay::make_id("BubblePositionRow"),

@@ -57,8 +57,9 @@ constexpr std::array<std::string_view, 1> AUTOSAVE_LINES = {AUTOSAVE_LINE};
 constexpr std::array<std::string_view, 1> INKLOOM_CLIPBOARD_LINES = {
     "Ctrl+L clear log | Ctrl+V paste | Ctrl+0 reset helpers | Ctrl+Backspace clear"};
 constexpr std::array<std::string_view, 1> INKLOOM_PATHS_LINES = {PATHS_LINE};
-constexpr std::array<std::string_view, 1> INKLOOM_SAFETY_LINES = {
-    "Dirty guard: Shift-click New/Open | Ctrl+Shift+N / Ctrl+Shift+O"};
+constexpr std::array<std::string_view, 2> INKLOOM_SAFETY_LINES = {
+    "Dirty guard: Shift-click New/Open | Ctrl+Shift+N / Ctrl+Shift+O",
+    "Panel editor: Esc asks before it drops strokes or adjustments | Cancel drops them"};
 
 constexpr std::array<Help_Topic, 6> INKLOOM_HELP = {{
     {"NAVIGATION", NAVIGATION_LINES},

@@ -7,7 +7,9 @@ namespace inkloom {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> ERROR_WORDS = {"failed", "blocked", "No script"};
+// "Failed" too: a text that starts with it ("Failed to save edited image:
+// ...") reports a failure as plainly as one that says "failed".
+constexpr std::array<std::string_view, 4> ERROR_WORDS = {"failed", "Failed", "blocked", "No script"};
 constexpr std::array<std::string_view, 5> WARNING_WORDS = {"Unsaved", "Confirm", "requires", "before", "Cancelled"};
 
 template <std::size_t N>

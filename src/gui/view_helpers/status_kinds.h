@@ -6,7 +6,8 @@
 
 namespace inkloom {
 
-// "failed", "blocked" or "No script" occurs in the text (case-sensitive).
+// "failed", "Failed", "blocked" or "No script" occurs in the text
+// (case-sensitive: "FAILED" is none of them).
 bool is_error_message(std::string_view msg);
 // "Unsaved", "Confirm", "requires", "before" or "Cancelled" occurs in the text
 // (case-sensitive). A text can be both an error and a warning; each caller

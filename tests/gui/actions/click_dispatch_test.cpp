@@ -83,7 +83,7 @@ TEST_F(Click_Dispatch, FieldsAndFormats) {
     bench.click("btn_cbz");
     EXPECT_EQ(app.export_format, Export_Format::CBZ);
     EXPECT_EQ(app.status_msg, "Export format: CBZ (./gui_export.cbz)");
-    EXPECT_TRUE(app.is_dirty);
+    EXPECT_FALSE(app.is_dirty) << "the project file keeps neither the window's format nor its export path";
     bench.click("btn_png");
     EXPECT_EQ(app.export_path, "./gui_export.zip");
     bench.click("btn_pdf");
@@ -132,10 +132,11 @@ TEST_F(Click_Dispatch, ActionButtons) {
          [](auto& a) { EXPECT_EQ(a.pending_confirm, Pending_Confirm_Action::Reset_Project); }},
         {"btn_new", nothing, "Reset project", [](auto& a) { EXPECT_EQ(a.controller.state.story_idea, ""); }},
         {"btn_autosave_toggle", nothing, "Autosave: no", [](auto& a) { EXPECT_FALSE(a.autosave_enabled); }},
+        // The project file keeps the mode: a switch is a change, the same mode none.
         {"btn_mode_pro", nothing, "Mode: Professional",
          [](auto& a) {
              EXPECT_EQ(a.controller.state.user_mode, User_Mode::Professional);
-             EXPECT_FALSE(a.is_dirty);
+             EXPECT_TRUE(a.is_dirty);
          }},
         {"btn_mode_casual", nothing, "Mode: Casual", [](auto& a) { EXPECT_FALSE(a.is_dirty); }},
         {"btn_genre_slice-of-life", nothing, "Genre: slice-of-life",
@@ -413,9 +414,9 @@ protected:
         use(state, App_Screen::Bubbles);
     }
     // Opens the text edit of the selected bubble and types a text into it.
-    void stray_edit() {
+    void stray_edit(const std::string& text = "stray") {
         bench.click("field_bubble_text");
-        app.bubble_edit_text = "stray";
+        app.bubble_edit_text = text;
     }
     std::vector<Speech_Bubble>& bubbles(const std::string& id = "p1") {
         return app.controller.state.speech_bubbles[id];
@@ -516,32 +517,36 @@ TEST_F(Bubble_Clicks, TextEditStaysWithItsBubble) {
     EXPECT_EQ(bubbles()[1].text, "edited");
     EXPECT_EQ(app.selected_field, 0);
 
-    // Selecting another bubble ends the edit: its text never lands there.
-    stray_edit();
+    // Selecting another bubble ends the edit: the typed text goes into its
+    // own bubble first and never lands on the other one.
+    stray_edit("one");
     bench.click("bubble_row_2");
+    EXPECT_EQ(app.status_msg, "Bubble updated");
     bench.click("btn_bubble_save_text");
     EXPECT_EQ(bubbles()[2].text, "b2");
-    EXPECT_EQ(bubbles()[1].text, "edited");
+    EXPECT_EQ(bubbles()[1].text, "one");
 
-    // So does a deletion in the panel, and a panel change.
-    stray_edit();
+    // So does a deletion in the panel (before the list shifts), and a panel change.
+    stray_edit("two");
     bench.click("btn_bubble_delete_0");
     bench.click("btn_bubble_save_text");
-    EXPECT_EQ(bubbles()[0].text, "edited");
-    EXPECT_EQ(bubbles()[1].text, "b2");
+    ASSERT_EQ(bubbles().size(), 2u);
+    EXPECT_EQ(bubbles()[0].text, "one");
+    EXPECT_EQ(bubbles()[1].text, "two");
 
-    stray_edit();
+    stray_edit("three");
     bench.click("btn_bubbles_next_panel");
     bench.click("btn_bubbles_prev_panel");
     bench.click("btn_bubble_save_text");
-    EXPECT_EQ(bubbles()[0].text, "edited");
+    EXPECT_EQ(bubbles()[0].text, "one");
+    EXPECT_EQ(bubbles()[1].text, "three");
 
     // An empty edit text changes nothing but leaves the field.
     bench.click("field_bubble_text");
     app.bubble_edit_text.clear();
     bench.click("btn_bubble_save_text");
     EXPECT_EQ(app.selected_field, 0);
-    EXPECT_EQ(bubbles()[0].text, "edited");
+    EXPECT_EQ(bubbles()[0].text, "one");
 }
 
 TEST_F(Click_Dispatch, OpeningAnotherProjectClosesEveryEdit) {

@@ -339,6 +339,17 @@ TEST_F(Project_Actions, AutosaveGuards) {
         {"changed on disk", false,
          [] { ASSERT_TRUE(is_ok(save_project("p.comic.json", story("theirs")))); },
          "Autosave paused: p.comic.json changed on disk; Save asks before overwriting it", "", "theirs"},
+        {"rewritten, same size and time", false,
+         [] {
+             const auto time = fs::last_write_time("p.comic.json");
+             std::string bytes = test::read_file("p.comic.json");
+             const std::size_t at = bytes.find("\"saved\"");
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at, 7, "\"other\"");
+             test::write_file("p.comic.json", bytes);
+             fs::last_write_time("p.comic.json", time);
+         },
+         "Autosave paused: p.comic.json changed on disk; Save asks before overwriting it", "", "other"},
         {"touched, same bytes", false,
          [] { fs::last_write_time("p.comic.json", fs::file_time_type::clock::now() + std::chrono::hours(1)); },
          "Autosaved: p.comic.json", "", "new"},
@@ -398,10 +409,10 @@ TEST_F(Project_Actions, TheFrameWaitsWhileTheProjectPathIsTyped) {
     app.project_path.clear();
     app.selected_field = 5;
     d.frame();  // the Story screen shows the field
+    app.is_dirty = true;  // a change of the project (the path itself is none)
     at(25.0);
     d.type("pro");
     d.frame();
-    ASSERT_TRUE(app.is_dirty);
     d.frame();
     EXPECT_EQ(app.project_path, "pro");
     EXPECT_TRUE(app.is_dirty);

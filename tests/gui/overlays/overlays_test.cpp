@@ -70,6 +70,7 @@ TEST(HelpOverlay, ShortcutTopicsInOrder) {
         "Ctrl+Shift+A toggle | Ctrl+-/= adjust | Ctrl+7/8/9 set 15/30/60",
         "SAFETY",
         "Dirty guard: Shift-click New/Open | Ctrl+Shift+N / Ctrl+Shift+O",
+        "Panel editor: Esc asks before it drops strokes or adjustments | Cancel drops them",
     };
     EXPECT_EQ(g.layout.texts("HelpCard"), expected);
     EXPECT_TRUE(g.layout.has("HelpDiv1"));
@@ -96,6 +97,8 @@ TEST(ConfirmOverlay, QuestionNamesTheAction) {
         {Pending_Confirm_Action::Open_Project, "You have unsaved changes. Do you want to open a different project?"},
         {Pending_Confirm_Action::Reset_Project, "You have unsaved changes. Do you want to reset?"},
         {Pending_Confirm_Action::None, "You have unsaved changes. Do you want to reset?"},
+        {Pending_Confirm_Action::Discard_Edit,
+         "The strokes and adjustments of this panel edit will be lost. Do you want to cancel the edit?"},
     };
     for (const Confirm_Case& c : cases) {
         SCOPED_TRACE(c.question);

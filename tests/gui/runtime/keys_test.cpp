@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "adapters/storage.h"
 #include "core/state.h"
+#include "editor/editor_test_support.h"
 #include "editor/rgba_image.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
@@ -20,6 +22,7 @@
 #include "gui/runtime/panel_editor.h"
 #include "gui/runtime/text_fields.h"
 #include "gui/sample_projects.h"
+#include "gui/theme/look.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -216,7 +219,7 @@ TEST_F(Keys, AutosaveIntervalKeys) {
     app.selected_field = -1;  // no field has the keyboard: Ctrl+7 and Ctrl+8 switch screens too
     ctrl(KEY_MINUS);
     EXPECT_EQ(app.autosave_interval_text, "15");
-    EXPECT_TRUE(app.is_dirty);
+    EXPECT_FALSE(app.is_dirty) << "the project file does not keep the interval";
     ctrl(KEY_EQUAL);
     ctrl(KEY_EQUAL);
     EXPECT_EQ(app.status_msg, "Autosave interval: 25s");
@@ -394,11 +397,12 @@ TEST_F(Keys, PanelEditorKeys) {
     EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
     EXPECT_EQ(app.selected_field, 0);
 
-    // Ctrl+S commits the edit, then saves the project.
+    // Ctrl+S commits the edit first. The editor is marked open without an
+    // image, so the commit cannot write: it stays open and nothing is saved.
     ctrl(KEY_S);
-    // The editor is marked open without an image, so the commit has nothing to save.
-    EXPECT_EQ(app.action_log.entries[(app.action_log.count - 2) % 8], "No base image");
-    EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
+    EXPECT_EQ(app.status_msg, "No base image");
+    EXPECT_TRUE(app.editor.active);
+    EXPECT_FALSE(test::file_exists("gui_project.comic.json"));
 
     key(KEY_ESCAPE);
     EXPECT_FALSE(app.editor.active);
@@ -444,7 +448,8 @@ TEST_F(Keys, EscapeOverlaysAndTheEditorsKeys) {
          "Closed help overlay"},
         {"confirmation over the editor", false, open, true, false, {}, KEY_ESCAPE, false, false, true, 1, false,
          "Cancelled destructive action"},
-        {"the editor alone", false, none, true, false, {}, KEY_ESCAPE, false, false, false, 0, false, "Edit cancelled"},
+        {"the editor with a stroke asks first", false, none, true, false, {}, KEY_ESCAPE, false, true, true, 1, false,
+         "Confirm cancel edit?"},
         {"nothing open or unsaved", false, none, false, false, {}, KEY_ESCAPE, false, false, false, 0, true, ""},
         {"nothing open, unsaved changes", false, none, false, true, {}, KEY_ESCAPE, false, true, false, 0, false,
          "Confirm quit?"},
@@ -499,6 +504,145 @@ TEST_F(Keys, EscapeOverlaysAndTheEditorsKeys) {
         EXPECT_EQ(app.autosave_interval_text, "20") << c.what;
         const Editor_Tool expected_tool = c.key == KEY_E ? Editor_Tool::Eraser : c.key == KEY_L ? Editor_Tool::Line : tool;
         EXPECT_EQ(app.editor.current_tool, expected_tool) << c.what;
+    }
+    app = new_gui_app_state(new_initial_state(), 0.0);
+}
+
+// Escape in the panel editor drops an edit only once the user confirms:
+// strokes, paint and adjustments each ask (Y or Enter drops the edit, N or
+// Escape keeps the editor open with it); with nothing to lose Escape
+// cancels at once. The common double Escape (help card closed, then the
+// editor) asks too, and the toolbar's Cancel still drops without asking.
+TEST_F(Keys, EscapeAsksBeforeItDropsTheEditorsEdit) {
+    struct Case {
+        const char* what;
+        void (*edit)(Panel_Editor_State&);  // nullptr: nothing to lose
+        int answer;                         // KEY_NULL: no question expected
+        bool dropped;
+    };
+    const auto stroke = [](Panel_Editor_State& ed) { ed.committed_strokes.push_back(Brush_Stroke{.points = {{1, 1}}}); };
+    const auto paint = [](Panel_Editor_State& ed) { ed.drawing_layer.at(2, 2) = Color{0, 0, 0, 255}; };
+    const auto adjustment = [](Panel_Editor_State& ed) { ed.adjustments.contrast = 0.3f; };
+    const Case cases[] = {
+        {"nothing to lose", nullptr, KEY_NULL, true},
+        {"stroke, N keeps it", stroke, KEY_N, false},
+        {"stroke, Escape keeps it", stroke, KEY_ESCAPE, false},
+        {"stroke, Y drops it", stroke, KEY_Y, true},
+        {"paint, Enter drops it", paint, KEY_ENTER, true},
+        {"paint, N keeps it", paint, KEY_N, false},
+        {"adjustment, N keeps it", adjustment, KEY_N, false},
+        {"adjustment, Y drops it", adjustment, KEY_Y, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app = new_gui_app_state(new_initial_state(), 0.0);
+        open_editor_with_a_stroke(app);
+        app.editor.committed_strokes.clear();
+        app.editor.undo_stack.clear();
+        if (c.edit) c.edit(app.editor);
+        const Panel_Editor_State before = app.editor;
+        d.frame();
+        key(KEY_ESCAPE);
+        if (c.answer == KEY_NULL) {
+            EXPECT_FALSE(app.show_confirm_overlay);
+        } else {
+            EXPECT_TRUE(app.show_confirm_overlay);
+            EXPECT_EQ(app.pending_confirm, Pending_Confirm_Action::Discard_Edit);
+            EXPECT_EQ(app.status_msg, "Confirm cancel edit?");
+            EXPECT_TRUE(app.editor.active);
+            key(c.answer);
+            EXPECT_FALSE(app.show_confirm_overlay);
+        }
+        EXPECT_EQ(app.editor.active, !c.dropped);
+        EXPECT_EQ(app.status_msg, c.dropped ? "Edit cancelled" : "Cancelled destructive action");
+        if (!c.dropped) {
+            EXPECT_EQ(app.editor.committed_strokes.size(), before.committed_strokes.size());
+            EXPECT_EQ(app.editor.drawing_layer.pixels, before.drawing_layer.pixels);
+            EXPECT_EQ(app.editor.adjustments.contrast, before.adjustments.contrast);
+        }
+    }
+
+    // "/" opens the help card, Escape closes it, a second Escape asks.
+    app = new_gui_app_state(new_initial_state(), 0.0);
+    open_editor_with_a_stroke(app);
+    app.selected_field = -1;
+    d.frame();
+    key(KEY_SLASH);
+    ASSERT_TRUE(app.show_help_overlay);
+    key(KEY_ESCAPE);
+    EXPECT_FALSE(app.show_help_overlay);
+    key(KEY_ESCAPE);
+    EXPECT_EQ(app.pending_confirm, Pending_Confirm_Action::Discard_Edit);
+    EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+
+    // The toolbar's Cancel is an explicit drop.
+    key(KEY_N);
+    app.editor.pending_request = Editor_Request::Cancel;
+    editor_update(app, d.input());
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_EQ(app.status_msg, "Edit cancelled");
+    app = new_gui_app_state(new_initial_state(), 0.0);
+}
+
+// The toast's fill in the frame's layout (alpha 0 when none is shown).
+clay::Color toast_fill(const Frame_Step& step) {
+    for (const clay::Render_Command& c : step.commands) {
+        if (c.id == clay::make_id("Toast").value && c.type == clay::Render_Command_Type::Rectangle) {
+            return c.data.rectangle.background_color;
+        }
+    }
+    return {};
+}
+
+bool same_fill(clay::Color a, clay::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Ctrl+S in the panel editor commits the edit and then saves the project;
+// a commit that cannot write (a full disk) stops there: the editor stays
+// open with its stroke, no project file is written, and the status line and
+// the toast (in the failure colour) keep the commit's error and its reason.
+TEST_F(Keys, CtrlSInTheEditorSavesOnlyAfterTheCommitWrote) {
+    struct Case {
+        const char* what;
+        bool stroke;
+        bool disk_full;
+        std::string commit_status;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a stroke", true, false, "Panel edit saved", true},
+        {"nothing to commit", false, false, "No changes to commit: the panel image is unchanged", true},
+        {"a full disk", true, true, "Failed to save edited image: No space left on device", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("assets");
+        std::filesystem::remove("gui_project.comic.json");
+        app = new_gui_app_state(new_initial_state(), 0.0);
+        open_editor_with_a_stroke(app);
+        if (!c.stroke) app.editor.committed_strokes.clear();
+        if (c.disk_full) {
+            app.editor.save_write_step = [](int, std::string_view) {
+                errno = ENOSPC;
+                return false;
+            };
+        }
+        d.frame();
+        d.hold(KEY_LEFT_CONTROL);
+        d.press(KEY_S);
+        const Frame_Step step = d.frame();
+        d.release(KEY_LEFT_CONTROL);
+        EXPECT_EQ(app.editor.active, !c.saved);
+        EXPECT_EQ(test::file_exists("gui_project.comic.json"), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(app.action_log.entries[(app.action_log.count - 2) % 8], c.commit_status);
+            EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
+            EXPECT_FALSE(app.is_dirty);
+            continue;
+        }
+        EXPECT_EQ(app.status_msg, c.commit_status);
+        EXPECT_EQ(app.action_log.entries[(app.action_log.count - 1) % 8], c.commit_status);
+        EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+        EXPECT_TRUE(same_fill(toast_fill(step), gui::look().overlays.toast_error));
     }
     app = new_gui_app_state(new_initial_state(), 0.0);
 }

@@ -6,8 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
-
 
 #include <gtest/gtest.h>
 
@@ -203,9 +203,12 @@ TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
     app.editor.adjustments.brightness = 0.05f;
     app.editor.drawing_layer.at(2, 0) = INK;
     const Rgba_Image layer = app.editor.drawing_layer;
-    app.editor.save_write_step = [](int, std::string_view) { return false; };
+    app.editor.save_write_step = [](int, std::string_view) {
+        errno = ENOSPC;
+        return false;
+    };
 
-    EXPECT_EQ(editor_commit(app), "Failed to save edited image");
+    EXPECT_EQ(editor_commit(app), "Failed to save edited image: No space left on device");
     EXPECT_EQ(read_file("assets/older.png"), "previous edit");
     EXPECT_EQ(test::folder_entries("assets"), std::vector<std::string>{"older.png"});
     EXPECT_EQ(panel("p1").url, "file://./in/p1.png");

@@ -49,6 +49,46 @@ protected:
     }
     const std::vector<Speech_Bubble>& bubbles() { return app.controller.state.speech_bubbles.at("p1"); }
 
+    // One frame with the key pressed while Control is held.
+    Frame_Step ctrl(int key) {
+        driver.hold(KEY_LEFT_CONTROL);
+        driver.press(key);
+        const Frame_Step step = driver.frame();
+        driver.release(KEY_LEFT_CONTROL);
+        return step;
+    }
+    // The texts the bubble text field shows in a new frame.
+    std::vector<std::string> shown_in_field() {
+        const Frame_Step step = driver.frame();
+        const clay::Element_Data field = test::Frame_Driver::element("field_bubble_text");
+        std::vector<std::string> out;
+        for (const clay::Render_Command& c : step.commands) {
+            const clay::Bounding_Box& b = c.bounding_box;
+            const clay::Bounding_Box& f = field.bounding_box;
+            if (c.type == clay::Render_Command_Type::Text && b.x >= f.x && b.y >= f.y &&
+                b.x + b.width <= f.x + f.width && b.y + b.height <= f.y + f.height) {
+                out.emplace_back(c.data.text.text);
+            }
+        }
+        return out;
+    }
+    // Auto-placed bubbles, the first one's field clicked, " EXTRA WORDS"
+    // typed at the end of its text.
+    void type_into_the_first_bubble() {
+        click("btn_bubble_auto_place");
+        click("field_bubble_text");
+        driver.press(KEY_END);
+        driver.frame();
+        driver.type(" EXTRA WORDS");
+        driver.frame();
+        ASSERT_EQ(app.bubble_edit_text, "Hello there EXTRA WORDS");
+    }
+    std::string first_bubble_on_disk() {
+        const Result<Comic_State> loaded = load_project("./gui_project.comic.json");
+        EXPECT_TRUE(is_ok(loaded.error)) << loaded.error.message;
+        return is_ok(loaded.error) ? loaded.value.speech_bubbles.at("p1")[0].text : std::string();
+    }
+
     test::Scoped_Fake_Platform platform;
     GUI_App_State app = new_gui_app_state(new_initial_state(), 0.0);
     test::Frame_Driver driver{app, 1280, 800};
@@ -105,6 +145,94 @@ TEST_F(Bubble_Editor_Session, PlaceAddEditRetypeDeleteAndSave) {
     EXPECT_EQ(loaded.value.speech_bubbles.at("p1")[2].type, Bubble_Type::Thought);
 }
 
+// Typed bubble text is kept when the field loses the keyboard (the field
+// shows it, and shows it again when clicked), and Ctrl+S writes it into its
+// bubble before it saves, so the file holds it and nothing is left unsaved.
+TEST_F(Bubble_Editor_Session, TypedTextSurvivesAClickElsewhereAndCtrlSSavesIt) {
+    type_into_the_first_bubble();
+    click("BubblesDetailHeader");
+    EXPECT_EQ(app.selected_field, -1);
+    EXPECT_EQ(shown_in_field(), std::vector<std::string>{"Hello there EXTRA WORDS"});
+    EXPECT_EQ(bubbles()[0].text, "Hello there");
+
+    click("field_bubble_text");
+    EXPECT_EQ(app.selected_field, 7);
+    EXPECT_EQ(app.bubble_edit_text, "Hello there EXTRA WORDS");
+
+    ctrl(KEY_S);
+    EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
+    EXPECT_EQ(bubbles()[0].text, "Hello there EXTRA WORDS");
+    EXPECT_EQ(first_bubble_on_disk(), "Hello there EXTRA WORDS");
+    EXPECT_FALSE(app.is_dirty);
+    // Nothing is left to lose: Escape ends the session at once.
+    driver.press(KEY_ESCAPE);
+    EXPECT_TRUE(driver.frame().end_session);
+}
+
+TEST_F(Bubble_Editor_Session, AutosaveWritesTheTypedTextIntoItsBubbleFirst) {
+    ASSERT_TRUE(app.autosave_enabled);
+    type_into_the_first_bubble();
+    platform.state().now = 60.0;
+    driver.frame();
+    EXPECT_EQ(app.status_msg, "Autosaved: ./gui_project.comic.json");
+    EXPECT_EQ(first_bubble_on_disk(), "Hello there EXTRA WORDS");
+    EXPECT_FALSE(app.is_dirty);
+}
+
+// Typed text not yet in its bubble is unsaved work on its own (the project
+// is otherwise clean here): New, Open, Escape and the close request ask.
+TEST_F(Bubble_Editor_Session, PendingTextAsksBeforeItIsDiscarded) {
+    struct Case {
+        const char* what;
+        int key;  // KEY_NULL: the window's close request
+        bool ctrl;
+        Pending_Confirm_Action asks;
+    };
+    const Case cases[] = {
+        {"Escape", KEY_ESCAPE, false, Pending_Confirm_Action::Leave_Session},
+        {"close request", KEY_NULL, false, Pending_Confirm_Action::Leave_Session},
+        {"Ctrl+N", KEY_N, true, Pending_Confirm_Action::Reset_Project},
+        {"Ctrl+O", KEY_O, true, Pending_Confirm_Action::Open_Project},
+    };
+    type_into_the_first_bubble();
+    click("BubblesDetailHeader");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.is_dirty = false;
+        Frame_Step step;
+        if (c.key == KEY_NULL) {
+            driver.input().close_asked = true;
+            step = driver.frame();
+            driver.input().close_asked = false;
+        } else {
+            step = c.ctrl ? ctrl(c.key) : (driver.press(c.key), driver.frame());
+        }
+        EXPECT_FALSE(step.end_session);
+        EXPECT_TRUE(app.show_confirm_overlay);
+        EXPECT_EQ(app.pending_confirm, c.asks);
+        driver.press(KEY_N);
+        driver.frame();
+        EXPECT_FALSE(app.show_confirm_overlay);
+        EXPECT_EQ(app.bubble_edit_text, "Hello there EXTRA WORDS");
+    }
+}
+
+// Moving the bubble editor to another bubble writes the typed text into its
+// own bubble first.
+TEST_F(Bubble_Editor_Session, MovingToAnotherBubbleWritesTheTypedText) {
+    for (const char* id : {"bubble_row_1", "btn_bubbles_next_panel", "btn_bubbles_next_page"}) {
+        SCOPED_TRACE(id);
+        app.controller.state.speech_bubbles.clear();
+        app.summary_opts = {};
+        type_into_the_first_bubble();
+        click(id);
+        EXPECT_EQ(bubbles()[0].text, "Hello there EXTRA WORDS");
+        EXPECT_TRUE(app.editing_bubble.panel_id.empty());
+        EXPECT_EQ(app.status_msg, "Bubble updated");
+    }
+    EXPECT_EQ(bubbles()[1].text, "Go away");
+}
+
 TEST_F(Bubble_Editor_Session, AnEditNeverLandsOnAnotherBubble) {
     click("btn_bubble_auto_place");
     click("field_bubble_text");
@@ -113,14 +241,16 @@ TEST_F(Bubble_Editor_Session, AnEditNeverLandsOnAnotherBubble) {
     ASSERT_EQ(app.bubble_edit_text, "Hello there friend");
 
     // The page layouts are replaced while the edit is open (F7 lays the
-    // pages out anew); the editor now shows another panel's bubbles.
+    // pages out anew); the editor now shows another panel's bubbles. The
+    // typed text went into its own bubble, and only there.
     app.controller.state.page_layouts[0].panels.erase(app.controller.state.page_layouts[0].panels.begin());
     driver.frame();
     EXPECT_EQ(app.selected_field, 0);
     EXPECT_TRUE(app.editing_bubble.panel_id.empty());
+    EXPECT_EQ(bubbles()[0].text, "Hello there friend");
     click("btn_bubble_add");
     click("btn_bubble_save_text");
-    EXPECT_EQ(bubbles()[0].text, "Hello there");
+    EXPECT_EQ(bubbles()[0].text, "Hello there friend");
     EXPECT_EQ(app.controller.state.speech_bubbles.at("p2")[0].text, "New bubble");
 
     // Moving to another bubble closes the edit too.
@@ -135,7 +265,7 @@ TEST_F(Bubble_Editor_Session, AnEditNeverLandsOnAnotherBubble) {
     driver.type("stray");
     driver.frame();
     click("btn_bubble_save_text");
-    EXPECT_EQ(bubbles()[0].text, "Hello there");
+    EXPECT_EQ(bubbles()[0].text, "Hello there friend");
     EXPECT_EQ(bubbles()[1].text, "Go away");
 }
 

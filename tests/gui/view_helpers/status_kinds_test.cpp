@@ -20,8 +20,9 @@ TEST(StatusKinds, WordsDecideCaseSensitively) {
         {"Export blocked: generate panels + layout first", true, false},
         {"No script panels for layout", true, false},
         {"no script yet", false, false},      // "No script" only with a capital N
-        {"Script FAILED", false, false},      // "failed" only in lower case
-        {"Failed writing diagnostics file", false, false},
+        {"Script FAILED", false, false},      // "failed" in lower case, or "Failed"
+        {"Failed writing diagnostics file", true, false},
+        {"Failed to save edited image: No space left on device", true, false},
         {"Unsaved changes", false, true},
         {"Confirm reset?", false, true},
         {"Layout requires panels", false, true},
