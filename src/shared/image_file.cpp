@@ -73,3 +73,131 @@ std::string image_file_problem(const std::string& path, std::uint64_t max_bytes)
 }
 
 }  // namespace inkloom
+
+namespace inkloom {
+
+namespace {
+
+std::uint32_t big_endian(std::string_view b, std::size_t at, std::size_t count) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < count; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+std::uint32_t little_endian(std::string_view b, std::size_t at, std::size_t count) {
+    std::uint32_t v = 0;
+    for (std::size_t i = count; i > 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i - 1]);
+    return v;
+}
+
+std::optional<Image_Pixel_Size> png_size(std::string_view b) {
+    // Signature, then the IHDR chunk: length, type, width, height.
+    if (b.size() < 24 || b.substr(12, 4) != "IHDR") return std::nullopt;
+    return Image_Pixel_Size{big_endian(b, 16, 4), big_endian(b, 20, 4)};
+}
+
+// The start-of-frame markers: C0 to CF but C4 (Huffman tables), C8
+// (reserved) and CC (arithmetic conditioning).
+bool is_start_of_frame(unsigned char marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+std::optional<Image_Pixel_Size> jpeg_size(std::string_view b) {
+    std::size_t at = 2;  // past the start-of-image marker
+    while (true) {
+        if (at >= b.size() || static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
+        while (at < b.size() && static_cast<unsigned char>(b[at]) == 0xFF) ++at;  // fill bytes
+        if (at >= b.size()) return std::nullopt;
+        const auto marker = static_cast<unsigned char>(b[at++]);
+        // Markers that stand alone, without a length.
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+        // The image data or its end came before any frame header.
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+        if (at + 2 > b.size()) return std::nullopt;
+        const std::uint32_t length = big_endian(b, at, 2);
+        if (length < 2) return std::nullopt;
+        if (is_start_of_frame(marker)) {
+            // Length, sample precision, height, width.
+            if (length < 7 || at + 7 > b.size()) return std::nullopt;
+            return Image_Pixel_Size{big_endian(b, at + 5, 2), big_endian(b, at + 3, 2)};
+        }
+        at += length;
+    }
+}
+
+std::optional<Image_Pixel_Size> webp_size(std::string_view b) {
+    if (b.size() < 20) return std::nullopt;
+    const std::string_view chunk = b.substr(12, 4);
+    if (chunk == "VP8 ") {
+        // Frame tag (3 bytes), start code, then 14-bit width and height.
+        if (b.size() < 30 || b.substr(23, 3) != std::string_view("\x9d\x01\x2a", 3)) return std::nullopt;
+        return Image_Pixel_Size{little_endian(b, 26, 2) & 0x3FFF, little_endian(b, 28, 2) & 0x3FFF};
+    }
+    if (chunk == "VP8L") {
+        // Signature byte, then width - 1 and height - 1 in 14 bits each.
+        if (b.size() < 25 || static_cast<unsigned char>(b[20]) != 0x2F) return std::nullopt;
+        const std::uint32_t bits = little_endian(b, 21, 4);
+        return Image_Pixel_Size{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+    }
+    if (chunk == "VP8X") {
+        // Flags (4 bytes), then canvas width - 1 and height - 1 in 24 bits each.
+        if (b.size() < 30) return std::nullopt;
+        return Image_Pixel_Size{little_endian(b, 24, 3) + 1, little_endian(b, 27, 3) + 1};
+    }
+    return std::nullopt;
+}
+
+// How much of a file the header check reads at first, and at most: a JPEG's
+// frame header may follow large metadata segments, so the read doubles
+// until the header is complete or the file ends.
+constexpr std::size_t FIRST_HEADER_READ = 64 * 1024;
+
+}  // namespace
+
+std::optional<Image_Pixel_Size> image_pixel_size(std::string_view bytes) {
+    const std::optional<Image_Kind> kind = image_kind_from_bytes(bytes);
+    if (!kind) return std::nullopt;
+    switch (*kind) {
+        case Image_Kind::Png: return png_size(bytes);
+        case Image_Kind::Jpeg: return jpeg_size(bytes);
+        case Image_Kind::Webp: return webp_size(bytes);
+    }
+    return std::nullopt;
+}
+
+std::string pixel_limit_text(std::uint64_t pixels) {
+    constexpr std::uint64_t MEGAPIXEL = 1'000'000;
+    if (pixels > 0 && pixels % MEGAPIXEL == 0) return std::to_string(pixels / MEGAPIXEL) + " megapixel";
+    return std::to_string(pixels) + " pixel";
+}
+
+std::string image_header_problem(int fd, std::uint64_t max_pixels) {
+    std::string head;
+    std::size_t want = FIRST_HEADER_READ;
+    std::optional<Image_Pixel_Size> size;
+    while (true) {
+        const std::size_t had = head.size();
+        head.resize(want);
+        std::size_t got = had;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, head.data() + got, want - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno_text(errno);
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        head.resize(got);
+        size = image_pixel_size(head);
+        if (size || got < want) break;  // a header found, or the whole file read
+        want *= 2;
+    }
+    if (!size) return "no complete PNG, JPEG or WebP header";
+    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
+    if (size->width == 0 || size->height == 0) return "an image of " + pixels;
+    if (static_cast<std::uint64_t>(size->width) * size->height > max_pixels) {
+        return pixels + ", more than the " + pixel_limit_text(max_pixels) + " limit";
+    }
+    return "";
+}
+
+}  // namespace inkloom

@@ -18,6 +18,7 @@ struct Resource_Limits {
     std::chrono::milliseconds download_deadline{60'000};        // one image download, whole
     std::uint64_t max_service_reply_bytes = 8 * MIB;            // a script- or image-service reply
     std::uint64_t max_image_bytes = 64 * MIB;                   // a downloaded or local panel image
+    std::uint64_t max_image_pixels = 128'000'000;               // a panel image the export decodes
     std::uint64_t max_download_cache_bytes = 512 * MIB;         // the downloaded images kept in ./assets
 };
 
