@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <SDL2/SDL_clipboard.h>
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_stdinc.h>
 
 #include <chrono>
@@ -89,6 +90,13 @@ Desktop_Platform window_platform() {
         .load_texture = load_texture_with_raylib,
         .load_texture_within = load_texture_within_with_raylib,
         .unload_texture = [](Texture2D texture) { UnloadTexture(texture); },
+        // An event of no meaning to the window: queuing it ends the wait.
+        .wake_frame =
+            [] {
+                SDL_Event event{};
+                event.type = SDL_USEREVENT;
+                SDL_PushEvent(&event);
+            },
     };
 }
 

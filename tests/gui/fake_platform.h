@@ -3,8 +3,10 @@
 // fills, and textures "loaded" from any file whose content starts with "IMG"
 // or a PNG signature (the others fail, as a broken image file would): an
 // image of 8 x 8 pixels, or of W x H for a file "IMG WxH", its texture made
-// at the size the cache asks for. Installed for a scope.
+// at the size the cache asks for; the window's wakes are counted. Installed
+// for a scope.
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -24,6 +26,7 @@ struct Fake_Platform_State {
     std::vector<Texture_Box> boxes;      // the box of each load (unbounded for a plain load)
     std::vector<unsigned> unloaded_ids;  // texture ids unloaded, in order
     unsigned next_id = 1;
+    std::atomic<int> wakes{0};           // wake_frame calls, from any thread
 };
 
 class Scoped_Fake_Platform {
@@ -38,6 +41,7 @@ public:
                 [s](const std::string& path) { return load(*s, path, Texture_Box{}).texture; },
             .load_texture_within = [s](const std::string& path, Texture_Box box) { return load(*s, path, box); },
             .unload_texture = [s](Texture2D t) { s->unloaded_ids.push_back(t.id); },
+            .wake_frame = [s] { s->wakes.fetch_add(1); },
         });
     }
     ~Scoped_Fake_Platform() { install_desktop_platform(std::move(previous_)); }

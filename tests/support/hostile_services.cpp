@@ -38,6 +38,8 @@ Image_Service_Redirect::Image_Service_Redirect(const std::string& base_url) {
     path_ = std::make_unique<Scoped_Env>("PATH", path_with_first(dir_.file("bin")));
 }
 
-std::string png_bytes() { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(48, '\x01'); }
+std::string png_bytes() {
+    return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01", 24) + std::string(40, '\x01');
+}
 
 }  // namespace inkloom::test

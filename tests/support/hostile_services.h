@@ -42,7 +42,7 @@ private:
 
 // The smallest files whose first bytes are those of a PNG image (what the
 // panel image check reads), and a text that is no image.
-std::string png_bytes();
+std::string png_bytes();  // the header of a 1 x 1 PNG image, then filler
 inline constexpr const char* PRIVATE_TEXT = "root:$y$j9T$secret:19000:0:99999:7:::\n";
 
 }  // namespace inkloom::test

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "gui/actions/app_actions.h"
 #include "gui/actions/click_dispatch.h"
+#include "gui/actions/export_job.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
@@ -150,6 +152,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
+    // The export that runs on its own thread: its page count, or its end.
+    push_status_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
     handle_plain_keys(app, in, fv);
     fold_sidebar_for_breakpoint(app, fv.bp);
     handle_screen_keys(app, in, fv);
@@ -169,11 +173,13 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     handle_confirmation_keys(app, in, fv);
     if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
 
-    push_status_if_nonempty(app.status_msg, app.action_log,
-                            autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled,
-                                                       app.is_dirty, app.last_autosave_at, app.last_save_at,
-                                                       app.autosave_interval_s, app.project_files,
-                                                       field_has_keyboard(app, PROJECT_PATH_FIELD)));
+    // Autosave's news is quiet: it never hides an error the user has not read.
+    push_quiet_status_if_nonempty(app.status_msg, app.action_log,
+                                  autosave_tick_with_message(app.project_path, app.controller.state,
+                                                             app.autosave_enabled, app.is_dirty, app.last_autosave_at,
+                                                             app.last_save_at, app.autosave_interval_s,
+                                                             app.project_files,
+                                                             field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
     write_layout_trace(app, fv, trace);
 
@@ -303,6 +309,8 @@ App_Error run_gui_app(Comic_State& state) {
         end_paced_frame(pace, facts);
     }
 
+    // A running export ends with the window (its children at once).
+    stop_export_job(app.export_job);
     // The project goes back to the caller; the session's copy is left empty.
     state = std::move(app.controller.state);
     app.controller.state = Comic_State{};
