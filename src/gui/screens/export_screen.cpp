@@ -42,8 +42,8 @@ void declare_format_line(const GUI_App_State& app) {
 // While an export runs beside the frames: how far it has come.
 void declare_export_progress(const Export_Job& job) {
     if (!job.run) return;
-    clay_text(frame_format("Exporting %s to %s: %zu of %zu pages done", gui::export_format_name(job.format),
-                           job.path.c_str(), job.pages_done, job.pages_total),
+    clay_text(frame_format("Exporting %s to %s: %zu of %zu %s done", gui::export_format_name(job.format),
+                           job.path.c_str(), job.pages_done, job.pages_total, job.pages_total == 1 ? "page" : "pages"),
               screens_look().exports.format_line);
 }
 
