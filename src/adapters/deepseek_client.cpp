@@ -1,5 +1,6 @@
 #include "adapters/deepseek_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "adapters/script_reply.h"
 #include "program/program.h"
 #include "shared/process.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -82,6 +84,19 @@ void sleep_ms(std::int64_t ms) {
     if (ms > 0) sleep_unless_ending(std::chrono::milliseconds(ms));
 }
 
+std::int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// "; gave up after 3 attempts in 361.5 s": the attempts made and the whole
+// time they took, waits between them included, to a tenth of a second.
+std::string gave_up_text(std::int64_t attempts, std::int64_t elapsed_ms) {
+    const std::int64_t tenths = (std::max<std::int64_t>(elapsed_ms, 0) + 50) / 100 * 100;
+    return "; gave up after " + std::to_string(attempts) + " attempts in " +
+           seconds_text(std::chrono::milliseconds(tenths));
+}
+
 }  // namespace
 
 Deepseek_Client new_deepseek_client() {
@@ -124,8 +139,12 @@ Result<Comic_Script> generate_comic_script(const Deepseek_Client& client, const 
     const std::vector<std::string> secrets{cfg.deepseek_api_key};
     const Deepseek_Transport& transport = client.transport ? client.transport : Deepseek_Transport(default_deepseek_transport);
     const std::int64_t attempts = client.max_retries < 1 ? 1 : client.max_retries;
+    const Deepseek_Clock& clock = client.clock ? client.clock : Deepseek_Clock(steady_ms);
+    const std::int64_t started_at = clock();
     App_Error last_error;
+    std::int64_t made = 0;
     for (std::int64_t attempt = 1; attempt <= attempts; ++attempt) {
+        made = attempt;
         const Deepseek_Transport_Result reply = transport(cfg, request);
         if (!is_ok(reply.err)) {
             last_error = reply.err;
@@ -148,6 +167,9 @@ Result<Comic_Script> generate_comic_script(const Deepseek_Client& client, const 
         if (client.wait) client.wait(wait);
         else sleep_ms(wait);
     }
+    // The last failure alone would tell one attempt's limit, while the user
+    // waited for all of them.
+    if (made > 1) last_error.message += gave_up_text(made, clock() - started_at);
     last_error.message = mask_secrets(std::move(last_error.message), secrets);
     result.error = last_error;
     return result;

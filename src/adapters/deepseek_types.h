@@ -32,11 +32,15 @@ using Deepseek_Transport = std::function<Deepseek_Transport_Result(const Config&
 // Waits the given number of milliseconds between attempts.
 using Deepseek_Wait = std::function<void(std::int64_t ms)>;
 
+// A steady clock in milliseconds, for telling how long the attempts took.
+using Deepseek_Clock = std::function<std::int64_t()>;
+
 struct Deepseek_Client {
     Deepseek_Transport transport;
     std::int64_t max_retries = 3;          // attempts in all, the first included; below 1 counts as 1
     std::int64_t initial_backoff_ms = 500; // wait after the first failed attempt; doubles after each further one
     Deepseek_Wait wait;                    // empty: sleep on the caller's thread
+    Deepseek_Clock clock;                  // empty: the system's steady clock
 };
 
 }  // namespace inkloom

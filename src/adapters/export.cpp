@@ -158,6 +158,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
 
     Panel_Downloads downloads(render_dir);
     std::vector<std::string> pages(layouts.size());
+    std::atomic<std::size_t> pages_done{0};
     const App_Error rendered = for_each_page(layouts.size(), workers, [&](std::size_t i) {
         const auto page_idx = static_cast<std::int64_t>(i);
         Page_Render_Job job;
@@ -179,6 +180,8 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
             if (!reason.empty()) return export_error("failed to rename page image: " + reason);
         }
         pages[i] = job.page_path;
+        const std::size_t done = pages_done.fetch_add(1) + 1;
+        if (opts.on_page) opts.on_page(done, layouts.size());
         return ok();
     });
     if (!is_ok(rendered)) return rendered;

@@ -6,7 +6,9 @@
 // once; the PDF is assembled from the page images by img2pdf and the
 // archives are written by python3.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct Export_Options {
     Page_Size_Name page_size = Page_Size_Name::A4;
     std::int64_t dpi = 300;     // carried for the callers; the page size's own dpi sizes the PDF
     std::int64_t quality = 90;  // JPEG quality of CBZ pages
+    // Told after each page is rendered: how many are done, of how many.
+    std::function<void(std::size_t pages_done, std::size_t pages_total)> on_page;
 };
 
 // The options every front end exports a project with: the chosen format,
@@ -43,11 +47,15 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 // was. The pages are rendered in parallel (at most one per core and no more
 // than 8 at once); a failure is the error of the first failing page in page
 // order, as if they had been rendered one by one. Each remote panel image is
-// downloaded once. A local ("file://") panel image is read only when it is a
-// regular file holding a PNG, JPEG or WebP image within the size limit;
-// otherwise the export fails with "failed to read panel image %s (%s): %s"
-// (panel id, path, why) and nothing of the file reaches the output. An
-// output path holding a NUL byte is refused.
+// downloaded once; a failed download fails the export with "failed to
+// download panel image %s (%s): %s" (panel id, url, why). A panel image,
+// local ("file://") or downloaded, is drawn only when it is a regular file
+// holding a PNG, JPEG or WebP image within the size limit whose header
+// announces at most the pixel limit; otherwise the export fails with
+// "failed to read panel image %s (%s): %s" (panel id, path or url, why)
+// before the page is composed, and nothing of the file reaches the output.
+// An output path holding a NUL byte is refused. opts.on_page (when set)
+// hears of each rendered page, from the thread that rendered it.
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                        const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts);
 

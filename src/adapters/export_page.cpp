@@ -4,6 +4,8 @@
 
 #include "adapters/export_page.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "adapters/export.h"
@@ -20,21 +22,33 @@ namespace {
 
 constexpr std::string_view FILE_URL_PREFIX = "file://";
 
-// Why a local panel image cannot be drawn; empty when it can. Only a
+// Why a panel's image file cannot be drawn; empty when it can. Only a
 // regular file holding a PNG, JPEG or WebP image within the size limit is
-// read: a project that names any other file gets nothing of it out.
-std::string local_image_problem(const std::string& panel_id, const Local_Image& image) {
-    const std::string& path = image.path;
-    const std::string problem = image_file_problem(path, resource_limits().max_image_bytes);
-    if (problem.empty()) return "";
-    // A path cut by a NUL byte is not shown: it would cut the message too.
-    const std::string shown = path.find('\0') == std::string::npos ? " (" + image.places + ")" : "";
-    return "failed to read panel image " + panel_id + shown + ": " + problem;
+// read: a project that names any other file gets nothing of it out. Its
+// header must also announce a size that ImageMagick can decode within the
+// pixel limit, so that a cut, malformed or enormous image fails here as
+// that panel's error, before the page is composed.
+std::string image_problem(const std::string& path) {
+    const Resource_Limits limits = resource_limits();
+    const Opened_Image_File opened = open_image_file(path, limits.max_image_bytes);
+    if (opened.fd < 0) return opened.problem;
+    std::string problem = image_header_problem(opened.fd, limits.max_image_pixels);
+    ::close(opened.fd);
+    return problem;
+}
+
+// "failed to read panel image %s (%s): %s": the panel id, where its image
+// came from (a path or a url) and why.
+App_Error panel_image_error(const std::string& panel_id, const std::string& source, const std::string& problem) {
+    // A source cut by a NUL byte is not shown: it would cut the message too.
+    const std::string shown = source.find('\0') == std::string::npos ? " (" + source + ")" : "";
+    return export_error("failed to read panel image " + panel_id + shown + ": " + problem);
 }
 
 }  // namespace
 
-Result<std::string> Panel_Downloads::fetch(const std::string& file_id, const std::string& url) {
+Result<std::string> Panel_Downloads::fetch(const std::string& panel_id, const std::string& url) {
+    const std::string file_id = sanitize_file_id(panel_id);
     std::promise<Result<std::string>> promise;
     std::shared_future<Result<std::string>> answer;
     bool first = false;
@@ -47,7 +61,12 @@ Result<std::string> Panel_Downloads::fetch(const std::string& file_id, const std
     }
     if (!first) return answer.get();
     const std::string target = folder_ + "/panel_" + file_id + file_ext_from_url(url);
-    const App_Error fetched = download_or_copy_panel(url, target);
+    App_Error fetched = download_panel_image(panel_id, url, target);
+    if (!is_ok(fetched)) {
+        fetched = export_error(std::move(fetched.message), fetched.recoverable);
+    } else if (const std::string problem = image_problem(target); !problem.empty()) {
+        fetched = panel_image_error(panel_id, url, problem);
+    }
     promise.set_value({is_ok(fetched) ? target : "", fetched});
     return answer.get();
 }
@@ -76,14 +95,14 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
             found = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
             source = found.path;
         } else {
-            Result<std::string> fetched = downloads.fetch(sanitize_file_id(panel.panel_id), url);
+            Result<std::string> fetched = downloads.fetch(panel.panel_id, url);
             if (!fetched.is_ok()) return fetched.error;
             source = std::move(fetched.value);
         }
 
         if (local) {
-            const std::string problem = local_image_problem(panel.panel_id, found);
-            if (!problem.empty()) return export_error(problem);
+            const std::string problem = image_problem(source);
+            if (!problem.empty()) return panel_image_error(panel.panel_id, found.places, problem);
         }
         const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
         if (cell.pw <= 0 || cell.ph <= 0) continue;

@@ -21,9 +21,11 @@ namespace inkloom {
 class Panel_Downloads {
 public:
     explicit Panel_Downloads(std::string folder) : folder_(std::move(folder)) {}
-    // The local file of url for the panel whose sanitised id is file_id, or
-    // the download's error; the same answer on every call for that id.
-    Result<std::string> fetch(const std::string& file_id, const std::string& url);
+    // The local file of url for the panel, or the error that names the
+    // panel and the url: the download's ("failed to download panel image
+    // %s (%s): %s") or the image check's ("failed to read panel image %s
+    // (%s): %s"); the same answer on every call for that panel's file id.
+    Result<std::string> fetch(const std::string& panel_id, const std::string& url);
 
 private:
     std::string folder_;

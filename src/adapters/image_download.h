@@ -28,4 +28,10 @@ std::vector<std::string> image_download_arguments(const std::string& url);
 // "stopped: the program is ending" is not recoverable.
 App_Error download_image(const std::string& url, const std::string& out_path);
 
+// download_image for the image of one panel, its failure naming the panel
+// and the url: "failed to download panel image %s (%s): %s" with the panel
+// id, the url and download_image's message (code and recoverable flag as
+// download_image gave them).
+App_Error download_panel_image(const std::string& panel_id, const std::string& url, const std::string& out_path);
+
 }  // namespace inkloom

@@ -1,16 +1,39 @@
 #include "app/console_input.h"
 
-#include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "shared/termination.h"
 #include "shared/words.h"
 
 namespace inkloom {
+
+namespace {
+
+// Waits until fd has a byte (or its end) to read; false when the program is
+// asked to end first. A signal does not cut a read short (the handlers
+// restart it), so the wait watches the termination watch's descriptor too.
+bool wait_for_input(int fd) {
+    while (!termination_requested()) {
+        const int ending = termination_fd();
+        if (ending < 0) return true;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {ending, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return true;  // let the read report it
+        if (fds[0].revents != 0) return !termination_requested();
+    }
+    return false;
+}
+
+}  // namespace
 
 Line_Read read_line_from_fd(int fd) {
     Line_Read result;
     std::string buffer;
     while (true) {
+        // A line cut by the end of the program is not run.
+        if (!wait_for_input(fd)) return Line_Read{};
         char byte = 0;
         const ssize_t n = ::read(fd, &byte, 1);
         if (n < 0) {

@@ -19,7 +19,9 @@ struct Line_Read {
 // byte of the next line is consumed. A carriage return is dropped wherever it
 // stands; a last line without a line feed still counts; end of input with
 // nothing read gives found false; a read error gives the Config error
-// "stdin read error" (recoverable).
+// "stdin read error" (recoverable). Once the program is asked to end
+// (SIGTERM or SIGINT under the termination watch), it gives found false
+// at once, also while it waits for input.
 Line_Read read_line_from_fd(int fd);
 
 // read_line_from_fd on standard input.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/console_commands.h"
+#include "shared/termination.h"
 #include "ui/controller.h"
 #include "ui/dispose.h"
 #include "ui/views.h"
@@ -49,6 +50,7 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
     while (true) {
         draw_screen(io, controller, last_answer);
         const Line_Read read = io.read_line();
+        if (termination_requested()) break;
         if (!is_ok(read.error)) {
             read_error = read.error;
             break;
@@ -66,6 +68,9 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
         }
         if (!last_answer.empty()) io.write(last_answer + "\n");
         if (is_ok(result.error) && result.quit) break;
+        // The command was stopped (its children ended, its temporary files
+        // removed): no further command runs.
+        if (termination_requested()) break;
     }
 
     dispose_job_manager(controller.jobs);
@@ -80,6 +85,9 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
 }
 
 Result<std::string> run_tui_loop(Comic_State& state) {
+    // SIGTERM and SIGINT stop the running command's children and end the
+    // console after it has cleaned up, instead of killing it mid-way.
+    install_termination_watch();
     Console_Io io;
     io.read_line = read_stdin_line;
     io.write = write_stdout;

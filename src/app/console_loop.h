@@ -33,7 +33,10 @@ void clear_screen();
 // console's controller and back into the same record whichever way the console
 // ends. The output is always empty; the error is the read error, if any, or,
 // when standard input is not a terminal and a command failed, an error that
-// counts the failed commands ("1 console command failed").
+// counts the failed commands ("1 console command failed"). SIGTERM or SIGINT
+// stops the running command (its children end, its temporary folders and
+// files go) and ends the console without running another; the caller then
+// ends the program by that signal (end_by_termination_signal).
 Result<std::string> run_tui_loop(Comic_State& state);
 
 // The same with the given input and output.

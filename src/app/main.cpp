@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "program/program.h"
 #include "shared/config.h"
+#include "shared/termination.h"
 
 int main(int argc, char** argv) {
     using namespace inkloom;
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const Result<std::string> result = run_cli_from_process_args(state, args);
+    // A console ended by SIGTERM or SIGINT has stopped its children and
+    // removed its temporary files: the program now ends by that signal, so
+    // its parent sees the status it expects.
+    if (parse_cli_command(args).kind == CLI_Command_Kind::Tui) {
+        std::fflush(stdout);
+        end_by_termination_signal();
+    }
     if (!is_ok(result.error)) {
         // A window that cannot open is reported on standard error, once:
         // standard output keeps the banner.

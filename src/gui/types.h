@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,6 +92,9 @@ struct Action_Log {
     std::array<std::string, ACTION_LOG_CAPACITY> entries;
     std::array<bool, ACTION_LOG_CAPACITY> owned{};          // the slot holds a text of its own
     std::array<double, ACTION_LOG_CAPACITY> entry_times{};  // window clock seconds of each push
+    // Logged while an error held the status line: neither the status line
+    // nor the toast shows the entry.
+    std::array<bool, ACTION_LOG_CAPACITY> held_back{};
     std::int64_t count = 0;                                 // pushes since the last clear, not capped
     double last_push_at = 0.0;
 };
@@ -118,6 +122,20 @@ struct Panel_Texture_Cache {
     std::unordered_map<std::string, Panel_Texture_Use> uses;   // panel id -> its texture's use
     std::uint64_t frame = 0;        // counted by begin_panel_texture_frame
     std::size_t byte_limit = 0;     // the textures' pixel memory the cache keeps at most (0: no limit)
+};
+
+// The export's thread and what it reports (gui/actions/export_job).
+struct Export_Run;
+
+// The window's export while it runs on a thread of its own, on a copy of
+// what it reads, so that the frame never waits for it.
+struct Export_Job {
+    std::shared_ptr<Export_Run> run;  // empty: no export runs
+    Export_Format format = Export_Format::PDF;
+    std::string path;              // the output, normalised
+    bool auto_all = false;         // started by auto-all: its end reads "Auto-all complete: ..."
+    std::size_t pages_done = 0;    // as the latest frame saw it
+    std::size_t pages_total = 0;
 };
 
 inline constexpr std::size_t FIELD_BUF_SIZE = 1024;
@@ -178,6 +196,7 @@ struct GUI_App_State {
     std::array<float, WORKSPACE_SCROLL_SLOTS> workspace_scroll_y{};
     std::int64_t workspace_scroll_slot = -1;
     std::string layout_trace_written;  // the layout trace line written last (empty: none yet)
+    Export_Job export_job;
 };
 
 // The values worked out afresh at the start of every frame and handed to the

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <SDL2/SDL_clipboard.h>
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_stdinc.h>
 
 #include <chrono>
@@ -82,6 +83,16 @@ Desktop_Platform window_platform() {
         .load_texture = [](const Panel_Image_File& image) { return load_texture_within_with_raylib(image, {}).texture; },
         .load_texture_within = load_texture_within_with_raylib,
         .unload_texture = [](Texture2D texture) { UnloadTexture(texture); },
+        // An event of the program's own kind, which nothing counts as input
+        // and raylib's poll drops: queuing it ends the frame loop's wait.
+        .wake_frame =
+            [] {
+                static const Uint32 wake_event = SDL_RegisterEvents(1);
+                if (wake_event == static_cast<Uint32>(-1)) return;
+                SDL_Event event{};
+                event.type = wake_event;
+                SDL_PushEvent(&event);
+            },
     };
 }
 

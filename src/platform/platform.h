@@ -35,6 +35,9 @@ struct Desktop_Platform {
     // load_texture is used and the image kept whole.
     std::function<Loaded_Texture(const Panel_Image_File& image, Texture_Box box)> load_texture_within;
     std::function<void(Texture2D)> unload_texture;
+    // Asks the window, from any thread, to run its next frame soon: an idle
+    // window's wait for input ends. Optional: without it nothing waits.
+    std::function<void()> wake_frame;
 };
 
 // The platform's load_texture_within, or its load_texture when it has none.

@@ -160,4 +160,48 @@ std::string image_file_problem(const std::string& path, std::uint64_t max_bytes)
     return opened.problem;
 }
 
+namespace {
+
+// How much of a file the header check reads at first, and at most: a JPEG's
+// frame header may follow large metadata segments, so the read doubles
+// until the header is complete or the file ends.
+constexpr std::size_t FIRST_HEADER_READ = 64 * 1024;
+
+}  // namespace
+
+std::string pixel_limit_text(std::uint64_t pixels) {
+    constexpr std::uint64_t MEGAPIXEL = 1'000'000;
+    if (pixels > 0 && pixels % MEGAPIXEL == 0) return std::to_string(pixels / MEGAPIXEL) + " megapixel";
+    return std::to_string(pixels) + " pixel";
+}
+
+std::string image_header_problem(int fd, std::uint64_t max_pixels) {
+    std::string head;
+    std::size_t want = FIRST_HEADER_READ;
+    std::optional<Image_Pixel_Size> size;
+    while (true) {
+        const std::size_t had = head.size();
+        head.resize(want);
+        std::size_t got = had;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, head.data() + got, want - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno_text(errno);
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        head.resize(got);
+        size = image_pixel_size(head);
+        if (size || got < want) break;  // a header found, or the whole file read
+        want *= 2;
+    }
+    if (!size) return "no complete PNG, JPEG or WebP header";
+    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
+    if (size->width == 0 || size->height == 0) return "an image of " + pixels;
+    if (static_cast<std::uint64_t>(size->width) * size->height > max_pixels) {
+        return pixels + ", more than the " + pixel_limit_text(max_pixels) + " limit";
+    }
+    return "";
+}
+
 }  // namespace inkloom

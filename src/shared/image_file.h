@@ -37,4 +37,14 @@ Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_byt
 // The same check alone: why the file cannot be taken, empty when it can.
 std::string image_file_problem(const std::string& path, std::uint64_t max_bytes);
 
+// Why the image in the file open at fd (read with pread, from its start)
+// cannot be decoded within max_pixels, empty when it can: "no complete PNG,
+// JPEG or WebP header", "an image of 0 x 10 pixels", or "20000 x 20000
+// pixels, more than the 128 megapixel limit". Only as much of the file is
+// read as its header needs.
+std::string image_header_problem(int fd, std::uint64_t max_pixels);
+
+// "128 megapixel" or "5000 pixel": a pixel limit as the messages give it.
+std::string pixel_limit_text(std::uint64_t pixels);
+
 }  // namespace inkloom

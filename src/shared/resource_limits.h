@@ -11,11 +11,6 @@ namespace inkloom {
 
 inline constexpr std::uint64_t MIB = 1024 * 1024;
 
-// The largest panel image, in pixels, that is decoded at all: 128 megapixels,
-// the area ImageMagick's policy lets the export read. The window keeps a
-// smaller bound of its own.
-inline constexpr std::uint64_t MAX_IMAGE_PIXELS = 128'000'000;
-
 struct Resource_Limits {
     std::chrono::milliseconds connect_timeout{15'000};          // reaching a server
     std::chrono::milliseconds script_deadline{120'000};         // one script-service request, whole
@@ -23,6 +18,7 @@ struct Resource_Limits {
     std::chrono::milliseconds download_deadline{60'000};        // one image download, whole
     std::uint64_t max_service_reply_bytes = 8 * MIB;            // a script- or image-service reply
     std::uint64_t max_image_bytes = 64 * MIB;                   // a downloaded or local panel image
+    std::uint64_t max_image_pixels = 128'000'000;               // a panel image the export decodes (ImageMagick's policy); the window keeps a smaller bound
     std::uint64_t max_download_cache_bytes = 512 * MIB;         // the downloaded images kept in ./assets
 };
 

@@ -12,6 +12,7 @@ namespace inkloom {
 namespace {
 
 std::atomic<bool> requested{false};
+std::atomic<int> first_signal{0};
 int wake_pipe[2] = {-1, -1};
 struct sigaction previous_term {};
 struct sigaction previous_int {};
@@ -36,6 +37,8 @@ void call_previous(const struct sigaction& prev, int sig, siginfo_t* info, void*
 }
 
 void on_signal(int sig, siginfo_t* info, void* context) {
+    int none = 0;
+    first_signal.compare_exchange_strong(none, sig);
     note_request();
     call_previous(sig == SIGTERM ? previous_term : previous_int, sig, info, context);
 }
@@ -63,10 +66,27 @@ bool termination_requested() { return requested.load(); }
 
 int termination_fd() { return wake_pipe[0]; }
 
+int termination_signal() { return first_signal.load(); }
+
+void end_by_termination_signal() {
+    const int sig = first_signal.load();
+    if (sig == 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+}
+
 void request_termination() { note_request(); }
 
 void clear_termination_request() {
     requested.store(false);
+    first_signal.store(0);
     if (wake_pipe[0] >= 0) {
         char buf[64];
         while (::read(wake_pipe[0], buf, sizeof buf) > 0) {

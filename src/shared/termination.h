@@ -17,6 +17,16 @@ bool termination_requested();
 // -1 before the watch is installed.
 int termination_fd();
 
+// The watched signal that arrived first (SIGTERM or SIGINT); 0 when none
+// did (also after a request_termination call alone).
+int termination_signal();
+
+// Ends the process by the signal that termination_signal names, with that
+// signal's default action, so that its parent sees the usual status for it
+// (a shell reports 128 + the signal's number). Returns when no signal
+// arrived. For a caller that has cleaned up after the request.
+void end_by_termination_signal();
+
 // Records a request as the signal handler does (tests, and a caller that
 // ends the session for its own reason).
 void request_termination();

@@ -55,6 +55,9 @@ struct Scripted_Transport {
 Deepseek_Transport_Result http(std::int64_t status, std::string body) { return {std::move(body), status, ok()}; }
 Deepseek_Transport_Result failure(App_Error err) { return {"", 0, std::move(err)}; }
 
+// What a failure after several attempts adds: how many, and how long they took.
+const std::string GAVE_UP_3 = "; gave up after 3 attempts in 1.5 s";
+
 TEST(GenerateComicScript, RetryMatrix) {
     struct Case {
         const char* name;
@@ -70,29 +73,36 @@ TEST(GenerateComicScript, RetryMatrix) {
         {"400 once", {http(400, bad_request)}, 3, 1, {},
          validation_error("deepseek request failed (400): Invalid API key"), ""},
         {"401 once", {http(401, "unauthorised\n")}, 3, 1, {}, validation_error("deepseek request failed (401): unauthorised"), ""},
-        {"429 three times", {http(429, "")}, 3, 3, {500, 1000}, rate_limit_error("deepseek rate-limited (429)"), ""},
+        {"429 three times", {http(429, "")}, 3, 3, {500, 1000}, rate_limit_error("deepseek rate-limited (429)" + GAVE_UP_3), ""},
         {"500 three times", {http(500, "{\"message\":\"busy\"}")}, 3, 3, {500, 1000},
-         network_error("deepseek server error (500): busy"), ""},
-        {"503 three times", {http(503, "down")}, 3, 3, {500, 1000}, network_error("deepseek server error (503): down"), ""},
+         network_error("deepseek server error (500): busy" + GAVE_UP_3), ""},
+        {"503 three times", {http(503, "down")}, 3, 3, {500, 1000}, network_error("deepseek server error (503): down" + GAVE_UP_3), ""},
         {"transport error", {failure(network_error("curl failed: boom\n"))}, 3, 3, {500, 1000},
-         network_error("curl failed: boom\n"), ""},
+         network_error("curl failed: boom\n" + GAVE_UP_3), ""},
         {"transport config error is final", {failure(config_error("DEEPSEEK_API_KEY holds a control character"))}, 3, 1, {},
          config_error("DEEPSEEK_API_KEY holds a control character"), ""},
-        {"empty body", {http(200, "")}, 3, 3, {500, 1000}, generation_error("deepseek returned empty response"), ""},
+        {"empty body", {http(200, "")}, 3, 3, {500, 1000}, generation_error("deepseek returned empty response" + GAVE_UP_3), ""},
         {"no choices", {http(200, "{\"choices\":[]}")}, 3, 3, {500, 1000},
-         generation_error("deepseek response has no choices"), ""},
+         generation_error("deepseek response has no choices" + GAVE_UP_3), ""},
         {"recovers on the second attempt", {http(500, ""), http(200, envelope(GOOD_SCRIPT))}, 3, 2, {500}, ok(), "The Map"},
         {"status 0 counts as an answer", {http(0, envelope(GOOD_SCRIPT))}, 3, 1, {}, ok(), "The Map"},
         {"no pages gives the fallback at once", {http(200, envelope(R"({"title":"T","synopsis":"S"})"))}, 3, 1, {}, ok(),
          "Generated Comic"},
         {"max_retries 0 makes one attempt", {http(503, "")}, 0, 1, {}, network_error("deepseek server error (503)"), ""},
-        {"longer backoff doubles", {http(429, "")}, 4, 4, {500, 1000, 2000}, rate_limit_error("deepseek rate-limited (429)"), ""},
+        {"longer backoff doubles", {http(429, "")}, 4, 4, {500, 1000, 2000},
+         rate_limit_error("deepseek rate-limited (429); gave up after 4 attempts in 3.5 s"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scripted_Transport scripted{c.answers};
         std::vector<std::int64_t> waits;
-        Deepseek_Client client{scripted.procedure(), c.max_retries, 500, [&waits](std::int64_t ms) { waits.push_back(ms); }};
+        std::int64_t now = 0;  // the attempts take no time, the waits what they ask
+        Deepseek_Client client{scripted.procedure(), c.max_retries, 500,
+                               [&](std::int64_t ms) {
+                                   waits.push_back(ms);
+                                   now += ms;
+                               },
+                               [&] { return now; }};
         const Result<Comic_Script> result = generate_comic_script(client, test_config(), test_options());
         EXPECT_EQ(*scripted.calls, c.attempts);
         EXPECT_EQ(waits, c.waits);
@@ -104,6 +114,27 @@ TEST(GenerateComicScript, RetryMatrix) {
         }
         for (const std::string& body : *scripted.bodies) EXPECT_EQ(body, build_deepseek_request_json(test_options()));
     }
+}
+
+// A silent service times out in every attempt: the message gives the
+// limit of one attempt, the attempts and the whole wait.
+TEST(GenerateComicScript, TimeoutsTellTheAttemptsAndTheWholeWait) {
+    const App_Error timed_out = network_error("deepseek request timed out: no complete reply within 120 s (connect limit 15 s)");
+    std::int64_t now = 0;
+    int calls = 0;
+    const Deepseek_Transport silent = [&](const Config&, const std::string&) {
+        ++calls;
+        now += 120'000;
+        return failure(timed_out);
+    };
+    Deepseek_Client client{silent, 3, 500, [&](std::int64_t ms) { now += ms; }, [&] { return now; }};
+    const Result<Comic_Script> result = generate_comic_script(client, test_config(), test_options());
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(result.error, network_error("deepseek request timed out: no complete reply within 120 s (connect limit "
+                                          "15 s); gave up after 3 attempts in 361.5 s"));
+    // One attempt alone says nothing more.
+    client.max_retries = 1;
+    EXPECT_EQ(generate_comic_script(client, test_config(), test_options()).error, timed_out);
 }
 
 TEST(GenerateComicScript, FallbackScriptComesFromTheOptions) {

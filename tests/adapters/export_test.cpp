@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -42,9 +43,18 @@ std::string output_after_o(const std::string& content) {
 
 const std::string REMOTE_URL = "https://cdn.example/x/img.webp?sig=1";
 
-// The fakes' images begin like WebP images (so the export takes them) and
-// are otherwise nothing ImageMagick could read.
-const std::string FAKE_WEBP("RIFF\4\0\0\0WEBP", 12);
+// The fakes' images hold the header of a 1 x 1 lossless WebP image (so the
+// export takes them) and are otherwise nothing ImageMagick could read.
+const std::string FAKE_WEBP("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\0", 25);
+
+// The header of a PNG image of width x height pixels (and nothing after it).
+std::string png_header(std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+    return bytes + std::string("\x08\x02\0\0\0", 5);
+}
 
 Layout_Cell left_half() { return {0.0f, 0.0f, 0.5f, 1.0f}; }
 Layout_Cell right_half() { return {0.5f, 0.0f, 0.5f, 1.0f}; }
@@ -75,10 +85,12 @@ protected:
         fakes.add("sh", "exec /bin/sh \"$@\"");
         fakes.add("magick", fail_check("magick") +
                                 "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
-        // A URL naming "no-image" gets a text; any other the fake WebP bytes.
+        // A URL naming "no-image" gets a text, one naming "cut-image" a PNG
+        // signature alone; any other the fake WebP bytes.
         fakes.add("curl", fail_check("curl") +
                               "case \"$*\" in *no-image*) printf 'not an image'; exit 0;; esac\n"
-                              "printf 'RIFF\\004\\000\\000\\000WEBPdownloaded'\n");
+                              "case \"$*\" in *cut-image*) printf '\\211PNG\\r\\n\\032\\n'; exit 0;; esac\n"
+                              "printf 'RIFF\\032\\000\\000\\000WEBPVP8L\\015\\000\\000\\000\\057\\000\\000\\000\\000downloaded'\n");
         fakes.add("img2pdf", fail_check("img2pdf") + output_after_o("%%PDF-fake"));
         fakes.add("python3", fail_check("python3") +
                                  "for f in \"$4\"/*; do printf '%s\\n' \"${f##*/}\"; done > \"$d/archived\"\n"
@@ -275,6 +287,12 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
                                                page(3, {{"p1", 1, left_half()}, {"p2", 2, right_half()}})};
     const std::vector<Page_Layout> blank_first{page(1, {{"p3", 1, left_half()}})};
     const std::string folder = sources.path();
+    const std::string cut_image = sources.file("cut.png");
+    test::write_file(cut_image, png_header(10, 10).substr(0, 20));
+    const std::string huge_image = sources.file("huge.png");
+    test::write_file(huge_image, png_header(20000, 20000));
+    const std::string empty_image = sources.file("empty.png");
+    test::write_file(empty_image, png_header(0, 10));
     struct Case {
         const char* name;
         Export_Format format;
@@ -287,13 +305,26 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
     };
     const Case cases[] = {
         {"download", Export_Format::PDF, false, "curl:*", "", "", "",
-         "failed to download panel image: command failed: curl failed here\n"},
+         "failed to download panel image p1 (" + REMOTE_URL + "): command failed: curl failed here\n"},
         {"curl missing", Export_Format::PDF, false, "", "curl", "", "",
-         "failed to download panel image: command failed to execute: No such file or directory"},
+         "failed to download panel image p1 (" + REMOTE_URL +
+             "): command failed to execute: No such file or directory"},
         {"not http", Export_Format::PDF, false, "", "", "ftp://cdn.example/a.png", "",
-         "failed to download panel image: only http and https urls can be downloaded"},
+         "failed to download panel image p1 (ftp://cdn.example/a.png): only http and https urls can be downloaded"},
         {"download that is no image", Export_Format::PDF, false, "", "", "https://cdn.example/no-image.png", "",
-         "failed to download panel image: downloaded file: not a PNG, JPEG or WebP image"},
+         "failed to download panel image p1 (https://cdn.example/no-image.png): downloaded file: not a PNG, JPEG or "
+         "WebP image"},
+        // An image ImageMagick could not read is that panel's error, found
+        // before any page is composed.
+        {"download with a cut header", Export_Format::PDF, false, "", "", "https://cdn.example/cut-image.png", "",
+         "failed to read panel image p1 (https://cdn.example/cut-image.png): no complete PNG, JPEG or WebP header"},
+        {"local image with a cut header", Export_Format::CBZ, false, "", "", "", "file://" + cut_image,
+         "failed to read panel image p2 (" + cut_image + "): no complete PNG, JPEG or WebP header"},
+        {"local image of too many pixels", Export_Format::PNG, false, "", "", "", "file://" + huge_image,
+         "failed to read panel image p2 (" + huge_image + "): 20000 x 20000 pixels, more than the 128 megapixel "
+         "limit"},
+        {"local image of no pixels", Export_Format::PDF, false, "", "", "", "file://" + empty_image,
+         "failed to read panel image p2 (" + empty_image + "): an image of 0 x 10 pixels"},
         {"local folder", Export_Format::PDF, false, "", "", "", "file://" + folder,
          "failed to read panel image p2 (" + folder + "): not a regular file"},
         {"local missing", Export_Format::PDF, false, "", "", "", "file://" + folder + "/gone.png",
@@ -335,11 +366,16 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
         if (!c.p2_url.empty()) these["p2"].url = c.p2_url;
 
         const std::size_t downloads_before = fakes.calls_of("curl").size();
+        const std::size_t composes_before = fakes.calls_of("magick").size();
         const App_Error err = export_comic(output, c.blank ? blank_first : three_pages, these, options(c.format));
         EXPECT_EQ(err, new_error(App_Error_Code::Export, c.want, true));
         EXPECT_EQ(test::read_file(output), "previous good export");
         EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"kept.out"});
         EXPECT_TRUE(leftover_temp_folders().empty());
+        // A panel whose image cannot be had fails every page before it is composed.
+        if (c.want.starts_with("failed to read panel image") || c.want.starts_with("failed to download")) {
+            EXPECT_EQ(fakes.calls_of("magick").size(), composes_before);
+        }
         if (c.p1_url.starts_with("ftp:")) {
             EXPECT_EQ(fakes.calls_of("curl").size(), downloads_before);
         }
@@ -419,6 +455,24 @@ TEST_F(Export_With_Fakes, the_first_failing_page_in_page_order_is_reported) {
     }
     EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
     EXPECT_TRUE(fakes.calls_of("python3").empty());
+}
+
+// Each rendered page is told, from whichever thread drew it, with the
+// count done so far and the whole count.
+TEST_F(Export_With_Fakes, each_rendered_page_is_told_with_the_count_done) {
+    std::vector<Page_Layout> layouts;
+    for (std::int64_t n = 1; n <= 5; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    Export_Options opts = options(Export_Format::PNG);
+    opts.on_page = [&](std::size_t done, std::size_t total) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        told.emplace_back(done, total);
+    };
+    ASSERT_EQ(export_comic(out_dir.file("pages.zip"), layouts, images, opts), ok());
+    std::sort(told.begin(), told.end());
+    const std::vector<std::pair<std::size_t, std::size_t>> want{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}};
+    EXPECT_EQ(told, want);
 }
 
 // Every page call runs with the memory settings for ImageMagick, and the

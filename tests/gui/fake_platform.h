@@ -3,9 +3,11 @@
 // fills, and textures "decoded" from any checked image file: the size its
 // header gives (a PNG header made by test::png_header), its texture made at
 // the size the cache asks for, except for a file whose bytes hold
-// "BROKEN", which fails as an image that does not decode would. Installed
+// "BROKEN", which fails as an image that does not decode would; the
+// window's wakes are counted. Installed
 // for a scope.
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,6 +27,7 @@ struct Fake_Platform_State {
     std::vector<Texture_Box> boxes;      // the box of each load (unbounded for a plain load)
     std::vector<unsigned> unloaded_ids;  // texture ids unloaded, in order
     unsigned next_id = 1;
+    std::atomic<int> wakes{0};           // wake_frame calls, from any thread
 };
 
 class Scoped_Fake_Platform {
@@ -40,6 +43,7 @@ public:
                 return load(*s, image, box);
             },
             .unload_texture = [s](Texture2D t) { s->unloaded_ids.push_back(t.id); },
+            .wake_frame = [s] { s->wakes.fetch_add(1); },
         });
     }
     ~Scoped_Fake_Platform() { install_desktop_platform(std::move(previous_)); }

@@ -6,9 +6,11 @@
 // the errors it reports are kept.
 
 #include <bitset>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/runtime/runtime.h"
@@ -63,6 +65,17 @@ public:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // Frames until the export that runs beside them has ended and its end
+    // was taken in, within a generous deadline; false when it still runs.
+    bool frames_until_export_ends(std::chrono::seconds deadline = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (app_.export_job.run) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frame();
+        }
+        return true;
     }
 
     void resize(std::int32_t width, std::int32_t height) {

@@ -1,6 +1,7 @@
 #include "shared/image_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,97 @@ TEST(Image_Pixel_Size, ReadsTheHeaderOfEachKindWithoutDecoding) {
         EXPECT_EQ(got->width, c.size->first) << c.name;
         EXPECT_EQ(got->height, c.size->second) << c.name;
     }
+}
+
+// Frame header body: precision 8, height, width, one component.
+std::string jpeg_frame(int width, int height) {
+    return bytes({8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 1, 1, 0x11, 0});
+}
+
+const std::string PNG_SIZED = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) +
+                              bytes({0, 0, 0x03, 0x20, 0, 0, 0x02, 0x58}) + bytes({8, 2, 0, 0, 0});
+const std::string JPEG_START = bytes({0xFF, 0xD8});
+const std::string JFIF = jpeg_segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+const std::string WEBP_LOSSY = std::string("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20) +
+                               bytes({0x30, 0x01, 0x00, 0x9D, 0x01, 0x2A, 0x80, 0x02, 0xE0, 0x01});
+const std::string WEBP_LOSSLESS = std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0", 20) +
+                                  // width - 1 = 99, height - 1 = 49: bits 0-13 and 14-27
+                                  bytes({0x2F, 0x63, 0x40, 0x0C, 0x00});
+const std::string WEBP_EXTENDED = std::string("RIFF\x24\0\0\0WEBPVP8X\x0a\0\0\0", 20) +
+                                  bytes({0x10, 0, 0, 0, 0xFF, 0x3F, 0x00, 0x0F, 0x27, 0x00});
+
+// The size the header announces, read without decoding, for each kind the
+// program takes; bytes that hold no complete header give none.
+TEST(Image_Pixel_Size, ReadsTheHeaderOfEachKindAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
+    };
+    const Case cases[] = {
+        {"png", PNG_SIZED, std::pair{800u, 600u}},
+        {"png cut in its header", PNG_SIZED.substr(0, 23), std::nullopt},
+        {"png without IHDR first", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT", 16) + std::string(9, '\1'),
+         std::nullopt},
+        {"jpeg baseline after JFIF", JPEG_START + JFIF + jpeg_segment(0xC0, jpeg_frame(640, 480)), std::pair{640u, 480u}},
+        {"jpeg progressive after fill bytes and tables", JPEG_START + JFIF + bytes({0xFF}) +
+             jpeg_segment(0xC4, std::string(20, '\0')) + jpeg_segment(0xC2, jpeg_frame(1920, 1080)),
+         std::pair{1920u, 1080u}},
+        {"jpeg image data before any frame", JPEG_START + JFIF + jpeg_segment(0xDA, std::string(8, '\0')) +
+             jpeg_segment(0xC0, jpeg_frame(640, 480)), std::nullopt},
+        {"jpeg cut in its frame header", (JPEG_START + JFIF + jpeg_segment(0xC0, jpeg_frame(640, 480))).substr(0, 26),
+         std::nullopt},
+        {"jpeg of one marker", JPEG_START + bytes({0xFF}), std::nullopt},
+        {"webp lossy", WEBP_LOSSY, std::pair{640u, 480u}},
+        {"webp lossy without its start code", WEBP_LOSSY.substr(0, 23) + "xyz" + WEBP_LOSSY.substr(26), std::nullopt},
+        {"webp lossless", WEBP_LOSSLESS, std::pair{100u, 50u}},
+        {"webp lossless cut", WEBP_LOSSLESS.substr(0, 24), std::nullopt},
+        {"webp extended", WEBP_EXTENDED, std::pair{16384u, 10000u}},
+        {"webp of an unknown chunk", std::string("RIFF\x24\0\0\0WEBPALPH", 16) + std::string(20, '\0'), std::nullopt},
+        {"text", "root:*:19000:0:99999:7:::\n", std::nullopt},
+        {"nothing", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Image_Pixel_Size> size = image_pixel_size(c.bytes);
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.name;
+        if (size) {
+            EXPECT_EQ(size->width, c.size->first) << c.name;
+            EXPECT_EQ(size->height, c.size->second) << c.name;
+        }
+    }
+}
+
+// The check before an image is decoded: a complete header, some pixels,
+// no more than the limit. A frame header behind large metadata is still
+// found, however far into the file it lies.
+TEST(Image_Pixel_Size, FileHeaderCheckFindsWhatCannotBeDecoded) {
+    test::Temp_Dir dir;
+    std::string metadata;
+    for (int i = 0; i < 3; ++i) metadata += jpeg_segment(0xE1, std::string(65000, 'm'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"fits", PNG_SIZED, ""},
+        {"frame behind 190 KB of metadata", JPEG_START + metadata + jpeg_segment(0xC0, jpeg_frame(100, 100)), ""},
+        {"exactly the limit", JPEG_START + jpeg_segment(0xC0, jpeg_frame(1000, 480)), ""},
+        {"one row over the limit", JPEG_START + jpeg_segment(0xC0, jpeg_frame(1000, 481)),
+         "1000 x 481 pixels, more than the 480000 pixel limit"},
+        {"no pixels", JPEG_START + jpeg_segment(0xC0, jpeg_frame(0, 10)), "an image of 0 x 10 pixels"},
+        {"cut", PNG_SIZED.substr(0, 20), "no complete PNG, JPEG or WebP header"},
+        {"metadata without a frame", JPEG_START + metadata, "no complete PNG, JPEG or WebP header"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("image");
+        test::write_file(path, c.bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(image_header_problem(fd, 480'000), c.problem) << c.name;
+        ::close(fd);
+    }
+    EXPECT_EQ(pixel_limit_text(128'000'000), "128 megapixel");
 }
 
 }  // namespace

@@ -46,6 +46,6 @@ std::string png_header(std::uint32_t width, std::uint32_t height) {
     return bytes + std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
 }
 
-std::string png_bytes() { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(48, '\x01'); }
+std::string png_bytes() { return png_header(1, 1) + std::string(31, '\x01'); }
 
 }  // namespace inkloom::test

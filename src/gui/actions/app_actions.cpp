@@ -1,14 +1,19 @@
 #include "gui/actions/app_actions.h"
 
+#include <optional>
 #include <utility>
 
 #include "gui/actions/bubble_actions.h"
+#include "gui/actions/export_job.h"
+#include "gui/actions/local_helpers.h"
+#include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/actions/unsaved_work.h"
 #include "gui/images/texture_cache.h"
 #include "gui/runtime/panel_editor.h"
+#include "platform/platform.h"
 
 namespace inkloom {
 
@@ -17,6 +22,16 @@ namespace {
 constexpr std::int64_t BUBBLE_TEXT_FIELD = 7;
 constexpr std::int64_t CHAR_DESC_FIELD = 8;
 constexpr std::int64_t PANEL_DESC_FIELD = 9;
+constexpr int AUTO_ALL_PASSES = 4;
+
+// "1 page", "3 pages".
+std::string pages_text(std::size_t count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
+
+// The refusal of a second export while one runs.
+std::string export_running_text(const Export_Job& job) {
+    return "Export running (" + std::to_string(job.pages_done) + " of " + pages_text(job.pages_total) +
+           "): wait for it to finish before starting another";
+}
 
 void deselect_field(GUI_App_State& app, std::int64_t field) {
     if (app.selected_field == field) app.selected_field = 0;
@@ -181,11 +196,14 @@ std::string run_app_layout(GUI_App_State& app, bool can_layout) {
 }
 
 std::string run_app_export(GUI_App_State& app, bool can_export) {
-    return run_export_action(app.controller, app.export_path, app.export_format, can_export, app.is_dirty,
-                             app.last_export_at);
+    normalize_export_path_field(app.export_path, app.export_format);
+    if (!can_export) return "Export blocked: generate panels + layout first";
+    return start_app_export(app, false);
 }
 
 std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
+    normalize_export_path_field(app.export_path, app.export_format);
+    if (gui_next_hint(app.controller) == "export pdf") return start_app_export(app, false);
     return run_step(app, true, [&] {
         return run_next_action(app.controller, app.export_path, app.export_format, pages, app.is_dirty,
                                app.last_export_at);
@@ -193,10 +211,54 @@ std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
 }
 
 std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages) {
+    normalize_export_path_field(app.export_path, app.export_format);
+    if (export_job_running(app.export_job)) return export_running_text(app.export_job);
     return run_step(app, true, [&] {
-        return run_auto_all_action(app.controller, app.export_path, app.export_format, pages, app.is_dirty,
-                                   app.last_export_at);
+        // The steps before the export run here; the export runs on.
+        for (int pass = 0; pass < AUTO_ALL_PASSES; ++pass) {
+            if (gui_next_hint(app.controller) == "export pdf") return start_app_export(app, true);
+            run_next_step(app.controller, app.export_path, app.export_format, pages);
+            app.is_dirty = true;
+        }
+        return std::string("Auto-all could not complete");
     });
+}
+
+std::string start_app_export(GUI_App_State& app, bool auto_all) {
+    if (export_job_running(app.export_job)) return export_running_text(app.export_job);
+    App_Controller& controller = app.controller;
+    begin_export(controller);
+    const Comic_State& state = controller.state;
+    start_export_job(app.export_job, app.export_path, app.export_format, state.page_layouts, state.panel_images,
+                     export_options_for(state, app.export_format), desktop_platform().wake_frame);
+    app.export_job.auto_all = auto_all;
+    return std::string("Exporting ") + gui::export_format_name(app.export_format) + " to " + app.export_path + " (" +
+           pages_text(app.export_job.pages_total) + ")";
+}
+
+std::string export_progress_text(const Export_Job& job) {
+    return std::string("Exporting ") + gui::export_format_name(job.format) + ": " + std::to_string(job.pages_done) +
+           " of " + pages_text(job.pages_total) + " done";
+}
+
+std::string update_app_export(GUI_App_State& app) {
+    Export_Job& job = app.export_job;
+    const std::size_t seen = job.pages_done;
+    std::optional<App_Error> ended = poll_export_job(job);
+    if (!ended) {
+        if (export_job_running(job) && job.pages_done != seen) {
+            if (job.pages_total > 0) {
+                app.controller.state.workflow.generation_progress =
+                    40.0f + 50.0f * static_cast<float>(job.pages_done) / static_cast<float>(job.pages_total);
+            }
+            set_quiet_status(app.status_msg, app.action_log, export_progress_text(job));
+        }
+        return "";
+    }
+    Export_Outcome outcome = finish_export(app.controller, job.format, std::move(*ended));
+    if (job.auto_all && outcome.exported) outcome.status = "Auto-all complete: " + outcome.status;
+    job.auto_all = false;
+    return finish_export_attempt(std::move(outcome), app.is_dirty, app.last_export_at);
 }
 
 }  // namespace inkloom

@@ -58,7 +58,13 @@ std::string resolve_app_confirmation(GUI_App_State& app);
 std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action);
 
 // The pipeline steps; each marks the project dirty when it changed it (the
-// wrappers also after every attempt, as their own rules say).
+// wrappers also after every attempt, as their own rules say). The export
+// (also as the next step, and as auto-all's last step, the steps before it
+// running here) does not run here: it starts on a thread of its own with a
+// copy of the pages and images ("Exporting PDF to out/comic.pdf (3 pages)"),
+// and update_app_export brings its end in. While it runs, a second export
+// is refused ("Export running (1 of 3 pages): wait for it to finish before
+// starting another").
 std::string generate_app_script(GUI_App_State& app, std::int64_t pages);
 std::string generate_app_panels(GUI_App_State& app);
 std::string regenerate_app_panel(GUI_App_State& app, const std::string& panel_id);
@@ -66,5 +72,19 @@ std::string run_app_layout(GUI_App_State& app, bool can_layout);
 std::string run_app_export(GUI_App_State& app, bool can_export);
 std::string run_app_next(GUI_App_State& app, std::int64_t pages);
 std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages);
+
+// Starts the export in the chosen format to the export path, or refuses
+// while one runs; auto_all: its end reads "Auto-all complete: Exported %s".
+std::string start_app_export(GUI_App_State& app, bool auto_all);
+
+// "Exporting PDF: 2 of 5 pages done".
+std::string export_progress_text(const Export_Job& job);
+
+// Once a frame: takes in the running export's page count (the status line
+// shows it, unless an error holds it) and, once the export has ended, its
+// result, as run_export_action would have finished it (the project marked,
+// the export time stamped on success); returns that status text to push,
+// empty while the export runs or when none does.
+std::string update_app_export(GUI_App_State& app);
 
 }  // namespace inkloom

@@ -142,21 +142,31 @@ std::string action_regenerate_page_layout(App_Controller& controller, std::int64
     return "Layout page regenerated";
 }
 
-Export_Outcome export_project(App_Controller& controller, const std::string& export_path, Export_Format export_format) {
+void begin_export(App_Controller& controller) {
+    Workflow_State& workflow = controller.state.workflow;
+    workflow.is_generating = true;
+    workflow.generation_progress = 10.0f;
+    workflow.generation_progress = 40.0f;
+}
+
+Export_Outcome finish_export(App_Controller& controller, Export_Format export_format, App_Error result) {
     Comic_State& state = controller.state;
-    state.workflow.is_generating = true;
-    state.workflow.generation_progress = 10.0f;
-    const Export_Options opts = export_options_for(state, export_format);
-    state.workflow.generation_progress = 40.0f;
-    App_Error err = export_comic_stub(export_path, state.page_layouts, state.panel_images, opts);
     state.workflow.generation_progress = 90.0f;
     state.workflow.is_generating = false;
-    if (!is_ok(err)) return {std::move(err.message), false};
+    if (!is_ok(result)) return {std::move(result.message), false};
     state.workflow.generation_progress = 100.0f;
     controller.active_screen = App_Screen::Export;
     state.workflow.current_step = Workflow_Step::Complete;
     state.export_format = export_format;
     return {std::string("Exported ") + gui::export_format_name(export_format), true};
+}
+
+Export_Outcome export_project(App_Controller& controller, const std::string& export_path, Export_Format export_format) {
+    const Comic_State& state = controller.state;
+    begin_export(controller);
+    App_Error err = export_comic_stub(export_path, state.page_layouts, state.panel_images,
+                                      export_options_for(state, export_format));
+    return finish_export(controller, export_format, std::move(err));
 }
 
 std::string action_export(App_Controller& controller, const std::string& export_path, Export_Format export_format) {

@@ -62,6 +62,14 @@ struct Export_Outcome {
 // a failed attempt) and a finished export stamps last_export_at.
 std::string finish_export_attempt(Export_Outcome outcome, bool& is_dirty, double& last_export_at);
 
+// An export's two ends on the project: before it, the workflow is
+// generating (progress 40); after it, with its result, the progress stops
+// at 90 on a failure (the status is the error's message) or reaches 100 on
+// success, which also opens the Export screen, completes the workflow and
+// records the format ("Exported %s").
+void begin_export(App_Controller& controller);
+Export_Outcome finish_export(App_Controller& controller, Export_Format export_format, App_Error result);
+
 Export_Outcome export_project(App_Controller& controller, const std::string& export_path,
                               Export_Format export_format);
 std::string action_export(App_Controller& controller, const std::string& export_path,

@@ -2,6 +2,8 @@
 
 #include "adapters/curl_request.h"
 #include "gui/actions/path_helpers.h"
+#include "gui/view_helpers/log_slots.h"
+#include "gui/view_helpers/status_kinds.h"
 #include "platform/platform.h"
 #include "shared/config.h"
 #include "ui/navigation.h"
@@ -27,12 +29,13 @@ std::string* helper_field(std::int64_t selected_field, Comic_State& state, std::
 }
 
 // The message goes in as it is: callers have masked it.
-void store_log_entry(Action_Log& log, std::string masked) {
+void store_log_entry(Action_Log& log, std::string masked, bool held_back = false) {
     const double now = gui_now();
     const std::size_t slot = static_cast<std::size_t>(log.count) % ACTION_LOG_CAPACITY;
     log.entries[slot] = std::move(masked);
     log.owned[slot] = true;
     log.entry_times[slot] = now;
+    log.held_back[slot] = held_back;
     log.count += 1;
     log.last_push_at = now;
 }
@@ -53,6 +56,28 @@ void push_status(std::string& status, Action_Log& log, std::string_view msg) {
 
 void push_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg) {
     if (!msg.empty()) push_status(status, log, msg);
+}
+
+bool error_holds_status(const std::string& status, const Action_Log& log, double now) {
+    if (!is_error_message(status)) return false;
+    const std::optional<std::size_t> slot = newest_shown_log_slot(log);
+    return slot && log.entries[*slot] == status && now - log.entry_times[*slot] < ERROR_HOLD_SECONDS;
+}
+
+void push_quiet_status(std::string& status, Action_Log& log, std::string_view msg) {
+    if (is_error_message(msg) || !error_holds_status(status, log, gui_now())) {
+        push_status(status, log, msg);
+        return;
+    }
+    store_log_entry(log, mask_service_keys(std::string(msg)), true);
+}
+
+void push_quiet_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg) {
+    if (!msg.empty()) push_quiet_status(status, log, msg);
+}
+
+void set_quiet_status(std::string& status, const Action_Log& log, std::string_view msg) {
+    if (!error_holds_status(status, log, gui_now())) set_status(status, msg);
 }
 
 void push_dirty_status(bool& is_dirty, std::string& status, Action_Log& log, std::string_view msg) {

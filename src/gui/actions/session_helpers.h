@@ -28,6 +28,24 @@ void push_status(std::string& status, Action_Log& log, std::string_view msg);
 void push_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg);
 void push_dirty_status(bool& is_dirty, std::string& status, Action_Log& log, std::string_view msg);
 
+// How long an error holds the status line against the news the window
+// makes by itself (quiet news): the user reads it first, or acts.
+inline constexpr double ERROR_HOLD_SECONDS = 6.0;
+
+// Whether the status line holds an error (is_error_message) that was pushed
+// less than ERROR_HOLD_SECONDS before now and is still the newest shown entry.
+bool error_holds_status(const std::string& status, const Action_Log& log, double now);
+
+// Quiet news: what the window says on its own, not in answer to the user
+// (an autosave, an export's page count). While an error holds the status
+// line, push_quiet_status only logs the message, held back (the status line
+// and the toast keep the error), and set_quiet_status does nothing. An
+// error is never quiet: it is pushed as push_status does. Any push_status
+// (the user acting) replaces a held error at once.
+void push_quiet_status(std::string& status, Action_Log& log, std::string_view msg);
+void push_quiet_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg);
+void set_quiet_status(std::string& status, const Action_Log& log, std::string_view msg);
+
 // Stores a copy of msg with the window clock's time in slot count mod 8.
 void action_log_push(Action_Log& log, std::string_view msg);
 // Releases every text and empties the log (count, times and last push 0).

@@ -1,6 +1,8 @@
 // The toast: the newest action-log message, near the top left of the
-// window, for 2.8 seconds after it was pushed. It lets the pointer through,
-// so it never keeps a click from what lies beneath it.
+// window, for 2.8 seconds after it was pushed; a message logged while an
+// error held the status line is passed over, so the error stays toasted.
+// It lets the pointer through, so it never keeps a click from what lies
+// beneath it.
 
 #include "gui/overlays/overlay_layers.h"
 #include "platform/platform.h"
@@ -29,15 +31,18 @@ clay::Color toast_color(const Overlay_Look& L, std::string_view msg) {
 
 }  // namespace
 
+// The newest message that was not held back behind an error; its age
+// counts from its own push.
 bool toast_showing(const Action_Log& log, double now) {
-    return log.count > 0 && now - log.last_push_at <= TOAST_SECONDS;
+    const std::optional<std::size_t> slot = newest_shown_log_slot(log);
+    return slot && now - log.entry_times[*slot] <= TOAST_SECONDS;
 }
 
 void declare_toast(const Action_Log& log) {
     if (!toast_showing(log, gui_now())) return;
     const Overlay_Look& L = look().overlays;
     // A copy: the log may take new entries after the declaration, before the frame is drawn.
-    const std::string_view msg = frame_text(shown_text(log.entries[action_log_slot(log.count - 1)]));
+    const std::string_view msg = frame_text(shown_text(log.entries[*newest_shown_log_slot(log)]));
     clay::Element toast({.id = clay::make_id("Toast"),
                          .layout = {.sizing = {clay::fit(L.toast_min_w), clay::fixed(L.toast_height)},
                                     .padding = L.toast_padding,

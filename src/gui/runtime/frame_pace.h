@@ -36,6 +36,9 @@ struct Frame_Mark {
     std::int32_t window_w = 0;
     std::int32_t window_h = 0;
     std::uint64_t images_arrived = 0;  // background image downloads the frame loop has taken in
+    // Work that runs beside the frames (the export): how far it has come,
+    // -1 when none runs.
+    std::int64_t background_progress = -1;
     friend bool operator==(const Frame_Mark&, const Frame_Mark&) = default;
 };
 

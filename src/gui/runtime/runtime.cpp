@@ -5,6 +5,7 @@
 
 #include "gui/actions/app_actions.h"
 #include "gui/actions/click_dispatch.h"
+#include "gui/actions/export_job.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
@@ -154,6 +155,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
+    // The export that runs on its own thread: its page count, or its end.
+    push_status_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
     // While the panel editor is open nothing outside it switches screens: a
     // step that a shortcut or a bar button runs (layout, export, the next
     // step, ...) does its work, and the screen behind the editor stays.
@@ -177,8 +180,9 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     handle_confirmation_keys(app, in, fv);
     if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
 
-    push_status_if_nonempty(app.status_msg, app.action_log,
-                            autosave_app_project(app, field_has_keyboard(app, PROJECT_PATH_FIELD)));
+    // Autosave's news is quiet: it never hides an error the user has not read.
+    push_quiet_status_if_nonempty(app.status_msg, app.action_log,
+                                  autosave_app_project(app, field_has_keyboard(app, PROJECT_PATH_FIELD)));
 
     write_layout_trace(app, fv, trace);
 
@@ -296,7 +300,7 @@ App_Error run_gui_app(Comic_State& state) {
 
     GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
     // A finished background download wakes an idling frame loop at once.
-    set_image_fetch_wake(wake_frame_wait);
+    set_image_fetch_wake(desktop_platform().wake_frame);
     const bool has_editor = build_profile().panel_editor;
     if (has_editor) pen_tablet_init(app.pen);
     Element_Box_Dump box_dump = element_box_dump_from_environment();
@@ -316,6 +320,8 @@ App_Error run_gui_app(Comic_State& state) {
         end_paced_frame(pace, facts);
     }
 
+    // A running export ends with the window (its children at once).
+    stop_export_job(app.export_job);
     // The project goes back to the caller; the session's copy is left empty.
     state = std::move(app.controller.state);
     app.controller.state = Comic_State{};

@@ -63,16 +63,6 @@ double wait_for_input(double seconds) {
 
 }  // namespace
 
-void wake_frame_wait() {
-    // An event of the program's own kind, which nothing counts as input and
-    // raylib's poll drops.
-    static const Uint32 wake_event = SDL_RegisterEvents(1);
-    if (wake_event == static_cast<Uint32>(-1)) return;
-    SDL_Event event{};
-    event.type = wake_event;
-    SDL_PushEvent(&event);
-}
-
 std::uint64_t window_input_count() { return input_events.load(std::memory_order_relaxed); }
 
 Frame_Input next_frame_input(Paced_Frames& pace) {

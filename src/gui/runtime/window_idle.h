@@ -42,10 +42,6 @@ bool draw_this_frame(Paced_Frames& pace, const Frame_Pace_Facts& facts);
 // (facts.minimised), and the wait allowed before the next.
 void end_paced_frame(Paced_Frames& pace, Frame_Pace_Facts facts);
 
-// Ends the frame loop's wait for input at once (a background download
-// finished); safe on any thread.
-void wake_frame_wait();
-
 // Input events (keys, typing, pointer, window changes, quit) the window
 // system has reported since the window opened.
 std::uint64_t window_input_count();

@@ -1,6 +1,7 @@
 // The Export screen: how much of the comic is ready, the format the project
-// last exported with, why an export is blocked (or that it can run), the
-// three export buttons and the pages an export would hold.
+// last exported with, how far a running export has come, why an export is
+// blocked (or that it can run), the three export buttons and the pages an
+// export would hold.
 
 #include "gui/screens/export_screen.h"
 
@@ -38,6 +39,14 @@ void declare_format_line(const GUI_App_State& app) {
     } else {
         clay_text(frame_format("Format: %s", format), L.format_line);
     }
+}
+
+// While an export runs beside the frames: how far it has come.
+void declare_export_progress(const Export_Job& job) {
+    if (!job.run) return;
+    clay_text(frame_format("Exporting %s to %s: %zu of %zu %s done", gui::export_format_name(job.format),
+                           job.path.c_str(), job.pages_done, job.pages_total, job.pages_total == 1 ? "page" : "pages"),
+              screens_look().exports.format_line);
 }
 
 // inkloom-lite's readiness box: a tinted box holding plain texts.
@@ -130,6 +139,7 @@ void declare_export_workspace(const GUI_App_State& app) {
     declare_card_title("ExportHeader", "Export", "Package your comic for distribution");
     declare_stats(app);
     declare_format_line(app);
+    declare_export_progress(app.export_job);
     declare_readiness(state);
     if (L.divider) declare_divider("ExportDivider");
     declare_export_buttons(state);

@@ -7,6 +7,8 @@
 
 #include "core/state.h"
 #include "gui/fake_platform.h"
+#include "gui/view_helpers/log_slots.h"
+#include "gui/views.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -35,6 +37,55 @@ TEST_F(Session_Helpers_Test, TenPushesKeepTheLatestEightInTheirSlots) {
     EXPECT_DOUBLE_EQ(log.last_push_at, 5.0);
     EXPECT_EQ(status, "m10");
     for (bool owned : log.owned) EXPECT_TRUE(owned);
+}
+
+// An error holds the status line (and the toast) for a few seconds against
+// the window's own quiet news, which is then only logged; the user's own
+// action, a quiet error and news after the hold are shown as ever.
+TEST_F(Session_Helpers_Test, AnErrorHoldsTheStatusLineAgainstQuietNews) {
+    enum class Way { Quiet, Loud, Set_Quiet };
+    struct Case {
+        const char* name;
+        std::string first;
+        double later_by;  // seconds after the first push
+        Way way;
+        std::string second;
+        bool shown;  // the second message is on the status line
+    };
+    const std::string error = "failed to render page 2: command failed: boom";
+    const Case cases[] = {
+        {"autosave right after a failure", error, 1.0, Way::Quiet, "Autosaved: a.json", false},
+        {"autosave once the hold is over", error, ERROR_HOLD_SECONDS, Way::Quiet, "Autosaved: a.json", true},
+        {"a progress count right after a failure", error, 1.0, Way::Set_Quiet, "Exporting PDF: 1 of 3 pages done", false},
+        {"the user acts", error, 0.5, Way::Loud, "Screen: Story", true},
+        {"a quiet error", error, 0.5, Way::Quiet, "Autosave failed: disk full", true},
+        {"quiet news after news", "Exported PDF", 0.5, Way::Quiet, "Autosaved: a.json", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Action_Log cleared;
+        log = cleared;
+        platform.state().now = 100.0;
+        push_status(status, log, c.first);
+        platform.state().now = 100.0 + c.later_by;
+        switch (c.way) {
+            case Way::Quiet: push_quiet_status(status, log, c.second); break;
+            case Way::Loud: push_status(status, log, c.second); break;
+            case Way::Set_Quiet: set_quiet_status(status, log, c.second); break;
+        }
+        EXPECT_EQ(status, c.shown ? c.second : c.first);
+        // Quiet news is logged all the same; held back, the toast passes it over.
+        EXPECT_EQ(log.count, c.way == Way::Set_Quiet ? 1 : 2);
+        EXPECT_EQ(log.entries[*newest_shown_log_slot(log)], c.way == Way::Set_Quiet || !c.shown ? c.first : c.second);
+        EXPECT_TRUE(toast_showing(log, platform.state().now));
+    }
+    // Held back news never brings the toast back once the error's time is up.
+    log = Action_Log{};
+    platform.state().now = 200.0;
+    push_status(status, log, error);
+    platform.state().now = 202.0;
+    push_quiet_status(status, log, "Autosaved: a.json");
+    EXPECT_FALSE(toast_showing(log, 203.0));
 }
 
 TEST_F(Session_Helpers_Test, StatusVariants) {

@@ -11,6 +11,7 @@
 #include "../frame_driver.h"
 #include "core/state.h"
 #include "gui/app_state.h"
+#include "gui/view_helpers/log_slots.h"
 #include "screen_states.h"
 #include "support/fake_services.h"
 #include "support/test_support.h"
@@ -196,7 +197,10 @@ TEST_F(Screen_Clicks, ExportButtonsSetTheirFormatThenExport) {
     Fake_Services services;  // the panel images' downloads
     use(test::layouts(), App_Screen::Export);
     click("btn_export_cbz");
+    ASSERT_TRUE(driver.frames_until_export_ends());
     EXPECT_EQ(app.status_msg, "Exported CBZ");
+    EXPECT_EQ(app.action_log.entries[action_log_slot(app.action_log.count - 2)],
+              "Exporting CBZ to ./gui_export.cbz (2 pages)");
     EXPECT_TRUE(test::file_exists(dir.file("gui_export.cbz")));
     EXPECT_EQ(app.controller.state.export_format, Export_Format::CBZ);
     EXPECT_EQ(app.controller.active_screen, App_Screen::Export);

@@ -1,0 +1,178 @@
+// The console ended by SIGTERM or SIGINT: during an export whose page
+// drawing never ends (a slow stand-in for ImageMagick first on PATH), and
+// while it waits for a command. It stops its children, removes its
+// temporary folders and files, leaves the target as it was, and ends by
+// the signal.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/console_run.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace inkloom {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A console of the program running in the background, its commands fed
+// through a pipe that stays open until the test closes it.
+class Background_Console {
+public:
+    // Standard output goes to the file output.
+    Background_Console(const std::string& cwd, const std::vector<std::string>& env, const std::string& output) {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        input_ = fds[1];
+        std::vector<std::string> words{"env", "--chdir=" + cwd, "--unset=DEEPSEEK_API_KEY", "--unset=FAL_API_KEY"};
+        words.insert(words.end(), env.begin(), env.end());
+        words.insert(words.end(), {INKLOOM_BIN, "tui"});
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_EQ(::posix_spawnp(&pid_, "env", &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+    }
+    ~Background_Console() {
+        if (input_ >= 0) ::close(input_);
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        EXPECT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+
+    // The wait status once the console ended, within the deadline; nullopt
+    // when it still runs then.
+    std::optional<int> wait_for_end(std::chrono::seconds deadline) {
+        const auto end = Clock::now() + deadline;
+        while (Clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    bool ended_ = false;
+};
+
+// Waits until the file holds text.
+bool wait_for_text(const std::string& path, const std::string& text, std::chrono::seconds deadline) {
+    const auto end = Clock::now() + deadline;
+    while (!test::file_exists(path) || test::read_file(path).find(text) == std::string::npos) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::vector<std::string> comic_folders(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const std::string& name : test::folder_entries(dir)) {
+        if (name.starts_with("comic-")) names.push_back(name);
+    }
+    return names;
+}
+
+TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
+    // A project with placeholder panels, made by an ordinary console run
+    // whose TMPDIR (where the panels stay) is not the one checked below.
+    test::Temp_Dir work;
+    test::Temp_Dir panels_tmp;
+    const Process_Result made = test::run_console(
+        INKLOOM_BIN, work.path(), panels_tmp.path(),
+        {"set idea A lighthouse keeper befriends a storm", "generate script local 3", "generate panels local",
+         "layout auto", "saveas ./project.json"});
+    test::expect_console_answers(made, {});
+    ASSERT_TRUE(test::file_exists(work.file("project.json")));
+
+    // Drawing a page never ends; each drawing says that it started.
+    test::Temp_Dir bin;
+    test::write_script(bin.file("magick"), "touch \"" + bin.path() + "/started.$$\"\nexec /bin/sleep 600\n");
+
+    struct Case {
+        const char* name;
+        int sig;
+        bool exporting;
+    };
+    const Case cases[] = {
+        {"SIGTERM during a PDF export", SIGTERM, true},
+        {"SIGINT during a CBZ export", SIGINT, true},
+        {"SIGTERM at the prompt", SIGTERM, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Temp_Dir tmp;
+        fs::create_directories(work.file("out"));
+        const std::string target = work.file(c.sig == SIGINT ? "out/comic.cbz" : "out/comic.pdf");
+        test::write_file(target, "previous good export");
+        for (const std::string& name : test::folder_entries(bin.path())) {
+            if (name.starts_with("started.")) fs::remove(bin.file(name));
+        }
+
+        const std::string output = tmp.file("console.out");
+        Background_Console console(work.path(), {"TMPDIR=" + tmp.path(), "PATH=" + test::path_with_first(bin.path())},
+                                   output);
+        console.send("open ./project.json");
+        ASSERT_TRUE(wait_for_text(output, "loaded from ./project.json", std::chrono::seconds(30)));
+        if (c.exporting) {
+            console.send(std::string("export ") + (c.sig == SIGINT ? "cbz " : "pdf ") + target);
+            // Pages are being drawn: the export's temporary folder is there.
+            const auto end = Clock::now() + std::chrono::seconds(60);
+            bool drawing = false;
+            while (!drawing && Clock::now() < end) {
+                for (const std::string& name : test::folder_entries(bin.path())) drawing |= name.starts_with("started.");
+                if (!drawing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_TRUE(drawing);
+            EXPECT_EQ(comic_folders(tmp.path()).size(), 1u);
+        }
+        console.signal(c.sig);
+        const std::optional<int> status = console.wait_for_end(std::chrono::seconds(30));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sig) << *status;
+
+        EXPECT_TRUE(comic_folders(tmp.path()).empty());
+        // No drawing outlived the console.
+        for (const std::string& name : test::folder_entries(bin.path())) {
+            if (name.starts_with("started.")) EXPECT_NE(::kill(std::stoi(name.substr(8)), 0), 0) << name;
+        }
+        EXPECT_EQ(test::read_file(target), "previous good export");
+        EXPECT_EQ(test::folder_entries(work.file("out")), std::vector<std::string>{fs::path(target).filename().string()});
+        fs::remove(target);
+    }
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,195 @@
+// The window's export beside the frames: it starts at once, works on the
+// pages and images as they were when it started, counts its pages, refuses
+// a second export, leaves Save usable, and its end reaches the status line
+// through the frame; a failure then stays on the status line while
+// autosave's news comes and goes. The page drawing is a stand-in that waits
+// until the test lets it go.
+
+#include "gui/actions/export_job.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/state.h"
+#include "gui/actions/app_actions.h"
+#include "gui/actions/session_helpers.h"
+#include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/frame_driver.h"
+#include "gui/sample_projects.h"
+#include "gui/view_helpers/log_slots.h"
+#include "gui/views.h"
+#include "shared/termination.h"
+#include "support/fake_programs.h"
+#include "support/hostile_services.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class Export_Job_Test : public test::Offline_Folder_Test {
+protected:
+    Export_Job_Test() {
+        fakes.add("sh", "exec /bin/sh \"$@\"");
+        // Each page waits for the go file, then is written (or fails).
+        fakes.add("magick", "while [ ! -e \"$d/go\" ]; do /bin/sleep 0.02; done\n"
+                            "case \"$*\" in $EXPORT_FAIL) echo 'magick failed here' >&2; exit 1;; esac\n"
+                            "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+        fakes.add("img2pdf", "out=\nwhile [ $# -gt 0 ]; do if [ \"$1\" = -o ]; then out=$2; fi; shift; done\n"
+                             "printf '%%PDF-fake' > \"$out\"\n");
+        test::write_file(dir.file("panel.png"), test::png_bytes());
+        // Two pages of one panel each.
+        Comic_State state = test::with_images(test::scripted(2, 1));
+        for (auto& [id, image] : state.panel_images) image.url = "file://" + dir.file("panel.png");
+        for (const std::int64_t n : {1, 2}) {
+            state.page_layouts.push_back(
+                Page_Layout{n, "grid-2x2", {{"p" + std::to_string(n), 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080});
+        }
+        app.controller.state = std::move(state);
+        app.export_path = "out/comic.pdf";
+        app.project_path = "project.json";
+    }
+
+    void let_pages_go() { test::write_file(fakes.dir() + "/go", ""); }
+
+    // update_app_export once per "frame" until the export's end brings a
+    // status, within a generous deadline.
+    std::string wait_for_end() {
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < end) {
+            std::string status = update_app_export(app);
+            if (!status.empty()) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return "(still running)";
+    }
+
+    test::Scoped_Env tmpdir{"TMPDIR", dir.path()};
+    test::Fake_Programs fakes{true};
+    test::Scoped_Fake_Platform platform;
+    GUI_App_State app = new_gui_app_state(new_initial_state(), 0.0);
+};
+
+TEST_F(Export_Job_Test, RunsBesideTheFrameOnWhatItStartedWith) {
+    platform.state().now = 12.0;
+    EXPECT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
+    ASSERT_TRUE(export_job_running(app.export_job));
+    EXPECT_TRUE(app.controller.state.workflow.is_generating);
+
+    // A second export is refused, by any way in, while the first runs.
+    const std::string refusal = "Export running (0 of 2 pages): wait for it to finish before starting another";
+    EXPECT_EQ(run_app_export(app, true), refusal);
+    EXPECT_EQ(run_app_next(app, 2), refusal);
+    EXPECT_EQ(run_app_auto_all(app, 2), refusal);
+    EXPECT_EQ(update_app_export(app), "");
+
+    // The rest of the window goes on: Save writes the project, and what the
+    // user changes next does not reach the running export.
+    EXPECT_EQ(save_app_project(app).rfind("Saved project", 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(dir.file("project.json")));
+    app.controller.state.page_layouts.clear();
+    app.controller.state.panel_images.clear();
+
+    let_pages_go();
+    EXPECT_EQ(wait_for_end(), "Exported PDF");
+    EXPECT_FALSE(export_job_running(app.export_job));
+    EXPECT_EQ(test::read_file(dir.file("out/comic.pdf")), "%PDF-fake");
+    EXPECT_EQ(fakes.calls_of("magick").size(), 2u);
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Export);
+    EXPECT_EQ(app.controller.state.workflow.current_step, Workflow_Step::Complete);
+    EXPECT_FALSE(app.controller.state.workflow.is_generating);
+    EXPECT_EQ(app.last_export_at, 12.0);
+    EXPECT_TRUE(app.is_dirty);
+    // The idle window was woken for each page and for the end.
+    EXPECT_GE(platform.state().wakes.load(), 3);
+}
+
+// The frame shows how far the export has come, on the status line and the
+// Export screen, and pushes its end; auto-all runs the steps before the
+// export at once and completes with it.
+TEST_F(Export_Job_Test, FramesShowTheProgressAndTheEnd) {
+    test::Frame_Driver driver(app);
+    app.controller.active_screen = App_Screen::Export;
+    EXPECT_EQ(run_app_auto_all(app, 2), "Exporting PDF to out/comic.pdf (2 pages)");
+    driver.frame();
+    EXPECT_TRUE(export_job_running(app.export_job));
+
+    let_pages_go();
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    std::vector<std::string> statuses;
+    while (export_job_running(app.export_job) && Clock::now() < end) {
+        driver.frame();
+        if (statuses.empty() || statuses.back() != app.status_msg) statuses.push_back(app.status_msg);
+    }
+    ASSERT_FALSE(export_job_running(app.export_job));
+    EXPECT_EQ(app.status_msg, "Auto-all complete: Exported PDF");
+    EXPECT_EQ(app.action_log.entries[action_log_slot(app.action_log.count - 1)], "Auto-all complete: Exported PDF");
+    // Pages done were shown on the way (the last count may come with the end).
+    bool counted = false;
+    for (const std::string& s : statuses) counted |= s.starts_with("Exporting PDF: ") && s.ends_with(" of 2 pages done");
+    EXPECT_TRUE(counted) << statuses.front();
+}
+
+// A failed export stays on the status line and in the toast, in the failure
+// colour's words, while autosave writes the marked project in the same
+// second; the user's next action replaces it.
+TEST_F(Export_Job_Test, AFailureStaysOnTheStatusLineThroughAutosave) {
+    test::Scoped_Env fail("EXPORT_FAIL", "*page_001*");
+    test::Frame_Driver driver(app);
+    app.autosave_enabled = true;
+    app.last_autosave_at = -100.0;  // autosave is due as soon as the project is marked
+    app.is_dirty = false;
+    platform.state().now = 50.0;
+    EXPECT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
+    let_pages_go();
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (export_job_running(app.export_job) && Clock::now() < end) driver.frame();
+    ASSERT_FALSE(export_job_running(app.export_job));
+
+    const std::string error = "failed to render page 1: command failed: magick failed here\n";
+    EXPECT_EQ(app.status_msg, error);
+    EXPECT_EQ(app.controller.state.workflow.generation_progress, 90.0f);
+    // Autosave wrote the project in that same frame, and said so in the log only.
+    EXPECT_TRUE(fs::is_regular_file(dir.file("project.json")));
+    EXPECT_FALSE(app.is_dirty);
+    const std::size_t newest = action_log_slot(app.action_log.count - 1);
+    EXPECT_EQ(app.action_log.entries[newest].rfind("Autosaved: ", 0), 0u);
+    EXPECT_TRUE(app.action_log.held_back[newest]);
+    EXPECT_EQ(app.action_log.entries[*newest_shown_log_slot(app.action_log)], error);
+    EXPECT_TRUE(toast_showing(app.action_log, 52.0));
+
+    // The user acts: the error gives way.
+    push_status(app.status_msg, app.action_log, "Screen: Story");
+    EXPECT_EQ(app.status_msg, "Screen: Story");
+}
+
+// The window closing stops a running export at once: its children end and
+// no temporary folder stays.
+TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
+    install_termination_watch();
+    clear_termination_request();
+    EXPECT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (fakes.calls_of("magick").empty() && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto stopping = Clock::now();
+    stop_export_job(app.export_job);
+    EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(2));
+    clear_termination_request();
+    EXPECT_FALSE(export_job_running(app.export_job));
+    EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
+    for (const std::string& name : test::folder_entries(dir.path())) EXPECT_FALSE(name.starts_with("comic-")) << name;
+}
+
+}  // namespace
+}  // namespace inkloom
