@@ -39,6 +39,21 @@ std::string hold_until_changed(const std::string& keys, const Rectangle& r, cons
            ")\\\" != '$before' ]\" '" + what + "'\n";
 }
 
+// The Clear Field button held until the field's pixels changed (a click:
+// no Control whose release could fall into the poll of the next typed key).
+std::string clear_field(const classic::Classic_Controls& c, const Rectangle& field) {
+    return "before=$(region_mark " + area(field) + ")\nclick_holding " + test::fill_of(c.clear_field_btn) +
+           " \"[ \\\"\\$(region_mark " + area(field) + ")\\\" != '$before' ]\" 'the field cleared'\n";
+}
+
+// TEXT typed fast, then "/": once the help card shows, every key before
+// the "/" has been read (the region of a field may change before its last
+// characters are). Escape closes the card without typing.
+std::string type_then_help_card(const std::string& text) {
+    return "xdotool type --delay 60 '" + text + "/'\nwait_colour " + HELP_CARD + "\n" +
+           "hold_until Escape \"screen_colour_is " + NO_HELP_CARD + "\" 'the help card closed'\n";
+}
+
 // KEYS held until the field shows selected (its own darker fill).
 std::string select_field(const std::string& keys, const Rectangle& r) {
     return "hold_until " + keys + " \"screen_colour_is " + xy(r.x + 4, r.y + r.height / 2) +
@@ -51,16 +66,16 @@ std::string typing_session(const classic::Classic_Controls& c, const classic::Cl
     // Autosave off, so that nothing but the keys changes the status line.
     s += hold_until_changed("ctrl+shift+a", c.autosave_btn, "autosave off");
     s += select_field("F12", c.project_rec);
-    s += hold_until_changed("ctrl+BackSpace", c.project_rec, "the project path cleared");
-    // Typed fast: the last "/" opens the help card once every key before it is read.
-    s += "xdotool type --delay 60 'd//p/'\nwait_colour " + HELP_CARD + "\n";
-    s += "hold_until Escape \"screen_colour_is " + NO_HELP_CARD + "\" 'the help card closed'\n";
+    s += clear_field(c, c.project_rec);
+    s += type_then_help_card("d//p");
     s += "hold_until ctrl+s \"[ -s d/p.comic.json ]\" 'the project saved as d/p.comic.json'\n";
     // The idea typed, the field copied and pasted onto its end.
     s += select_field("F1", c.idea_rec);
-    s += "type_into " + area(c.idea_rec) + " 'HelloWorld'\n";
+    s += type_then_help_card("HelloWorld");
     s += hold_until_changed("ctrl+shift+i", status, "the idea copied");
-    s += hold_until_changed("ctrl+v", c.idea_rec, "the clipboard pasted");
+    // The idea field's left part: the toast covers its right end for a while.
+    const Rectangle idea_text{c.idea_rec.x, c.idea_rec.y, 300, c.idea_rec.height};
+    s += hold_until_changed("ctrl+v", idea_text, "the clipboard pasted");
     s += "hold_until ctrl+s \"grep -q HelloWorldHelloWorld d/p.comic.json\" 'the pasted idea saved'\n";
     s += "stop\n";
     return test::window_session_script(s);
@@ -84,8 +99,8 @@ TEST(Classic_Typing_Window, TypesAPathsSlashAndPastesOntoTheTypedIdea) {
 std::string autosave_session(const classic::Classic_Controls& c) {
     std::string s = test::classic_session_start(c);
     s += select_field("F12", c.project_rec);
-    s += hold_until_changed("ctrl+BackSpace", c.project_rec, "the project path cleared");
-    s += "type_into " + area(c.project_rec) + " 'p1'\n";
+    s += clear_field(c, c.project_rec);
+    s += type_then_help_card("p1");
     for (const char* step : {"15 s", "10 s", "5 s"}) {
         s += hold_until_changed("ctrl+minus", c.autosave_rec, std::string("autosave every ") + step);
     }
