@@ -33,10 +33,22 @@ std::string area(const Rectangle& r) {
            std::to_string(static_cast<int>(r.height));
 }
 
-// KEYS held until the pixels of the rectangle changed.
-std::string hold_until_changed(const std::string& keys, const Rectangle& r, const std::string& what) {
-    return "before=$(region_mark " + area(r) + ")\nhold_until " + keys + " \"[ \\\"\\$(region_mark " + area(r) +
-           ")\\\" != '$before' ]\" '" + what + "'\n";
+// A Control chord held until CONDITION holds, its key let go before the
+// modifiers: a key held long enough repeats, and a repeat read after
+// Control went up would be typed.
+const std::string CHORD_UNTIL =
+    "chord_until() {\n"
+    "  xdotool keydown \"$1+$2\"\n"
+    "  wait_until \"$3\" \"$4\"\n"
+    "  xdotool keyup \"$2\"\n"
+    "  xdotool keyup \"$1\"\n"
+    "}\n";
+
+// MODIFIERS+KEY held until the pixels of the rectangle changed.
+std::string chord_until_changed(const std::string& modifiers, const std::string& key, const Rectangle& r,
+                                const std::string& what) {
+    return "before=$(region_mark " + area(r) + ")\nchord_until " + modifiers + " " + key +
+           " \"[ \\\"\\$(region_mark " + area(r) + ")\\\" != '$before' ]\" '" + what + "'\n";
 }
 
 // The Clear Field button held until the field's pixels changed (a click:
@@ -62,21 +74,21 @@ std::string select_field(const std::string& keys, const Rectangle& r) {
 
 std::string typing_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
     const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
-    std::string s = test::classic_session_start(c);
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
     // Autosave off, so that nothing but the keys changes the status line.
-    s += hold_until_changed("ctrl+shift+a", c.autosave_btn, "autosave off");
+    s += chord_until_changed("ctrl+shift", "a", c.autosave_btn, "autosave off");
     s += select_field("F12", c.project_rec);
     s += clear_field(c, c.project_rec);
     s += type_then_help_card("d//p");
-    s += "hold_until ctrl+s \"[ -s d/p.comic.json ]\" 'the project saved as d/p.comic.json'\n";
+    s += "chord_until ctrl s \"[ -s d/p.comic.json ]\" 'the project saved as d/p.comic.json'\n";
     // The idea typed, the field copied and pasted onto its end.
     s += select_field("F1", c.idea_rec);
     s += type_then_help_card("HelloWorld");
-    s += hold_until_changed("ctrl+shift+i", status, "the idea copied");
+    s += chord_until_changed("ctrl+shift", "i", status, "the idea copied");
     // The idea field's left part: the toast covers its right end for a while.
     const Rectangle idea_text{c.idea_rec.x, c.idea_rec.y, 300, c.idea_rec.height};
-    s += hold_until_changed("ctrl+v", idea_text, "the clipboard pasted");
-    s += "hold_until ctrl+s \"grep -q HelloWorldHelloWorld d/p.comic.json\" 'the pasted idea saved'\n";
+    s += chord_until_changed("ctrl", "v", idea_text, "the clipboard pasted");
+    s += "chord_until ctrl s \"grep -q HelloWorldHelloWorld d/p.comic.json\" 'the pasted idea saved'\n";
     s += "stop\n";
     return test::window_session_script(s);
 }
@@ -97,12 +109,12 @@ TEST(Classic_Typing_Window, TypesAPathsSlashAndPastesOntoTheTypedIdea) {
 // F12, the path typed, the interval down to 5 s, F10: the project file
 // comes while the path field is still the selected one.
 std::string autosave_session(const classic::Classic_Controls& c) {
-    std::string s = test::classic_session_start(c);
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
     s += select_field("F12", c.project_rec);
     s += clear_field(c, c.project_rec);
     s += type_then_help_card("p1");
     for (const char* step : {"15 s", "10 s", "5 s"}) {
-        s += hold_until_changed("ctrl+minus", c.autosave_rec, std::string("autosave every ") + step);
+        s += chord_until_changed("ctrl", "minus", c.autosave_rec, std::string("autosave every ") + step);
     }
     s += "hold_until F10 \"[ -s gui_export.pdf ]\" 'the export'\n";
     s += "wait_file p1.comic.json\nimport -window root saved.png\n";
