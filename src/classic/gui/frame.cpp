@@ -5,6 +5,7 @@
 
 #include "classic/config.h"
 #include "classic/gui/actions.h"
+#include "classic/gui/autosave_wait.h"
 #include "classic/gui/keys.h"
 #include "classic/gui/summary_views.h"
 #include "gui/actions/diagnostics.h"
@@ -15,6 +16,7 @@
 #include "gui/actions/pipeline_actions.h"
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
+#include "platform/platform.h"
 #include "shared/termination.h"
 #include "shared/words.h"
 
@@ -156,11 +158,7 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
     }
     if (clicked(c.autosave_btn)) push(win, toggle_autosave_with_message(win.autosave_enabled));
     if (clicked(c.help_btn)) toggle_help_overlay(win.show_help_overlay);
-    if (clicked(c.clear_field_btn)) {
-        push(win, clear_selected_field_with_message(win.selected_field, ctl.state, win.export_path,
-                                                    win.local_script_pages, win.project_path,
-                                                    win.autosave_interval_text, win.is_dirty));
-    }
+    if (clicked(c.clear_field_btn)) push(win, clear_field_with_message(win));
     if (clicked(c.reset_helpers_btn)) {
         push_dirty(win, reset_helper_fields_with_message(win.export_path, win.local_script_pages,
                                                          win.autosave_interval_text, win.export_format));
@@ -264,8 +262,12 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     }
 
     // Keys that serve the overlays themselves; Escape never ends the session.
+    // Each stroke of "/" opens or closes the help card; the characters typed
+    // around them in this frame are typed below.
     const bool confirm_was_open = win.show_confirm_overlay;
-    if (in.pressed(KEY_SLASH)) toggle_help_overlay(win.show_help_overlay);
+    const bool help_was_open = win.show_help_overlay;
+    const Frame_Typing typing = read_frame_typing(in);
+    for (int i = 0; i < typing.help_strokes; ++i) toggle_help_overlay(win.show_help_overlay);
     if (in.pressed(KEY_ESCAPE)) close_help_overlay_if_open(win.show_help_overlay);
     if (in.close_asked) {
         close_request_step(win, step);
@@ -311,14 +313,17 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
         button_clicks(win, fv, c, main_in);
         apply_function_keys(win, fv, in);
         apply_ctrl_shortcuts(win, fv, in);
-        apply_typing(win, in);
     }
+    // Typing: in a frame open to input, and in every frame that struck "/",
+    // whose other characters are typed in order whatever the help card does
+    // meanwhile (never under the confirmation dialog).
+    if (!fv.interaction_locked || (typing.help_strokes > 0 && !win.show_confirm_overlay)) {
+        type_characters(win, typing, help_was_open);
+    }
+    if (!fv.interaction_locked) apply_backspace(win, in);
 
-    push_status_if_nonempty(win.status_msg, win.action_log,
-                            autosave_tick_with_message(win.project_path, win.controller.state, win.autosave_enabled,
-                                                       win.is_dirty, win.last_autosave_at, win.last_save_at,
-                                                       win.autosave_interval_s, win.project_files,
-                                                       win.selected_field == CLASSIC_PROJECT_FIELD));
+    end_path_typing_on(win, in);
+    autosave_step(win, gui_now());
     if (!win.show_help_overlay && !win.show_confirm_overlay) {
         panels_card_step(win, fv, main_in);
         if (in.wheel != 0.0f && fv.max_scroll > 0 && !wheel_moves_panel_cursor(win, fv, in)) {

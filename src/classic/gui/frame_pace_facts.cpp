@@ -1,5 +1,6 @@
 #include "classic/gui/frame_pace_facts.h"
 
+#include "classic/gui/autosave_wait.h"
 #include "classic/gui/widget_rules.h"
 #include "ui/jobs.h"
 
@@ -20,9 +21,7 @@ Frame_Pace_Facts classic_frame_pace_facts(const Classic_Window& win, const Class
     // Nothing in this window animates, and it has no panel editor.
     facts.toast_showing = toast_visible(win.action_log, now);
     facts.job_pending = active_jobs_count(win.controller.jobs) > 0;
-    facts.autosave_due_at = autosave_due_at(win.autosave_enabled, win.is_dirty,
-                                            win.selected_field == CLASSIC_PROJECT_FIELD, win.last_autosave_at,
-                                            win.autosave_interval_s);
+    facts.autosave_due_at = autosave_wakes_at(win);
     return facts;
 }
 

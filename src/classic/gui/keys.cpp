@@ -1,12 +1,18 @@
 #include "classic/gui/keys.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "classic/gui/actions.h"
+#include "classic/gui/autosave_wait.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/list_cursors.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
+#include "gui/runtime/text_fields.h"
 #include "platform/platform.h"
 #include "ui/navigation.h"
 
@@ -30,7 +36,11 @@ std::string copy_field_to_clipboard(Classic_Window& win) {
 void append_char(std::string& dst, char ch) { dst.push_back(ch); }
 
 void pop_char(std::string& dst) {
-    if (!dst.empty()) dst.pop_back();
+    while (!dst.empty()) {
+        const auto byte = static_cast<unsigned char>(dst.back());
+        dst.pop_back();
+        if ((byte & 0xC0) != 0x80) break;  // a character's first byte (or ASCII)
+    }
 }
 
 std::string* selected_field_ptr(Classic_Window& win, std::int64_t field) {
@@ -94,6 +104,16 @@ void step_summary_cursor(Classic_Window& win, std::int64_t delta) {
         cursor = step_cursor(count, cursor, delta);
         push(win, "Viewing panel " + std::to_string(cursor + 1) + "/" + std::to_string(count));
     }
+}
+
+std::string clear_field_with_message(Classic_Window& win) {
+    const std::string* field = selected_field_ptr(win, win.selected_field);
+    const bool had_text = field != nullptr && !field->empty();
+    std::string text = clear_selected_field_with_message(win.selected_field, win.controller.state, win.export_path,
+                                                         win.local_script_pages, win.project_path,
+                                                         win.autosave_interval_text, win.is_dirty);
+    if (had_text) note_field_edit(win, gui_now());
+    return text;
 }
 
 void request_reset(Classic_Window& win, bool shift_down) {
@@ -185,16 +205,9 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
     }
     if (in.pressed(KEY_L) && !shift) set_status(win.status_msg, clear_action_log_with_message(win.action_log));
     if (in.pressed(KEY_V)) {
-        push_status_if_nonempty(win.status_msg, win.action_log,
-                                paste_clipboard_into_selected_field_with_message(
-                                    win.selected_field, c.state, win.export_path, win.local_script_pages,
-                                    win.project_path, win.autosave_interval_text, win.is_dirty));
+        push_status_if_nonempty(win.status_msg, win.action_log, paste_clipboard_into_selected_field_with_message(win));
     }
-    if (in.pressed(KEY_BACKSPACE)) {
-        push(win, clear_selected_field_with_message(win.selected_field, c.state, win.export_path,
-                                                    win.local_script_pages, win.project_path,
-                                                    win.autosave_interval_text, win.is_dirty));
-    }
+    if (in.pressed(KEY_BACKSPACE)) push(win, clear_field_with_message(win));
     if (!shift) return;
 
     const std::string hint = classic::gui_next_hint(c);
@@ -224,25 +237,74 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
     if (in.pressed(KEY_A)) push(win, toggle_autosave_with_message(win.autosave_enabled));
 }
 
-void apply_typing(Classic_Window& win, const Frame_Input& in) {
+Frame_Typing read_frame_typing(const Frame_Input& in) {
+    Frame_Typing typing;
+    const bool chord = in.ctrl_held() || in.held(KEY_LEFT_ALT) || in.held(KEY_RIGHT_ALT);
+    const std::size_t typed = std::min(in.typed_count, in.typed.size());
+    if (chord || typed == 0) {
+        // A stroke without a "/" typed: it toggles the card and types nothing.
+        typing.help_strokes = in.pressed(KEY_SLASH) ? 1 : 0;
+        return typing;
+    }
+    // A held slash key repeats its "/": only the press that started it strikes.
+    const bool repeating = in.repeated(KEY_SLASH);
+    bool fresh_press = in.pressed(KEY_SLASH);
+    for (std::size_t i = 0; i < typed; ++i) {
+        const std::int32_t code = in.typed[i];
+        if (code != '/') {
+            typing.items[typing.count++] = code;
+            continue;
+        }
+        if (repeating && !std::exchange(fresh_press, false)) continue;
+        typing.items[typing.count++] = HELP_KEY_STROKE;
+        ++typing.help_strokes;
+    }
+    return typing;
+}
+
+void type_characters(Classic_Window& win, const Frame_Typing& typing, bool help_was_open) {
     std::string* field = selected_field_ptr(win, win.selected_field);
     if (!field) return;
-    const bool modifier = in.ctrl_held() || in.held(KEY_LEFT_ALT) || in.held(KEY_RIGHT_ALT);
-    if (!modifier) {
-        for (std::size_t i = 0; i < in.typed_count; ++i) {
-            const std::int32_t code = in.typed[i];
-            // "/" is the help key everywhere in this window: it opens and
-            // closes the help card and never reaches a field.
-            if (code < 32 || code > 126 || code == '/') continue;
-            if (win.selected_field == 6 && (code < '0' || code > '9')) continue;
-            append_char(*field, static_cast<char>(code));
-            win.is_dirty = true;
+    bool help_open = help_was_open;
+    bool changed = false;
+    for (std::size_t i = 0; i < typing.count; ++i) {
+        std::int32_t code = typing.items[i];
+        if (code == HELP_KEY_STROKE) {
+            help_open = !help_open;
+            if (help_open) continue;  // the stroke that opens the card types nothing
+            code = '/';
         }
+        if (code < 32 || code > 126) continue;
+        if (win.selected_field == 6 && (code < '0' || code > '9')) continue;
+        append_char(*field, static_cast<char>(code));
+        changed = true;
     }
-    if (in.pressed(KEY_BACKSPACE)) {
-        pop_char(*field);
+    if (!changed) return;
+    win.is_dirty = true;
+    note_field_edit(win, gui_now());
+}
+
+void apply_backspace(Classic_Window& win, const Frame_Input& in) {
+    std::string* field = selected_field_ptr(win, win.selected_field);
+    if (!field || !in.pressed(KEY_BACKSPACE)) return;
+    pop_char(*field);
+    win.is_dirty = true;
+    note_field_edit(win, gui_now());
+}
+
+std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win) {
+    std::string* field = selected_field_ptr(win, win.selected_field);
+    const std::optional<std::string> clipboard = desktop_platform().get_clipboard_text();
+    if (!clipboard) return "";
+    if (!field) return "Select a text field to paste into";
+    std::size_t end = field->size();
+    bool pasted = false;
+    std::string report = paste_text_at(win.selected_field, *field, end, *clipboard, pasted);
+    if (pasted) {
         win.is_dirty = true;
+        note_field_edit(win, gui_now());
     }
+    return report;
 }
 
 }  // namespace inkloom::classic

@@ -4,6 +4,7 @@
 // Ctrl and Ctrl+Shift shortcuts. Every shortcut that runs an action shows
 // the action's status exactly as the matching button does.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,7 +15,8 @@
 namespace inkloom::classic {
 
 void append_char(std::string& dst, char ch);
-// Drops the last byte; nothing when dst is empty.
+// Drops the last character (all its bytes, as pasted text may hold more
+// than ASCII); nothing when dst is empty.
 void pop_char(std::string& dst);
 
 // The backing text of field 0 to 6 (the first three are in the project),
@@ -38,10 +40,35 @@ void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in);
 // F5..F10, then the Ctrl and Ctrl+Shift shortcuts.
 void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
 void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
-// Printable characters into the selected field (digits only into the
-// interval field; never "/", the help key; nothing while Control or Alt is
-// held), then Backspace.
-void apply_typing(Classic_Window& win, const Frame_Input& in);
+// The frame's typed characters in order, each a stroke of the help key "/"
+// (HELP_KEY_STROKE) or a character to type. Every typed "/" is a stroke,
+// except the repeats of a held slash key: in a frame in which the key
+// repeats, only the "/" of its fresh press counts. While Control or Alt
+// takes part in the frame its characters are a chord's letters and none is
+// kept; a press of the slash key is then the one stroke, as it is in a frame
+// that typed nothing (a stroke without a character, which types nothing).
+inline constexpr std::int32_t HELP_KEY_STROKE = -1;
+struct Frame_Typing {
+    std::array<std::int32_t, FRAME_TYPED_CAPACITY> items{};
+    std::size_t count = 0;
+    int help_strokes = 0;
+};
+Frame_Typing read_frame_typing(const Frame_Input& in);
+// Types the frame's characters into the selected field in order (printable
+// ASCII; digits only into the interval field) and marks the project dirty.
+// The help card's strokes are replayed from help_was_open: a stroke that
+// opens the card types nothing, one that closes it types "/".
+void type_characters(Classic_Window& win, const Frame_Typing& typing, bool help_was_open);
+// A press of Backspace drops the selected field's last character and marks
+// the project dirty, also when the field is empty.
+void apply_backspace(Classic_Window& win, const Frame_Input& in);
+// Ctrl+V: the clipboard's text goes in at the end of the selected field
+// (its fields have no cursor) under inkloom's paste rules: line breaks and
+// tabs become spaces, other control characters are left out, a path refuses
+// them and a paste past its limit. Returns what happened ("Pasted 4
+// characters into the story idea"); the empty text when the clipboard holds
+// no text at all.
+std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win);
 
 // The script source toggle of Ctrl+G and the source buttons.
 std::string select_script_source(bool& use_deepseek_script, bool deepseek, bool has_deepseek_key);
@@ -49,6 +76,9 @@ std::string select_script_source(bool& use_deepseek_script, bool deepseek, bool 
 // by delta, wrapping; pushes "Viewing script page %d/%d" or "Viewing panel
 // %d/%d". Nothing on other screens or with nothing to view.
 void step_summary_cursor(Classic_Window& win, std::int64_t delta);
+// Ctrl+Backspace and the Clear Field button: empties the selected field,
+// "Cleared selected field" or "Selected field already empty".
+std::string clear_field_with_message(Classic_Window& win);
 // New and Open: a dirty project without Shift asks for confirmation first.
 void request_reset(Classic_Window& win, bool shift_down);
 void request_open(Classic_Window& win, bool shift_down);

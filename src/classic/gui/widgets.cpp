@@ -208,6 +208,7 @@ void draw_help_overlay() {
     heading(cy + 514, "Safety");
     help_line(x, cy + 542, "Dirty guard: Shift-click New/Open | Keyboard confirm: Ctrl+Shift+N / Ctrl+Shift+O");
     DrawText("Close help: Esc or /", x, cy + 570, 18, LILAC);
+    help_line(x, cy + 600, "A path's /: press / twice (the first opens this card, the second closes it and types /)");
 }
 
 void draw_sidebar_shortcuts(int screen_h) {

@@ -8,6 +8,8 @@ namespace inkloom {
 namespace {
 
 constexpr std::string_view PROJECT_SUFFIX = ".comic.json";
+// Any name ending in ".json" is a project file name the user chose: kept as typed.
+constexpr std::string_view JSON_SUFFIX = ".json";
 
 bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -61,20 +63,23 @@ bool export_path_matches_format(std::string_view path, Export_Format f) {
 
 bool project_path_is_normalized(std::string_view path) {
     const std::string_view trimmed = trim_space(path);
-    return !trimmed.empty() && ends_with(trimmed, PROJECT_SUFFIX);
+    return !trimmed.empty() && ends_with(trimmed, JSON_SUFFIX);
 }
 
 std::string normalize_project_path(std::string_view path) {
     const std::string_view trimmed = trim_space(path);
     if (trimmed.empty()) return std::string(DEFAULT_PROJECT_PATH);
-    if (ends_with(trimmed, PROJECT_SUFFIX)) return std::string(trimmed);
-    if (ends_with(trimmed, ".json")) return std::string(trimmed.substr(0, trimmed.size() - 5)) + ".comic.json";
-    return std::string(trimmed) + ".comic.json";
+    if (ends_with(trimmed, JSON_SUFFIX)) return std::string(trimmed);
+    return std::string(trimmed) + std::string(PROJECT_SUFFIX);
 }
 
-std::string project_save_path(std::string_view path) {
+std::string project_save_path(std::string_view path) { return normalize_project_path(path); }
+
+std::string comic_project_path(std::string_view path) {
     const std::string_view trimmed = trim_space(path);
-    if (ends_with(trimmed, ".json")) return std::string(trimmed);
+    if (!trimmed.empty() && ends_with(trimmed, JSON_SUFFIX) && !ends_with(trimmed, PROJECT_SUFFIX)) {
+        return std::string(trimmed.substr(0, trimmed.size() - JSON_SUFFIX.size())) + std::string(PROJECT_SUFFIX);
+    }
     return normalize_project_path(trimmed);
 }
 

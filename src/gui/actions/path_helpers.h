@@ -29,14 +29,18 @@ std::string trim_known_export_suffix(std::string_view path);
 std::string export_path_for_format(std::string_view path, Export_Format f);
 // The trimmed path is not empty and ends with the format's suffix.
 bool export_path_matches_format(std::string_view path, Export_Format f);
-// The trimmed path is not empty and ends with ".comic.json".
+// The trimmed path is not empty and ends with ".json" (".comic.json" or a
+// name of the user's own).
 bool project_path_is_normalized(std::string_view path);
-// From the trimmed path: empty gives the default project path; ".comic.json"
-// stays; ".json" becomes ".comic.json"; anything else gets ".comic.json".
+// From the trimmed path: empty gives the default project path; a name ending
+// in ".json" stays as the user named it; anything else gets ".comic.json".
 std::string normalize_project_path(std::string_view path);
-// Where a save writes for the typed project path: the same rule, except that
-// a name already ending in ".json" is kept as typed.
+// Where a save writes for the typed project path: normalize_project_path.
 std::string project_save_path(std::string_view path);
+// The name a project file of the typed path has when it was made by this
+// program: a bare ".json" becomes ".comic.json", otherwise as
+// normalize_project_path. Open looks there when the typed file is not there.
+std::string comic_project_path(std::string_view path);
 // The project path's folder ("./" when it has none) joined with the format's default file name.
 std::string export_path_in_project_dir(std::string_view project_path, Export_Format f);
 // The export path's folder ("./" when it has none) joined with the default project file name.

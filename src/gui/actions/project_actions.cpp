@@ -119,7 +119,7 @@ std::string project_open_path(std::string_view typed) {
     std::error_code ec;
     const fs::file_status st = fs::status(fs::path(trimmed), ec);
     if (!trimmed.empty() && fs::exists(st) && !fs::is_directory(st)) return trimmed;
-    return normalize_project_path(trimmed);
+    return comic_project_path(trimmed);
 }
 
 std::string open_project_session(App_Controller& controller, std::string& project_path, std::string& export_path,

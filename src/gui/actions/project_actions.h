@@ -57,7 +57,7 @@ std::string save_project_or_ask(std::string& project_path, const Comic_State& st
                                 Pending_Confirm_Action& pending_confirm_action);
 
 // The file an open reads for the typed project path: the path as typed
-// (trimmed) when a file is there; otherwise its normalised form.
+// (trimmed) when a file is there; otherwise comic_project_path of it.
 std::string project_open_path(std::string_view typed);
 
 // Loads the project at project_open_path in place of the current one:

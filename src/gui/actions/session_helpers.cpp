@@ -167,18 +167,4 @@ std::string clear_selected_field_with_message(std::int64_t selected_field, Comic
     return "Cleared selected field";
 }
 
-std::string paste_clipboard_into_selected_field_with_message(std::int64_t selected_field, Comic_State& state,
-                                                             std::string& export_path,
-                                                             std::string& local_script_pages,
-                                                             std::string& project_path,
-                                                             std::string& autosave_interval_text, bool& is_dirty) {
-    std::optional<std::string> clipboard = desktop_platform().get_clipboard_text();
-    if (!clipboard) return "";
-    std::string* field =
-        helper_field(selected_field, state, export_path, local_script_pages, project_path, autosave_interval_text);
-    if (field != nullptr) *field = std::move(*clipboard);
-    is_dirty = true;
-    return "Pasted clipboard into selected field";
-}
-
 }  // namespace inkloom

@@ -95,14 +95,5 @@ std::string clear_selected_field_with_message(std::int64_t selected_field, Comic
                                               std::string& export_path, std::string& local_script_pages,
                                               std::string& project_path, std::string& autosave_interval_text,
                                               bool& is_dirty);
-// Replaces the selected field's whole text with the clipboard's text and
-// marks the project dirty: "Pasted clipboard into selected field". The empty
-// text, with nothing changed, when the clipboard holds no text. A number
-// outside 0 to 6 stores nothing but is still reported and marked dirty.
-std::string paste_clipboard_into_selected_field_with_message(std::int64_t selected_field, Comic_State& state,
-                                                             std::string& export_path,
-                                                             std::string& local_script_pages,
-                                                             std::string& project_path,
-                                                             std::string& autosave_interval_text, bool& is_dirty);
 
 }  // namespace inkloom

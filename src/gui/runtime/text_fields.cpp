@@ -246,26 +246,37 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
     return true;
 }
 
-std::string paste_into_selected_field_with_message(GUI_App_State& app) {
-    std::string* text = field_ptr_for_index(app, app.selected_field);
-    const Field_Spec* field = spec(app.selected_field);
-    if (!text || !field || !selected_field_shown(app)) return "Select a text field to paste into";
-    const std::optional<std::string> clipboard = desktop_platform().get_clipboard_text();
-    if (!clipboard || clipboard->empty()) return "The clipboard holds no text to paste";
-    Cleaned_Paste paste = clean_paste(*clipboard);
+std::string paste_text_at(std::int64_t idx, std::string& text, std::size_t& at, std::string_view clipboard,
+                          bool& pasted) {
+    pasted = false;
+    const Field_Spec* field = spec(idx);
+    if (!field) return "Select a text field to paste into";
+    if (clipboard.empty()) return "The clipboard holds no text to paste";
+    Cleaned_Paste paste = clean_paste(clipboard);
     if (field->path && paste.had_controls) {
         return "Paste refused: a path cannot hold line breaks or other control characters";
     }
     if (paste.text.empty()) return "The clipboard holds no text to paste";
-    if (field->path && text->size() + paste.text.size() > PATH_FIELD_MAX_BYTES) {
+    if (field->path && text.size() + paste.text.size() > PATH_FIELD_MAX_BYTES) {
         return "Paste refused: " + limit_text(*field);
     }
-    std::size_t& cursor = field_cursor(app, *text);
-    text->insert(cursor, paste.text);
-    cursor += paste.text.size();
-    app.cursor_text_size = text->size();
-    if (field->project) app.is_dirty = true;
+    at = std::min(at, text.size());
+    text.insert(at, paste.text);
+    at += paste.text.size();
+    pasted = true;
     return paste_report(*field, paste);
+}
+
+std::string paste_into_selected_field_with_message(GUI_App_State& app) {
+    std::string* text = field_ptr_for_index(app, app.selected_field);
+    if (!text || !spec(app.selected_field) || !selected_field_shown(app)) return "Select a text field to paste into";
+    const std::optional<std::string> clipboard = desktop_platform().get_clipboard_text();
+    if (!clipboard) return "The clipboard holds no text to paste";
+    bool pasted = false;
+    std::string report = paste_text_at(app.selected_field, *text, field_cursor(app, *text), *clipboard, pasted);
+    app.cursor_text_size = text->size();
+    if (pasted && field_edits_project(app.selected_field)) app.is_dirty = true;
+    return report;
 }
 
 Visible_Text visible_text(std::string_view text, std::size_t cursor, float room, const Char_Advance& advance) {

@@ -62,6 +62,12 @@ bool field_has_keyboard(const GUI_App_State& app, std::int64_t field);
 // every control character), and a path refuses a paste that would pass its
 // limit. Returns what happened, e.g. "Pasted 12 characters into the story idea".
 std::string paste_into_selected_field_with_message(GUI_App_State& app);
+// The same rules on a text of field idx (its name and whether it is a path):
+// the clipboard's text goes in at byte `at` (at most the text's end), and
+// `at` moves past it; pasted says whether the text changed. Returns what
+// happened, as above.
+std::string paste_text_at(std::int64_t idx, std::string& text, std::size_t& at, std::string_view clipboard,
+                          bool& pasted);
 
 // The part of a one-line text that a box `room` pixels wide shows with the
 // cursor in view: bytes [begin, end) and the cursor's distance from the

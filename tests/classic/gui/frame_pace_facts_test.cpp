@@ -64,12 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
                                w.autosave_enabled = false;
                            },
                            10.0, false, false, NEVER},
-        Classic_Facts_Case{"UnsavedWhileThePathIsTyped",
+        Classic_Facts_Case{"UnsavedWithThePathFieldSelected",
                            [](classic::Classic_Window& w) {
                                w.is_dirty = true;
                                w.selected_field = classic::CLASSIC_PROJECT_FIELD;
                            },
-                           10.0, false, false, NEVER}),
+                           10.0, false, false, 24.0},
+        // Until three seconds after the last key into the path.
+        Classic_Facts_Case{"UnsavedWhileThePathIsTyped",
+                           [](classic::Classic_Window& w) {
+                               w.is_dirty = true;
+                               w.selected_field = classic::CLASSIC_PROJECT_FIELD;
+                               w.project_path_typed_at = 30.0;
+                           },
+                           10.0, false, false, 33.0}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -16,21 +16,6 @@ using test::typed_frame;
 
 using Classic_Keys = test::Classic_Frame_Test;
 
-// "/" opens and closes the help card and is never typed, also from a
-// keyboard whose "/" comes without the slash key.
-TEST_F(Classic_Keys, SlashIsTheHelpKeyAndNeverTyped) {
-    win.selected_field = 3;
-    win.export_path = "out";
-    Frame_Input slash = typed_frame("/");
-    slash.keys_pressed.set(KEY_SLASH);
-    run(slash);
-    EXPECT_TRUE(win.show_help_overlay);
-    run(slash);
-    EXPECT_FALSE(win.show_help_overlay);
-    run(typed_frame("a/b"));
-    EXPECT_EQ(win.export_path, "outab");
-}
-
 // The user's close request (the window manager's close, Alt+F4).
 Frame_Input close_frame() {
     Frame_Input in = test::classic_frame();

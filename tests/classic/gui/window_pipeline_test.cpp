@@ -51,6 +51,11 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     // The idea field, selected from the start, is the field's own darker fill.
     const std::string idea_selected = xy(c.idea_rec.x + 4, c.idea_rec.y + c.idea_rec.height / 2) + " 'srgb(20,20,30)'";
     std::string s = test::classic_session_start(c);
+    // Autosave off: on a busy machine it could save the change that makes
+    // New ask below before New is clicked.
+    s += "hover_at " + fill_of(c.autosave_btn) + "\nbefore=$(region_mark " + xy(c.autosave_btn.x, c.autosave_btn.y) +
+         " 160 34)\nhold_button_until " + fill_of(c.autosave_btn) + " \"[ \\\"\\$(region_mark " +
+         xy(c.autosave_btn.x, c.autosave_btn.y) + " 160 34)\\\" != '$before' ]\" 'autosave off'\n";
     s += "import -window root story.png\n";
     s += "press_until " + fill_of(c.idea_rec) + " " + idea_selected + "\n";
     // The typed idea shows in the field and to its right.

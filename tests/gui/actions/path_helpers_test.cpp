@@ -26,10 +26,35 @@ TEST(Path_Helpers, PerFormatTable) {
 
 TEST(Path_Helpers, NormalizeProjectPath) {
     const std::pair<const char*, const char*> cases[] = {
-        {"  story  ", "story.comic.json"}, {"my.json", "my.comic.json"},      {"a/b.comic.json", "a/b.comic.json"},
+        {"  story  ", "story.comic.json"}, {"my.json", "my.json"},           {"a/b.comic.json", "a/b.comic.json"},
         {"", "./gui_project.comic.json"},  {"   ", "./gui_project.comic.json"}, {"A.JSON", "A.JSON.comic.json"},
+        {" out/comic.json ", "out/comic.json"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(normalize_project_path(in), out) << "'" << in << "'";
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(normalize_project_path(in), out) << "'" << in << "'";
+        // A save writes where the tidy rule points, and the tidy rule accepts its own result.
+        EXPECT_EQ(project_save_path(in), out) << "'" << in << "'";
+        EXPECT_TRUE(project_path_is_normalized(out)) << out;
+    }
+}
+
+// A name the user gave, ending in ".json", is normalised: the tidy rules
+// (alone or with the export path) leave it as it is.
+TEST(Path_Helpers, UsersJsonNamesAreKept) {
+    for (const char* named : {"comic.json", "d/p.json", "story.comic.json"}) {
+        EXPECT_TRUE(project_path_is_normalized(named)) << named;
+        std::string project = named;
+        EXPECT_EQ(normalize_project_path_with_message(project), std::string("Normalized project path: ") + named);
+        std::string exported = "x.pdf";
+        fix_all_paths(project, exported, Export_Format::PDF);
+        EXPECT_EQ(project, named);
+    }
+    // Where an open looks when no file is at the typed path: the name this
+    // program gives a project file.
+    EXPECT_EQ(comic_project_path(" out/none.json "), "out/none.comic.json");
+    EXPECT_EQ(comic_project_path("a.comic.json"), "a.comic.json");
+    EXPECT_EQ(comic_project_path("out"), "out.comic.json");
+    EXPECT_EQ(comic_project_path(""), "./gui_project.comic.json");
 }
 
 TEST(Path_Helpers, ExportPathForFormat) {
@@ -73,7 +98,9 @@ TEST(Path_Helpers, Checks) {
     EXPECT_FALSE(export_path_matches_format("x.png", Export_Format::PNG));
     EXPECT_TRUE(export_path_matches_format("x.zip", Export_Format::PNG));
     EXPECT_TRUE(project_path_is_normalized(" p.comic.json "));
-    EXPECT_FALSE(project_path_is_normalized("p.json"));
+    EXPECT_TRUE(project_path_is_normalized("p.json"));
+    EXPECT_FALSE(project_path_is_normalized("p.JSON"));
+    EXPECT_FALSE(project_path_is_normalized("p"));
     EXPECT_FALSE(project_path_is_normalized("  "));
 }
 

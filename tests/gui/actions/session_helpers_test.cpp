@@ -209,10 +209,6 @@ struct Fields {
     std::string clear(int field) {
         return clear_selected_field_with_message(field, state, export_path, pages, project_path, interval, dirty);
     }
-    std::string paste(int field) {
-        return paste_clipboard_into_selected_field_with_message(field, state, export_path, pages, project_path,
-                                                                interval, dirty);
-    }
 };
 
 TEST_F(Session_Helpers_Test, ClearingAField) {
@@ -228,25 +224,6 @@ TEST_F(Session_Helpers_Test, ClearingAField) {
     f.dirty = false;
     EXPECT_EQ(f.clear(8), "Selected field already empty");
     EXPECT_FALSE(f.dirty);
-}
-
-TEST_F(Session_Helpers_Test, PastingReplacesTheWholeField) {
-    Fields f;
-    EXPECT_EQ(f.paste(1), "");  // no clipboard text at all: nothing happens
-    EXPECT_FALSE(f.dirty);
-
-    platform.state().clipboard = "noir";
-    for (int field = 0; field <= 6; ++field) {
-        Fields g;
-        EXPECT_EQ(g.paste(field), "Pasted clipboard into selected field") << field;
-        EXPECT_EQ(g.text(field), "noir") << field;
-        EXPECT_TRUE(g.dirty);
-    }
-
-    Fields outside;
-    EXPECT_EQ(outside.paste(8), "Pasted clipboard into selected field");
-    EXPECT_TRUE(outside.dirty);  // reported and marked although nothing was stored
-    EXPECT_EQ(outside.export_path, "./gui_export.pdf");
 }
 
 }  // namespace

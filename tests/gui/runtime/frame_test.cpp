@@ -318,7 +318,7 @@ TEST_F(Frame_Test, LongTextsStayInsideTheirBoxes) {
 TEST_F(Frame_Test, TheFrameWorksOutItsValues) {
     Frame_Driver d(app);
     app.show_confirm_overlay = true;
-    app.project_path = "p.json";
+    app.project_path = "p";
     app.export_path = " book.pdf ";
     app.local_script_pages = "-3";
     d.press(KEY_LEFT_SHIFT, true);

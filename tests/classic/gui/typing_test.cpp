@@ -1,0 +1,176 @@
+// Typing into inkloom-classic's fields on scripted frames: "/" as the help
+// key that a second stroke types, the characters read in the same frame as
+// a "/", and Ctrl+V adding the clipboard's text at the end of a field.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "classic/gui/keys.h"
+#include "classic_frames.h"
+
+namespace inkloom {
+namespace {
+
+using test::key_frame;
+using test::typed_frame;
+
+using Classic_Typing = test::Classic_Frame_Test;
+
+// One event poll of the window: the characters it typed and what the
+// slash key did in it. A "/" comes with a press of the slash key unless
+// the case says otherwise (a layout whose "/" is on another key).
+struct Poll {
+    std::string typed;
+    bool slash_pressed = true;
+    bool slash_repeated = false;
+    bool ctrl = false;
+};
+
+Frame_Input poll_frame(const Poll& p) {
+    Frame_Input in = typed_frame(p.typed);
+    if (p.slash_pressed && p.typed.find('/') != std::string::npos) in.keys_pressed.set(KEY_SLASH);
+    if (p.slash_repeated) {
+        in.keys_repeated.set(KEY_SLASH);
+        in.keys_down.set(KEY_SLASH);
+    }
+    if (p.ctrl) {
+        in.keys_down.set(KEY_LEFT_CONTROL);
+        in.keys_pressed.set(KEY_SLASH);
+    }
+    return in;
+}
+
+struct Slash_Case {
+    const char* name;
+    std::int64_t field;
+    std::string before;
+    std::vector<Poll> polls;
+    std::string after;
+    bool help_open;
+};
+void PrintTo(const Slash_Case& c, std::ostream* os) { *os << c.name; }
+
+class Classic_Slash : public test::Classic_Frame_Test, public ::testing::WithParamInterface<Slash_Case> {};
+
+TEST_P(Classic_Slash, TheHelpKeyTypesOnItsSecondStrokeAndLosesNoCharacter) {
+    const Slash_Case& c = GetParam();
+    win.selected_field = c.field;
+    *classic::selected_field_ptr(win, c.field) = c.before;
+    for (const Poll& p : c.polls) run(poll_frame(p));
+    EXPECT_EQ(classic::selected_field_value(win, c.field), c.after);
+    EXPECT_EQ(win.show_help_overlay, c.help_open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polls, Classic_Slash,
+    ::testing::Values(
+        Slash_Case{"KeysOneByOne", classic::CLASSIC_PROJECT_FIELD, "", {{"d"}, {"/"}, {"/"}, {"p"}}, "d/p", false},
+        Slash_Case{"FirstStrokeOpensTheCardAndTypesNothing", 3, "out", {{"/"}}, "out", true},
+        Slash_Case{"AllInOnePoll", classic::CLASSIC_PROJECT_FIELD, "", {{"d//p"}}, "d/p", false},
+        Slash_Case{"PairsOfKeysPerPoll", classic::CLASSIC_PROJECT_FIELD, "", {{"d/"}, {"/p"}}, "d/p", false},
+        // Typed fast, "t" and "/" fall into one poll: the "t" is kept.
+        Slash_Case{"OutSlashAtSpeed", 3, "", {{"ou"}, {"t/"}}, "out", true},
+        Slash_Case{"AfterTheOpeningStrokeInItsPoll", 0, "", {{"/ab"}}, "ab", true},
+        Slash_Case{"ClosingStrokeBetweenCharacters", 0, "", {{"/"}, {"x/y"}}, "x/y", false},
+        // A poll without "/" while the card shows types nothing.
+        Slash_Case{"NothingTypedUnderTheCard", 0, "", {{"/"}, {"x"}, {"/"}}, "/", false},
+        // A held slash key repeats "/": only its press strikes.
+        Slash_Case{"HeldSlashRepeatsNothing",
+                   0,
+                   "",
+                   {{"/"}, {"//", false, true}, {"/", false, true}},
+                   "",
+                   true},
+        Slash_Case{"PressAndRepeatsInOnePoll", 0, "", {{"///", true, true}}, "", true},
+        Slash_Case{"ReleasedAndPressedAgain", 0, "", {{"/"}, {"/", false, true}, {"/"}}, "/", false},
+        Slash_Case{"SlashFromAnotherKey", 3, "out", {{"a/b", false}}, "outab", true},
+        Slash_Case{"IntervalTakesNoSlash", 6, "2", {{"/"}, {"/5"}}, "25", false},
+        Slash_Case{"WithControlTheKeyOnlyToggles", 0, "idea", {{"/", true, false, true}}, "idea", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Classic_Typing, SlashKeyWithoutACharacterTogglesTheCard) {
+    run(key_frame({KEY_SLASH}));
+    EXPECT_TRUE(win.show_help_overlay);
+    run(key_frame({KEY_SLASH}));
+    EXPECT_FALSE(win.show_help_overlay);
+    EXPECT_EQ(win.controller.state.story_idea, "");
+}
+
+TEST_F(Classic_Typing, NothingIsTypedUnderTheConfirmationDialog) {
+    win.is_dirty = true;
+    run(key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
+    ASSERT_TRUE(win.show_confirm_overlay);
+    Frame_Input in = typed_frame("a/b");
+    in.keys_pressed.set(KEY_SLASH);
+    run(in);
+    EXPECT_EQ(win.controller.state.story_idea, "");
+    EXPECT_TRUE(win.show_confirm_overlay);
+}
+
+struct Paste_Case {
+    const char* name;
+    std::int64_t field;
+    std::string before;
+    std::optional<std::string> clipboard;
+    std::string after;
+    std::string status;  // empty: nothing said
+    bool dirty;
+};
+void PrintTo(const Paste_Case& c, std::ostream* os) { *os << c.name; }
+
+class Classic_Paste : public test::Classic_Frame_Test, public ::testing::WithParamInterface<Paste_Case> {};
+
+TEST_P(Classic_Paste, CtrlVAddsTheClipboardAtTheEnd) {
+    const Paste_Case& c = GetParam();
+    win.selected_field = c.field;
+    *classic::selected_field_ptr(win, c.field) = c.before;
+    platform.state().clipboard = c.clipboard;
+    const std::string status_before = win.status_msg;
+    run(key_frame({KEY_V}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(classic::selected_field_value(win, c.field), c.after);
+    EXPECT_EQ(win.status_msg, c.status.empty() ? status_before : c.status);
+    EXPECT_EQ(win.is_dirty, c.dirty);
+}
+
+const std::string TEN_THOUSAND(10000, 'x');
+const std::string LONG_PATH(4000, 'p');
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboards, Classic_Paste,
+    ::testing::Values(
+        Paste_Case{"KeepsTheTypedIdea", 0, "HelloWorld", TEN_THOUSAND, "HelloWorld" + TEN_THOUSAND,
+                   "Pasted 10000 characters into the story idea", true},
+        Paste_Case{"LineBreaksAndTabsBecomeSpaces", 1, "noir", std::string(" and\r\nsoft\tlight"),
+                   "noir and soft light", "Pasted 15 characters into the genre (line breaks and tabs became spaces)",
+                   true},
+        Paste_Case{"ControlCharactersLeftOut", 2, "", std::string("kids\x01"), "kids",
+                   "Pasted 4 characters into the audience (1 control character left out)", true},
+        Paste_Case{"OntoAPath", classic::CLASSIC_PROJECT_FIELD, "out/", std::string("p1"), "out/p1",
+                   "Pasted 2 characters into the project path", true},
+        Paste_Case{"APathRefusesLineBreaks", 3, "out", std::string("a\nb"), "out",
+                   "Paste refused: a path cannot hold line breaks or other control characters", false},
+        Paste_Case{"APathRefusesItsLimit", 3, LONG_PATH, std::string(100, 'q'), LONG_PATH,
+                   "Paste refused: the export path holds at most 4095 bytes", false},
+        Paste_Case{"EmptyClipboard", 0, "idea", std::string(), "idea", "The clipboard holds no text to paste", false},
+        Paste_Case{"NoClipboardTextSaysNothing", 0, "idea", std::nullopt, "idea", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+Backspace still clears; Backspace takes a pasted character whole.
+TEST_F(Classic_Typing, ClearingAndBackspaceAfterAPaste) {
+    win.controller.state.story_idea = "caf";
+    platform.state().clipboard = "\xC3\xA9";  // é
+    run(key_frame({KEY_V}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(win.controller.state.story_idea, "caf\xC3\xA9");
+    run(key_frame({KEY_BACKSPACE}));
+    EXPECT_EQ(win.controller.state.story_idea, "caf");
+    run(key_frame({KEY_BACKSPACE}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(win.controller.state.story_idea, "");
+    EXPECT_EQ(win.status_msg, "Cleared selected field");
+}
+
+}  // namespace
+}  // namespace inkloom

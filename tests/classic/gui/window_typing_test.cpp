@@ -1,0 +1,140 @@
+// inkloom-classic's real window under Xvfb, typed into with X events: a
+// path typed fast with "//" for its "/" is saved into its folder, Ctrl+V
+// adds to the typed idea, and autosave writes while the project path field
+// stays selected. The window keeps no record: the session waits for the
+// help card, the fields' pixels and the files.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "classic/gui/controls.h"
+#include "classic/gui/window_state.h"
+#include "classic_window_points.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::file_exists;
+using test::read_file;
+using test::Temp_Dir;
+using test::xy;
+
+constexpr int SCREEN_W = 1280;
+constexpr int SCREEN_H = 1024;
+const std::string HELP_CARD = "1060 448 'srgb(24,24,32)'";
+const std::string NO_HELP_CARD = "1060 448 'srgb(13,13,18)'";
+
+// "X Y W H" of a rectangle, for region_mark.
+std::string area(const Rectangle& r) {
+    return xy(r.x, r.y) + " " + std::to_string(static_cast<int>(r.width)) + " " +
+           std::to_string(static_cast<int>(r.height));
+}
+
+// A Control chord held until CONDITION holds, its key let go before the
+// modifiers: a key held long enough repeats, and a repeat read after
+// Control went up would be typed.
+const std::string CHORD_UNTIL =
+    "chord_until() {\n"
+    "  xdotool keydown \"$1+$2\"\n"
+    "  wait_until \"$3\" \"$4\"\n"
+    "  xdotool keyup \"$2\"\n"
+    "  xdotool keyup \"$1\"\n"
+    "}\n";
+
+// MODIFIERS+KEY held until the pixels of the rectangle changed.
+std::string chord_until_changed(const std::string& modifiers, const std::string& key, const Rectangle& r,
+                                const std::string& what) {
+    return "before=$(region_mark " + area(r) + ")\nchord_until " + modifiers + " " + key +
+           " \"[ \\\"\\$(region_mark " + area(r) + ")\\\" != '$before' ]\" '" + what + "'\n";
+}
+
+// The Clear Field button held until the field's pixels changed (a click:
+// no Control whose release could fall into the poll of the next typed key).
+std::string clear_field(const classic::Classic_Controls& c, const Rectangle& field) {
+    return "before=$(region_mark " + area(field) + ")\nclick_holding " + test::fill_of(c.clear_field_btn) +
+           " \"[ \\\"\\$(region_mark " + area(field) + ")\\\" != '$before' ]\" 'the field cleared'\n";
+}
+
+// TEXT typed fast, then "/": once the help card shows, every key before
+// the "/" has been read (the region of a field may change before its last
+// characters are). Escape closes the card without typing.
+std::string type_then_help_card(const std::string& text) {
+    return "xdotool type --delay 60 '" + text + "/'\nwait_colour " + HELP_CARD + "\n" +
+           "hold_until Escape \"screen_colour_is " + NO_HELP_CARD + "\" 'the help card closed'\n";
+}
+
+// KEYS held until the field shows selected (its own darker fill).
+std::string select_field(const std::string& keys, const Rectangle& r) {
+    return "hold_until " + keys + " \"screen_colour_is " + xy(r.x + 4, r.y + r.height / 2) +
+           " 'srgb(20,20,30)'\" 'the field selected'\n";
+}
+
+std::string typing_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
+    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
+    // Autosave off, so that nothing but the keys changes the status line.
+    s += chord_until_changed("ctrl+shift", "a", c.autosave_btn, "autosave off");
+    s += select_field("F12", c.project_rec);
+    s += clear_field(c, c.project_rec);
+    s += type_then_help_card("d//p");
+    s += "chord_until ctrl s \"[ -s d/p.comic.json ]\" 'the project saved as d/p.comic.json'\n";
+    // The idea typed, the field copied and pasted onto its end.
+    s += select_field("F1", c.idea_rec);
+    s += type_then_help_card("HelloWorld");
+    s += chord_until_changed("ctrl+shift", "i", status, "the idea copied");
+    // The idea field's left part: the toast covers its right end for a while.
+    const Rectangle idea_text{c.idea_rec.x, c.idea_rec.y, 300, c.idea_rec.height};
+    s += chord_until_changed("ctrl", "v", idea_text, "the clipboard pasted");
+    s += "chord_until ctrl s \"grep -q HelloWorldHelloWorld d/p.comic.json\" 'the pasted idea saved'\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, TypesAPathsSlashAndPastesOntoTheTypedIdea) {
+    const classic::Classic_Frame_Values fv = classic::frame_geometry(SCREEN_W, SCREEN_H);
+    const classic::Classic_Controls c = classic::build_controls(fv);
+    Temp_Dir dir;
+    const Process_Result run = test::run_under_xvfb(typing_session(c, fv), INKLOOM_CLASSIC_BIN, dir.path(),
+                                                    SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(run.succeeded()) << run.err << read_file(dir.file("walk.txt"));
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    EXPECT_FALSE(file_exists(dir.file("d/p/.comic.json")));
+    const std::string project = read_file(dir.file("d/p.comic.json"));
+    EXPECT_NE(project.find("\"HelloWorldHelloWorld\""), std::string::npos) << project;
+}
+
+// F12, the path typed, the interval down to 5 s, F10: the project file
+// comes while the path field is still the selected one.
+std::string autosave_session(const classic::Classic_Controls& c) {
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
+    s += select_field("F12", c.project_rec);
+    s += clear_field(c, c.project_rec);
+    s += type_then_help_card("p1");
+    for (const char* step : {"15 s", "10 s", "5 s"}) {
+        s += chord_until_changed("ctrl", "minus", c.autosave_rec, std::string("autosave every ") + step);
+    }
+    s += "hold_until F10 \"[ -s gui_export.pdf ]\" 'the export'\n";
+    s += "wait_file p1.comic.json\nimport -window root saved.png\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, AutosavesWhileThePathFieldStaysSelected) {
+    const classic::Classic_Controls c = classic::build_controls(classic::frame_geometry(SCREEN_W, SCREEN_H));
+    Temp_Dir dir;
+    const Process_Result run =
+        test::run_under_xvfb(autosave_session(c), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(run.succeeded()) << run.err << read_file(dir.file("walk.txt"));
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    EXPECT_NE(read_file(dir.file("p1.comic.json")).find("\"schemaVersion\""), std::string::npos);
+    // Still the selected field when the file came.
+    EXPECT_EQ(test::pixel(dir.file("saved.png"), static_cast<int>(c.project_rec.x) + 4,
+                          static_cast<int>(c.project_rec.y + c.project_rec.height / 2)),
+              "srgb(20,20,30)");
+}
+
+}  // namespace
+}  // namespace inkloom
