@@ -14,11 +14,12 @@ namespace {
 
 using test::read_file;
 
-// Ctrl+S saves, Ctrl+7 changes the project (the autosave interval becomes
-// 15 s); each key is held until the window has read it.
+// Ctrl+S saves, Ctrl+7 makes the autosave interval 15 s (a window setting,
+// no change to the project), and the mode switch changes the project; each
+// key and click is held until the window has read it.
 const std::string MINIMISED_SESSION = test::minimised_autosave_session(
     "wait_window\n", "key ctrl+s\nwait_file gui_project.comic.json\n",
-    "key ctrl+7\nwait_status 'Autosave interval: 15s'\n");
+    "key ctrl+7\nwait_status 'Autosave interval: 15s'\nclick btn_mode_pro\nwait_status 'Mode: Professional'\n");
 
 class Minimised_Window_Test : public ::testing::TestWithParam<const char*> {};
 
