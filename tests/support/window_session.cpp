@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include "support/test_support.h"
 
 namespace inkloom::test {
@@ -40,11 +42,18 @@ note "ended in $(( ($(date +%s%N) - term_at) / 1000000 )) ms"
     return window_session_script(body);
 }
 
-long ended_in_ms(const std::string& walk) {
+void expect_minimised_autosave_run(const Process_Result& run, const std::string& dir) {
+    const std::string walk_file = dir + "/walk.txt";
+    const std::string walk = file_exists(walk_file) ? read_file(walk_file) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.err;
+    EXPECT_TRUE(walk.starts_with("minimised\nautosaved while minimised\nended in ")) << walk;
     const std::string lead = "ended in ";
     const std::size_t at = walk.find(lead);
-    if (at == std::string::npos) return -1;
-    return std::strtol(walk.c_str() + at + lead.size(), nullptr, 10);
+    const long ended_ms = at == std::string::npos ? -1 : std::strtol(walk.c_str() + at + lead.size(), nullptr, 10);
+    EXPECT_GE(ended_ms, 0) << walk;
+    EXPECT_LT(ended_ms, 2000) << walk;
+    EXPECT_EQ(read_file(dir + "/status.txt"), "0\n");
+    EXPECT_NE(read_file(dir + "/out.txt").find("GUI session ended\n"), std::string::npos);
 }
 
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,

@@ -38,8 +38,9 @@ std::string window_screenshot_session(int sidebar_w);
 // SIGTERM. walk.txt then reads "minimised", "autosaved while minimised"
 // and "ended in <milliseconds> ms" (the time from SIGTERM to the end).
 std::string minimised_autosave_session(std::string_view shown, std::string_view save, std::string_view change);
-// The milliseconds of a walk's "ended in <milliseconds> ms" line, or -1.
-long ended_in_ms(const std::string& walk);
+// Checks a run of that session in dir: it autosaved while minimised, and
+// SIGTERM ended it within 2 s, with status 0 and "GUI session ended".
+void expect_minimised_autosave_run(const Process_Result& run, const std::string& dir);
 
 // Runs `script` (with the program as $1) under xvfb-run in `dir`, offline.
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,

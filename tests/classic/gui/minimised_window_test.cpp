@@ -15,8 +15,6 @@
 namespace inkloom {
 namespace {
 
-using test::read_file;
-
 // The window shows its Story screen; Ctrl+S is held until the project file
 // is there, Ctrl+7 (the autosave interval 15 s, which marks the project
 // changed) until the status card's Dirty badge changes.
@@ -34,14 +32,7 @@ std::string minimised_session() {
 TEST(Classic_Minimised_Window, AutosavesWhenDueAndEndsOnSigterm) {
     test::Temp_Dir dir;
     const Process_Result run = test::run_under_xvfb(minimised_session(), INKLOOM_CLASSIC_BIN, dir.path());
-    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
-    ASSERT_TRUE(run.succeeded()) << walk << run.err;
-    EXPECT_TRUE(walk.starts_with("minimised\nautosaved while minimised\nended in ")) << walk;
-    const long ended_ms = test::ended_in_ms(walk);
-    EXPECT_GE(ended_ms, 0) << walk;
-    EXPECT_LT(ended_ms, 2000) << walk;
-    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
-    EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+    test::expect_minimised_autosave_run(run, dir.path());
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 namespace inkloom {
 namespace {
 
-using test::read_file;
-
 // Ctrl+S saves, Ctrl+7 makes the autosave interval 15 s (a window setting,
 // no change to the project), and the mode switch changes the project; each
 // key and click is held until the window has read it.
@@ -26,14 +24,7 @@ class Minimised_Window_Test : public ::testing::TestWithParam<const char*> {};
 TEST_P(Minimised_Window_Test, AutosavesWhenDueAndEndsOnSigterm) {
     test::Temp_Dir dir;
     const Process_Result run = test::run_under_xvfb(MINIMISED_SESSION, GetParam(), dir.path());
-    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
-    ASSERT_TRUE(run.succeeded()) << walk << run.err;
-    EXPECT_TRUE(walk.starts_with("minimised\nautosaved while minimised\nended in ")) << walk;
-    const long ended_ms = test::ended_in_ms(walk);
-    EXPECT_GE(ended_ms, 0) << walk;
-    EXPECT_LT(ended_ms, 2000) << walk;
-    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
-    EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+    test::expect_minimised_autosave_run(run, dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Minimised_Window_Test, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
