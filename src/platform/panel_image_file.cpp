@@ -71,13 +71,4 @@ Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t ma
     return read;
 }
 
-const char* image_kind_extension(Image_Kind kind) {
-    switch (kind) {
-        case Image_Kind::Png: return ".png";
-        case Image_Kind::Jpeg: return ".jpg";
-        case Image_Kind::Webp: return ".webp";
-    }
-    return ".png";
-}
-
 }  // namespace inkloom

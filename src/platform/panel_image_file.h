@@ -43,7 +43,4 @@ struct Read_Panel_Image {
 Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t max_bytes,
                                        std::uint64_t max_pixels = PANEL_IMAGE_MAX_PIXELS);
 
-// The file extension raylib's decoder takes for the kind: ".png", ".jpg", ".webp".
-const char* image_kind_extension(Image_Kind kind);
-
 }  // namespace inkloom

@@ -21,6 +21,15 @@ std::optional<Image_Kind> image_kind_from_bytes(std::string_view head) {
     return std::nullopt;
 }
 
+const char* image_kind_extension(Image_Kind kind) {
+    switch (kind) {
+        case Image_Kind::Png: return ".png";
+        case Image_Kind::Jpeg: return ".jpg";
+        case Image_Kind::Webp: return ".webp";
+    }
+    return ".png";
+}
+
 namespace {
 
 std::uint32_t byte_at(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
@@ -146,11 +155,11 @@ Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_byt
         got = ::pread(fd, head, sizeof head, 0);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return fail(errno_text(errno));
-    if (!image_kind_from_bytes(std::string_view(head, static_cast<std::size_t>(got)))) {
-        return fail("not a PNG, JPEG or WebP image");
-    }
+    const std::optional<Image_Kind> kind = image_kind_from_bytes(std::string_view(head, static_cast<std::size_t>(got)));
+    if (!kind) return fail("not a PNG, JPEG or WebP image");
     ::fcntl(fd, F_SETFL, 0);
     opened.fd = fd;
+    opened.kind = *kind;
     return opened;
 }
 

@@ -17,6 +17,10 @@ enum class Image_Kind { Png, Jpeg, Webp };
 // The kind that a file's first bytes (at least 12 for WebP) announce.
 std::optional<Image_Kind> image_kind_from_bytes(std::string_view head);
 
+// The file extension that names the kind: ".png", ".jpg", ".webp" (what
+// raylib's decoder and the readers of an archive go by).
+const char* image_kind_extension(Image_Kind kind);
+
 // Width and height that the header of PNG, JPEG or WebP bytes announces
 // (PNG IHDR; JPEG's first SOFn frame; WebP VP8, VP8L or VP8X), without
 // decoding; nullopt when the bytes hold no complete header of these kinds.
@@ -27,10 +31,11 @@ std::optional<Image_Pixel_Size> image_pixel_size(std::string_view bytes);
 // at the file's start, owned by the caller), or -1 and why it failed:
 // "path holds a NUL byte", the system's text ("No such file or
 // directory"), "not a regular file", "larger than the 64 MB limit",
-// "not a PNG, JPEG or WebP image".
+// "not a PNG, JPEG or WebP image". kind is the one the first bytes show.
 struct Opened_Image_File {
     int fd = -1;
     std::string problem;
+    Image_Kind kind = Image_Kind::Png;
 };
 Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_bytes);
 

@@ -11,6 +11,7 @@
 #include "adapters/local_images.h"
 #include "classic/adapters/simple_pdf.h"
 #include "program/program.h"
+#include "shared/resource_limits.h"
 #include "support/console_run.h"
 #include "support/fake_programs.h"
 #include "support/hostile_services.h"
@@ -37,9 +38,15 @@ Export_Options format(Export_Format f) {
 
 Panel_Image image(const std::string& url) { return Panel_Image{url, 1024, 1024, 1, "local"}; }
 
-// Bytes that begin like a PNG or a JPEG image, with a tag to tell them apart.
+// Bytes that begin like a 1 x 1 PNG, JPEG (a baseline frame header) or
+// lossless WebP image, with a tag to tell them apart.
 std::string png_with(const std::string& tag) { return test::png_bytes() + tag; }
-std::string jpeg_with(const std::string& tag) { return std::string("\xff\xd8\xff\xe0", 4) + tag; }
+std::string jpeg_with(const std::string& tag) {
+    return std::string("\xff\xd8\xff\xc0\x00\x11\x08\x00\x01\x00\x01", 11) + tag;
+}
+std::string webp_with(const std::string& tag) {
+    return std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\0", 25) + tag;
+}
 
 class ClassicExport : public ::testing::Test {
 protected:
@@ -112,22 +119,23 @@ TEST_F(ClassicExport, ArchivesHoldThePanelFilesInReadingOrder) {
 // Remote panels are fetched by curl, held to http(s), failing on an HTTP
 // error status and within the download limits; the URL comes after "--".
 TEST_F(ClassicExport, RemotePanelsAreDownloadedWithCurl) {
+    test::write_file(work.file("remote.png"), png_with("REMOTE"));
     test::Fake_Programs fakes(true);
-    fakes.add("curl", "printf '\\211PNG\\r\\n\\032\\nREMOTE'");
+    fakes.add("curl", "cat '" + work.file("remote.png") + "'");
     const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}})};
-    const Panel_Map<Panel_Image> images{{"a", image("https://cdn.example/x/a.jpg?sig=1")},
+    const Panel_Map<Panel_Image> images{{"a", image("https://cdn.example/x/a.png?sig=1")},
                                         {"b", image("https://cdn.example/x/noext")}};
     const std::string out = work.file("comic.zip");
     ASSERT_TRUE(is_ok(classic::export_comic(out, layouts, images, format(Export_Format::PNG))));
-    EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), "001_page001_panel001.jpg\n002_page001_panel002.png\n");
-    EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel002.png"}), "\x89PNG\r\n\x1a\nREMOTE");
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), "001_page001_panel001.png\n002_page001_panel002.png\n");
+    EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel002.png"}), png_with("REMOTE"));
 
     const auto calls = fakes.calls_of("curl");
     ASSERT_EQ(calls.size(), 2u);
     const std::vector<std::string> expected{
         "curl", "-q", "-L", "-sS", "--globoff", "--fail", "--connect-timeout", "15", "--max-time", "60",
         "--max-filesize", "67108864", "--proto", "=http,https", "--proto-redir", "=http,https", "--",
-        "https://cdn.example/x/a.jpg?sig=1"};
+        "https://cdn.example/x/a.png?sig=1"};
     EXPECT_EQ(calls[0], expected);
 }
 
@@ -151,13 +159,14 @@ TEST_F(ClassicExport, OnlyImagesReachAnArchive) {
     };
     const Case cases[] = {
         {"a private text file", local("shadow.png", test::PRIVATE_TEXT),
-         "failed to copy local panel image p2: not a PNG, JPEG or WebP image"},
+         "failed to copy local panel image p2 (" + work.file("shadow.png") + "): not a PNG, JPEG or WebP image"},
         {"an image over the size limit", local("huge.png", png_with(std::string(70 * 1024, 'x'))),
-         "failed to copy local panel image p2: larger than the 64 KB limit"},
+         "failed to copy local panel image p2 (" + work.file("huge.png") + "): larger than the 64 KB limit"},
         {"a download that is no image", image(server.base_url() + "/text"),
-         "failed to download panel p2: downloaded file: not a PNG, JPEG or WebP image"},
+         "failed to download panel p2 (" + server.base_url() + "/text): downloaded file: not a PNG, JPEG or WebP "
+         "image"},
         {"a download without end", image(server.base_url() + "/endless"),
-         "failed to download panel p2: too large: more than the 64 KB limit"},
+         "failed to download panel p2 (" + server.base_url() + "/endless): too large: more than the 64 KB limit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +178,99 @@ TEST_F(ClassicExport, OnlyImagesReachAnArchive) {
         }
         ASSERT_TRUE(is_ok(classic::export_comic(work.file("o.pdf"), two, images, format(Export_Format::PDF))));
         EXPECT_EQ(test::read_file(work.file("o.pdf")), classic::simple_pdf_bytes(2));
+    }
+}
+
+// An archive entry is named by the kind of image its bytes show, whatever
+// the URL says: comic readers go by the name. The URL's own extension stays
+// when it names that kind.
+TEST_F(ClassicExport, ArchiveEntriesAreNamedByTheKindTheBytesShow) {
+    test::Local_Http_Server server([](const test::Http_Request& r) {
+        test::Http_Reply reply;
+        reply.body = r.target == "/p.jpg" ? webp_with("W") : png_with("P");
+        return reply;
+    });
+    struct Case {
+        std::string file;  // a local file's name; empty for the server's
+        std::string bytes;
+        std::string url;  // the server's url when file is empty
+        std::string extension;  // of its entry
+    };
+    const Case cases[] = {
+        {"p.txt", png_with("P"), "", ".png"},             // a PNG named .txt
+        {"photo.jpeg", jpeg_with("J"), "", ".jpeg"},      // the URL's name of the kind stays
+        {"photo.png", jpeg_with("J"), "", ".jpg"},        // a JPEG named .png
+        {"anim.webp", webp_with("W"), "", ".webp"},
+        {"shout.PNG", png_with("P"), "", ".png"},
+        {"noext", webp_with("W"), "", ".webp"},
+        {"", png_with("P"), server.base_url() + "/text.txt", ".png"},  // downloads too
+        {"", webp_with("W"), server.base_url() + "/p.jpg", ".webp"},
+    };
+    // One panel per case on one page, in case order.
+    Page_Layout page = layout(1, {});
+    Panel_Map<Panel_Image> images;
+    std::string entries;
+    std::string contents;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string id = "p" + std::to_string(i + 1);
+        page.panels.push_back({id, static_cast<std::int64_t>(i) + 1, {}});
+        images[id] = c.file.empty() ? image(c.url) : local(c.file, c.bytes);
+        const std::string n = "00" + std::to_string(i + 1);
+        entries += n + "_page001_panel" + n + c.extension + "\n";
+        contents += c.bytes;
+    }
+    const std::string out = work.file("comic.zip");
+    ASSERT_TRUE(is_ok(classic::export_comic(out, {page}, images, format(Export_Format::PNG))));
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}), entries);
+    EXPECT_EQ(test::tool_output({"unzip", "-p", out}), contents);
+}
+
+// A panel image that inkloom's export would not decode (too many pixels by
+// its header, a cut header, no pixels) never reaches an archive, local or
+// downloaded: the export fails naming the panel and where its image came
+// from, and an earlier archive stays as it was.
+TEST_F(ClassicExport, ImagesTheExportCannotDecodeNeverReachAnArchive) {
+    Resource_Limits limits = resource_limits();
+    limits.max_image_pixels = 128'000'000;
+    const test::Scoped_Limits pixel_bound(limits);
+    const std::string huge = test::png_header(30000, 30000);
+    const std::string cut = test::png_header(10, 10).substr(0, 20);
+    test::Local_Http_Server server([&](const test::Http_Request& r) {
+        test::Http_Reply reply;
+        reply.body = r.target == "/huge.png" ? huge : cut;
+        return reply;
+    });
+    const std::string too_many = "30000 x 30000 pixels, more than the 128 megapixel limit";
+    const std::string no_header = "no complete PNG, JPEG or WebP header";
+    struct Case {
+        const char* what;
+        Panel_Image p2;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a local PNG of 30000 x 30000 pixels", local("huge.png", huge),
+         "failed to copy local panel image p2 (" + work.file("huge.png") + "): " + too_many},
+        {"a local PNG with a cut header", local("cut.png", cut),
+         "failed to copy local panel image p2 (" + work.file("cut.png") + "): " + no_header},
+        {"a local PNG of no pixels", local("empty.png", test::png_header(0, 10)),
+         "failed to copy local panel image p2 (" + work.file("empty.png") + "): an image of 0 x 10 pixels"},
+        {"a download of 30000 x 30000 pixels", image(server.base_url() + "/huge.png"),
+         "failed to download panel p2 (" + server.base_url() + "/huge.png): downloaded file: " + too_many},
+        {"a download with a cut header", image(server.base_url() + "/cut.png"),
+         "failed to download panel p2 (" + server.base_url() + "/cut.png): downloaded file: " + no_header},
+    };
+    const std::vector<Page_Layout> two{layout(1, {{"p1", 1}, {"p2", 2}})};
+    const Panel_Image good = local("good.png", png_with("GOOD"));
+    for (const auto& [f, name] : {std::pair{Export_Format::CBZ, "o.cbz"}, std::pair{Export_Format::PNG, "o.zip"}}) {
+        const std::string out = work.file(name);
+        test::write_file(out, "EARLIER");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(classic::export_comic(out, two, {{"p1", good}, {"p2", c.p2}}, format(f)),
+                      new_error(App_Error_Code::Export, c.error, true));
+            EXPECT_EQ(test::read_file(out), "EARLIER");
+        }
     }
 }
 
@@ -224,16 +326,19 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
         {"no panel has an image", Export_Format::CBZ, "o.cbz", one, {{"p1", image("")}},
          error("no panel images available for export", false)},
         {"missing local file", Export_Format::CBZ, "o.cbz", one, {{"p1", image("file:///no/such/panel.png")}},
-         error("failed to copy local panel image p1: No such file or directory")},
+         error("failed to copy local panel image p1 (/no/such/panel.png): No such file or directory")},
+        {"local path with a NUL byte", Export_Format::CBZ, "o.cbz", one,
+         {{"p1", image("file://" + work.file("plain-file") + std::string("\0.png", 5))}},
+         error("failed to copy local panel image p1: path holds a NUL byte")},
         {"a project's relative image in neither place", Export_Format::CBZ, "o.cbz", one,
          {{"p1", image("file://" + work.file("proj/assets/p1.png"))}},
          error("failed to copy local panel image p1 (" + work.file("proj/assets/p1.png") +
                " or, from the working folder, ./assets/no-such-classic-panel.png): No such file or directory")},
         {"local folder instead of a file", Export_Format::CBZ, "o.cbz", one,
          {{"p1", image("file://" + work.file("panel-folder"))}},
-         error("failed to copy local panel image p1: not a regular file")},
+         error("failed to copy local panel image p1 (" + work.file("panel-folder") + "): not a regular file")},
         {"neither a file nor a web URL", Export_Format::PNG, "o.zip", one, {{"p1", image("ftp://host/p.png")}},
-         error("failed to download panel p1: only http and https urls can be downloaded")},
+         error("failed to download panel p1 (ftp://host/p.png): only http and https urls can be downloaded")},
         {"PDF over a folder", Export_Format::PDF, "a-folder.pdf", one, {}, error("failed to write pdf: Is a directory")},
     };
     for (const Failure_Case& c : cases) {
@@ -259,8 +364,8 @@ TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {
         fakes.add("curl", "echo 'curl: (22) The requested URL returned error: 404' >&2; exit 22");
         EXPECT_EQ(classic::export_comic(out, one, {{"p1", image("http://cdn/p1.png")}}, format(Export_Format::CBZ)),
                   new_error(App_Error_Code::Export,
-                            "failed to download panel p1: command failed: curl: (22) The requested URL returned "
-                            "error: 404\n",
+                            "failed to download panel p1 (http://cdn/p1.png): command failed: curl: (22) The "
+                            "requested URL returned error: 404\n",
                             true));
     }
     {

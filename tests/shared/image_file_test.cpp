@@ -32,11 +32,12 @@ TEST(Image_File, TakesOnlyRegularImageFilesByTheirBytesBelowTheLimit) {
     struct Case {
         std::string name;
         std::string problem;
+        Image_Kind kind = Image_Kind::Png;  // the kind its bytes show, when it is taken
     };
     const Case cases[] = {
         {"panel.png", ""},
-        {"photo", ""},
-        {"p.webp", ""},
+        {"photo", "", Image_Kind::Jpeg},
+        {"p.webp", "", Image_Kind::Webp},
         {"link-to-image", ""},
         {"shadow.png", "not a PNG, JPEG or WebP image"},
         {"link-to-text.png", "not a PNG, JPEG or WebP image"},
@@ -55,6 +56,7 @@ TEST(Image_File, TakesOnlyRegularImageFilesByTheirBytesBelowTheLimit) {
         EXPECT_EQ(opened.problem, c.problem) << c.name;
         EXPECT_EQ(opened.fd >= 0, c.problem.empty()) << c.name;
         if (opened.fd >= 0) {
+            EXPECT_EQ(opened.kind, c.kind) << c.name;
             char first = 0;
             EXPECT_EQ(::read(opened.fd, &first, 1), 1);
             EXPECT_NE(first, 0);

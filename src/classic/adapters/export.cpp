@@ -34,47 +34,121 @@ App_Error ensure_output_folder(const std::string& output_path) {
     return ok();
 }
 
-// Only a regular file holding a PNG, JPEG or WebP image within the size
-// limit is staged: a project that names any other file (a key, a password
-// file, a device) gets nothing of it into the archive. The bytes copied are
-// those of the very file that was checked.
-App_Error copy_local_panel(const Local_Image& local, const std::string& target, const std::string& panel_id) {
-    // With two places to look and nothing in either, the message names both.
-    const std::string places = local.places != local.path ? " (" + local.places + ")" : "";
-    const auto failed = [&](const std::string& why) {
-        return export_error("failed to copy local panel image " + panel_id + places + ": " + why);
-    };
-    const Opened_Image_File image = open_image_file(local.path, resource_limits().max_image_bytes);
-    if (image.fd < 0) return failed(image.problem);
+// "%03d_page%03d_panel%03d": the staged file's name without its extension.
+std::string staged_panel_base_name(std::int64_t position, const Ordered_Panel& panel) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%03lld_page%03lld_panel%03lld", static_cast<long long>(position),
+                  static_cast<long long>(panel.page_number), static_cast<long long>(panel.panel_number));
+    return name;
+}
+
+// The staged file's extension: the url's when it names the kind the bytes
+// show, else the kind's own (a PNG named .txt is staged as .png), so that a
+// comic reader, which goes by the name, opens every entry.
+std::string staged_image_extension(const std::string& url, Image_Kind kind) {
+    const std::string ext = file_ext_from_url(url);
+    bool names_kind = false;
+    switch (kind) {
+        case Image_Kind::Png: names_kind = ext == ".png"; break;
+        case Image_Kind::Jpeg: names_kind = ext == ".jpg" || ext == ".jpeg"; break;
+        case Image_Kind::Webp: names_kind = ext == ".webp"; break;
+    }
+    return names_kind ? ext : image_kind_extension(kind);
+}
+
+// " (<path or url>)": where a panel's image came from, for its messages. A
+// source cut by a NUL byte is not shown: it would cut the message too.
+std::string shown_source(const std::string& source) {
+    return source.find('\0') == std::string::npos ? " (" + source + ")" : "";
+}
+
+// The file at path opened when inkloom's export would draw it: a regular
+// file holding a PNG, JPEG or WebP image within the size limit whose header
+// announces a size within the pixel limit. Otherwise fd -1 and why.
+Opened_Image_File open_checked_image(const std::string& path) {
+    const Resource_Limits limits = resource_limits();
+    Opened_Image_File image = open_image_file(path, limits.max_image_bytes);
+    if (image.fd < 0) return image;
+    image.problem = image_header_problem(image.fd, limits.max_image_pixels);
+    if (!image.problem.empty()) {
+        ::close(image.fd);
+        image.fd = -1;
+    }
+    return image;
+}
+
+// Copies the checked file open at fd (from its start) to target with the
+// source's permission bits; why it failed, empty when it did not. The bytes
+// copied are those of the very file that was checked.
+std::string copy_open_file(int fd, const std::string& target) {
     struct stat info {};
-    ::fstat(image.fd, &info);
+    ::fstat(fd, &info);
     std::string reason;
     const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
                            static_cast<mode_t>(info.st_mode & 07777));
     if (out < 0) reason = errno_text(errno);
     char buffer[65536];
     while (reason.empty()) {
-        const ssize_t n = ::read(image.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) reason = errno_text(errno);
         if (n <= 0) break;
         if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) reason = errno_text(errno);
     }
-    ::close(image.fd);
     if (out >= 0) {
         // The permission bits of the source, whatever the umask took away.
         if (reason.empty() && ::fchmod(out, info.st_mode & 07777) != 0) reason = errno_text(errno);
         if (::close(out) != 0 && reason.empty()) reason = errno_text(errno);
     }
+    return reason;
+}
+
+// A local panel image is staged only when it passes the image check: a
+// project that names any other file (a key, a password file, a device) or an
+// image too large to decode gets nothing of it into the archive. The entry
+// is named by the kind the bytes show.
+App_Error stage_local_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
+                            const std::string& url) {
+    const Local_Image local = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
+    const auto failed = [&](const std::string& why) {
+        return export_error("failed to copy local panel image " + panel.panel_id + shown_source(local.places) +
+                            ": " + why);
+    };
+    const Opened_Image_File image = open_checked_image(local.path);
+    if (image.fd < 0) return failed(image.problem);
+    const Result<std::string> target = join_paths(temp_dir, staged_panel_file_name(position, panel, url, image.kind));
+    const std::string reason = target.is_ok() ? copy_open_file(image.fd, target.value) : "";
+    ::close(image.fd);
+    if (!target.is_ok()) return export_error(target.error.message);
     if (!reason.empty()) return failed(reason);
     return ok();
 }
 
-// Web URLs only, within the download limits, and only an image is staged.
-App_Error download_panel(const std::string& url, const std::string& target, const std::string& panel_id) {
-    const App_Error fetched = download_image(url, target);
-    if (!is_ok(fetched)) {
-        return export_error("failed to download panel " + panel_id + ": " + fetched.message, fetched.recoverable);
+// Web URLs only, within the download limits; the download passes the same
+// image check as a local file before it is staged under the name of its kind.
+App_Error stage_remote_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
+                             const std::string& url) {
+    const auto failed = [&](const std::string& why, bool recoverable) {
+        return export_error("failed to download panel " + panel.panel_id + shown_source(url) + ": " + why,
+                            recoverable);
+    };
+    // Its name until the bytes show its kind; never left in the folder.
+    const Result<std::string> download = join_paths(temp_dir, staged_panel_base_name(position, panel) + ".download");
+    if (!download.is_ok()) return export_error(download.error.message);
+    const App_Error fetched = download_image(url, download.value);
+    if (!is_ok(fetched)) return failed(fetched.message, fetched.recoverable);
+    const Opened_Image_File image = open_checked_image(download.value);
+    if (image.fd < 0) {
+        ::unlink(download.value.c_str());
+        return failed("downloaded file: " + image.problem, true);
+    }
+    ::close(image.fd);
+    const Result<std::string> target = join_paths(temp_dir, staged_panel_file_name(position, panel, url, image.kind));
+    if (!target.is_ok()) return export_error(target.error.message);
+    if (::rename(download.value.c_str(), target.value.c_str()) != 0) {
+        const std::string reason = errno_text(errno);
+        ::unlink(download.value.c_str());
+        return failed("cannot write the download: " + reason, true);
     }
     return ok();
 }
@@ -139,11 +213,9 @@ std::vector<Ordered_Panel> collect_ordered_panels(const std::vector<Page_Layout>
     return ordered;
 }
 
-std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& panel, const std::string& url) {
-    char name[96];
-    std::snprintf(name, sizeof name, "%03lld_page%03lld_panel%03lld", static_cast<long long>(position),
-                  static_cast<long long>(panel.page_number), static_cast<long long>(panel.panel_number));
-    return name + file_ext_from_url(url);
+std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& panel, const std::string& url,
+                                   Image_Kind kind) {
+    return staged_panel_base_name(position, panel) + staged_image_extension(url, kind);
 }
 
 App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Ordered_Panel>& ordered,
@@ -154,16 +226,9 @@ App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Orde
         const auto image = panel_images.find(panel.panel_id);
         if (image == panel_images.end() || image->second.url.empty()) continue;
         const std::string& url = image->second.url;
-
-        const std::string name = staged_panel_file_name(static_cast<std::int64_t>(i) + 1, panel, url);
-        const Result<std::string> path = join_paths(temp_dir, name);
-        if (!path.is_ok()) return export_error(path.error.message);
-
-        const App_Error err = url.starts_with(FILE_URL_PREFIX)
-                                  ? copy_local_panel(find_local_image(std::string_view(url).substr(
-                                                         FILE_URL_PREFIX.size())),
-                                                     path.value, panel.panel_id)
-                                  : download_panel(url, path.value, panel.panel_id);
+        const auto position = static_cast<std::int64_t>(i) + 1;
+        const App_Error err = url.starts_with(FILE_URL_PREFIX) ? stage_local_panel(temp_dir, position, panel, url)
+                                                               : stage_remote_panel(temp_dir, position, panel, url);
         if (!is_ok(err)) return err;
         ++staged;
     }

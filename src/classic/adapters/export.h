@@ -11,6 +11,7 @@
 #include "adapters/export.h"
 #include "core/types.h"
 #include "shared/errors.h"
+#include "shared/image_file.h"
 
 namespace inkloom::classic {
 
@@ -27,15 +28,23 @@ struct Ordered_Panel {
 std::vector<Ordered_Panel> collect_ordered_panels(const std::vector<Page_Layout>& layouts);
 
 // The staged file name "%03d_page%03d_panel%03d%s": position from 1, page
-// number, panel number, extension of the image URL (file_ext_from_url).
-std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& panel, const std::string& url);
+// number, panel number, and the extension of the image URL
+// (file_ext_from_url) when it names the kind of image the file holds
+// (".png"; ".jpg" or ".jpeg"; ".webp"), else that kind's extension.
+std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& panel, const std::string& url,
+                                   Image_Kind kind);
 
 // Copies each ordered panel's image into temp_dir under its staged name. A
 // panel without an image (or with an empty URL) is skipped and its position
-// left unused. A "file://" URL must name a regular file, which is copied
-// with its permission bits ("failed to copy local panel image %s: %v" with
-// the panel id); an http(s) URL is downloaded with curl, which fails on an
-// HTTP error status ("failed to download panel %s: %s"); any other URL is
+// left unused. An image is staged only when it passes the export's image
+// check (a regular file holding a PNG, JPEG or WebP image within the size
+// limit whose header announces at most the pixel limit), and under the name
+// of the kind its bytes show. A "file://" URL's file is copied with its
+// permission bits ("failed to copy local panel image %s (%s): %v" with the
+// panel id and the path, or both places looked at); an http(s) URL is
+// downloaded with curl, which fails on an HTTP error status, and then
+// checked ("failed to download panel %s (%s): %s" with the panel id and the
+// URL; "downloaded file: %s" when the check refuses it); any other URL is
 // refused with the latter message. No panel staged: "no panel images
 // available for export" (not recoverable). Stops at the first failure.
 App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Ordered_Panel>& ordered,

@@ -14,6 +14,7 @@
 #include "gui/actions/session_helpers.h"
 #include "gui/runtime/text_fields.h"
 #include "platform/platform.h"
+#include "shared/utf8.h"
 #include "ui/navigation.h"
 
 namespace inkloom::classic {
@@ -29,6 +30,43 @@ void push_dirty(Classic_Window& win, const std::string& text) {
 
 std::string copy_field_to_clipboard(Classic_Window& win) {
     return copy_text_with_status(selected_field_value(win, win.selected_field), "Copied selected field to clipboard");
+}
+
+std::string count_of(std::size_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// Ctrl+V into the interval field keeps what typing would: the clipboard's
+// digits go at the end of the field, every other character is left out, and
+// a paste that would make the interval more than its bound is refused (the
+// field would otherwise read a larger number than the interval in use).
+std::string paste_interval_digits(std::string& text, std::string_view clipboard, bool& pasted) {
+    pasted = false;
+    if (clipboard.empty()) return "The clipboard holds no text to paste";
+    std::string digits;
+    std::size_t others = 0;
+    for (std::size_t at = 0; at < clipboard.size();) {
+        if (clipboard[at] >= '0' && clipboard[at] <= '9') {
+            digits += clipboard[at++];
+            continue;
+        }
+        decode_utf8(clipboard, at);  // one character, or one run of bytes that is no text
+        ++others;
+    }
+    if (digits.empty()) return "Paste refused: the autosave interval takes digits only";
+    // The value the field would read, counted no further than past the bound.
+    std::int64_t value = 0;
+    for (const char c : text + digits) {
+        if (c >= '0' && c <= '9') value = std::min(value * 10 + (c - '0'), AUTOSAVE_MAX_SECONDS + 1);
+    }
+    if (value > AUTOSAVE_MAX_SECONDS) {
+        return "Paste refused: the autosave interval is at most " + std::to_string(AUTOSAVE_MAX_SECONDS) + " seconds";
+    }
+    text += digits;
+    pasted = true;
+    std::string report = "Pasted " + count_of(digits.size(), "character") + " into the autosave interval";
+    if (others > 0) report += " (" + count_of(others, "character") + " other than digits left out)";
+    return report;
 }
 
 }  // namespace
@@ -275,7 +313,7 @@ void type_characters(Classic_Window& win, const Frame_Typing& typing, bool help_
             code = '/';
         }
         if (code < 32 || code > 126) continue;
-        if (win.selected_field == 6 && (code < '0' || code > '9')) continue;
+        if (win.selected_field == CLASSIC_INTERVAL_FIELD && (code < '0' || code > '9')) continue;
         append_char(*field, static_cast<char>(code));
         changed = true;
     }
@@ -299,7 +337,9 @@ std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win
     if (!field) return "Select a text field to paste into";
     std::size_t end = field->size();
     bool pasted = false;
-    std::string report = paste_text_at(win.selected_field, *field, end, *clipboard, pasted);
+    std::string report = win.selected_field == CLASSIC_INTERVAL_FIELD
+                             ? paste_interval_digits(*field, *clipboard, pasted)
+                             : paste_text_at(win.selected_field, *field, end, *clipboard, pasted);
     if (pasted) {
         win.is_dirty = true;
         note_field_edit(win, gui_now());

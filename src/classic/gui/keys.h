@@ -65,9 +65,13 @@ void apply_backspace(Classic_Window& win, const Frame_Input& in);
 // Ctrl+V: the clipboard's text goes in at the end of the selected field
 // (its fields have no cursor) under inkloom's paste rules: line breaks and
 // tabs become spaces, other control characters are left out, a path refuses
-// them and a paste past its limit. Returns what happened ("Pasted 4
-// characters into the story idea"); the empty text when the clipboard holds
-// no text at all.
+// them and a paste past its limit. The interval field keeps what typing
+// would: the clipboard's digits, every other character left out ("Paste
+// refused: the autosave interval takes digits only" when none is left), and
+// refuses a paste that would read more than 300 seconds ("Paste refused:
+// the autosave interval is at most 300 seconds"). Returns what happened
+// ("Pasted 4 characters into the story idea"); the empty text when the
+// clipboard holds no text at all.
 std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win);
 
 // The script source toggle of Ctrl+G and the source buttons.

@@ -14,6 +14,7 @@ namespace inkloom::classic {
 inline constexpr std::int64_t CLASSIC_FIELD_COUNT = 7;
 inline constexpr std::int64_t CLASSIC_PAGES_FIELD = 4;    // the local script pages, in the header
 inline constexpr std::int64_t CLASSIC_PROJECT_FIELD = 5;  // the project path
+inline constexpr std::int64_t CLASSIC_INTERVAL_FIELD = 6;  // the autosave interval: digits only
 inline constexpr std::int64_t DEFAULT_SCRIPT_PAGES = 2;
 inline constexpr std::int64_t DEFAULT_AUTOSAVE_SECONDS = 20;
 inline constexpr std::int32_t SIDEBAR_W = 260;

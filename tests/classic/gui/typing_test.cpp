@@ -1,6 +1,7 @@
 // Typing into inkloom-classic's fields on scripted frames: "/" as the help
 // key that a second stroke types, the characters read in the same frame as
-// a "/", and Ctrl+V adding the clipboard's text at the end of a field.
+// a "/", and Ctrl+V adding the clipboard's text at the end of a field (only
+// its digits into the interval field).
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "Paste refused: a path cannot hold line breaks or other control characters", false},
         Paste_Case{"APathRefusesItsLimit", 3, LONG_PATH, std::string(100, 'q'), LONG_PATH,
                    "Paste refused: the export path holds at most 4095 bytes", false},
+        // The interval field keeps what typing would: digits, within 300 s.
+        Paste_Case{"IntervalTakesTheDigits", classic::CLASSIC_INTERVAL_FIELD, "", std::string("45"), "45",
+                   "Pasted 2 characters into the autosave interval", true},
+        Paste_Case{"IntervalLeavesOutAllButDigits", classic::CLASSIC_INTERVAL_FIELD, "1",
+                   std::string("5 s\n\xff\xC3\xA9"), "15",
+                   "Pasted 1 character into the autosave interval (5 characters other than digits left out)", true},
+        Paste_Case{"IntervalUpToItsBound", classic::CLASSIC_INTERVAL_FIELD, "3", std::string("00"), "300",
+                   "Pasted 2 characters into the autosave interval", true},
+        Paste_Case{"IntervalRefusesText", classic::CLASSIC_INTERVAL_FIELD, "20", std::string("half a minute"), "20",
+                   "Paste refused: the autosave interval takes digits only", false},
+        Paste_Case{"IntervalRefusesPassingItsBound", classic::CLASSIC_INTERVAL_FIELD, "20", std::string("30"), "20",
+                   "Paste refused: the autosave interval is at most 300 seconds", false},
+        Paste_Case{"IntervalRefusesAHugeNumber", classic::CLASSIC_INTERVAL_FIELD, "",
+                   std::string(40, '9'), "", "Paste refused: the autosave interval is at most 300 seconds", false},
         Paste_Case{"EmptyClipboard", 0, "idea", std::string(), "idea", "The clipboard holds no text to paste", false},
         Paste_Case{"NoClipboardTextSaysNothing", 0, "idea", std::nullopt, "idea", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
