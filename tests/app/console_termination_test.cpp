@@ -166,7 +166,9 @@ TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
         EXPECT_TRUE(comic_folders(tmp.path()).empty());
         // No drawing outlived the console.
         for (const std::string& name : test::folder_entries(bin.path())) {
-            if (name.starts_with("started.")) EXPECT_NE(::kill(std::stoi(name.substr(8)), 0), 0) << name;
+            if (name.starts_with("started.")) {
+                EXPECT_NE(::kill(std::stoi(name.substr(8)), 0), 0) << name;
+            }
         }
         EXPECT_EQ(test::read_file(target), "previous good export");
         EXPECT_EQ(test::folder_entries(work.file("out")), std::vector<std::string>{fs::path(target).filename().string()});

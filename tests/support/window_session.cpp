@@ -56,6 +56,38 @@ void expect_minimised_autosave_run(const Process_Result& run, const std::string&
     EXPECT_NE(read_file(dir + "/out.txt").find("GUI session ended\n"), std::string::npos);
 }
 
+std::string no_new_files_session(std::string_view start, std::string_view presses) {
+    std::string body(start);
+    // A file counts as written when its name is new or it changed after
+    // the mark: raylib's capture, for one, numbers its files from 000 in
+    // every session, overwriting an earlier session's.
+    body.append(R"sh(beside=$(dirname "$1")
+touch .before_keys
+names_here=$(ls -A)
+)sh");
+    body.append(presses);
+    // Files written on the way out count too; the window's record, its
+    // output and walk.txt and status.txt are the session's own.
+    body.append(R"sh(stop
+{
+  ls -A | grep -vxF -e "$names_here" -e walk.txt -e status.txt
+  find . -maxdepth 1 -type f -newer .before_keys ! -name "$RECORD" ! -name out.txt ! -name err.txt \
+    ! -name walk.txt ! -name status.txt | sed 's|^\./||'
+} | sort -u | sed 's/^/written here: /' >> walk.txt
+find "$beside" -mindepth 1 -maxdepth 1 -newer .before_keys | sed 's|^.*/||; s/^/written beside the program: /' >> walk.txt
+note checked
+)sh");
+    return window_session_script(body);
+}
+
+void expect_no_new_files_run(const Process_Result& run, const std::string& dir) {
+    const std::string walk_file = dir + "/walk.txt";
+    const std::string walk = file_exists(walk_file) ? read_file(walk_file) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.err;
+    EXPECT_EQ(walk, "checked\n");
+    EXPECT_EQ(read_file(dir + "/status.txt"), "0\n") << read_file(dir + "/err.txt");
+}
+
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
                               int screen_w, int screen_h) {
     return run_under_xvfb(script, program, offline_run(dir), screen_w, screen_h);

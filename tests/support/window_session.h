@@ -42,6 +42,18 @@ std::string minimised_autosave_session(std::string_view shown, std::string_view 
 // SIGTERM ended it within 2 s, with status 0 and "GUI session ended".
 void expect_minimised_autosave_run(const Process_Result& run, const std::string& dir);
 
+// A session that presses keys which must write no file: `start` starts the
+// program and waits until the window shows, the session marks the moment,
+// `presses` holds the keys (each until the window has read it), and the
+// program ends with SIGTERM. walk.txt then reads "written here: NAME" or
+// "written beside the program: NAME" for every file of the working folder
+// or the program's own folder that came or changed since the mark (the
+// session's own files aside), and then "checked".
+std::string no_new_files_session(std::string_view start, std::string_view presses);
+// Checks a run of that session in dir: it ran through, no file came, and
+// the program ended with status 0.
+void expect_no_new_files_run(const Process_Result& run, const std::string& dir);
+
 // Runs `script` (with the program as $1) under xvfb-run in `dir`, offline.
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
                               int screen_w = 1280, int screen_h = 800);

@@ -24,6 +24,12 @@ inline std::string nav_marker(const classic::Classic_Controls& c, int screen) {
 // A place inside an active choice (format) right of its label.
 inline std::string choice_inside(const Rectangle& r) { return xy(r.x + r.width - 8, r.y + r.height / 2); }
 
+// KEYS held until the field at `r` shows selected (its own darker fill).
+inline std::string select_field(const std::string& keys, const Rectangle& r) {
+    return "hold_until " + keys + " \"screen_colour_is " + xy(r.x + 4, r.y + r.height / 2) +
+           " 'srgb(20,20,30)'\" 'the field selected'\n";
+}
+
 // The session's first lines: the program started, its Story screen shown,
 // and the pointer moved onto the Script item until it shows its hover look.
 // Until the window reads a first pointer move it places the pointer at the

@@ -19,6 +19,7 @@ namespace {
 
 using test::file_exists;
 using test::read_file;
+using test::select_field;
 using test::Temp_Dir;
 using test::xy;
 
@@ -64,12 +65,6 @@ std::string clear_field(const classic::Classic_Controls& c, const Rectangle& fie
 std::string type_then_help_card(const std::string& text) {
     return "xdotool type --delay 60 '" + text + "/'\nwait_colour " + HELP_CARD + "\n" +
            "hold_until Escape \"screen_colour_is " + NO_HELP_CARD + "\" 'the help card closed'\n";
-}
-
-// KEYS held until the field shows selected (its own darker fill).
-std::string select_field(const std::string& keys, const Rectangle& r) {
-    return "hold_until " + keys + " \"screen_colour_is " + xy(r.x + 4, r.y + r.height / 2) +
-           " 'srgb(20,20,30)'\" 'the field selected'\n";
 }
 
 std::string typing_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {

@@ -80,7 +80,9 @@ TEST_F(Unsaved_Work, OnlyWhatTheProjectFileKeepsCountsAsAChange) {
         const bool ended = d.frame().end_session;
         EXPECT_EQ(ended, !c.changed);
         EXPECT_EQ(app.show_confirm_overlay, c.changed);
-        if (c.changed) EXPECT_EQ(app.pending_confirm, Pending_Confirm_Action::Leave_Session);
+        if (c.changed) {
+            EXPECT_EQ(app.pending_confirm, Pending_Confirm_Action::Leave_Session);
+        }
     }
 }
 

@@ -82,7 +82,9 @@ TEST_F(Editor_Holds_Screen, NothingOutsideTheEditorSwitchesScreens) {
         for (const bool editing : {false, true}) {
             SCOPED_TRACE(editing ? "editor open" : "editor closed");
             GUI_App_State app = panels_screen();
-            if (editing) ASSERT_TRUE(editor_open(app, "p1"));
+            if (editing) {
+                ASSERT_TRUE(editor_open(app, "p1"));
+            }
             Frame_Driver d(app);
             d.frame();
             const std::string status = app.status_msg;
