@@ -1,6 +1,7 @@
 #include "classic/gui/window_jobs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <optional>
