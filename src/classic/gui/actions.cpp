@@ -100,7 +100,7 @@ std::string action_generate_local_script(App_Controller& controller, std::int64_
 
 std::string action_generate_deepseek_script(App_Controller& controller, std::int64_t pages) {
     const Config cfg = program_procedures().load_config();
-    if (cfg.deepseek_api_key.empty()) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
+    if (cfg.deepseek_api_key.empty()) return std::string(DEEPSEEK_KEY_MISSING);
     Script_Made made = make_deepseek_script(new_deepseek_client(), cfg, script_options_for(controller.state, pages));
     if (made.script) take_script(controller, std::move(*made.script), true);
     return made.status;

@@ -22,6 +22,9 @@
 
 namespace inkloom::classic {
 
+// What the chat service's steps answer without its key.
+inline constexpr std::string_view DEEPSEEK_KEY_MISSING = "DeepSeek key missing (set DEEPSEEK_API_KEY)";
+
 // A new script, or why there is none, with the step's status text.
 struct Script_Made {
     std::optional<Comic_Script> script;

@@ -85,7 +85,7 @@ std::string select_script_source(bool& use_deepseek_script, bool deepseek, bool 
         use_deepseek_script = false;
         return "Script source: Local";
     }
-    if (!has_deepseek_key) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
+    if (!has_deepseek_key) return std::string(DEEPSEEK_KEY_MISSING);
     use_deepseek_script = true;
     return "Script source: DeepSeek";
 }

@@ -25,7 +25,6 @@ namespace inkloom::classic {
 namespace {
 
 constexpr int AUTO_ALL_PASSES = 4;
-constexpr const char* KEY_MISSING = "DeepSeek key missing (set DEEPSEEK_API_KEY)";
 
 std::string seconds_since(double started_at, double now) {
     return std::to_string(static_cast<long long>(std::max(0.0, std::floor(now - started_at)))) + " s";
@@ -110,7 +109,7 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
         return begin_job(win, Job_Kind::Script, start_job_run(work, window_wake(), std::move(failed)), now);
     }
     const Config cfg = program_procedures().load_config();
-    if (cfg.deepseek_api_key.empty()) return KEY_MISSING;
+    if (cfg.deepseek_api_key.empty()) return std::string(DEEPSEEK_KEY_MISSING);
     Deepseek_Client client = new_deepseek_client();
     if (win.services.script_transport) client.transport = win.services.script_transport;
     job.deepseek = true;
