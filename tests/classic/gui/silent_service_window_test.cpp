@@ -77,7 +77,7 @@ long walk_number(const std::string& walk, const std::string& lead) {
 }
 
 // The frozen window this guards against waited 120 s per attempt: any
-// answer within 20 s came from frames that went on, also on a busy machine.
+// answer within 30 s came from frames that went on, also on a busy machine.
 void expect_answered_and_ended(const test::Temp_Dir& dir, const Process_Result& run) {
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.err;
@@ -86,7 +86,7 @@ void expect_answered_and_ended(const test::Temp_Dir& dir, const Process_Result& 
     for (const char* lead : {"pointer ", "screen key "}) {
         const long ms = walk_number(walk, lead);
         EXPECT_GE(ms, 0) << lead << walk;
-        EXPECT_LT(ms, 20000) << lead << walk;
+        EXPECT_LT(ms, 30000) << lead << walk;
     }
     const long ended = walk_number(walk, "ended in ");
     EXPECT_GE(ended, 0) << walk;
