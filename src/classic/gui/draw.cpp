@@ -11,6 +11,7 @@
 #include "classic/gui/summary_views.h"
 #include "classic/gui/widget_rules.h"
 #include "classic/gui/widgets.h"
+#include "classic/gui/window_jobs.h"
 #include "gui/actions/session_helpers.h"
 #include "platform/platform.h"
 #include "gui/view_helpers/readiness.h"
@@ -314,7 +315,8 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
     draw_toast(win.action_log, fv.log_x + 8, 70, fv.main_w - fv.status_w - 18);
     if (win.show_help_overlay) draw_help_overlay();
     if (win.show_confirm_overlay) {
-        draw_confirm_overlay(win.pending_confirm_action);
+        const std::string job_asks = job_question(win, win.pending_confirm_action, gui_now());
+        draw_confirm_overlay(job_asks.empty() ? confirm_question(win.pending_confirm_action) : job_asks);
         draw_button_danger(step.controls.confirm_yes_btn, "Confirm");
         draw_button_soft_accent(step.controls.confirm_no_btn, "Cancel");
     }

@@ -8,6 +8,7 @@
 #include "classic/gui/autosave_wait.h"
 #include "classic/gui/keys.h"
 #include "classic/gui/summary_views.h"
+#include "classic/gui/window_jobs.h"
 #include "gui/actions/diagnostics.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/list_cursors.h"
@@ -50,15 +51,18 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
         step.end_session = true;
         return;
     }
+    bool replaced = false;
     push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
                                                   win.export_format, win.is_dirty, win.last_autosave_at,
-                                                  win.last_save_at, win.project_files));
+                                                  win.last_save_at, win.project_files, &replaced));
+    if (replaced) note_project_replaced(win);
 }
 
-// The window system asked to close the window: a clean project ends the
-// session, unsaved changes are asked about first.
+// The window system asked to close the window: a clean project with no job
+// running ends the session; unsaved changes and a running job are asked
+// about first.
 void close_request_step(Classic_Window& win, Classic_Frame_Step& step) {
-    if (!win.is_dirty) {
+    if (!win.is_dirty && !job_running(win)) {
         step.end_session = true;
         return;
     }
@@ -151,11 +155,7 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
     if (clicked(c.new_btn)) request_reset(win, fv.shift_down);
     if (clicked(c.save_btn)) push(win, save_classic_project(win));
     if (clicked(c.open_btn)) request_open(win, fv.shift_down);
-    if (clicked(c.auto_save_btn)) {
-        push(win, run_auto_all_save_action(ctl, win.project_path, win.export_path, win.export_format, fv.pages_count,
-                                           win.use_deepseek_script, win.is_dirty, win.last_export_at,
-                                           win.last_autosave_at, win.last_save_at, win.project_files));
-    }
+    if (clicked(c.auto_save_btn)) push(win, start_auto_all(win, fv.pages_count, true, gui_now()));
     if (clicked(c.autosave_btn)) push(win, toggle_autosave_with_message(win.autosave_enabled));
     if (clicked(c.help_btn)) toggle_help_overlay(win.show_help_overlay);
     if (clicked(c.clear_field_btn)) push(win, clear_field_with_message(win));
@@ -183,21 +183,12 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
         if (clicked(c.script_copy_all_btn)) push(win, copy_text_with_status(build_full_script_text(ctl.state), "Copied full script"));
     }
 
-    if (clicked(c.script_btn)) push(win, run_script_action(ctl, fv.pages_count, win.use_deepseek_script, win.is_dirty));
-    if (clicked(c.panels_btn)) push(win, run_panels_action(ctl, fv.can_generate_panels, win.is_dirty));
+    if (clicked(c.script_btn)) push(win, start_script_job(win, fv.pages_count, gui_now()));
+    if (clicked(c.panels_btn)) push(win, start_panels_job(win, gui_now()));
     if (clicked(c.layout_btn)) push(win, run_layout_action(ctl, fv.can_layout, win.is_dirty));
-    if (clicked(c.export_btn)) {
-        push(win, classic::run_export_action(ctl, win.export_path, win.export_format, fv.can_export, win.is_dirty,
-                                             win.last_export_at));
-    }
-    if (clicked(c.next_btn)) {
-        push(win, classic::run_next_action(ctl, win.export_path, win.export_format, fv.pages_count,
-                                           win.use_deepseek_script, win.is_dirty, win.last_export_at));
-    }
-    if (clicked(c.auto_btn)) {
-        push(win, classic::run_auto_all_action(ctl, win.export_path, win.export_format, fv.pages_count,
-                                               win.use_deepseek_script, win.is_dirty, win.last_export_at));
-    }
+    if (clicked(c.export_btn)) push(win, start_export_job(win, gui_now()));
+    if (clicked(c.next_btn)) push(win, start_next_step(win, fv.pages_count, gui_now()));
+    if (clicked(c.auto_btn)) push(win, start_auto_all(win, fv.pages_count, false, gui_now()));
 }
 
 std::string viewing_panel(std::int64_t cursor, std::int64_t count) {
@@ -233,8 +224,7 @@ void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const
     }
     if (result.retry_clicked) {
         const Flat_Panel found = panel_by_flat_index(ctl.state.script, clamp_panel_cursor(count, cursor));
-        // Either way the project changed: the panel got an image or an error entry.
-        if (found.panel != nullptr) push_dirty(win, classic::action_regenerate_panel(ctl, found.panel->panel_id));
+        if (found.panel != nullptr) push(win, start_panel_job(win, found.panel->panel_id, gui_now()));
     }
     if (in.wheel != 0.0f && count > 0 && wheel_moves_panel_cursor(win, fv, in)) {
         cursor = std::clamp<std::int64_t>(cursor - static_cast<std::int64_t>(in.wheel), 0, count - 1);
@@ -260,6 +250,8 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
         step.end_session = true;
         return step;
     }
+    // A job's progress and end come first: this frame's keys see its result.
+    job_frame_step(win, gui_now());
 
     // Keys that serve the overlays themselves; Escape never ends the session.
     // Each stroke of "/" opens or closes the help card; the characters typed

@@ -2,6 +2,7 @@
 
 #include "classic/gui/autosave_wait.h"
 #include "classic/gui/widget_rules.h"
+#include "classic/gui/window_jobs.h"
 #include "ui/jobs.h"
 
 namespace inkloom::classic {
@@ -17,6 +18,7 @@ Frame_Pace_Facts classic_frame_pace_facts(const Classic_Window& win, const Class
         .overlay_open = win.show_help_overlay || win.show_confirm_overlay,
         .window_w = fv.screen_w,
         .window_h = fv.screen_h,
+        .background_progress = job_progress_mark(win),
     };
     // Nothing in this window animates, and it has no panel editor.
     facts.toast_showing = toast_visible(win.action_log, now);

@@ -6,6 +6,7 @@
 
 #include "classic/gui/actions.h"
 #include "classic/gui/autosave_wait.h"
+#include "classic/gui/window_jobs.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/list_cursors.h"
 #include "gui/actions/local_helpers.h"
@@ -122,7 +123,7 @@ std::string select_script_source(bool& use_deepseek_script, bool deepseek, bool 
         use_deepseek_script = false;
         return "Script source: Local";
     }
-    if (!has_deepseek_key) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
+    if (!has_deepseek_key) return std::string(DEEPSEEK_KEY_MISSING);
     use_deepseek_script = true;
     return "Script source: DeepSeek";
 }
@@ -154,23 +155,28 @@ std::string clear_field_with_message(Classic_Window& win) {
     return text;
 }
 
+// New and Open ask first while there is unsaved work or a job runs (a job
+// goes on for its own project), unless Shift is held.
 void request_reset(Classic_Window& win, bool shift_down) {
-    if (win.is_dirty && !shift_down) {
+    if ((win.is_dirty || job_running(win)) && !shift_down) {
         push(win, request_confirmation(win.show_confirm_overlay, win.show_help_overlay, win.pending_confirm_action,
                                        Pending_Confirm_Action::Reset_Project, "Confirm reset?"));
         return;
     }
     push(win, reset_project_session(win.controller, win.is_dirty, win.last_autosave_at, false, win.project_files));
+    note_project_replaced(win);
 }
 
 void request_open(Classic_Window& win, bool shift_down) {
-    if (win.is_dirty && !shift_down) {
+    if ((win.is_dirty || job_running(win)) && !shift_down) {
         push(win, request_confirmation(win.show_confirm_overlay, win.show_help_overlay, win.pending_confirm_action,
                                        Pending_Confirm_Action::Open_Project, "Confirm open?"));
         return;
     }
+    bool opened = false;
     push(win, open_project_session(win.controller, win.project_path, win.export_path, win.export_format,
-                                   win.is_dirty, win.last_autosave_at, win.project_files));
+                                   win.is_dirty, win.last_autosave_at, win.project_files, &opened));
+    if (opened) note_project_replaced(win);
 }
 
 void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {
@@ -186,22 +192,13 @@ void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {
 }
 
 void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
-    App_Controller& c = win.controller;
-    if (in.pressed(KEY_F5)) push(win, run_script_action(c, fv.pages_count, win.use_deepseek_script, win.is_dirty));
-    if (in.pressed(KEY_F6)) push(win, run_panels_action(c, fv.can_generate_panels, win.is_dirty));
-    if (in.pressed(KEY_F7)) push(win, run_layout_action(c, fv.can_layout, win.is_dirty));
-    if (in.pressed(KEY_F8)) {
-        push(win, classic::run_export_action(c, win.export_path, win.export_format, fv.can_export, win.is_dirty,
-                                             win.last_export_at));
-    }
-    if (in.pressed(KEY_F9)) {
-        push(win, classic::run_next_action(c, win.export_path, win.export_format, fv.pages_count,
-                                           win.use_deepseek_script, win.is_dirty, win.last_export_at));
-    }
-    if (in.pressed(KEY_F10)) {
-        push(win, classic::run_auto_all_action(c, win.export_path, win.export_format, fv.pages_count,
-                                               win.use_deepseek_script, win.is_dirty, win.last_export_at));
-    }
+    const double now = gui_now();
+    if (in.pressed(KEY_F5)) push(win, start_script_job(win, fv.pages_count, now));
+    if (in.pressed(KEY_F6)) push(win, start_panels_job(win, now));
+    if (in.pressed(KEY_F7)) push(win, run_layout_action(win.controller, fv.can_layout, win.is_dirty));
+    if (in.pressed(KEY_F8)) push(win, start_export_job(win, now));
+    if (in.pressed(KEY_F9)) push(win, start_next_step(win, fv.pages_count, now));
+    if (in.pressed(KEY_F10)) push(win, start_auto_all(win, fv.pages_count, false, now));
 }
 
 void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
@@ -213,10 +210,7 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
     if (in.pressed(KEY_S)) push(win, save_classic_project(win));
     if (in.pressed(KEY_N)) request_reset(win, shift);
     if (in.pressed(KEY_O)) request_open(win, shift);
-    if (in.pressed(KEY_E)) {
-        push(win, classic::run_export_action(c, win.export_path, win.export_format, fv.can_export, win.is_dirty,
-                                             win.last_export_at));
-    }
+    if (in.pressed(KEY_E)) push(win, start_export_job(win, gui_now()));
     if (in.pressed(KEY_G) && !shift) {
         push(win, select_script_source(win.use_deepseek_script, !win.use_deepseek_script, fv.has_deepseek_key));
     }

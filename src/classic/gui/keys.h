@@ -83,7 +83,8 @@ void step_summary_cursor(Classic_Window& win, std::int64_t delta);
 // Ctrl+Backspace and the Clear Field button: empties the selected field,
 // "Cleared selected field" or "Selected field already empty".
 std::string clear_field_with_message(Classic_Window& win);
-// New and Open: a dirty project without Shift asks for confirmation first.
+// New and Open: a dirty project or a running job asks for confirmation
+// first, unless Shift is held.
 void request_reset(Classic_Window& win, bool shift_down);
 void request_open(Classic_Window& win, bool shift_down);
 

@@ -25,6 +25,23 @@ std::string fit_text_for_width(std::string_view text, int width_px, int px_per_c
     return std::string(text.substr(0, max_chars - 1)) + std::string(ELLIPSIS);
 }
 
+std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars, std::size_t max_lines) {
+    std::vector<std::string> lines;
+    if (max_chars == 0 || max_lines == 0) return lines;
+    while (!text.empty()) {
+        if (lines.size() + 1 == max_lines || text.size() <= max_chars) {
+            lines.push_back(fit_text_for_width(text, static_cast<int>(max_chars), 1));
+            break;
+        }
+        std::size_t cut = text.rfind(' ', max_chars);
+        if (cut == std::string_view::npos || cut == 0) cut = max_chars;
+        lines.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    return lines;
+}
+
 std::string default_font_text(std::string_view text) {
     static constexpr std::string_view SWAPS[][2] = {
         {ELLIPSIS, "..."}, {"\xE2\x80\xA2", "*"}, {"\xE2\x97\x8F", "*"}, {"\xE2\x97\x8B", "o"}};

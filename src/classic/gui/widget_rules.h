@@ -20,6 +20,11 @@ namespace inkloom::classic {
 // by "…"; unchanged when it fits or px_per_char is 0 or less.
 std::string fit_text_for_width(std::string_view text, int width_px, int px_per_char);
 
+// The text in lines of at most max_chars bytes, broken at spaces (a word
+// longer than a line is cut), at most max_lines lines: the last one then
+// ends fitted with "…".
+std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars, std::size_t max_lines);
+
 // The text as raylib's built-in font can show it: the font has ASCII only,
 // so the ellipsis becomes "...", a bullet or a filled dot "*" and a hollow
 // dot "o" (anything else it lacks still shows as its "?" glyph). The texts

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "classic/gui/actions.h"
 #include "classic/gui/palette.h"
@@ -223,7 +224,7 @@ void draw_sidebar_shortcuts(int screen_h) {
     DrawText("Press / for all shortcuts", 26, base + 140, 14, Color{80, 80, 100, 255});
 }
 
-void draw_confirm_overlay(Pending_Confirm_Action action) {
+void draw_confirm_overlay(std::string_view question) {
     const int sw = GetScreenWidth();
     const int sh = GetScreenHeight();
     DrawRectangle(0, 0, sw, sh, DIM);
@@ -234,8 +235,15 @@ void draw_confirm_overlay(Pending_Confirm_Action action) {
     const int x = bx + 30;
     const int y = by + 34;
     DrawText("Confirm destructive action", x, y, 26, BRIGHT);
-    draw_text_fitted(confirm_question(action), x, y + 42, 18, 470, 8, LABEL);
-    DrawText(default_font_text("Enter/Y confirm  \xE2\x80\xA2  Esc/N cancel").c_str(), x, y + 72, 16, LILAC);
+    // 470 pixels of 18-point text at about 8 pixels a character.
+    const std::vector<std::string> lines = wrap_text_lines(question, 470 / 8, 2);
+    int line_y = y + 42;
+    for (const std::string& line : lines) {
+        DrawText(default_font_text(line).c_str(), x, line_y, 18, LABEL);
+        line_y += 20;
+    }
+    DrawText(default_font_text("Enter/Y confirm  \xE2\x80\xA2  Esc/N cancel").c_str(), x, std::max(y + 72, line_y + 8),
+             16, LILAC);
 }
 
 }  // namespace inkloom::classic

@@ -46,8 +46,9 @@ void draw_action_log(const Action_Log& log, int x, int y, std::int32_t max_visib
 void draw_toast(const Action_Log& log, int x, int y, int w);
 void draw_help_overlay();
 void draw_sidebar_shortcuts(int screen_h);
-// The dimmed window and the dialog card, without its buttons.
-void draw_confirm_overlay(Pending_Confirm_Action action);
+// The dimmed window and the dialog card with its question (in up to two
+// lines), without its buttons.
+void draw_confirm_overlay(std::string_view question);
 
 Rectangle rect_of(int x, int y, int w, int h);
 // A filled rounded rectangle and its outline.

@@ -5,6 +5,7 @@
 #include "classic/gui/draw.h"
 #include "classic/gui/frame.h"
 #include "classic/gui/frame_pace_facts.h"
+#include "classic/gui/window_jobs.h"
 #include "gui/actions/session_helpers.h"
 #include "platform/close_requests.h"
 #include "platform/frame_input.h"
@@ -35,6 +36,8 @@ App_Error run_gui_app(Comic_State& state) {
         end_paced_frame(pace, facts);
     }
 
+    // A job still running ends with the window (its children at once).
+    end_jobs(win);
     // The project goes back to the caller; the session's copy is left empty.
     state = std::move(win.controller.state);
     win.controller.state = Comic_State{};

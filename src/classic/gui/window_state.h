@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "classic/gui/job_records.h"
 #include "core/types.h"
 #include "gui/types.h"
 #include "ui/controller.h"
@@ -66,6 +67,11 @@ struct Classic_Window {
     // How far the main column is scrolled (pixels of it above the header's
     // bottom) when the window is too low to show all of it.
     std::int32_t main_scroll = 0;
+    // Which project is open: New and Open give a new number, so that a job
+    // started for one project never changes another.
+    std::uint64_t project_serial = 1;
+    Classic_Job job;  // the request to a service or the export running beside the frame
+    Classic_Services services;
 };
 
 // The window's state for the project, with "GUI ready" pushed; now is the

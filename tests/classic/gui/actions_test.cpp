@@ -64,43 +64,49 @@ TEST_F(Classic_Actions, RegenerationKeepsOneEntryAndClearsTheError) {
 TEST_F(Classic_Actions, AutoAllExportsAPdfAndSaves) {
     win.export_path = dir.file("out.pdf");
     win.project_path = dir.file("p.comic.json");
-    const std::string text = classic::run_auto_all_save_action(
-        win.controller, win.project_path, win.export_path, win.export_format, 2, false, win.is_dirty,
-        win.last_export_at, win.last_autosave_at, win.last_save_at, win.project_files);
-    EXPECT_EQ(text, "Auto-all + saved: " + dir.file("p.comic.json"));
+    classic::start_auto_all(win, 2, true, 0.0);
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.status_msg, "Auto-all + saved: " + dir.file("p.comic.json"));
     EXPECT_EQ(test::read_file(dir.file("out.pdf")).rfind("%PDF", 0), 0u);
     EXPECT_TRUE(test::file_exists(dir.file("p.comic.json")));
     EXPECT_FALSE(win.is_dirty);
     EXPECT_GE(win.last_export_at, 0.0);
-    EXPECT_EQ(win.controller.active_screen, App_Screen::Export);
+    // The steps ended beside the frame: the screen stays where the user is.
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
     EXPECT_EQ(win.controller.state.workflow.current_step, Workflow_Step::Complete);
 }
 
 TEST_F(Classic_Actions, AFailedExportIsNoFinishedExport) {
     App_Controller& c = win.controller;
-    for (int i = 0; i < 3; ++i) classic::action_run_next(c, dir.file("x.pdf"), Export_Format::PDF, 2, false);
+    win.export_path = dir.file("x.pdf");
+    for (int i = 0; i < 3; ++i) {
+        classic::start_next_step(win, 2, 0.0);
+        ASSERT_TRUE(finish_jobs());
+    }
     ASSERT_FALSE(c.state.page_layouts.empty());
     // On the Export screen with a path that cannot be written.
     c.active_screen = App_Screen::Export;
-    std::string bad = dir.file("missing/dir/that/is/a/file");
     test::write_file(dir.file("missing"), "x");
+    win.export_path = dir.file("missing/dir/that/is/a/file.pdf");
     win.last_export_at = -1.0;
-    const std::string text = classic::run_next_action(c, bad, Export_Format::PDF, 2, false, win.is_dirty,
-                                                      win.last_export_at);
-    EXPECT_EQ(text.find("Exported"), std::string::npos) << text;
+    classic::start_next_step(win, 2, 0.0);
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.status_msg.find("Exported"), std::string::npos) << win.status_msg;
     EXPECT_EQ(win.last_export_at, -1.0);
-    EXPECT_EQ(classic::action_run_auto_all_local(c, bad, Export_Format::PDF, 2, false),
-              "Auto-all could not complete");
+    classic::start_auto_all(win, 2, false, 0.0);
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.status_msg, "Auto-all could not complete");
+    EXPECT_EQ(win.last_export_at, -1.0);
 }
 
 TEST_F(Classic_Actions, DeepSeekSourceWithoutAKey) {
-    App_Controller& c = win.controller;
-    EXPECT_EQ(classic::action_run_auto_all_local(c, dir.file("x.pdf"), Export_Format::PDF, 2, true),
-              "Auto-all could not complete");
-    EXPECT_TRUE(c.state.script.pages.empty());
-    bool dirty = false;
-    EXPECT_EQ(classic::run_panels_action(c, false, dirty), "Generate script before panels");
-    EXPECT_FALSE(dirty);
+    win.use_deepseek_script = true;
+    EXPECT_EQ(classic::start_auto_all(win, 2, false, 0.0), "Auto-all could not complete");
+    EXPECT_FALSE(classic::job_running(win));
+    EXPECT_TRUE(win.controller.state.script.pages.empty());
+    win.is_dirty = false;
+    EXPECT_EQ(classic::start_panels_job(win, 0.0), "Generate script before panels");
+    EXPECT_FALSE(win.is_dirty);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // offline folder (placeholders there too) and input snapshots with a click,
 // key presses or typed text.
 
+#include <chrono>
 #include <initializer_list>
 #include <string>
+#include <thread>
 
 #include "classic/gui/frame.h"
+#include "classic/gui/window_jobs.h"
 #include "classic/gui/window_state.h"
 #include "core/state.h"
 #include "gui/fake_platform.h"
@@ -54,6 +57,30 @@ protected:
     classic::Classic_Frame_Step run(const Frame_Input& in) { return classic::classic_frame_update(win, in); }
     classic::Classic_Controls controls() { return classic::build_controls(classic::frame_geometry(1600, 1000)); }
     void click(const Rectangle& r) { run(click_frame(r)); }
+    // Runs frames until no job runs (each job of a chain taken in and the
+    // next one started), waiting for each job's thread between frames; at
+    // most a minute in all. False when a job still runs then.
+    bool finish_jobs() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (classic::job_running(win)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!win.job.run->finished.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            run(classic_frame());
+        }
+        return true;
+    }
+    // A click, then its job (if it started one) to its end.
+    void click_and_finish(const Rectangle& r) {
+        click(r);
+        EXPECT_TRUE(finish_jobs());
+    }
+    void keys_and_finish(const Frame_Input& in) {
+        run(in);
+        EXPECT_TRUE(finish_jobs());
+    }
 
     Scoped_Env tmpdir{"TMPDIR", dir.path()};
     Scoped_Fake_Platform platform;

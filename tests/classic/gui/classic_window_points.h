@@ -11,6 +11,8 @@ namespace inkloom::test {
 
 inline const std::string CLASSIC_ACCENT = "srgb(99,102,241)";
 inline const std::string CLASSIC_NAV_MARKER = "srgb(180,182,255)";
+// A pipeline step's marker in the header once the step is done.
+inline const std::string CLASSIC_STEP_DONE = "srgb(52,211,153)";
 
 inline std::string xy(float x, float y) {
     return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
@@ -21,6 +23,8 @@ inline std::string fill_of(const Rectangle& r) { return xy(r.x + 5, r.y + r.heig
 inline std::string nav_marker(const classic::Classic_Controls& c, int screen) {
     return xy(c.nav[static_cast<std::size_t>(screen)].x + 3, c.nav[static_cast<std::size_t>(screen)].y + 16);
 }
+// The header's marker of pipeline step 0 to 3 (script, panels, layout, export).
+inline std::string step_marker(int step) { return std::to_string(454 + 140 * step) + " 36"; }
 // A place inside an active choice (format) right of its label.
 inline std::string choice_inside(const Rectangle& r) { return xy(r.x + r.width - 8, r.y + r.height / 2); }
 
@@ -28,6 +32,15 @@ inline std::string choice_inside(const Rectangle& r) { return xy(r.x + r.width -
 inline std::string select_field(const std::string& keys, const Rectangle& r) {
     return "hold_until " + keys + " \"screen_colour_is " + xy(r.x + 4, r.y + r.height / 2) +
            " 'srgb(20,20,30)'\" 'the field selected'\n";
+}
+
+// The button clicked until the header shows its step done (its job ended:
+// the screen stays), then the screen opened by its navigation item.
+inline std::string click_step_then_open(const classic::Classic_Controls& c, const Rectangle& btn, int step,
+                                        int screen) {
+    return "click_until " + fill_of(btn) + " " + step_marker(step) + " '" + CLASSIC_STEP_DONE + "'\n" +
+           "click_until " + fill_of(c.nav[static_cast<std::size_t>(screen)]) + " " + nav_marker(c, screen) + " '" +
+           CLASSIC_NAV_MARKER + "'\n";
 }
 
 // The session's first lines: the program started, its Story screen shown,

@@ -103,7 +103,8 @@ TEST_F(Classic_Clicks, EachControlReachesItsAction) {
         {c.layout_btn, "Auto layout generated"},
     };
     for (const Case& k : cases) {
-        click(k.r);
+        // A pipeline button's job runs to its end before its status is read.
+        click_and_finish(k.r);
         if (k.status) {
             EXPECT_EQ(win.status_msg, k.status) << k.r.x << "," << k.r.y;
         }

@@ -16,7 +16,8 @@ using Classic_Detail_Cards = test::Classic_Frame_Test;
 
 TEST_F(Classic_Detail_Cards, ScriptCopiesMaskServiceKeys) {
     test::Scoped_Env key{"DEEPSEEK_API_KEY", std::string("sk-live-123")};
-    click(controls().script_btn);
+    click_and_finish(controls().script_btn);
+    run(test::key_frame({KEY_TWO}));
     ASSERT_EQ(win.controller.active_screen, App_Screen::Script);
     win.controller.state.script.title = "Story sk-live-123";
     win.summary_opts.script_page_cursor = 1;
@@ -46,8 +47,9 @@ TEST_F(Classic_Detail_Cards, ScriptCopiesMaskServiceKeys) {
 }
 
 TEST_F(Classic_Detail_Cards, PanelCardPicksAndRegeneratesPanels) {
-    click(controls().script_btn);
-    click(controls().panels_btn);
+    click_and_finish(controls().script_btn);
+    click_and_finish(controls().panels_btn);
+    run(test::key_frame({KEY_FOUR}));
     ASSERT_EQ(win.controller.active_screen, App_Screen::Panels);
     Comic_State& state = win.controller.state;
     const std::int64_t count = count_script_panels(state.script);
@@ -70,7 +72,7 @@ TEST_F(Classic_Detail_Cards, PanelCardPicksAndRegeneratesPanels) {
     state.panel_errors[id] = "timeout";
     EXPECT_EQ(view().button_label, "Generate");
     win.is_dirty = false;
-    click(view().retry_btn);
+    click_and_finish(view().retry_btn);
     EXPECT_TRUE(win.is_dirty);
     EXPECT_EQ(win.status_msg, "Regenerated panel " + id);
     EXPECT_EQ(state.panel_images.count(id), 1u);

@@ -178,14 +178,14 @@ TEST_F(Classic_Keys, ShortcutsShowTheirStatus) {
 TEST_F(Classic_Keys, FunctionKeysWalkThePipelineToAnExport) {
     win.export_path = dir.file("comic.pdf");
     win.project_path = dir.file("comic.comic.json");
-    run(key_frame({KEY_F5}));
+    keys_and_finish(key_frame({KEY_F5}));
     EXPECT_EQ(win.status_msg, "Generated local script");
-    run(key_frame({KEY_F6}));
+    keys_and_finish(key_frame({KEY_F6}));
     EXPECT_EQ(win.status_msg, "Generated local panels");
     run(key_frame({KEY_F7}));
     EXPECT_EQ(win.status_msg, "Auto layout generated");
-    run(key_frame({KEY_F8}));
-    EXPECT_EQ(win.status_msg, "Exported PDF");
+    keys_and_finish(key_frame({KEY_F8}));
+    EXPECT_EQ(win.status_msg, "Exported PDF to " + dir.file("comic.pdf"));
     EXPECT_TRUE(test::file_exists(dir.file("comic.pdf")));
 
     // Page cursor on the Script screen wraps.

@@ -76,8 +76,8 @@ using Classic_Scroll = test::Classic_Frame_Test;
 // On every screen size from 1280x720 up and every screen, each control
 // shows whole at the top or the end of the scroll, and no two overlap.
 TEST_F(Classic_Scroll, EveryControlShowsAndNoneCoversAnother) {
-    click(controls().script_btn);
-    click(controls().panels_btn);
+    click_and_finish(controls().script_btn);
+    click_and_finish(controls().panels_btn);
     const Comic_State& state = win.controller.state;
     const struct {
         int w, h;
@@ -156,8 +156,9 @@ TEST_F(Classic_Scroll, WheelScrollsAndClicksFollowTheScroll) {
 // On the Panels screen the wheel moves the panel cursor over the panel card
 // (anywhere when nothing scrolls) and scrolls the main column elsewhere.
 TEST_F(Classic_Scroll, WheelOnPanelsMovesTheCursorOverItsCard) {
-    click(controls().script_btn);
-    click(controls().panels_btn);
+    click_and_finish(controls().script_btn);
+    click_and_finish(controls().panels_btn);
+    run(test::key_frame({KEY_FOUR}));
     ASSERT_EQ(win.controller.active_screen, App_Screen::Panels);
     const int w = 1280;
     const int h = 720;

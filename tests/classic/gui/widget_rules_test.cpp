@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "classic/gui/widget_rules.h"
 #include "gui/actions/session_helpers.h"
@@ -16,6 +17,24 @@ namespace {
 using namespace classic;
 
 bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The confirmation dialog's question in lines: broken at spaces, a word
+// longer than a line cut, the last allowed line fitted.
+TEST(Classic_Widget_Rules, WrapsTextIntoLines) {
+    const struct {
+        std::string text;
+        std::size_t chars, lines;
+        std::vector<std::string> wrapped;
+    } cases[] = {
+        {"short", 10, 2, {"short"}},
+        {"one two three", 8, 2, {"one two", "three"}},
+        {"one two three four five", 8, 2, {"one two", "three f\xE2\x80\xA6"}},
+        {"abcdefghijkl mn", 5, 3, {"abcde", "fghij", "kl mn"}},
+        {"", 10, 2, {}},
+        {"text", 0, 2, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrap_text_lines(c.text, c.chars, c.lines), c.wrapped) << c.text;
+}
 
 TEST(Classic_Widget_Rules, FitsTextToItsWidth) {
     const std::string twenty = "abcdefghijklmnopqrst";

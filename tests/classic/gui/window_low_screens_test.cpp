@@ -92,8 +92,9 @@ std::string low_screen_session(int w, int h) {
     };
 
     std::string s = std::string(LOW_SCREEN_PROCEDURES) + test::classic_session_start(top);
-    s += click_to_screen(top.script_btn, 1);
-    s += click_to_screen(top.panels_btn, 3);
+    // Script and panels end beside the frame, which keeps its screen.
+    s += test::click_step_then_open(top, top.script_btn, 0, 1);
+    s += test::click_step_then_open(top, top.panels_btn, 1, 3);
     // The "< Pn" button under the summary card, right of its label: there only
     // once the scroll has come to its very end.
     const std::string scrolled_to_end = xy(c.summary_prev_btn.x + 46, c.summary_prev_btn.y + 12);

@@ -1,7 +1,8 @@
 // inkloom-classic's real window under Xvfb, driven with X events: the mouse
 // clicks the controls where the window places them for the screen's size,
 // a story idea is typed, keys are held across frames. It walks the offline
-// pipeline to a PDF, a CBZ and a PNG archive, saves, opens the help card and
+// pipeline to a PDF, a CBZ and a PNG archive (each step's job ending
+// beside the frame, whose screen stays where it is), saves, opens the help card and
 // the confirmation dialog, takes a screenshot of every screen it passes and
 // ends with SIGTERM.
 
@@ -44,9 +45,15 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     auto click_to_screen = [&](const Rectangle& btn, int screen, const char* shot) {
         return click_until(btn, nav_marker(c, screen), NAV_MARKER) + "import -window root " + shot + "\n";
     };
+    // Script and panels end beside the frame, which keeps its screen: their
+    // screen is opened once the header shows the step done.
+    auto step_to_screen = [&](const Rectangle& btn, int step, int screen, const char* shot) {
+        return test::click_step_then_open(c, btn, step, screen) + "import -window root " + shot + "\n";
+    };
+    // The export keeps the screen too: the first one is followed to the Export screen.
     auto export_to = [&](const char* file) {
-        return "click_until_file " + fill_of(c.export_btn) + " " + file + "\nwait_colour " + nav_marker(c, 6) + " '" +
-               NAV_MARKER + "'\n";
+        return "click_until_file " + fill_of(c.export_btn) + " " + file + "\nwait_colour " + test::step_marker(3) +
+               " '" + test::CLASSIC_STEP_DONE + "'\n";
     };
     // The idea field, selected from the start, is the field's own darker fill.
     const std::string idea_selected = xy(c.idea_rec.x + 4, c.idea_rec.y + c.idea_rec.height / 2) + " 'srgb(20,20,30)'";
@@ -61,10 +68,11 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     // The typed idea shows in the field and to its right.
     s += "type_into " + xy(c.idea_rec.x, c.idea_rec.y) + " " + std::to_string(SCREEN_W - static_cast<int>(c.idea_rec.x)) +
          " " + std::to_string(static_cast<int>(c.idea_rec.height)) + " 'A lighthouse keeper meets a storm'\n";
-    s += click_to_screen(c.script_btn, 1, "script.png");
-    s += click_to_screen(c.panels_btn, 3, "panels.png");
+    s += step_to_screen(c.script_btn, 0, 1, "script.png");
+    s += step_to_screen(c.panels_btn, 1, 3, "panels.png");
     s += click_to_screen(c.layout_btn, 4, "layout.png");
     s += export_to("gui_export.pdf");
+    s += click_until(c.nav[6], nav_marker(c, 6), NAV_MARKER);
     s += "import -window root export.png\n";
     s += click_until(c.cbz_format_btn, choice_inside(c.cbz_format_btn), ACCENT);
     s += export_to("gui_export.cbz");

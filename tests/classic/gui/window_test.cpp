@@ -1,6 +1,6 @@
 // inkloom-classic's real window under Xvfb: it opens and draws its frame,
-// F10 (Auto-All) walks the offline pipeline to an export, and SIGTERM ends
-// the session with status 0.
+// F10 (Auto-All) walks the offline pipeline to an export beside the frame,
+// which keeps its screen, and SIGTERM ends the session with status 0.
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,13 @@ using test::read_file;
 using test::Temp_Dir;
 
 // Waits until the window shows its Story screen, holds F10 until the
-// export is written and the Export screen shows, takes a screenshot and ends
-// the program with SIGTERM.
+// export is written and the header shows the Export step done, takes a
+// screenshot and ends the program with SIGTERM.
 const std::string AUTO_ALL_SESSION = test::window_session_script(
     "start_window \"$1\" gui\n"
     "wait_colour 19 106 'srgb(180,182,255)'\n"  // the Story item's marker
     "xdotool mousemove 700 300\n"
-    "hold_until F10 \"[ -s gui_export.pdf ] && screen_colour_is 19 322 'srgb(180,182,255)'\" 'the export'\n"
+    "hold_until F10 \"[ -s gui_export.pdf ] && screen_colour_is 874 36 'srgb(52,211,153)'\" 'the export'\n"
     "import -window root shot.png\n"
     "stop\n");
 
@@ -36,9 +36,9 @@ TEST(Classic_Window, AutoAllExportsAndSigtermEndsTheSession) {
 
     const std::string shot = dir.file("shot.png");
     EXPECT_EQ(test::pixel(shot, 20, 500), "srgb(18,18,24)");   // sidebar below the navigation card
-    // The export moved to the Export screen: its navigation item is the active one.
-    EXPECT_EQ(test::pixel(shot, 236, 106), "srgb(24,24,32)");
-    EXPECT_EQ(test::pixel(shot, 19, 322), "srgb(180,182,255)");
+    // The steps ended beside the frame: the Story item is still the active one.
+    EXPECT_EQ(test::pixel(shot, 19, 106), "srgb(180,182,255)");
+    EXPECT_NE(test::pixel(shot, 19, 322), "srgb(180,182,255)");
     // The Export step's marker is drawn done once the export exists.
     EXPECT_EQ(test::pixel(shot, 874, 36), "srgb(52,211,153)");
 }

@@ -1,0 +1,388 @@
+// inkloom-classic's jobs in scripted frames, with fake services: a request
+// that takes its time leaves the frame, the keys and the screens to the
+// user; its progress shows on the status line; its result goes only to the
+// project it was started for, without moving the screen; a second job is
+// refused while one runs; leaving asks, and stopping ends the job and its
+// child at once.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "classic/gui/service_job.h"
+#include "classic/gui/widget_rules.h"
+#include "classic/gui/window_jobs.h"
+#include "classic_frames.h"
+#include "shared/process.h"
+#include "shared/termination.h"
+#include "support/fake_services.h"
+
+namespace inkloom {
+namespace {
+
+using test::classic_frame;
+using test::key_frame;
+using test::typed_frame;
+
+// A service that answers only when the test lets it: each call is counted
+// and its request kept; the calls before `fail_first` answer 500 at once.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    int calls = 0;
+    int fail_first = 0;
+    std::vector<std::string> requests;
+    std::vector<std::int64_t> waits;  // the backoff waits asked for
+
+    void release() {
+        std::lock_guard lock(m);
+        open = true;
+        cv.notify_all();
+    }
+    int call_count() {
+        std::lock_guard lock(m);
+        return calls;
+    }
+    // Holds the caller until released (a minute at most, so a broken test ends).
+    void hold() {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(60), [this] { return open; });
+    }
+};
+
+Deepseek_Transport gated_script_service(std::shared_ptr<Gate> gate) {
+    return [gate](const Config&, const std::string& request) {
+        {
+            std::lock_guard lock(gate->m);
+            gate->requests.push_back(request);
+            if (++gate->calls <= gate->fail_first) return Deepseek_Transport_Result{"{}", 500, ok()};
+        }
+        gate->hold();
+        return Deepseek_Transport_Result{test::Fake_Services::script_reply(2), 200, ok()};
+    };
+}
+
+classic::Export_Procedure gated_exporter(std::shared_ptr<Gate> gate) {
+    return [gate](const std::string&, const std::vector<Page_Layout>&, const Panel_Map<Panel_Image>&,
+                  const Export_Options&) {
+        {
+            std::lock_guard lock(gate->m);
+            ++gate->calls;
+        }
+        gate->hold();
+        return ok();
+    };
+}
+
+bool wait_for_calls(Gate& gate, int calls) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gate.call_count() < calls) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class Classic_Jobs : public test::Classic_Frame_Test {
+protected:
+    Classic_Jobs() {
+        // No autosave comes between a job's end and the checks.
+        win.autosave_enabled = false;
+        win.use_deepseek_script = true;
+        win.services.script_transport = gated_script_service(gate);
+        win.services.script_wait = [this](std::int64_t ms) {
+            std::lock_guard lock(gate->m);
+            gate->waits.push_back(ms);
+        };
+        win.services.exporter = gated_exporter(export_gate);
+    }
+    ~Classic_Jobs() override {
+        // Whatever a failed check left running ends here.
+        gate->release();
+        export_gate->release();
+        classic::end_jobs(win);
+        clear_termination_request();
+    }
+    // The offline script, panels and layout, so that an export can start.
+    void ready_for_export() {
+        win.use_deepseek_script = false;
+        click_and_finish(controls().script_btn);
+        click_and_finish(controls().panels_btn);
+        click(controls().layout_btn);
+        ASSERT_FALSE(win.controller.state.page_layouts.empty()) << win.status_msg;
+    }
+    Frame_Input ctrl(int key, bool shift = false) {
+        return shift ? key_frame({key}, {KEY_LEFT_CONTROL, KEY_LEFT_SHIFT}) : key_frame({key}, {KEY_LEFT_CONTROL});
+    }
+
+    test::Scoped_Env key{"DEEPSEEK_API_KEY", std::string("sk-test-chat")};
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::shared_ptr<Gate> export_gate = std::make_shared<Gate>();
+};
+
+TEST_F(Classic_Jobs, ASlowRequestLeavesTheFrameKeysAndScreensToTheUser) {
+    win.controller.state.story_idea = "A keeper";
+    win.project_path = dir.file("p.comic.json");
+    run(key_frame({KEY_F5}));
+    EXPECT_EQ(win.status_msg, "Generating script (attempt 1 of 3, 0 s)");
+    ASSERT_TRUE(classic::job_running(win));
+    ASSERT_TRUE(wait_for_calls(*gate, 1));
+
+    // Frames go on while the service is silent: typing, a screen key, a save.
+    run(typed_frame("!"));
+    EXPECT_EQ(win.controller.state.story_idea, "A keeper!");
+    run(key_frame({KEY_EIGHT}));
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Community);
+    run(ctrl(KEY_S));
+    EXPECT_EQ(win.status_msg, "Saved project: " + dir.file("p.comic.json"));
+    // The clock moves on: the status line follows it once it shows the job again.
+    platform.state().now = 140.0;
+    run(key_frame({KEY_F5}));
+    EXPECT_EQ(win.status_msg,
+              "Script request running (attempt 1 of 3, 140 s): wait for it to finish before starting another");
+    EXPECT_TRUE(classic::job_running(win));
+
+    gate->release();
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.status_msg, "Generated DeepSeek script");
+    EXPECT_EQ(win.controller.state.script.pages.size(), 2u);
+    EXPECT_EQ(win.controller.state.characters.size(), win.controller.state.script.characters.size());
+    EXPECT_EQ(win.controller.state.workflow.current_step, Workflow_Step::Script_Review);
+    EXPECT_TRUE(win.is_dirty);
+    // The end never moves the screen, and the typing made meanwhile stays.
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Community);
+    EXPECT_EQ(win.controller.state.story_idea, "A keeper!");
+    // The request was made from the project as it was at F5.
+    ASSERT_EQ(gate->requests.size(), 1u);
+    EXPECT_NE(gate->requests[0].find("A keeper."), std::string::npos) << gate->requests[0];
+    EXPECT_GT(platform.state().wakes.load(), 0);
+}
+
+TEST_F(Classic_Jobs, TheStatusLineFollowsTheAttempts) {
+    win.controller.state.story_idea = "A keeper";
+    gate->fail_first = 1;
+    run(key_frame({KEY_F5}));
+    ASSERT_TRUE(wait_for_calls(*gate, 2));
+    platform.state().now = 12.0;
+    run(classic_frame());
+    EXPECT_EQ(win.status_msg, "Generating script (attempt 2 of 3, 12 s)");
+    // A new attempt is news for the toast too.
+    EXPECT_EQ(classic::newest_log_message(win.action_log), "Generating script (attempt 2 of 3, 12 s)");
+    platform.state().now = 13.0;
+    run(classic_frame());
+    EXPECT_EQ(win.status_msg, "Generating script (attempt 2 of 3, 13 s)");
+    EXPECT_EQ(classic::job_progress_text(win, 13.0), win.status_msg);
+
+    gate->release();
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.status_msg, "Generated DeepSeek script");
+    // The wait between the attempts was asked of the injected wait.
+    EXPECT_EQ(gate->waits, std::vector<std::int64_t>{500});
+}
+
+// A job ends after New or Open replaced its project: nothing of the open
+// project changes, and the status line names the job's project file.
+TEST_F(Classic_Jobs, AResultGoesOnlyToTheProjectItWasStartedFor) {
+    struct Case {
+        const char* what;
+        bool exporting;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"script", false, "Generated DeepSeek script for a.comic.json (no longer open: not applied)"},
+        {"export", true, "Exported PDF of a.comic.json to " + dir.file("export/a.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case in a folder of its own, so that its files are new to its session.
+        std::filesystem::create_directories(dir.file(c.what));
+        const auto file = [&](const std::string& name) { return dir.file(std::string(c.what) + "/" + name); };
+        win = classic::new_classic_window(new_initial_state(), 0.0);
+        win.autosave_enabled = false;
+        win.use_deepseek_script = true;
+        auto script_gate = std::make_shared<Gate>();
+        auto out_gate = std::make_shared<Gate>();
+        win.services.script_transport = gated_script_service(script_gate);
+        win.services.exporter = gated_exporter(out_gate);
+        // B on disk: an idea and nothing else.
+        win.controller.state.story_idea = "B idea";
+        win.project_path = file("b.comic.json");
+        run(ctrl(KEY_S));
+        // A open, with its job started.
+        win.controller.state.story_idea = "A idea";
+        win.project_path = file("a.comic.json");
+        win.export_path = file("a.pdf");
+        if (c.exporting) {
+            ready_for_export();
+            win.use_deepseek_script = true;
+        }
+        run(ctrl(KEY_S));
+        run(key_frame({c.exporting ? KEY_F8 : KEY_F5}));
+        ASSERT_TRUE(classic::job_running(win));
+
+        // Open asks while the job runs, the job named with its project.
+        win.project_path = file("b.comic.json");
+        run(ctrl(KEY_O));
+        ASSERT_TRUE(win.show_confirm_overlay);
+        const std::string asked = classic::job_question(win, win.pending_confirm_action, 0.0);
+        EXPECT_NE(asked.find("is running ("), std::string::npos) << asked;
+        EXPECT_NE(asked.find(" for a.comic.json: open project anyway?"), std::string::npos) << asked;
+        run(key_frame({KEY_Y}));
+        EXPECT_EQ(win.controller.state.story_idea, "B idea");
+        win.controller.active_screen = App_Screen::Community;
+        ASSERT_TRUE(classic::job_running(win));
+
+        script_gate->release();
+        out_gate->release();
+        ASSERT_TRUE(finish_jobs());
+        EXPECT_EQ(win.status_msg, c.status);
+        const Comic_State& b = win.controller.state;
+        EXPECT_TRUE(b.script.pages.empty());
+        EXPECT_EQ(b.workflow.current_step, Workflow_Step::Story_Input);
+        EXPECT_FALSE(win.is_dirty);
+        EXPECT_EQ(win.controller.active_screen, App_Screen::Community);
+        EXPECT_EQ(win.last_export_at, -1.0);
+    }
+}
+
+// While an export runs every other job is refused, naming what runs; the
+// layout, saving and screens stay usable; the export's end leaves the
+// screen and names its file.
+TEST_F(Classic_Jobs, ASecondJobIsRefusedWhileOneRuns) {
+    win.project_path = dir.file("p.comic.json");
+    win.export_path = dir.file("out.pdf");
+    ready_for_export();
+    win.controller.active_screen = App_Screen::Story;
+    const std::size_t pages = win.controller.state.page_layouts.size();
+    const std::string pages_text = std::to_string(pages) + (pages == 1 ? " page" : " pages");
+    run(key_frame({KEY_F8}));
+    EXPECT_EQ(win.status_msg, "Exporting PDF to " + dir.file("out.pdf") + " (" + pages_text + ")");
+    ASSERT_TRUE(classic::job_running(win));
+
+    const std::string refused = "Export running (0 of " + pages_text + "): wait for it to finish before starting another";
+    const classic::Classic_Controls c = controls();
+    const struct {
+        const char* what;
+        Frame_Input in;
+    } starts[] = {
+        {"F5", key_frame({KEY_F5})},           {"F6", key_frame({KEY_F6})},
+        {"F8", key_frame({KEY_F8})},           {"F9", key_frame({KEY_F9})},
+        {"F10", key_frame({KEY_F10})},         {"Ctrl+E", ctrl(KEY_E)},
+        {"Script", test::click_frame(c.script_btn)},   {"Panels", test::click_frame(c.panels_btn)},
+        {"Export", test::click_frame(c.export_btn)},   {"Next", test::click_frame(c.next_btn)},
+        {"Auto-All", test::click_frame(c.auto_btn)},   {"Auto-All + Save", test::click_frame(c.auto_save_btn)},
+    };
+    for (const auto& s : starts) {
+        win.status_msg.clear();
+        run(s.in);
+        EXPECT_EQ(win.status_msg, refused) << s.what;
+    }
+    ASSERT_TRUE(wait_for_calls(*export_gate, 1));
+    EXPECT_EQ(export_gate->call_count(), 1);
+
+    run(key_frame({KEY_F7}));
+    EXPECT_EQ(win.status_msg, "Auto layout generated");
+    run(ctrl(KEY_S));
+    EXPECT_EQ(win.status_msg, "Saved project: " + dir.file("p.comic.json"));
+    run(key_frame({KEY_ONE}));
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
+
+    export_gate->release();
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.status_msg, "Exported PDF to " + dir.file("out.pdf"));
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
+    EXPECT_EQ(win.controller.state.workflow.current_step, Workflow_Step::Complete);
+    EXPECT_GE(win.last_export_at, 0.0);
+    EXPECT_TRUE(win.is_dirty);
+}
+
+// A request whose service waits in a child program (as curl does): the close
+// request asks, No keeps the job, and the job stopped at the session's end
+// ends at once with its child.
+TEST_F(Classic_Jobs, LeavingAsksAndStoppingEndsTheJobAndItsChild) {
+    auto child_started = std::make_shared<Gate>();
+    win.services.script_transport = [child_started](const Config&, const std::string&) {
+        {
+            std::lock_guard lock(child_started->m);
+            ++child_started->calls;
+        }
+        const Process_Result slept = run_process({"sleep", "30"});
+        Deepseek_Transport_Result r;
+        if (!slept.succeeded()) r.err = new_error(App_Error_Code::Network, process_stop_text(slept), true);
+        return r;
+    };
+    win.controller.state.story_idea = "A keeper";
+    run(key_frame({KEY_F5}));
+    ASSERT_TRUE(wait_for_calls(*child_started, 1));
+
+    Frame_Input close = classic_frame();
+    close.close_asked = true;
+    run(close);
+    ASSERT_TRUE(win.show_confirm_overlay);
+    EXPECT_EQ(classic::job_question(win, win.pending_confirm_action, 0.0),
+              "A script request is running (attempt 1 of 3, 0 s): quit and stop it?");
+    // With unsaved work too, one question names both.
+    win.is_dirty = true;
+    EXPECT_EQ(classic::job_question(win, win.pending_confirm_action, 0.0),
+              "You have unsaved changes and a script request is running (attempt 1 of 3, 0 s): quit and stop it?");
+    win.is_dirty = false;
+    run(key_frame({KEY_N}));
+    EXPECT_FALSE(win.show_confirm_overlay);
+    EXPECT_TRUE(classic::job_running(win));
+
+    run(close);
+    const classic::Classic_Frame_Step step = run(key_frame({KEY_Y}));
+    EXPECT_TRUE(step.end_session);
+    const auto before = std::chrono::steady_clock::now();
+    classic::end_jobs(win);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_FALSE(classic::job_running(win));
+    EXPECT_EQ(child_started->call_count(), 1);  // no attempt after the stop
+    clear_termination_request();
+}
+
+// Stopping a job's run ends the child it waits for, without the program
+// ending; its waits end early too.
+TEST(Classic_Job_Run, AStopEndsTheChildAndTheWait) {
+    std::atomic<bool> waited_out{true};
+    auto run = classic::start_job_run(
+        [&waited_out](classic::Job_Run& job) {
+            job.attempt.store(1);
+            job.progressed();
+            const Process_Result slept = run_process({"sleep", "30"});
+            waited_out = classic::job_wait(job, 30000);
+            classic::Job_Result r;
+            r.exported = slept.succeeded() ? ok() : new_error(App_Error_Code::Export, process_stop_text(slept), true);
+            return r;
+        },
+        nullptr, classic::Job_Result{});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (run->attempt.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The child may not have started yet: ask until the run ends.
+    const auto before = std::chrono::steady_clock::now();
+    std::optional<classic::Job_Result> result;
+    while (!(result = classic::take_job_run(run)) && std::chrono::steady_clock::now() < deadline) {
+        classic::ask_job_run_to_stop(*run);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_FALSE(is_ok(result->exported));
+    EXPECT_FALSE(waited_out.load());
+    EXPECT_FALSE(termination_requested());
+}
+
+}  // namespace
+}  // namespace inkloom
