@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gui/actions/path_helpers.h"
+#include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/images/texture_cache.h"
 #include "shared/profile.h"
@@ -15,6 +16,8 @@ GUI_App_State new_gui_app_state(Comic_State state, double now) {
     app.selected_field = 0;
     app.export_path = std::string(DEFAULT_EXPORT_PATH);
     app.project_path = std::string(DEFAULT_PROJECT_PATH);
+    // The path the window starts with is where autosave writes, until another is confirmed.
+    confirm_project_path(app.project_files, app.project_path);
     app.local_script_pages = "2";
     app.autosave_interval_text = "20";
     app.export_format = Export_Format::PDF;

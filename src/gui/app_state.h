@@ -10,8 +10,9 @@ inline constexpr std::string_view DEFAULT_EXPORT_PATH = "./gui_export.pdf";
 
 // Takes the project over into the controller (the screen follows its
 // workflow step) and sets every field to its start value: paths
-// "./gui_export.pdf" and "./gui_project.comic.json", 2 pages, autosave on
-// every 20 s counted from now, the log view at 6 lines newest first, the
+// "./gui_export.pdf" and "./gui_project.comic.json" (where autosave writes
+// until another path is confirmed), 2 pages, autosave on every 20 s counted
+// from now, the log view at 6 lines newest first, the
 // Script summary switches on, no cell selected, the sidebar at the build's
 // width, the texture cache empty, and the status "GUI ready" pushed as the
 // log's first entry.

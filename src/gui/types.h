@@ -72,7 +72,13 @@ struct Session_Project_Files {
     // The file the current project was last saved to or opened from, as the
     // path field named it; empty while the project was never saved.
     std::string project_file;
+    // Where autosave writes: the project path as last confirmed (a save, an
+    // open, Enter in its field, the field left with a path in it, the
+    // window's start), as a save would name it. Empty: none yet.
+    std::string autosave_path;
     std::string autosave_notice;  // what autosave last said about a file it leaves alone
+    // Autosave said that it writes autosave_path while another path is typed.
+    bool typed_path_noticed = false;
 };
 
 // The bubble whose text the bubble editor's field (text field 7) edits:

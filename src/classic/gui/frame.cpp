@@ -314,8 +314,8 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     }
     if (!fv.interaction_locked) apply_backspace(win, in);
 
-    end_path_typing_on(win, in);
-    autosave_step(win, gui_now());
+    confirm_project_path_on(win, in);
+    autosave_step(win);
     if (!win.show_help_overlay && !win.show_confirm_overlay) {
         panels_card_step(win, fv, main_in);
         if (in.wheel != 0.0f && fv.max_scroll > 0 && !wheel_moves_panel_cursor(win, fv, in)) {

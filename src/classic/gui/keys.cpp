@@ -151,7 +151,7 @@ std::string clear_field_with_message(Classic_Window& win) {
     std::string text = clear_selected_field_with_message(win.selected_field, win.controller.state, win.export_path,
                                                          win.local_script_pages, win.project_path,
                                                          win.autosave_interval_text, win.is_dirty);
-    if (had_text) note_field_edit(win, gui_now());
+    if (had_text) note_field_edit(win);
     return text;
 }
 
@@ -313,7 +313,7 @@ void type_characters(Classic_Window& win, const Frame_Typing& typing, bool help_
     }
     if (!changed) return;
     win.is_dirty = true;
-    note_field_edit(win, gui_now());
+    note_field_edit(win);
 }
 
 void apply_backspace(Classic_Window& win, const Frame_Input& in) {
@@ -321,7 +321,7 @@ void apply_backspace(Classic_Window& win, const Frame_Input& in) {
     if (!field || !in.pressed(KEY_BACKSPACE)) return;
     pop_char(*field);
     win.is_dirty = true;
-    note_field_edit(win, gui_now());
+    note_field_edit(win);
 }
 
 std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win) {
@@ -336,7 +336,7 @@ std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win
                              : paste_text_at(win.selected_field, *field, end, *clipboard, pasted);
     if (pasted) {
         win.is_dirty = true;
-        note_field_edit(win, gui_now());
+        note_field_edit(win);
     }
     return report;
 }

@@ -12,6 +12,8 @@ Classic_Window new_classic_window(Comic_State state, double now) {
     Classic_Window win;
     win.controller = new_controller(std::move(state));
     win.last_autosave_at = now;
+    // The path the window starts with is where autosave writes, until another is confirmed.
+    confirm_project_path(win.project_files, win.project_path);
     push_status(win.status_msg, win.action_log, "GUI ready");
     return win;
 }

@@ -60,10 +60,9 @@ struct Classic_Window {
     bool show_confirm_overlay = false;
     Pending_Confirm_Action pending_confirm_action = Pending_Confirm_Action::None;
     Session_Project_Files project_files;  // the files autosave may overwrite
-    // When a key last went into the project path field; negative once its
-    // typing ended (Enter, another field). Autosave waits while it is typed.
-    double project_path_typed_at = -1.0;
-    bool autosave_wait_said = false;  // the status line said that a due autosave waits
+    // A key went into the project path field and neither Enter nor another
+    // field ended its typing yet: autosave does not take the path.
+    bool project_path_typed = false;
     // How far the main column is scrolled (pixels of it above the header's
     // bottom) when the window is too low to show all of it.
     std::int32_t main_scroll = 0;

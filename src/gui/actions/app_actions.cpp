@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gui/actions/bubble_actions.h"
+#include "gui/actions/character_actions.h"
 #include "gui/actions/export_job.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/path_helpers.h"
@@ -117,12 +118,40 @@ std::string leave_bubble_edit(GUI_App_State& app) {
     return text;
 }
 
+std::string write_pending_character_description(GUI_App_State& app) {
+    if (!character_description_pending(app)) return "";
+    return action_update_character_desc(app.controller, app.editing_char_id, app.char_edit_text, &app.is_dirty);
+}
+
+std::string write_pending_panel_prompt(GUI_App_State& app) {
+    if (!panel_prompt_pending(app)) return "";
+    return action_update_panel_prompt(app.controller, app.editing_panel_id, app.panel_edit_text, &app.is_dirty);
+}
+
+std::string write_pending_typed_text(GUI_App_State& app) {
+    std::string last;
+    for (std::string (*write)(GUI_App_State&) :
+         {write_pending_bubble_text, write_pending_character_description, write_pending_panel_prompt}) {
+        std::string text = write(app);
+        if (!text.empty()) last = std::move(text);
+    }
+    return last;
+}
+
 std::string save_app_project(GUI_App_State& app) {
-    // Text typed for a bubble goes into it first, as its Save button would.
-    write_pending_bubble_text(app);
+    // Typed text goes into its item first, as the item's Save button would.
+    write_pending_typed_text(app);
     return save_project_or_ask(app.project_path, app.controller.state, app.is_dirty, app.last_autosave_at,
                                app.last_save_at, app.project_files, app.show_confirm_overlay,
                                app.show_help_overlay, app.pending_confirm);
+}
+
+std::string save_app_project_with_edit(GUI_App_State& app) {
+    if (app.editor.active) {
+        push_status(app.status_msg, app.action_log, editor_commit(app));
+        if (app.editor.active) return "";
+    }
+    return save_app_project(app);
 }
 
 std::string open_app_project(GUI_App_State& app) {
@@ -151,7 +180,7 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
         editor_close(app);
         return "Edit cancelled";
     }
-    if (action == Pending_Confirm_Action::Overwrite_Project) write_pending_bubble_text(app);
+    if (action == Pending_Confirm_Action::Overwrite_Project) write_pending_typed_text(app);
     bool replaced = false;
     std::string text = resolve_confirm_action_with_message(action, app.controller, app.project_path,
                                                            app.export_path, app.export_format, app.is_dirty,
@@ -169,14 +198,15 @@ std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action 
     return request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action, prompt);
 }
 
-std::string autosave_app_project(GUI_App_State& app, bool path_field_has_keyboard) {
-    if (bubble_text_pending(app) && autosave_due(app.autosave_enabled, true, app.last_autosave_at,
-                                                 app.autosave_interval_s, path_field_has_keyboard)) {
-        write_pending_bubble_text(app);
+std::string autosave_app_project(GUI_App_State& app) {
+    if (typed_text_pending(app) &&
+        autosave_due(app.autosave_enabled, true, app.last_autosave_at, app.autosave_interval_s) &&
+        !autosave_waits_for_path(app.project_files, app.project_path)) {
+        write_pending_typed_text(app);
     }
     return autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled, app.is_dirty,
                                       app.last_autosave_at, app.last_save_at, app.autosave_interval_s,
-                                      app.project_files, path_field_has_keyboard);
+                                      app.project_files);
 }
 
 std::string generate_app_script(GUI_App_State& app, std::int64_t pages) {

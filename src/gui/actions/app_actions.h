@@ -34,19 +34,36 @@ std::string write_pending_bubble_text(GUI_App_State& app);
 // Before the bubble editor shows another bubble: the typed text goes into
 // its own bubble, then the edit is closed. The write's status, or "".
 std::string leave_bubble_edit(GUI_App_State& app);
+// Writes the typed character description into the character it was taken
+// from, as its card's Save does ("Character description updated", the
+// project marked dirty); the panel prompt likewise into its panel ("Panel
+// description updated"). Nothing ("") when no such text is pending (see
+// character_description_pending, panel_prompt_pending).
+std::string write_pending_character_description(GUI_App_State& app);
+std::string write_pending_panel_prompt(GUI_App_State& app);
+// Every text typed into an edit field and not yet written (bubble text,
+// character description, panel prompt) goes into its own item, the edits
+// staying open. The last write's status, or "".
+std::string write_pending_typed_text(GUI_App_State& app);
 // Closes the character and panel description edits.
 void close_description_edits(GUI_App_State& app);
 // Closes the panel editor and every edit.
 void close_open_edits(GUI_App_State& app);
 
 // Saves, or asks first where the save would replace a file that changed on
-// disk or that this session never wrote or read. Bubble text typed and not
-// yet written goes into its bubble first, so the file holds it.
+// disk or that this session never wrote or read. Text typed into an edit
+// field and not yet written goes into its item first, so the file holds it.
 std::string save_app_project(GUI_App_State& app);
+// Ctrl+S and the Save button: with the panel editor open the edit is
+// committed first (its status pushed). A commit that could not write keeps
+// the editor open with the edit: then nothing is saved and "" is returned,
+// so the status line keeps the commit's error (a "Saved project" after it
+// would tell the user the edit was safe). Otherwise save_app_project.
+std::string save_app_project_with_edit(GUI_App_State& app);
 // The frame's autosave tick (autosave_tick_with_message on the window's
-// state); when it is due, bubble text typed and not yet written goes into
-// its bubble first.
-std::string autosave_app_project(GUI_App_State& app, bool path_field_has_keyboard);
+// state); when it is due, text typed into an edit field and not yet written
+// goes into its item first.
+std::string autosave_app_project(GUI_App_State& app);
 std::string open_app_project(GUI_App_State& app);
 std::string reset_app_project(GUI_App_State& app, bool touch_time);
 // The confirmed action, then the dialog is closed and nothing is pending.

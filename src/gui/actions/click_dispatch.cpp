@@ -84,6 +84,7 @@ struct Dispatch {
 
     bool clicked(std::string_view label, std::uint32_t index = 0) const { return inkloom::clicked(in, label, index); }
     void push(std::string_view text) { push_status(app.status_msg, app.action_log, text); }
+    void push_if_nonempty(std::string_view text) { push_status_if_nonempty(app.status_msg, app.action_log, text); }
     void push_dirty(std::string_view text) { push_dirty_status(app.is_dirty, app.status_msg, app.action_log, text); }
     void push_dirty_if_nonempty(std::string_view text) {
         if (!text.empty()) push_dirty(text);
@@ -195,7 +196,8 @@ void handle_action_clicks(Dispatch& d) {
     }
     if (d.clicked("btn_next")) d.push(run_app_next(app, fv.pages_count));
     if (d.clicked("btn_auto")) d.push(run_app_auto_all(app, fv.pages_count));
-    if (d.clicked("btn_save")) d.push(save_app_project(app));
+    // As Ctrl+S: the open panel editor's edit is committed first.
+    if (d.clicked("btn_save")) d.push_if_nonempty(save_app_project_with_edit(app));
     if (d.clicked("btn_open")) {
         d.push(unguarded() ? open_app_project(app) : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
     }
@@ -317,6 +319,8 @@ void handle_character_clicks(Dispatch& d) {
                 app.selected_field = 0;
             }
         } else if (d.clicked("btn_char_edit_" + id)) {
+            // The description typed for another character goes into that one first.
+            d.push_dirty_if_nonempty(write_pending_character_description(app));
             for (const Character& c : d.state().characters) {
                 if (c.id != id) continue;
                 app.editing_char_id = id;
@@ -347,6 +351,8 @@ void handle_panel_clicks(Dispatch& d) {
                 app.editing_panel_id.clear();
                 app.selected_field = 0;
             } else if (!editing && d.clicked("btn_panel_edit")) {
+                // The prompt typed for another panel goes into that one first.
+                d.push_dirty_if_nonempty(write_pending_panel_prompt(app));
                 app.editing_panel_id = panel_id;
                 app.panel_edit_text = current.panel->description;
                 app.selected_field = PANEL_DESC_FIELD;

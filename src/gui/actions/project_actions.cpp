@@ -34,7 +34,14 @@ std::string file_key(std::string_view path) {
 void forget_project_files(Session_Project_Files& files) {
     files.owned.clear();
     files.project_file.clear();
+    files.autosave_path.clear();
     files.autosave_notice.clear();
+    files.typed_path_noticed = false;
+}
+
+// The field holds a path other than the one autosave writes to (or none).
+bool other_path_typed(const Session_Project_Files& files, std::string_view project_path) {
+    return trim_space(project_path).empty() || project_save_path(project_path) != files.autosave_path;
 }
 
 // Why a save leaves the file at path alone; empty when it may write.
@@ -73,7 +80,18 @@ void claim_project_file(Session_Project_Files& files, std::string_view path, con
         found->stamp = stamp;
     }
     files.project_file = std::string(path);
+    files.autosave_path = std::string(path);
     files.autosave_notice.clear();
+}
+
+void confirm_project_path(Session_Project_Files& files, std::string_view project_path) {
+    if (trim_space(project_path).empty()) return;
+    files.autosave_path = project_save_path(project_path);
+    files.typed_path_noticed = false;
+}
+
+bool autosave_waits_for_path(const Session_Project_Files& files, std::string_view project_path) {
+    return files.autosave_path.empty() || (files.project_file.empty() && other_path_typed(files, project_path));
 }
 
 std::string save_project_session_with_message(std::string& project_path, const Comic_State& state, bool& is_dirty,
@@ -179,21 +197,20 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
     return "No pending destructive action";
 }
 
-bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at, double autosave_interval_s,
-                  bool path_field_has_keyboard) {
-    return autosave_enabled && is_dirty && !path_field_has_keyboard &&
-           autosave_interval_s <= gui_now() - last_autosave_at;
+bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at, double autosave_interval_s) {
+    return autosave_enabled && is_dirty && autosave_interval_s <= gui_now() - last_autosave_at;
 }
 
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
                                        bool autosave_enabled, bool& is_dirty, double& last_autosave_at,
                                        double& last_save_at, double autosave_interval_s,
-                                       Session_Project_Files& files, bool path_field_has_keyboard) {
-    if (!autosave_due(autosave_enabled, is_dirty, last_autosave_at, autosave_interval_s, path_field_has_keyboard)) {
+                                       Session_Project_Files& files) {
+    if (!autosave_due(autosave_enabled, is_dirty, last_autosave_at, autosave_interval_s) ||
+        autosave_waits_for_path(files, project_path)) {
         return "";
     }
     const double now = gui_now();
-    const std::string path = project_save_path(project_path);
+    const std::string path = files.autosave_path;
     last_autosave_at = now;
     const Project_File_State on_disk = project_file_state(files, path);
     if (on_disk == Project_File_State::Changed || on_disk == Project_File_State::Foreign) {
@@ -212,7 +229,9 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
     is_dirty = false;
     last_save_at = now;
     claim_project_file(files, path, written);
-    return "Autosaved: " + path;
+    if (!other_path_typed(files, project_path) || files.typed_path_noticed) return "Autosaved: " + path;
+    files.typed_path_noticed = true;
+    return "Autosaved: " + path + " (the project's file, while a new path is typed; Enter confirms it)";
 }
 
 std::string set_autosave_interval_text(std::string& dst, std::int64_t seconds) {

@@ -84,25 +84,37 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
                                                 Session_Project_Files& files, bool* replaced = nullptr);
 
 // Whether autosave writes at this tick: it is on, the project (taken as
-// is_dirty says) has unsaved changes, the project path field does not have
-// the keyboard and the interval has passed since the last attempt.
-bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at, double autosave_interval_s,
-                  bool path_field_has_keyboard);
+// is_dirty says) has unsaved changes and the interval has passed since the
+// last attempt.
+bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at, double autosave_interval_s);
 
-// Called every frame: saves a dirty project to project_save_path of the
-// project path (the field itself is never changed) once the interval has
-// passed since the last attempt (which counts whether it succeeded or not).
-// Nothing is attempted while the project path field has the keyboard, so a
-// name being typed is never written; the save comes at the first tick after
-// the field loses it. A file at the path that changed on disk, or that this
-// session never wrote or read, is left alone, said once: "Autosave paused:
-// <path> changed on disk; Save asks before overwriting it", "Autosave waits
-// for a save before it writes to <path>". The empty text when nothing was
-// attempted or said.
+// The project path in its field is confirmed (Enter, the field left with a
+// path in it): it becomes the path autosave writes to (files.autosave_path,
+// as a save would name it). An empty path never does. A save and an open
+// confirm the path they used.
+void confirm_project_path(Session_Project_Files& files, std::string_view project_path);
+
+// Whether autosave has no path to write to: none was confirmed, or the
+// project was never saved nor opened and its field holds a path that was
+// not confirmed (the project has no file of its own to go on writing).
+bool autosave_waits_for_path(const Session_Project_Files& files, std::string_view project_path);
+
+// Called every frame: saves a dirty project to files.autosave_path once the
+// interval has passed since the last attempt (which counts whether it
+// succeeded or not); project_path is what the field holds, never changed
+// here. A path typed and not confirmed is never written: the project goes
+// on being saved to its own file meanwhile, said once ("Autosaved: <file>
+// (the project's file, while a new path is typed; Enter confirms it)"), and
+// a project that has no file yet waits for a confirmed path
+// (autosave_waits_for_path).
+// A file at the path that changed on disk, or that this session never wrote
+// or read, is left alone, said once: "Autosave paused: <path> changed on
+// disk; Save asks before overwriting it", "Autosave waits for a save before
+// it writes to <path>". The empty text when nothing was attempted or said.
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
                                        bool autosave_enabled, bool& is_dirty, double& last_autosave_at,
                                        double& last_save_at, double autosave_interval_s,
-                                       Session_Project_Files& files, bool path_field_has_keyboard);
+                                       Session_Project_Files& files);
 
 // dst becomes the seconds kept within 5 to 300: "Autosave interval: %ds".
 std::string set_autosave_interval_text(std::string& dst, std::int64_t seconds);
@@ -121,7 +133,7 @@ std::string toggle_summary_show_if_supported(App_Screen active_screen, Summary_V
 std::string toggle_summary_sort_if_supported(App_Screen active_screen, Summary_View_Options& opts);
 
 // Claims a path for this session with what it holds now (see above); it
-// becomes the project's file.
+// becomes the project's file, and the path autosave writes to.
 void claim_project_file(Session_Project_Files& files, std::string_view path, const File_Stamp& stamp);
 
 }  // namespace inkloom

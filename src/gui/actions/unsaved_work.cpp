@@ -1,6 +1,7 @@
 #include "gui/actions/unsaved_work.h"
 
 #include "editor/editor_session.h"
+#include "gui/actions/local_helpers.h"
 
 namespace inkloom {
 
@@ -19,8 +20,26 @@ bool bubble_text_pending(const GUI_App_State& app) {
     return list->second[static_cast<std::size_t>(target.bubble_idx)].text != app.bubble_edit_text;
 }
 
+bool character_description_pending(const GUI_App_State& app) {
+    if (app.editing_char_id.empty()) return false;
+    for (const Character& c : app.controller.state.characters) {
+        if (c.id == app.editing_char_id) return c.description != app.char_edit_text;
+    }
+    return false;
+}
+
+bool panel_prompt_pending(const GUI_App_State& app) {
+    if (app.editing_panel_id.empty()) return false;
+    const Panel* panel = find_script_panel(app.controller.state.script, app.editing_panel_id);
+    return panel != nullptr && panel->description != app.panel_edit_text;
+}
+
+bool typed_text_pending(const GUI_App_State& app) {
+    return bubble_text_pending(app) || character_description_pending(app) || panel_prompt_pending(app);
+}
+
 bool has_unsaved_work(const GUI_App_State& app) {
-    return app.is_dirty || editor_has_unsaved_edit(app.editor) || bubble_text_pending(app);
+    return app.is_dirty || editor_has_unsaved_edit(app.editor) || typed_text_pending(app);
 }
 
 }  // namespace inkloom

@@ -34,9 +34,8 @@ bool frame_needs_drawing(const Frame_Pacer& pacer, const Frame_Pace_Facts& facts
 
 void note_frame_drawn(Frame_Pacer& pacer, double now) { pacer.last_drawn_at = now; }
 
-double autosave_due_at(bool enabled, bool dirty, bool path_field_typing, double last_autosave_at,
-                       double interval_s) {
-    if (!enabled || !dirty || path_field_typing) return NEVER;
+double autosave_due_at(bool enabled, bool dirty, bool waits_for_path, double last_autosave_at, double interval_s) {
+    if (!enabled || !dirty || waits_for_path) return NEVER;
     return last_autosave_at + interval_s;
 }
 

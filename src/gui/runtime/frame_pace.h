@@ -81,10 +81,9 @@ bool frame_needs_drawing(const Frame_Pacer& pacer, const Frame_Pace_Facts& facts
 void note_frame_drawn(Frame_Pacer& pacer, double now);
 
 // When the autosave tick will next try to write, as its own conditions have
-// it: on, with unsaved changes, the project path field not being typed in,
+// it: on, with unsaved changes, a path to write to (not waits_for_path),
 // one interval after the last attempt; NEVER otherwise.
-double autosave_due_at(bool enabled, bool dirty, bool path_field_typing, double last_autosave_at,
-                       double interval_s);
+double autosave_due_at(bool enabled, bool dirty, bool waits_for_path, double last_autosave_at, double interval_s);
 
 // A frame's dt without the time the window spent waiting for input: the time
 // since the previous frame began, less the wait before this one. The first

@@ -1,5 +1,6 @@
 #include "gui/runtime/frame_pace_facts.h"
 
+#include "gui/actions/project_actions.h"
 #include "gui/runtime/animations.h"
 #include "gui/runtime/text_fields.h"
 #include "gui/views.h"
@@ -9,7 +10,6 @@
 namespace inkloom {
 
 namespace {
-constexpr std::int64_t PROJECT_PATH_FIELD = 5;
 constexpr double BLINK_STEP_SECONDS = 0.5;  // the text box's cursor shows and hides each half second
 }  // namespace
 
@@ -34,8 +34,8 @@ Frame_Pace_Facts gui_frame_pace_facts(const GUI_App_State& app, const Frame_Valu
     facts.stroke_active = app.editor.active && app.editor.is_drawing;
     facts.job_pending = active_jobs_count(app.controller.jobs) > 0;
     facts.autosave_due_at = autosave_due_at(app.autosave_enabled, app.is_dirty,
-                                            field_has_keyboard(app, PROJECT_PATH_FIELD), app.last_autosave_at,
-                                            app.autosave_interval_s);
+                                            autosave_waits_for_path(app.project_files, app.project_path),
+                                            app.last_autosave_at, app.autosave_interval_s);
     // The text cursor of the field that has the keyboard blinks each half
     // second, the ages in the action log card turn over each second; no
     // other part of the window tells the time.

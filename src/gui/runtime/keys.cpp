@@ -71,18 +71,6 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_A) && !ctrl) ed.show_adjust_panel = !ed.show_adjust_panel;
 }
 
-// Ctrl+S: with the panel editor open it first commits the edit. A commit
-// that could not write keeps the editor open with the edit: then nothing is
-// saved, so the status line keeps the commit's error (a "Saved project"
-// after it would tell the user the edit was safe).
-void save_with_the_open_edit(GUI_App_State& app) {
-    if (app.editor.active) {
-        push(app, editor_commit(app));
-        if (app.editor.active) return;
-    }
-    push(app, save_app_project(app));
-}
-
 // Escape in the panel editor: an edit with nothing to lose is cancelled at
 // once; strokes, paint or adjustments are dropped only once the user
 // confirms (the toolbar's Cancel drops them without asking).
@@ -159,8 +147,12 @@ void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_V
     if (in.pressed(KEY_TAB)) app.selected_field = (app.selected_field + 1) % 7;
     const std::array<std::pair<int, std::int64_t>, 6> field_keys{
         {{KEY_F1, 0}, {KEY_F2, 1}, {KEY_F3, 2}, {KEY_F4, 3}, {KEY_F11, 4}, {KEY_F12, 5}}};
+    // A field key also brings the Story screen, which shows the field, so
+    // that the typing that follows goes into it.
     for (const auto& [key, field] : field_keys) {
-        if (in.pressed(key)) app.selected_field = field;
+        if (!in.pressed(key)) continue;
+        app.selected_field = field;
+        navigate_to_screen(app.controller, App_Screen::Story);
     }
 }
 
@@ -187,7 +179,7 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
     const auto unguarded = [&] { return shift || !has_unsaved_work(app); };
     Comic_State& state = app.controller.state;
 
-    if (ctrl_key(KEY_S)) save_with_the_open_edit(app);
+    if (ctrl_key(KEY_S)) push_status_if_nonempty(app.status_msg, app.action_log, save_app_project_with_edit(app));
     if (ctrl_key(KEY_N)) {
         push(app, unguarded() ? reset_app_project(app, true)
                             : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));

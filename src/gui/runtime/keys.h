@@ -5,6 +5,8 @@
 //                            Escape, the panel editor's keys and its undo
 //   (Compact breakpoint: the sidebar is forced collapsed here, by the frame)
 //   handle_screen_keys       sidebar toggle, screen digits, field selection
+//                            (a field key also brings the Story screen,
+//                            which shows its field)
 //   handle_confirmation_keys the confirmation dialog's answer, once per frame
 //                            and only for a dialog open when the frame began
 //   handle_shortcut_keys     Control shortcuts and function keys; not called
@@ -20,9 +22,10 @@
 // request does, after asking through the confirmation dialog while there is
 // unsaved work (editor strokes included). A session to end is marked in
 // session_end_requested. While the panel editor is open, a Control shortcut
-// on a key the editor binds does the editor's action only, and Ctrl+S
-// commits the edit and then saves the project, but saves nothing when the
-// commit fails (the editor then stays open with its edit).
+// on a key the editor binds does the editor's action only, and Ctrl+S (as
+// the Save button: save_app_project_with_edit) commits the edit and then
+// saves the project, but saves nothing when the commit fails (the editor
+// then stays open with its edit).
 
 #include "platform/frame_input.h"
 #include "gui/runtime/text_fields.h"

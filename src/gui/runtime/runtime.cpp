@@ -52,6 +52,17 @@ Color raylib_color(std::uint32_t rgba) {
                  static_cast<unsigned char>(rgba >> 8), static_cast<unsigned char>(rgba)};
 }
 
+// The project path becomes the path autosave writes to once confirmed:
+// Enter in its field, or the field not being typed in (never selected, left,
+// or on a screen not shown) while it holds a path. A path being typed is
+// never a place to save.
+void confirm_project_path_unless_typed(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
+    const bool in_field = app.selected_field == PROJECT_PATH_FIELD && selected_field_shown(app);
+    const bool entered = fv.field_has_keyboard && app.selected_field == PROJECT_PATH_FIELD &&
+                         (in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER));
+    if (!in_field || entered) confirm_project_path(app.project_files, app.project_path);
+}
+
 const char* breakpoint_name(Breakpoint bp) {
     switch (bp) {
         case Breakpoint::Compact: return "Compact";
@@ -180,9 +191,9 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     handle_confirmation_keys(app, in, fv);
     if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
 
+    confirm_project_path_unless_typed(app, in, fv);
     // Autosave's news is quiet: it never hides an error the user has not read.
-    push_quiet_status_if_nonempty(app.status_msg, app.action_log,
-                                  autosave_app_project(app, field_has_keyboard(app, PROJECT_PATH_FIELD)));
+    push_quiet_status_if_nonempty(app.status_msg, app.action_log, autosave_app_project(app));
 
     write_layout_trace(app, fv, trace);
 

@@ -70,14 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                                w.selected_field = classic::CLASSIC_PROJECT_FIELD;
                            },
                            10.0, false, false, 24.0},
-        // Until three seconds after the last key into the path.
-        Classic_Facts_Case{"UnsavedWhileThePathIsTyped",
+        // A project never saved waits for its path to be confirmed.
+        Classic_Facts_Case{"UnsavedWhileANewPathIsTyped",
                            [](classic::Classic_Window& w) {
                                w.is_dirty = true;
                                w.selected_field = classic::CLASSIC_PROJECT_FIELD;
-                               w.project_path_typed_at = 30.0;
+                               w.project_path = "elsewhere";
+                               w.project_path_typed = true;
                            },
-                           10.0, false, false, 33.0}),
+                           10.0, false, false, NEVER}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -101,13 +101,16 @@ TEST(Classic_Typing_Window, TypesAPathsSlashAndPastesOntoTheTypedIdea) {
     EXPECT_NE(project.find("\"HelloWorldHelloWorld\""), std::string::npos) << project;
 }
 
-// F12, the path typed, the interval down to 5 s, F10: the project file
-// comes while the path field is still the selected one.
+// F12, the path typed, confirmed by another field (F1) and the path field
+// selected again, the interval down to 5 s, F10: the project file comes
+// while the path field is still the selected one.
 std::string autosave_session(const classic::Classic_Controls& c) {
     std::string s = CHORD_UNTIL + test::classic_session_start(c);
     s += select_field("F12", c.project_rec);
     s += clear_field(c, c.project_rec);
     s += type_then_help_card("p1");
+    s += select_field("F1", c.idea_rec);
+    s += select_field("F12", c.project_rec);
     for (const char* step : {"15 s", "10 s", "5 s"}) {
         s += chord_until_changed("ctrl", "minus", c.autosave_rec, std::string("autosave every ") + step);
     }

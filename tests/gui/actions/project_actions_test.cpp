@@ -51,9 +51,12 @@ protected:
         return open_project_session(c, project_path, export_path, Export_Format::CBZ, dirty, last_autosave_at,
                                     files, opened);
     }
+    // As the frame ticks it: the project path, unless it is being typed, is
+    // confirmed first.
     std::string tick(double interval = 20.0, bool enabled = true, bool typing_path = false) {
+        if (!typing_path) confirm_project_path(files, project_path);
         return autosave_tick_with_message(project_path, c.state, enabled, dirty, last_autosave_at, last_save_at,
-                                          interval, files, typing_path);
+                                          interval, files);
     }
     std::string idea_on_disk(const std::string& path) {
         Result<Comic_State> loaded = load_project(path);
@@ -320,10 +323,10 @@ TEST_F(Project_Actions, TheFrameLeavesAnOlderProjectAtTheDefaultPathAlone) {
     EXPECT_FALSE(app.is_dirty);
 }
 
-// Autosave writes only when nothing speaks against it: not while the path
-// is being typed (it writes at the first tick after), not over a change
+// Autosave writes only when nothing speaks against it: not over a change
 // another program made (said once), but over a file merely touched, or
-// where the file went away.
+// where the file went away; a field taken to type in, its path unchanged,
+// holds nothing back.
 TEST_F(Project_Actions, AutosaveGuards) {
     struct Case {
         const char* name;
@@ -334,7 +337,7 @@ TEST_F(Project_Actions, AutosaveGuards) {
         const char* idea_on_disk;  // afterwards
     };
     const Case cases[] = {
-        {"path field has the keyboard", true, [] {}, "", "Autosaved: p.comic.json", "new"},
+        {"path field has the keyboard", true, [] {}, "Autosaved: p.comic.json", "", "new"},
         {"file unchanged", false, [] {}, "Autosaved: p.comic.json", "", "new"},
         {"changed on disk", false,
          [] { ASSERT_TRUE(is_ok(save_project("p.comic.json", story("theirs")))); },
@@ -371,6 +374,59 @@ TEST_F(Project_Actions, AutosaveGuards) {
         EXPECT_EQ(idea_on_disk("p.comic.json"), tc.idea_on_disk) << tc.name;
         EXPECT_EQ(dirty, std::string(tc.idea_on_disk) != "new") << tc.name;
     }
+}
+
+// While another path is typed, autosave goes on writing the project's own
+// file and says so once; an empty field never becomes the target; a
+// confirmed path does, and only then.
+TEST_F(Project_Actions, AutosaveWritesTheProjectsOwnFileUntilAPathIsConfirmed) {
+    project_path = "a.comic.json";
+    ASSERT_EQ(save(), "Saved project: a.comic.json");
+    const auto change = [&](const char* idea, double now) {
+        c.state.story_idea = idea;
+        dirty = true;
+        at(now);
+    };
+    project_path = "zz";
+    change("one", 20.0);
+    EXPECT_EQ(tick(20.0, true, true),
+              "Autosaved: a.comic.json (the project's file, while a new path is typed; Enter confirms it)");
+    change("two", 40.0);
+    EXPECT_EQ(tick(20.0, true, true), "Autosaved: a.comic.json");
+    EXPECT_EQ(idea_on_disk("a.comic.json"), "two");
+
+    project_path = "  ";
+    change("three", 60.0);
+    EXPECT_EQ(tick(), "Autosaved: a.comic.json");  // an empty field confirms nothing
+    EXPECT_EQ(idea_on_disk("a.comic.json"), "three");
+    EXPECT_FALSE(fs::exists("zz.comic.json"));
+    EXPECT_FALSE(fs::exists("gui_project.comic.json"));
+
+    project_path = "zz";
+    change("four", 80.0);
+    EXPECT_EQ(tick(), "Autosaved: zz.comic.json");
+    EXPECT_EQ(idea_on_disk("zz.comic.json"), "four");
+    EXPECT_EQ(idea_on_disk("a.comic.json"), "three");
+    EXPECT_EQ(files.project_file, "zz.comic.json");
+}
+
+// A project that has no file of its own waits, without a word and without
+// an attempt, while another path is typed or the field is empty.
+TEST_F(Project_Actions, AProjectNeverSavedWaitsForAConfirmedPath) {
+    confirm_project_path(files, project_path);  // the window's start
+    for (const char* typed : {"new", ""}) {
+        SCOPED_TRACE(typed);
+        project_path = typed;
+        at(30.0);
+        EXPECT_TRUE(autosave_waits_for_path(files, project_path));
+        EXPECT_EQ(tick(20.0, true, std::string(typed) == "new"), "");
+        EXPECT_EQ(last_autosave_at, 0.0);
+        EXPECT_TRUE(dirty);
+        EXPECT_TRUE(test::folder_entries(".").empty());
+    }
+    project_path = "new";
+    EXPECT_EQ(tick(), "Autosaved: new.comic.json");
+    EXPECT_FALSE(autosave_waits_for_path(files, project_path));
 }
 
 // An explicit save over a file another program changed asks through the

@@ -99,12 +99,30 @@ INSTANTIATE_TEST_SUITE_P(
                        a.autosave_enabled = false;
                    },
                    10.0, false, false, false, false, NEVER, 0.5},
-        Facts_Case{"UnsavedWhileThePathIsTyped",
+        // The project path field taken to type in, its path unchanged.
+        Facts_Case{"UnsavedWithThePathFieldSelected",
                    [](GUI_App_State& a) {
                        a.is_dirty = true;
                        a.selected_field = 5;  // the project path, on the Story screen
                    },
-                   10.0, false, false, false, false, NEVER, 0.5}),
+                   10.0, false, false, false, false, 27.0, 0.5},
+        // A project never saved waits for a confirmed path.
+        Facts_Case{"UnsavedWhileANewPathIsTyped",
+                   [](GUI_App_State& a) {
+                       a.is_dirty = true;
+                       a.selected_field = 5;
+                       a.project_path = "elsewhere";
+                   },
+                   10.0, false, false, false, false, NEVER, 0.5},
+        // A project with a file of its own goes on being saved there.
+        Facts_Case{"UnsavedWhileANewPathIsTypedForAProjectWithAFile",
+                   [](GUI_App_State& a) {
+                       a.is_dirty = true;
+                       a.selected_field = 5;
+                       a.project_path = "elsewhere";
+                       a.project_files.project_file = a.project_files.autosave_path;
+                   },
+                   10.0, false, false, false, false, 27.0, 0.5}),
     [](const auto& info) { return info.param.name; });
 
 // The window loop without a window: each frame waits as long as the pace

@@ -420,6 +420,43 @@ void open_editor_with_a_stroke(GUI_App_State& app) {
     app.editor.committed_strokes.push_back(Brush_Stroke{.points = {{0, 0}, {3, 3}}});
 }
 
+// A field key brings the Story screen, which shows its field, so that the
+// typing that follows goes into it ("/" included: it opens no help card).
+// Not while the panel editor is open: the screen behind it stays.
+TEST_F(Keys, AFieldKeyBringsItsFieldIntoView) {
+    const std::pair<int, std::int64_t> f_keys[] = {{KEY_F1, 0}, {KEY_F4, 3}, {KEY_F11, 4}, {KEY_F12, 5}};
+    for (const auto& [k, field] : f_keys) {
+        for (const App_Screen from : {App_Screen::Layout, App_Screen::Bubbles, App_Screen::Community}) {
+            SCOPED_TRACE(std::to_string(k) + " from screen " + std::to_string(static_cast<int>(from)));
+            use(test::scripted(1, 2), from);  // no images: nothing is downloaded
+            app.controller.state.story_idea.clear();
+            app.export_path.clear();
+            app.local_script_pages.clear();
+            app.project_path.clear();
+            app.selected_field = -1;
+            d.frame();
+            key(k);
+            EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+            EXPECT_EQ(app.selected_field, field);
+            d.type("q/");
+            d.frame();
+            EXPECT_EQ(*field_ptr_for_index(app, field), "q/");
+            EXPECT_FALSE(app.show_help_overlay);
+        }
+    }
+
+    app = new_gui_app_state(test::scripted(1, 2), 0.0);
+    app.controller.active_screen = App_Screen::Panels;
+    open_editor_with_a_stroke(app);
+    app.selected_field = -1;
+    d.frame();
+    key(KEY_F12);
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Panels);
+    EXPECT_EQ(app.selected_field, -1);
+    EXPECT_TRUE(app.editor.active);
+    app = new_gui_app_state(new_initial_state(), 0.0);
+}
+
 // Escape closes only the topmost of help card, confirmation and editor, and
 // with nothing open leaves (asking first about unsaved work); the editor's
 // undo waits under an overlay; with the editor open its keys do only its own
@@ -596,11 +633,12 @@ clay::Color toast_fill(const Frame_Step& step) {
 
 bool same_fill(clay::Color a, clay::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-// Ctrl+S in the panel editor commits the edit and then saves the project;
-// a commit that cannot write (a full disk) stops there: the editor stays
-// open with its stroke, no project file is written, and the status line and
-// the toast (in the failure colour) keep the commit's error and its reason.
-TEST_F(Keys, CtrlSInTheEditorSavesOnlyAfterTheCommitWrote) {
+// Ctrl+S and the bottom bar's Save button in the panel editor commit the
+// edit and then save the project; a commit that cannot write (a full disk)
+// stops there: the editor stays open with its stroke, no project file is
+// written, and the status line and the toast (in the failure colour) keep
+// the commit's error and its reason.
+TEST_F(Keys, SaveInTheEditorSavesOnlyAfterTheCommitWrote) {
     struct Case {
         const char* what;
         bool stroke;
@@ -613,36 +651,48 @@ TEST_F(Keys, CtrlSInTheEditorSavesOnlyAfterTheCommitWrote) {
         {"nothing to commit", false, false, "No changes to commit: the panel image is unchanged", true},
         {"a full disk", true, true, "Failed to save edited image: No space left on device", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all("assets");
-        std::filesystem::remove("gui_project.comic.json");
-        app = new_gui_app_state(new_initial_state(), 0.0);
-        open_editor_with_a_stroke(app);
-        if (!c.stroke) app.editor.committed_strokes.clear();
-        if (c.disk_full) {
-            app.editor.save_write_step = [](int, std::string_view) {
-                errno = ENOSPC;
-                return false;
-            };
+    for (const bool button : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(button ? "Save button, " : "Ctrl+S, ") + c.what);
+            std::filesystem::remove_all("assets");
+            std::filesystem::remove("gui_project.comic.json");
+            app = new_gui_app_state(new_initial_state(), 0.0);
+            open_editor_with_a_stroke(app);
+            if (!c.stroke) app.editor.committed_strokes.clear();
+            if (c.disk_full) {
+                app.editor.save_write_step = [](int, std::string_view) {
+                    errno = ENOSPC;
+                    return false;
+                };
+            }
+            d.frame();
+            Frame_Step step;
+            if (button) {
+                const clay::Element_Data save = test::Frame_Driver::element("btn_save");
+                ASSERT_TRUE(save.found);
+                d.click_at(save.bounding_box.x + save.bounding_box.width / 2,
+                           save.bounding_box.y + save.bounding_box.height / 2);
+                d.frame();
+                step = d.frame();  // clicks act after the frame's layout: the next one shows their toast
+            } else {
+                d.hold(KEY_LEFT_CONTROL);
+                d.press(KEY_S);
+                step = d.frame();
+                d.release(KEY_LEFT_CONTROL);
+            }
+            EXPECT_EQ(app.editor.active, !c.saved);
+            EXPECT_EQ(test::file_exists("gui_project.comic.json"), c.saved);
+            if (c.saved) {
+                EXPECT_EQ(app.action_log.entries[(app.action_log.count - 2) % 8], c.commit_status);
+                EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
+                EXPECT_FALSE(app.is_dirty);
+                continue;
+            }
+            EXPECT_EQ(app.status_msg, c.commit_status);
+            EXPECT_EQ(app.action_log.entries[(app.action_log.count - 1) % 8], c.commit_status);
+            EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+            EXPECT_TRUE(same_fill(toast_fill(step), gui::look().overlays.toast_error));
         }
-        d.frame();
-        d.hold(KEY_LEFT_CONTROL);
-        d.press(KEY_S);
-        const Frame_Step step = d.frame();
-        d.release(KEY_LEFT_CONTROL);
-        EXPECT_EQ(app.editor.active, !c.saved);
-        EXPECT_EQ(test::file_exists("gui_project.comic.json"), c.saved);
-        if (c.saved) {
-            EXPECT_EQ(app.action_log.entries[(app.action_log.count - 2) % 8], c.commit_status);
-            EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
-            EXPECT_FALSE(app.is_dirty);
-            continue;
-        }
-        EXPECT_EQ(app.status_msg, c.commit_status);
-        EXPECT_EQ(app.action_log.entries[(app.action_log.count - 1) % 8], c.commit_status);
-        EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
-        EXPECT_TRUE(same_fill(toast_fill(step), gui::look().overlays.toast_error));
     }
     app = new_gui_app_state(new_initial_state(), 0.0);
 }
