@@ -43,8 +43,11 @@ void begin_panel_texture_frame(Panel_Texture_Cache& cache);
 // header) and decoded by the kind its bytes are. A web image is downloaded
 // in the background: until it is there, the panel counts as loading and no
 // texture comes back. A panel whose image did not load with this url is
-// not tried again until its url changes or it is evicted; the failure is
-// kept as the panel's problem and as a message for the status line.
+// not tried again until its url changes, it is evicted, or the local file it
+// read appears or changes (its size, time or the file itself; looked at with
+// one stat at most once a second by the window clock); the failure is kept
+// as the panel's problem and as a message for the status line. An image read
+// again after such a change and loaded is counted in the cache's reloads.
 Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url);
 
 // The panel's texture for drawing fitted into box in this frame (nullptr
