@@ -1,7 +1,9 @@
 #pragma once
 // The panel texture cache of GUI_App_State: each panel's image is loaded into
-// a texture and kept under the panel id. A view asks for the texture with the
-// largest box it draws the image into: the texture is made at most that size
+// a texture and kept under a bounded key of the panel id (element_key: the
+// id itself unless it is long), so a lookup costs the same for any id. A
+// view asks for the texture with the largest box it draws the image into:
+// the texture is made at most that size
 // (with a margin, never larger than the image), and made anew, larger, only
 // when a larger box asks for it. The textures' memory is bounded: past the
 // limit the textures drawn least recently go first, never one drawn in the
