@@ -16,13 +16,14 @@ inline constexpr std::size_t ELEMENT_KEY_MAX_BYTES = 64;
 // The key of an object's id in its element ids: the id itself when it is at
 // most ELEMENT_KEY_MAX_BYTES long; else its first ELEMENT_KEY_MAX_BYTES
 // bytes (less a character cut in two), "~" and 16 hex digits of a hash of
-// the whole id, formatted into the frame's scratch memory. A long id's key
-// is longer than ELEMENT_KEY_MAX_BYTES, so it never equals a short id; two
-// long ids with the same beginning differ by their hash.
+// the whole id, in the frame's scratch memory. A long id's key is longer
+// than ELEMENT_KEY_MAX_BYTES, so it never equals a short id; two long ids
+// with the same beginning differ by their hash.
 std::string_view element_key(std::string_view id);
 
-// An object's element id: the format's one "%s" takes the key (for example
-// "panel_card_%s", "btn_char_ref_%s"). In the frame's scratch memory.
+// An object's element id: the format's one "%s" takes the key byte for byte
+// (for example "panel_card_%s", "btn_char_ref_%s"); a longer text passed as
+// the key is first made a key. In the frame's scratch memory.
 std::string_view object_element_id(const char* format, std::string_view key);
 
 }  // namespace inkloom

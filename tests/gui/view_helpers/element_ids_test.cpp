@@ -22,6 +22,9 @@ TEST(Element_Ids, ShortIdsAreTheirOwnKeyAndFormatsStayAsTheyAre) {
     EXPECT_EQ(object_element_id("panel_card_%s", element_key("panel_001_001")), "panel_card_panel_001_001");
     EXPECT_EQ(object_element_id("btn_char_ref_%s", element_key("mira")), "btn_char_ref_mira");
     EXPECT_EQ(object_element_id("no_key", "x"), "no_key");
+    // Every byte of a key counts, a zero too.
+    EXPECT_NE(object_element_id("char_tag_%s", std::string("a\0b", 3)),
+              object_element_id("char_tag_%s", std::string("a\0c", 3)));
     frame_arena().clear();
 }
 
@@ -37,6 +40,8 @@ TEST(Element_Ids, LongIdsGiveBoundedKeysThatStillTellThemApart) {
         {"differ in the middle", base + "1" + base, base + "2" + base},
         {"one a prefix of the other", base, base + "x"},
         {"just over the bound", std::string(ELEMENT_KEY_MAX_BYTES + 1, 'x'), std::string(ELEMENT_KEY_MAX_BYTES + 2, 'x')},
+        {"not UTF-8", std::string(100, '\x80'), std::string(101, '\x80')},
+        {"zero bytes", std::string(1, '\0') + base, std::string(2, '\0') + base},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,8 +52,8 @@ TEST(Element_Ids, LongIdsGiveBoundedKeysThatStillTellThemApart) {
             // Longer than any short id, so never the key of one; bounded.
             EXPECT_GT(key.size(), ELEMENT_KEY_MAX_BYTES);
             EXPECT_LE(key.size(), LONG_KEY_MAX_BYTES);
-            EXPECT_EQ(key.substr(0, 8), "xxxxxxxx");
         }
+        EXPECT_EQ(key_a.substr(0, 1), c.a.substr(0, 1));
         EXPECT_EQ(element_key(c.a), key_a);  // the same id, the same key
     }
     // A character of several bytes at the cut is left out whole.
