@@ -30,8 +30,10 @@
 //
 // BM_WholeFrameLongIds/<screen>: the same comic's Characters (2), Panels (3)
 // and Layout (4) screens with a 10 MB panel id and a 10 MB character id on
-// the first page: element ids carry a bounded piece of an id, so these
-// frames should cost about what the 20-page comic's do (at most twice).
+// the first page: element ids carry a bounded key of an id, worked out with
+// one hash of the id per card or chip; what is left above the 20-page
+// comic's frames is those hashes and the project's own look-ups of the ids
+// (each reads the whole id once).
 //
 // BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
 // editor open on a 1024 x 1024 panel image: the frame's update, the editor's
