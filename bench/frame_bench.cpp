@@ -28,6 +28,13 @@
 // declares a bounded piece of each, so these frames should cost about what
 // the 20-page comic's do on the same screen (and well under 50 ms).
 //
+// BM_WholeFrameLongIds/<screen>: the same comic's Characters (2), Panels (3)
+// and Layout (4) screens with a 10 MB panel id and a 10 MB character id on
+// the first page: element ids carry a bounded key of an id, worked out with
+// one hash of the id per card or chip; what is left above the 20-page
+// comic's frames is those hashes and the project's own look-ups of the ids
+// (each reads the whole id once).
+//
 // BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
 // editor open on a 1024 x 1024 panel image: the frame's update, the editor's
 // input step, the draw operations and the editor's canvas brought up to
@@ -361,6 +368,31 @@ void BM_WholeFrameLongTexts(benchmark::State& bench) {
     run_whole_frames(bench, std::move(comic), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
 }
 BENCHMARK(BM_WholeFrameLongTexts)->ArgName("screen")->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// The 20-page comic with its first panel's id and its first character's id
+// 10 MB long each (the panel shows the character, its image and its cell on
+// the first page keep the panel's id).
+void BM_WholeFrameLongIds(benchmark::State& bench) {
+    constexpr std::size_t ten_mb = 10 * 1024 * 1024;
+    Comic_State comic = twenty_page_comic();
+    Panel& panel = comic.script.pages[0].panels[0];
+    const std::string short_panel = panel.panel_id;
+    const std::string long_panel = short_panel + std::string(ten_mb, 'p');
+    const std::string long_character = "mira" + std::string(ten_mb, 'c');
+    panel.panel_id = long_panel;
+    panel.characters_present[0] = long_character;
+    panel.dialogue[0].speaker_id = long_character;
+    comic.characters[0].id = long_character;
+    comic.script.characters[0].id = long_character;
+    auto image = comic.panel_images.extract(short_panel);
+    image.key() = long_panel;
+    comic.panel_images.insert(std::move(image));
+    for (Page_Layout_Panel& cell : comic.page_layouts[0].panels) {
+        if (cell.panel_id == short_panel) cell.panel_id = long_panel;
+    }
+    run_whole_frames(bench, std::move(comic), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
+}
+BENCHMARK(BM_WholeFrameLongIds)->ArgName("screen")->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // Canvas uploads that reach no GPU, counted.
 int canvas_uploads = 0;

@@ -112,17 +112,32 @@ struct Panel_Texture_Use {
     std::int32_t image_height = 0;
 };
 
+// The local file of a panel image that did not load, as it was when the load
+// failed, and when it was last looked at: a file that appears or changes is
+// read again.
+struct Failed_Image_File {
+    std::string path;        // the file that was read
+    bool present = false;    // anything was at path
+    std::int64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    std::uint64_t inode = 0;
+    double checked_at = 0.0;  // window clock of the latest look
+};
+
 // The panel texture cache: one texture per panel id, at most at the size it
 // is drawn at (with a margin), kept until it is evicted, its memory is
 // needed for textures drawn more recently, or the window closes. A panel
 // whose image would not load is remembered with the URL that failed and
-// why, so the load is not retried every frame; a new URL for the panel, or
-// an eviction, tries again. A panel whose web image is being downloaded is
+// why, so the load is not retried every frame; a new URL for the panel, an
+// eviction, or a change of the local file it read (looked at no more than
+// once a second) tries again. A panel whose web image is being downloaded is
 // remembered as loading.
 struct Panel_Texture_Cache {
     std::unordered_map<std::string, Texture2D> textures;
     std::unordered_map<std::string, std::string> failed_urls;  // panel id -> URL whose image did not load
     std::unordered_map<std::string, std::string> problems;     // panel id -> why its image did not load
+    std::unordered_map<std::string, Failed_Image_File> failed_files;  // panel id -> the local file that did not load
+    std::uint64_t reloads = 0;  // images loaded after their file changed (each changes what is drawn)
     std::unordered_set<std::string> loading;                   // panel ids whose image is being downloaded
     std::vector<std::string> unreported;                       // failure messages the status line has not shown
     std::unordered_map<std::string, Panel_Texture_Use> uses;   // panel id -> its texture's use

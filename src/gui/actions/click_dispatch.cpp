@@ -22,6 +22,7 @@
 #include "gui/actions/session_helpers.h"
 #include "gui/actions/unsaved_work.h"
 #include "gui/runtime/panel_editor.h"
+#include "gui/view_helpers/element_ids.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/config.h"
 #include "shared/profile.h"
@@ -312,13 +313,15 @@ void handle_character_clicks(Dispatch& d) {
     for (const Character& c : d.state().characters) ids.push_back(c.id);
     bool edit_field_clicked = false;
     for (const std::string& id : ids) {
+        // The card's buttons carry a bounded key of the id, as the card declares it.
+        const std::string_view key = element_key(id);
         if (app.editing_char_id == id) {
-            if (d.clicked("btn_char_save_" + id)) {
+            if (d.clicked(object_element_id("btn_char_save_%s", key))) {
                 d.push_dirty(action_update_character_desc(app.controller, id, app.char_edit_text));
                 app.editing_char_id.clear();
                 app.selected_field = 0;
             }
-        } else if (d.clicked("btn_char_edit_" + id)) {
+        } else if (d.clicked(object_element_id("btn_char_edit_%s", key))) {
             // The description typed for another character goes into that one first.
             d.push_dirty_if_nonempty(write_pending_character_description(app));
             for (const Character& c : d.state().characters) {
@@ -329,8 +332,12 @@ void handle_character_clicks(Dispatch& d) {
                 break;
             }
         }
-        if (d.clicked("btn_char_ref_" + id)) d.push(action_generate_character_reference(app.controller, id, &app.is_dirty));
-        if (d.clicked("btn_char_sheet_" + id)) d.push(action_generate_character_sheet(app.controller, id, &app.is_dirty));
+        if (d.clicked(object_element_id("btn_char_ref_%s", key))) {
+            d.push(action_generate_character_reference(app.controller, id, &app.is_dirty));
+        }
+        if (d.clicked(object_element_id("btn_char_sheet_%s", key))) {
+            d.push(action_generate_character_sheet(app.controller, id, &app.is_dirty));
+        }
         if (app.editing_char_id == id) edit_field_clicked = edit_field_clicked || d.clicked("field_char_desc");
     }
     if (edit_field_clicked) app.selected_field = CHAR_DESC_FIELD;

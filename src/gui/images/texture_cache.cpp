@@ -1,6 +1,7 @@
 #include "gui/images/texture_cache.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "gui/images/image_paths.h"
+#include "gui/view_helpers/element_ids.h"
 #include "platform/panel_image_file.h"
 #include "platform/platform.h"
 #include "shared/resource_limits.h"
@@ -55,46 +57,100 @@ void keep_within_limit(Panel_Texture_Cache& cache) {
     if (evicted) ::malloc_trim(0);
 }
 
+// How often the local file of a failed image is looked at again.
+constexpr double FAILED_FILE_CHECK_SECONDS = 1.0;
+
+// The file at path as stat sees it now (absent when nothing is there).
+Failed_Image_File look_at_file(const std::string& path, double now) {
+    Failed_Image_File file{.path = path, .checked_at = now};
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return file;
+    file.present = true;
+    file.size = static_cast<std::int64_t>(st.st_size);
+    file.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    file.inode = static_cast<std::uint64_t>(st.st_ino);
+    return file;
+}
+
+bool same_file(const Failed_Image_File& a, const Failed_Image_File& b) {
+    return a.path == b.path && a.present == b.present && a.size == b.size && a.mtime_ns == b.mtime_ns &&
+           a.inode == b.inode;
+}
+
+// The cache's entries are kept under a bounded key of the panel's id, so
+// that looking a panel up costs the same however long its id is.
+std::string cache_key(std::string_view panel_id) { return std::string(element_key(panel_id)); }
+
 // Remembers that the panel's image at url did not load, and why; the
-// status line is to say so once.
-void record_failure(Panel_Texture_Cache& cache, const std::string& id, std::string_view url, std::string why) {
+// status line is to say so once. file: the local file that was read, as
+// it was before the read, if any, so that a change to it is noticed.
+void record_failure(Panel_Texture_Cache& cache, const std::string& id, std::string_view panel_id,
+                    std::string_view url, std::string why, const Failed_Image_File* file = nullptr) {
     why = std::string(trim_space(why));  // curl's own message ends its line
     cache.loading.erase(id);
     cache.failed_urls[id] = std::string(url);
-    cache.unreported.push_back("Panel " + id + " image failed to load: " + why);
+    if (file != nullptr) {
+        cache.failed_files[id] = *file;
+    } else {
+        cache.failed_files.erase(id);
+    }
+    cache.unreported.push_back("Panel " + std::string(panel_id) + " image failed to load: " + why);
     cache.problems[id] = std::move(why);
+}
+
+// Whether the panel's image, which did not load with url, is to be read
+// again: its local file appeared or changed (size, time or the file itself)
+// since. One stat at most once a second per panel; an image that came from
+// no local file (a failed download) is not tried again.
+bool failed_file_changed(Panel_Texture_Cache& cache, const std::string& id, std::string_view panel_id,
+                         std::string_view url) {
+    const auto failed = cache.failed_files.find(id);
+    if (failed == cache.failed_files.end()) return false;
+    const double now = gui_now();
+    if (now - failed->second.checked_at < FAILED_FILE_CHECK_SECONDS) return false;
+    failed->second.checked_at = now;
+    // Looked up again: a relative image may be found at its other place now.
+    const Image_Path where = find_image_path(url, panel_id);
+    if (where.state != Image_Path_State::Ready) return false;
+    return !same_file(look_at_file(where.path, now), failed->second);
 }
 
 // Loads the panel's image for drawing into box: a local file through the
 // image check, a web image once its download finished (until then the
-// panel counts as loading). Records a failure.
-bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_view url, Texture_Box box) {
-    if (auto failed = cache.failed_urls.find(id); failed != cache.failed_urls.end() && failed->second == url) {
-        return false;
-    }
-    const Image_Path where = find_image_path(url, id);
+// panel counts as loading). Records a failure. id: the panel's cache key.
+bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_view panel_id, std::string_view url,
+               Texture_Box box) {
+    const auto failed = cache.failed_urls.find(id);
+    const bool retry = failed != cache.failed_urls.end() && failed->second == url;
+    if (retry && !failed_file_changed(cache, id, panel_id, url)) return false;
+    const Image_Path where = find_image_path(url, panel_id);
     if (where.state == Image_Path_State::Fetching) {
         cache.loading.insert(id);
         return false;
     }
     if (where.state == Image_Path_State::Failed) {
-        record_failure(cache, id, url,
+        record_failure(cache, id, panel_id, url,
                        where.error.empty() ? "no image file at \"" + std::string(url) + "\""
                                            : "download of " + std::string(url) + " failed: " + where.error);
         return false;
     }
+    // Looked at before it is read: a file still being written when it was
+    // read has changed by the next look.
+    const Failed_Image_File file = look_at_file(where.path, gui_now());
     const Read_Panel_Image read = read_panel_image_file(where.path, resource_limits().max_image_bytes);
     if (!read.problem.empty()) {
-        record_failure(cache, id, url, where.path + ": " + read.problem);
+        record_failure(cache, id, panel_id, url, where.path + ": " + read.problem, &file);
         return false;
     }
     const Loaded_Texture loaded = load_texture_within(desktop_platform(), read.image, box);
     if (loaded.texture.id == 0) {
-        record_failure(cache, id, url, where.path + ": the image does not decode");
+        record_failure(cache, id, panel_id, url, where.path + ": the image does not decode", &file);
         return false;
     }
+    if (retry) ++cache.reloads;
     cache.loading.erase(id);
     cache.failed_urls.erase(id);
+    cache.failed_files.erase(id);
     cache.problems.erase(id);
     auto [entry, inserted] = cache.textures.try_emplace(id, loaded.texture);
     if (!inserted) {
@@ -123,9 +179,9 @@ Panel_Texture_Cache new_panel_texture_cache() {
 void begin_panel_texture_frame(Panel_Texture_Cache& cache) { cache.frame++; }
 
 Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url) {
-    const std::string id(panel_id);
+    const std::string id = cache_key(panel_id);
     if (auto found = cache.textures.find(id); found != cache.textures.end()) return {found->second, true};
-    if (!load_into(cache, id, url, Texture_Box{})) return {};
+    if (!load_into(cache, id, panel_id, url, Texture_Box{})) return {};
     const auto loaded = cache.textures.find(id);
     if (loaded == cache.textures.end()) return {};
     return {loaded->second, true};
@@ -133,7 +189,7 @@ Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_
 
 const Texture2D* panel_texture_for_box(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url,
                                        Texture_Box box) {
-    const std::string id(panel_id);
+    const std::string id = cache_key(panel_id);
     auto found = cache.textures.find(id);
     if (found != cache.textures.end()) {
         Panel_Texture_Use& use = cache.uses[id];
@@ -145,9 +201,11 @@ const Texture2D* panel_texture_for_box(Panel_Texture_Cache& cache, std::string_v
             const Texture_Size needed = panel_texture_size(use.image_width, use.image_height,
                                                            {box.width / PANEL_TEXTURE_MARGIN,
                                                             box.height / PANEL_TEXTURE_MARGIN});
-            if (needed.width > texture.width || needed.height > texture.height) load_into(cache, id, url, box);
+            if (needed.width > texture.width || needed.height > texture.height) {
+                load_into(cache, id, panel_id, url, box);
+            }
         }
-    } else if (!load_into(cache, id, url, box)) {
+    } else if (!load_into(cache, id, panel_id, url, box)) {
         return nullptr;
     }
     found = cache.textures.find(id);
@@ -162,11 +220,11 @@ std::size_t panel_texture_bytes(const Panel_Texture_Cache& cache) {
 }
 
 bool panel_image_loading(const Panel_Texture_Cache& cache, std::string_view panel_id) {
-    return cache.loading.contains(std::string(panel_id));
+    return cache.loading.contains(cache_key(panel_id));
 }
 
 std::string_view panel_image_problem(const Panel_Texture_Cache& cache, std::string_view panel_id) {
-    const auto found = cache.problems.find(std::string(panel_id));
+    const auto found = cache.problems.find(cache_key(panel_id));
     return found != cache.problems.end() ? std::string_view(found->second) : std::string_view();
 }
 
@@ -175,8 +233,9 @@ std::vector<std::string> take_panel_image_reports(Panel_Texture_Cache& cache) {
 }
 
 void evict_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id) {
-    const std::string id(panel_id);
+    const std::string id = cache_key(panel_id);
     cache.failed_urls.erase(id);
+    cache.failed_files.erase(id);
     cache.problems.erase(id);
     cache.loading.erase(id);
     cache.uses.erase(id);
@@ -190,6 +249,7 @@ void clear_panel_textures(Panel_Texture_Cache& cache) {
     unload_all(cache);
     cache.textures.clear();
     cache.failed_urls.clear();
+    cache.failed_files.clear();
     cache.problems.clear();
     cache.loading.clear();
     cache.uses.clear();

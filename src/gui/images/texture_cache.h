@@ -1,7 +1,9 @@
 #pragma once
 // The panel texture cache of GUI_App_State: each panel's image is loaded into
-// a texture and kept under the panel id. A view asks for the texture with the
-// largest box it draws the image into: the texture is made at most that size
+// a texture and kept under a bounded key of the panel id (element_key: the
+// id itself unless it is long), so a lookup costs the same for any id. A
+// view asks for the texture with the largest box it draws the image into:
+// the texture is made at most that size
 // (with a margin, never larger than the image), and made anew, larger, only
 // when a larger box asks for it. The textures' memory is bounded: past the
 // limit the textures drawn least recently go first, never one drawn in the
@@ -43,8 +45,11 @@ void begin_panel_texture_frame(Panel_Texture_Cache& cache);
 // header) and decoded by the kind its bytes are. A web image is downloaded
 // in the background: until it is there, the panel counts as loading and no
 // texture comes back. A panel whose image did not load with this url is
-// not tried again until its url changes or it is evicted; the failure is
-// kept as the panel's problem and as a message for the status line.
+// not tried again until its url changes, it is evicted, or the local file it
+// read appears or changes (its size, time or the file itself; looked at with
+// one stat at most once a second by the window clock); the failure is kept
+// as the panel's problem and as a message for the status line. An image read
+// again after such a change and loaded is counted in the cache's reloads.
 Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url);
 
 // The panel's texture for drawing fitted into box in this frame (nullptr

@@ -26,7 +26,8 @@ Frame_Pace_Facts gui_frame_pace_facts(const GUI_App_State& app, const Frame_Valu
         .editor_open = app.editor.active,
         .window_w = fv.screen_w,
         .window_h = fv.screen_h,
-        .images_arrived = app.images_arrived,
+        // A failed local image read again once its file changed is news too.
+        .images_arrived = app.images_arrived + app.panel_textures.reloads,
         .background_progress = app.export_job.run ? static_cast<std::int64_t>(app.export_job.pages_done) : -1,
     };
     facts.animating = !animations_at_rest(app, fv.bp);

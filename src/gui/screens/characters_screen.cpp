@@ -10,6 +10,7 @@
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
+#include "gui/view_helpers/element_ids.h"
 #include "gui/view_helpers/labels.h"
 #include "gui/view_helpers/text_cuts.h"
 
@@ -34,9 +35,6 @@ Character_Counts count_characters(const std::vector<Character>& characters) {
     }
     return counts;
 }
-
-// A per-character id: the format's "%s" takes the character's id.
-std::string_view character_id(const char* format, const Character& c) { return frame_format(format, c.id.c_str()); }
 
 void declare_empty_texts(const Comic_State& state) {
     const Characters_Look& L = screens_look().characters;
@@ -81,17 +79,17 @@ void declare_bulk_actions() {
     declare_button_primary("btn_char_gen_all", "Generate All Refs");
 }
 
-void declare_edit_button(const Character& c, bool editing) {
+void declare_edit_button(std::string_view key, bool editing) {
     if (editing) {
-        declare_button_small(character_id("btn_char_save_%s", c), "Save");
+        declare_button_small(object_element_id("btn_char_save_%s", key), "Save");
     } else {
-        declare_button_small(character_id("btn_char_edit_%s", c), "Edit");
+        declare_button_small(object_element_id("btn_char_edit_%s", key), "Edit");
     }
 }
 
-void declare_card_head(const Character& c, bool editing) {
+void declare_card_head(const Character& c, std::string_view key, bool editing) {
     const Characters_Look& L = screens_look().characters;
-    clay::Element head({.id = clay::make_id(character_id("char_head_%s", c)),
+    clay::Element head({.id = clay::make_id(object_element_id("char_head_%s", key)),
                         .layout = {.sizing = {clay::grow(), clay::fit()},
                                    .child_gap = CLAY_SPACE_8,
                                    .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
@@ -101,15 +99,15 @@ void declare_card_head(const Character& c, bool editing) {
         clay_text(frame_format("%.*s  [%.*s]", static_cast<int>(name.size()), name.data(),
                                static_cast<int>(role.size()), role.data()),
                   L.name_text);
-        declare_edit_button(c, editing);
+        declare_edit_button(key, editing);
         return;
     }
     clay_text(shown_text(c.name), L.name_text);
-    declare_nav_chip(character_id("char_role_%s", c), role, false);
+    declare_nav_chip(object_element_id("char_role_%s", key), role, false);
     // The button sits right after the chip; the holder fills the rest of the row.
-    clay::Element holder({.id = clay::make_id(character_id("char_head_spacer_%s", c)),
+    clay::Element holder({.id = clay::make_id(object_element_id("char_head_spacer_%s", key)),
                           .layout = {.sizing = {clay::grow(), clay::grow()}}});
-    declare_edit_button(c, editing);
+    declare_edit_button(key, editing);
 }
 
 void declare_description(const GUI_App_State& app, const Character& c, bool editing) {
@@ -133,7 +131,9 @@ void declare_character_card(const GUI_App_State& app, const Character& c) {
     const Characters_Look& L = screens_look().characters;
     // An empty editing id means no card is being edited, whatever the ids.
     const bool editing = !app.editing_char_id.empty() && app.editing_char_id == c.id;
-    clay::Element card(clay::make_id(character_id("char_card_%s", c)));
+    // The card's element ids carry a bounded key of the character's id.
+    const std::string_view key = element_key(c.id);
+    clay::Element card(clay::make_id(object_element_id("char_card_%s", key)));
     clay::Color bg = L.card_bg;
     clay::Color border = L.card_border;
     if (L.card_state_colors) {
@@ -149,12 +149,12 @@ void declare_character_card(const GUI_App_State& app, const Character& c) {
                     .background_color = bg,
                     .corner_radius = clay::Corner_Radius::all(L.card_radius),
                     .border = {.color = border, .width = clay::Border_Width::outside(1)}});
-    declare_card_head(c, editing);
+    declare_card_head(c, key, editing);
     declare_description(app, c, editing);
-    clay::Element actions({.id = clay::make_id(character_id("char_actions_%s", c)),
+    clay::Element actions({.id = clay::make_id(object_element_id("char_actions_%s", key)),
                            .layout = {.sizing = {clay::grow(), clay::fit()}, .child_gap = CLAY_SPACE_8}});
-    declare_button_small(character_id("btn_char_ref_%s", c), "Generate Ref");
-    declare_button_small(character_id("btn_char_sheet_%s", c), "Generate Sheet");
+    declare_button_small(object_element_id("btn_char_ref_%s", key), "Generate Ref");
+    declare_button_small(object_element_id("btn_char_sheet_%s", key), "Generate Sheet");
 }
 
 // The cards in a list that scrolls when they do not fit.

@@ -17,6 +17,7 @@
 #include "gui/screens/screen_parts.h"
 #include "gui/screens/screen_views.h"
 #include "gui/theme/theme.h"
+#include "gui/view_helpers/element_ids.h"
 #include "gui/view_helpers/labels.h"
 #include "gui/view_helpers/layout_validation.h"
 #include "gui/view_helpers/text_cuts.h"
@@ -185,7 +186,7 @@ void declare_selected_cell(const Comic_State& state, const Page_Layout_Panel& ce
     clay::Element chars({.id = clay::make_id("LayoutPanelChars"),
                          .layout = {.sizing = {clay::grow(), clay::fit()}, .child_gap = CLAY_SPACE_4}});
     for (const std::string& id : panel->characters_present) {
-        declare_nav_chip(frame_format("layout_char_%s", id.c_str()), shown_text(id), false);
+        declare_nav_chip(object_element_id("layout_char_%s", element_key(id)), shown_text(id), false);
     }
 }
 

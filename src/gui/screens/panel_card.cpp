@@ -11,6 +11,7 @@
 #include "gui/screens/panels_screen.h"
 #include "gui/screens/screen_parts.h"
 #include "gui/theme/theme.h"
+#include "gui/view_helpers/element_ids.h"
 #include "gui/view_helpers/labels.h"
 #include "gui/view_helpers/text_cuts.h"
 #include "shared/profile.h"
@@ -21,12 +22,7 @@ namespace {
 
 using namespace gui;
 
-// A per-panel id: the format's "%s" takes the panel's id.
-std::string_view panel_element_id(const char* format, const Panel& panel) {
-    return frame_format(format, panel.panel_id.c_str());
-}
-
-void declare_position(const Panel& panel, std::int64_t page_num, std::int64_t panel_idx, std::int64_t total) {
+void declare_position(std::string_view key, std::int64_t page_num, std::int64_t panel_idx, std::int64_t total) {
     const auto position = static_cast<long long>(panel_idx + 1);
     const auto count = static_cast<long long>(total);
     const auto page = static_cast<long long>(page_num);
@@ -34,7 +30,7 @@ void declare_position(const Panel& panel, std::int64_t page_num, std::int64_t pa
         clay_body_text(frame_format("Panel %lld/%lld  \xE2\x80\xA2  Page %lld", position, count, page), CLAY_ACCENT, 15);
         return;
     }
-    clay::Element top({.id = clay::make_id(panel_element_id("panel_card_top_%s", panel)),
+    clay::Element top({.id = clay::make_id(object_element_id("panel_card_top_%s", key)),
                        .layout = {.sizing = {clay::grow(), clay::fit()},
                                   .child_gap = CLAY_SPACE_8,
                                   .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}}});
@@ -42,12 +38,12 @@ void declare_position(const Panel& panel, std::int64_t page_num, std::int64_t pa
     clay_muted_text(frame_format("Page %lld", page));
 }
 
-void declare_badges(const Panel& panel, Panel_Status status) {
-    clay::Element badges({.id = clay::make_id(panel_element_id(screens_look().panels.badges_format, panel)),
+void declare_badges(const Panel& panel, std::string_view key, Panel_Status status) {
+    clay::Element badges({.id = clay::make_id(object_element_id(screens_look().panels.badges_format, key)),
                           .layout = clay_row_layout()});
-    declare_status_badge(panel_element_id("panel_status_%s", panel), panel_status_word(status),
+    declare_status_badge(object_element_id("panel_status_%s", key), panel_status_word(status),
                          status == Panel_Status::Ready);
-    declare_status_badge(panel_element_id("panel_shot_%s", panel), shot_type_label(panel.shot_type), true);
+    declare_status_badge(object_element_id("panel_shot_%s", key), shot_type_label(panel.shot_type), true);
 }
 
 void declare_description(const GUI_App_State& app, const Panel& panel, bool editing) {
@@ -67,22 +63,22 @@ void declare_description(const GUI_App_State& app, const Panel& panel, bool edit
               screens_look().panels.description);
 }
 
-void declare_characters_present(const Panel& panel) {
+void declare_characters_present(const Panel& panel, std::string_view key) {
     if (panel.characters_present.empty()) return;
     const Panels_Look& L = screens_look().panels;
-    clay::Element chars({.id = clay::make_id(panel_element_id("panel_card_chars_%s", panel)),
+    clay::Element chars({.id = clay::make_id(object_element_id("panel_card_chars_%s", key)),
                          .layout = {.sizing = {clay::grow(), clay::fit()}, .child_gap = CLAY_SPACE_4}});
     for (const std::string& id : panel.characters_present) {
         if (L.character_chips) {
-            declare_nav_chip(frame_format("char_tag_%s", id.c_str()), shown_text(id), false);
+            declare_nav_chip(object_element_id("char_tag_%s", element_key(id)), shown_text(id), false);
         } else {
             clay_text(shown_text(id), L.character_text);
         }
     }
 }
 
-void declare_actions(const Panel& panel, bool has_image, bool editing) {
-    clay::Element actions({.id = clay::make_id(panel_element_id("panel_card_actions_%s", panel)),
+void declare_actions(std::string_view key, bool has_image, bool editing) {
+    clay::Element actions({.id = clay::make_id(object_element_id("panel_card_actions_%s", key)),
                            .layout = clay_row_layout()});
     if (has_image) {
         declare_button_small("btn_panel_regenerate", "Regen");
@@ -100,7 +96,7 @@ void declare_actions(const Panel& panel, bool has_image, bool editing) {
 // The card's image is fitted into a box of this height and the card's width.
 constexpr float CARD_IMAGE_HEIGHT = 160;
 
-void declare_image(GUI_App_State& app, const Panel& panel, const Panel_Image& image) {
+void declare_image(GUI_App_State& app, const Panel& panel, std::string_view key, const Panel_Image& image) {
     // Loaded on first sight, no larger than the box needs.
     const Texture2D* texture =
         panel_texture_for_box(app.panel_textures, panel.panel_id, image.url, {FLT_MAX, CARD_IMAGE_HEIGHT});
@@ -116,7 +112,7 @@ void declare_image(GUI_App_State& app, const Panel& panel, const Panel_Image& im
     }
     // The element refers to the texture inside the cache, which keeps it
     // loaded at the same place until the frame is drawn.
-    clay::Element img({.id = clay::make_id(panel_element_id("panel_card_img_%s", panel)),
+    clay::Element img({.id = clay::make_id(object_element_id("panel_card_img_%s", key)),
                        .layout = {.sizing = {clay::grow(), clay::fixed(CARD_IMAGE_HEIGHT)}},
                        .corner_radius = clay::Corner_Radius::all(screens_look().panels.image_radius),
                        .image = {.image_data = texture}});
@@ -147,13 +143,15 @@ void declare_panel_card(GUI_App_State& app, const Panel& panel, std::int64_t pag
     // An empty editing id means no description is being edited.
     const bool editing = !app.editing_panel_id.empty() && app.editing_panel_id == panel.panel_id;
 
-    clay::Element card(clay_card_style(clay::make_id(panel_element_id("panel_card_%s", panel))));
-    declare_position(panel, page_num, panel_idx, total);
-    declare_badges(panel, panel_status(state, panel.panel_id));
+    // The card's element ids carry a bounded key of the panel's id.
+    const std::string_view key = element_key(panel.panel_id);
+    clay::Element card(clay_card_style(clay::make_id(object_element_id("panel_card_%s", key))));
+    declare_position(key, page_num, panel_idx, total);
+    declare_badges(panel, key, panel_status(state, panel.panel_id));
     declare_description(app, panel, editing);
-    declare_characters_present(panel);
-    declare_actions(panel, has_image, editing);
-    if (has_image) declare_image(app, panel, image->second);
+    declare_characters_present(panel, key);
+    declare_actions(key, has_image, editing);
+    if (has_image) declare_image(app, panel, key, image->second);
 }
 
 }  // namespace inkloom

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <filesystem>
 
 #include "adapters/storage.h"
@@ -395,6 +396,68 @@ TEST_F(Texture_Cache_Test, ATextureIsMadeForItsBoxAndAnewOnlyWhenALargerBoxNeeds
     EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {4000, 4000})->width, 1024);
     EXPECT_EQ(panel_texture_for_box(cache, "p1", "p.png", {5000, 5000})->width, 1024);
     EXPECT_EQ(platform.state().loads.size(), 3u);
+}
+
+// A local image that did not load is looked at again at most once a second
+// (by the injected window clock) and read again only once its file appeared
+// or changed; the fixed file then loads. A file changed to another bad one
+// is said again; an unchanged one is neither read nor said again.
+TEST_F(Texture_Cache_Test, AFailedLocalImageIsReadAgainOnceItsFileChangesLookedAtAtMostOnceASecond) {
+    const std::string good = test::png_header(8, 8);
+    struct Case {
+        const char* name;
+        std::string before;  // "" : no file at all
+        std::string after;   // written in place of it
+    };
+    const Case cases[] = {
+        {"missing", "", good},
+        {"cut", good.substr(0, 12), good},
+        {"does not decode", good + "BROKEN", good},
+        {"same size, newer", good + "BROKEN", good + "FIXED!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("img_") + std::to_string(&c - cases) + ".png";
+        const std::string url = "file://" + file;
+        if (!c.before.empty()) write_file(file, c.before);
+        platform.state().now = 100.0;
+        EXPECT_EQ(panel_texture_for_box(cache, "p1", url, {}), nullptr);
+        ASSERT_EQ(take_panel_image_reports(cache).size(), 1u);
+        const std::size_t loads = platform.state().loads.size();
+        // Unchanged: looked at, not read, not said again.
+        for (const double now : {100.5, 101.0, 102.5}) {
+            platform.state().now = now;
+            EXPECT_EQ(panel_texture_for_box(cache, "p1", url, {}), nullptr);
+        }
+        EXPECT_EQ(platform.state().loads.size(), loads);
+        EXPECT_TRUE(take_panel_image_reports(cache).empty());
+
+        write_file(file, c.after);
+        // A copy that keeps the size still gets a newer time.
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+        platform.state().now = 103.0;  // looked at 0.5 s ago: not yet
+        EXPECT_EQ(panel_texture_for_box(cache, "p1", url, {}), nullptr);
+        platform.state().now = 103.5;
+        const std::uint64_t reloads = cache.reloads;
+        const Texture2D* shown = panel_texture_for_box(cache, "p1", url, {});
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(cache.reloads, reloads + 1);
+        EXPECT_TRUE(panel_image_problem(cache, "p1").empty());
+        EXPECT_TRUE(take_panel_image_reports(cache).empty());
+        evict_panel_texture(cache, "p1");
+    }
+
+    // Changed to another bad file: read again and said again, once.
+    write_file("bad.png", good + "BROKEN");
+    platform.state().now = 200.0;
+    EXPECT_FALSE(load_panel_texture(cache, "p2", "bad.png").ok);
+    write_file("bad.png", good + "BROKEN, still");
+    platform.state().now = 201.0;
+    EXPECT_FALSE(load_panel_texture(cache, "p2", "bad.png").ok);
+    EXPECT_EQ(take_panel_image_reports(cache).size(), 2u);
+    platform.state().now = 205.0;
+    EXPECT_FALSE(load_panel_texture(cache, "p2", "bad.png").ok);
+    EXPECT_TRUE(take_panel_image_reports(cache).empty());
 }
 
 TEST_F(Texture_Cache_Test, PastItsLimitTheCacheLetsGoOfTheTexturesDrawnLeastRecently) {
