@@ -88,17 +88,17 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
                        File_Stamp* written) {
     if (path.empty()) return storage_error("save path is empty", false);
     if (holds_nul_byte(path)) return storage_error("save path holds a NUL byte", false);
+    // JSON has no form for NaN or an infinity: such a state is refused,
+    // naming the field, before anything is made, and the previous file stays.
+    const std::string non_finite = first_non_finite_member(state);
+    if (!non_finite.empty()) {
+        return storage_error("failed to marshal project: " + non_finite + ": number is not finite", false);
+    }
     App_Error err = ensure_project_layout(path);
     if (!is_ok(err)) return err;
     Result<std::string> assets = derive_asset_cache_dir(path);
     if (!assets.is_ok()) return assets.error;
 
-    // JSON has no form for NaN or an infinity: such a state is refused,
-    // naming the field, and the previous file stays.
-    const std::string non_finite = first_non_finite_member(state);
-    if (!non_finite.empty()) {
-        return storage_error("failed to marshal project: " + non_finite + ": number is not finite", false);
-    }
     std::string text;
     try {
         Comic_State copy;

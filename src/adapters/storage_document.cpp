@@ -540,41 +540,75 @@ bool is_bare_state(const json& top) {
 // ---------------------------------------------------------------- checking
 
 // The member path of the first value that is not finite, as the reader's
-// messages give paths; empty when every value is finite.
-struct Finite_Check {
+// messages give paths; empty when every value is finite. The walk keeps
+// only pointers to the steps it is in, and spells the path out once, for
+// the value found: a save walks every value of the project.
+class Finite_Check {
+public:
     std::string path;  // set once the first such value is found
 
-    void check(const std::string& at, float v) {
-        if (path.empty() && !std::isfinite(v)) path = at;
+    void check(float v) {
+        if (path.empty() && !std::isfinite(v)) spell_path();
     }
     template <typename T>
         requires(std::is_enum_v<T> || std::same_as<T, std::string> || std::same_as<T, std::int64_t> ||
                  std::same_as<T, bool> || std::same_as<T, Emotion_Member<const Dialogue>>)
-    void check(const std::string&, const T&) {}
+    void check(const T&) {}
     template <typename T>
-    void check(const std::string& at, const std::vector<T>& list) {
-        for (std::size_t i = 0; i < list.size() && path.empty(); ++i) check(at + "[" + std::to_string(i) + "]", list[i]);
+    void check(const std::vector<T>& list) {
+        for (std::size_t i = 0; i < list.size() && path.empty(); ++i) {
+            steps_.push_back({nullptr, i, nullptr});
+            check(list[i]);
+            steps_.pop_back();
+        }
     }
     template <typename T>
-    void check(const std::string& at, const std::map<std::string, T>& map) {
+    void check(const std::map<std::string, T>& map) {
         for (const auto& [k, item] : map) {
             if (!path.empty()) return;
-            check(at + "[" + json(k).dump(-1, ' ', false, json::error_handler_t::replace) + "]", item);
+            steps_.push_back({nullptr, 0, &k});
+            check(item);
+            steps_.pop_back();
         }
     }
     template <Record R>
-    void check(const std::string& at, const R& v) {
+    void check(const R& v) {
         fields(v, [&](const char* name, const auto& value) {
-            if (path.empty()) check(at.empty() ? std::string(name) : at + "." + name, value);
+            if (!path.empty()) return;
+            steps_.push_back({name, 0, nullptr});
+            check(value);
+            steps_.pop_back();
         });
     }
+
+private:
+    struct Step {
+        const char* name;        // a member, or
+        std::size_t index;       // a list element (name and key null), or
+        const std::string* key;  // a map entry
+    };
+
+    void spell_path() {
+        for (const Step& step : steps_) {
+            if (step.name != nullptr) {
+                if (!path.empty()) path += '.';
+                path += step.name;
+            } else if (step.key != nullptr) {
+                path += "[" + json(*step.key).dump(-1, ' ', false, json::error_handler_t::replace) + "]";
+            } else {
+                path += "[" + std::to_string(step.index) + "]";
+            }
+        }
+    }
+
+    std::vector<Step> steps_;
 };
 
 }  // namespace
 
 std::string first_non_finite_member(const Comic_State& state) {
     Finite_Check finite;
-    finite.check("", state);
+    finite.check(state);
     return finite.path;
 }
 

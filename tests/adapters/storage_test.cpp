@@ -294,6 +294,8 @@ TEST(ProjectDocument, NothingThatIsNotFiniteIsWritten) {
         EXPECT_EQ(err, new_error(App_Error_Code::Storage,
                                  "failed to marshal project: " + c.field + ": number is not finite", false));
         EXPECT_EQ(load_project(path).value.story_idea, "kept");
+        EXPECT_FALSE(is_ok(save_project(dir.file("new/p.json"), s)));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("new")));  // nothing made for a refused save
         const std::string text = write_project_document(1, "assets", s);
         EXPECT_TRUE(nlohmann::json::accept(text));
         EXPECT_EQ(text.find("NaN"), std::string::npos);
