@@ -17,6 +17,7 @@
 #include "adapters/comic_info.h"
 #include "adapters/export_command.h"
 #include "adapters/export_page.h"
+#include "adapters/image_command_folder.h"
 #include "core/layout.h"
 #include "shared/files.h"
 #include "shared/paths.h"
@@ -149,6 +150,12 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         }
     }
 
+    // ImageMagick's temporary files and policy, inside the folder that
+    // every way out removes.
+    const std::string image_folder = render_dir + "/magick";
+    const App_Error prepared = prepare_image_command_folder(image_folder);
+    if (!is_ok(prepared)) return prepared;
+
     const unsigned cores = usable_cores();
     const unsigned workers = static_cast<unsigned>(
         std::min<std::size_t>({layouts.size(), static_cast<std::size_t>(cores), MAX_PAGES_AT_ONCE}));
@@ -166,6 +173,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         job.page_size = opts.page_size;
         job.image_command = image_command;
         job.thread_limit = threads_per_page;
+        job.image_folder = image_folder;
         if (opts.format == Export_Format::CBZ) {
             job.page_path = root + "/" + numbered_name("page_", page_idx + 1, ".jpg");
             job.encoding = Page_Encoding{true, opts.quality};

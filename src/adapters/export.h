@@ -41,7 +41,8 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 
 // The whole export. Checks the arguments, makes the output's folder, renders
 // every page in a temporary folder ("comic-pdf-*" for PDF, "comic-export-*"
-// otherwise, removed again on every way out) and writes the output: first
+// otherwise, removed again on every way out, ImageMagick's own temporary
+// files included: image_command_folder.h) and writes the output: first
 // to a temporary name beside it, flushed and renamed into place only on
 // success, so a failed export leaves any previous file at output_path as it
 // was. The pages are rendered in parallel (at most one per core and no more
@@ -54,6 +55,8 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 // announces at most the pixel limit; otherwise the export fails with
 // "failed to read panel image %s (%s): %s" (panel id, path or url, why)
 // before the page is composed, and nothing of the file reaches the output.
+// A page whose drawing fails names the page, and the panel and its source
+// where one image caused it (render_page).
 // An output path holding a NUL byte is refused. opts.on_page (when set)
 // hears of each rendered page, from the thread that rendered it.
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
@@ -61,8 +64,9 @@ App_Error export_comic(const std::string& output_path, const std::vector<Page_La
 
 // Renders one page (page_idx 0-based) into "<temp_dir>/page_%03d.png"
 // (page_idx + 1), an opaque 8-bit RGB PNG, and returns that path; remote
-// panel images are downloaded into temp_dir. image_command is "magick" or
-// "convert" (see resolve_image_command).
+// panel images are downloaded into temp_dir and ImageMagick's own files go
+// to temp_dir/magick. image_command is "magick" or "convert" (see
+// resolve_image_command).
 Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
                                          const std::string& temp_dir, std::int64_t page_idx,
                                          Page_Size_Name page_size, const std::string& image_command);

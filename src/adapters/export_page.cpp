@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "adapters/export.h"
 #include "adapters/export_command.h"
+#include "adapters/image_command_folder.h"
 #include "adapters/image_download.h"
 #include "adapters/local_images.h"
 #include "shared/file_names.h"
@@ -37,12 +39,48 @@ std::string image_problem(const std::string& path) {
     return problem;
 }
 
+// " (source)" for a message; nothing for a source cut by a NUL byte, which
+// would cut the message too.
+std::string shown_source(const std::string& source) {
+    return source.find('\0') == std::string::npos ? " (" + source + ")" : "";
+}
+
 // "failed to read panel image %s (%s): %s": the panel id, where its image
 // came from (a path or a url) and why.
 App_Error panel_image_error(const std::string& panel_id, const std::string& source, const std::string& problem) {
-    // A source cut by a NUL byte is not shown: it would cut the message too.
-    const std::string shown = source.find('\0') == std::string::npos ? " (" + source + ")" : "";
-    return export_error("failed to read panel image " + panel_id + shown + ": " + problem);
+    return export_error("failed to read panel image " + panel_id + shown_source(source) + ": " + problem);
+}
+
+// A drawn panel as messages name it.
+struct Drawn_Panel {
+    std::string panel_id;
+    std::string source;  // the file read, or the url downloaded
+};
+
+// The entry whose image made the page's call fail: the one ImageMagick's
+// message names ("`./x.png'"), else the first whose source fails when read
+// and resized alone. None when no single image is to blame, or when the
+// program is ending.
+std::optional<std::size_t> failing_image(const std::string& message, const std::vector<Panel_Render_Entry>& entries,
+                                         const Page_Render_Job& job, const std::vector<Env_Setting>& env) {
+    std::optional<std::size_t> named;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string argument = image_file_argument(entries[i].path);
+        if (message.find("`" + argument + "'") == std::string::npos &&
+            message.find("'" + argument + "'") == std::string::npos) {
+            continue;
+        }
+        if (named && entries[*named].path != entries[i].path) return std::nullopt;  // more than one image
+        if (!named) named = i;
+    }
+    if (named) return named;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const App_Error probe = run_command(probe_words(job.image_command, entries[i], job.thread_limit), env);
+        if (is_ok(probe)) continue;
+        if (!probe.recoverable) return std::nullopt;  // the program is ending
+        return i;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -82,6 +120,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
     const Page_Dimensions page = get_page_dimensions(job.page_size);
 
     std::vector<Panel_Render_Entry> entries;
+    std::vector<Drawn_Panel> drawn;  // beside entries
     for (const Page_Layout_Panel& panel : layout.panels) {
         const auto image = panel_images.find(panel.panel_id);
         if (image == panel_images.end() || image->second.url.empty()) continue;
@@ -107,14 +146,25 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
         const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
         if (cell.pw <= 0 || cell.ph <= 0) continue;
         entries.push_back({source, cell.px, cell.py, cell.pw, cell.ph, panel_source_handling(source)});
+        drawn.push_back({panel.panel_id, local ? source : url});
     }
 
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,
                                                          job.page_path, job.encoding, job.thread_limit);
-    const App_Error run = run_command(words, image_command_environment(std::getenv("GLIBC_TUNABLES")));
+    std::vector<Env_Setting> env = image_command_environment(std::getenv("GLIBC_TUNABLES"));
+    if (!job.image_folder.empty()) {
+        for (Env_Setting& setting : image_command_folder_environment(job.image_folder)) env.push_back(std::move(setting));
+    }
+    const App_Error run = run_command(words, env);
     if (is_ok(run)) return ok();
     if (entries.empty()) return export_error("failed to create blank page: " + run.message);
-    return export_error("failed to render page " + std::to_string(job.page_idx + 1) + ": " + run.message);
+    std::string what = "failed to render page " + std::to_string(job.page_idx + 1);
+    if (run.recoverable) {
+        if (const std::optional<std::size_t> culprit = failing_image(run.message, entries, job, env)) {
+            what += ", panel " + drawn[*culprit].panel_id + shown_source(drawn[*culprit].source);
+        }
+    }
+    return export_error(what + ": " + run.message);
 }
 
 Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
@@ -125,6 +175,9 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
     job.page_idx = page_idx;
     job.page_size = page_size;
     job.image_command = image_command;
+    job.image_folder = temp_dir + "/magick";
+    const App_Error prepared = prepare_image_command_folder(job.image_folder);
+    if (!is_ok(prepared)) return {"", prepared};
     Panel_Downloads downloads(temp_dir);
     const App_Error rendered = render_page(layout, panel_images, job, downloads);
     if (!is_ok(rendered)) return {"", rendered};

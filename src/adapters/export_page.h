@@ -41,11 +41,19 @@ struct Page_Render_Job {
     Page_Size_Name page_size = Page_Size_Name::A4;
     std::string image_command;  // "magick" or "convert"
     int thread_limit = 0;       // ImageMagick threads per page; 0 leaves its default
+    // ImageMagick's own folder (image_command_folder.h), prepared; empty
+    // leaves its temporary files and policy as the system has them.
+    std::string image_folder;
 };
 
 // Draws the page in one ImageMagick call (or a plain white page when no
 // panel is drawn). Panels with no image or an empty url are left out, as
 // are cells 8 pixels or less wide or high (their image is still fetched).
+// A failed call is "failed to render page %d: %s"; when one panel's image
+// caused it, "failed to render page %d, panel %s (%s): %s" with the panel
+// id and its source (the file read, or the url downloaded). The image is
+// the one ImageMagick's message names, else the first that fails when read
+// and resized alone (tried only after the page failed).
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
                       const Page_Render_Job& job, Panel_Downloads& downloads);
 

@@ -160,4 +160,15 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
     return words;
 }
 
+std::vector<std::string> probe_words(std::string_view image_command, const Panel_Render_Entry& entry,
+                                     int thread_limit) {
+    std::vector<std::string> words{std::string(image_command)};
+    if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
+    words.insert(words.end(), {image_file_argument(entry.path), "-resize",
+                               std::to_string(entry.pw) + "x" + std::to_string(entry.ph) + "!"});
+    if (entry.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
+    words.emplace_back("null:");
+    return words;
+}
+
 }  // namespace inkloom

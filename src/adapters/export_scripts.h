@@ -96,4 +96,10 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
                                        const std::string& page_path, const Page_Encoding& encoding,
                                        int thread_limit = 0);
 
+// A call that reads the entry's source and resizes it as the page's call
+// does, and writes nothing: a page's failure is put down to the image
+// whose call fails alone.
+std::vector<std::string> probe_words(std::string_view image_command, const Panel_Render_Entry& entry,
+                                     int thread_limit = 0);
+
 }  // namespace inkloom

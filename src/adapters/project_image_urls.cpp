@@ -1,7 +1,11 @@
 #include "adapters/project_image_urls.h"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "adapters/local_images.h"
 #include "shared/paths.h"
@@ -47,25 +51,93 @@ std::string image_url_for_project_file(std::string_view url, std::string_view pr
     return std::string(url);
 }
 
-std::string image_url_from_project_file(std::string_view url, std::string_view project_path) {
-    if (!url.starts_with(FILE_URL_PREFIX)) return std::string(url);
+namespace {
+
+// A stored URL read from the project file at project_path: the URL usable
+// from the working folder, and the working-folder place to remember when
+// nothing is at either place (empty otherwise). Touches nothing.
+struct Read_Url {
+    std::string url;
+    std::string unfound_working_path;
+};
+
+Read_Url read_url(std::string_view url, std::string_view project_path) {
+    if (!url.starts_with(FILE_URL_PREFIX)) return {std::string(url), ""};
     const std::string_view path = url.substr(FILE_URL_PREFIX.size());
-    if (path.empty() || path.front() == '/') return std::string(url);
+    if (path.empty() || path.front() == '/') return {std::string(url), ""};
     const std::string dir = path_directory(project_path);
-    if (dir.empty()) return std::string(url);
+    if (dir.empty()) return {std::string(url), ""};
     const std::string cwd = working_folder();
-    if (absolute_clean(dir, cwd) == clean_path(cwd)) return std::string(url);
+    if (absolute_clean(dir, cwd) == clean_path(cwd)) return {std::string(url), ""};
     const Result<std::string> joined = join_paths(dir, path);
-    if (!joined.is_ok()) return std::string(url);
+    if (!joined.is_ok()) return {std::string(url), ""};
     const std::string working_path(path);
     // An image found only in the working folder (where such paths were once
     // read from) is taken from there; with neither, readers still look in
     // both places, and their messages name both.
+    std::string unfound;
     if (!something_at(joined.value)) {
-        if (something_at(working_path)) return std::string(url);
-        remember_working_folder_image(joined.value, working_path);
+        if (something_at(working_path)) return {std::string(url), ""};
+        unfound = working_path;
     }
-    return std::string(FILE_URL_PREFIX) + joined.value;
+    return {std::string(FILE_URL_PREFIX) + joined.value, std::move(unfound)};
+}
+
+// Whether two in-memory URLs name the same image: local paths compared
+// absolute and cleaned, anything else as text.
+bool same_image(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (!a.starts_with(FILE_URL_PREFIX) || !b.starts_with(FILE_URL_PREFIX)) return false;
+    const std::string cwd = working_folder();
+    return absolute_clean(a.substr(FILE_URL_PREFIX.size()), cwd) ==
+           absolute_clean(b.substr(FILE_URL_PREFIX.size()), cwd);
+}
+
+// The texts that loaded project files held, by the in-memory URL each was
+// read as. Loads add to it; saves (also autosave's) read it.
+struct Stored_Texts {
+    std::mutex mutex;
+    std::map<std::string, std::set<std::string>, std::less<>> by_url;
+};
+
+Stored_Texts& stored_texts() {
+    static Stored_Texts texts;
+    return texts;
+}
+
+}  // namespace
+
+std::string image_url_from_project_file(std::string_view url, std::string_view project_path) {
+    Read_Url read = read_url(url, project_path);
+    if (!read.unfound_working_path.empty()) {
+        const std::string_view path = std::string_view(read.url).substr(FILE_URL_PREFIX.size());
+        remember_working_folder_image(std::string(path), read.unfound_working_path);
+    }
+    return std::move(read.url);
+}
+
+std::string read_project_image_url(std::string_view stored, std::string_view project_path) {
+    std::string url = image_url_from_project_file(stored, project_path);
+    if (stored.starts_with(FILE_URL_PREFIX)) {
+        Stored_Texts& texts = stored_texts();
+        const std::lock_guard<std::mutex> lock(texts.mutex);
+        texts.by_url[url].emplace(stored);
+    }
+    return url;
+}
+
+std::string project_image_url_to_store(std::string_view url, std::string_view project_path) {
+    std::vector<std::string> candidates;
+    {
+        Stored_Texts& texts = stored_texts();
+        const std::lock_guard<std::mutex> lock(texts.mutex);
+        const auto found = texts.by_url.find(url);
+        if (found != texts.by_url.end()) candidates.assign(found->second.begin(), found->second.end());
+    }
+    for (const std::string& stored : candidates) {
+        if (same_image(read_url(stored, project_path).url, url)) return stored;
+    }
+    return image_url_for_project_file(url, project_path);
 }
 
 }  // namespace inkloom

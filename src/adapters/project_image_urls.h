@@ -27,4 +27,15 @@ std::string image_url_for_project_file(std::string_view url, std::string_view pr
 // (local_images.h). Anything else is kept.
 std::string image_url_from_project_file(std::string_view url, std::string_view project_path);
 
+// image_url_from_project_file, also remembering (for the whole process) that
+// the returned URL was read from the text stored.
+std::string read_project_image_url(std::string_view stored, std::string_view project_path);
+
+// The URL as a save to project_path stores it: a text that a loaded project
+// held for url (read_project_image_url) when reading that text from
+// project_path names the same image again; else image_url_for_project_file.
+// (Two texts read for the same image, such as "file://./assets/x.png" and
+// "file://assets/x.png", may each come back as the other.)
+std::string project_image_url_to_store(std::string_view url, std::string_view project_path);
+
 }  // namespace inkloom

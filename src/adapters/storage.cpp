@@ -9,7 +9,9 @@
 
 #include "adapters/project_image_urls.h"
 #include "core/bubble_ids.h"
+#include "core/layout.h"
 #include "shared/paths.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -39,25 +41,26 @@ std::string make_directories(const std::string& dir) {
     return "";
 }
 
-// The state as the file at path stores it: local panel images inside the
-// project's folder relative to it. A copy only when an image URL changes.
+// The state as the file at path stores it: an image URL read from a project
+// file as it was read, other local panel images inside the project's folder
+// relative to it. A copy only when an image URL changes.
 const Comic_State& state_for_file(const std::string& path, const Comic_State& state, Comic_State& copy) {
     bool changes = false;
     for (const auto& [id, image] : state.panel_images) {
-        if (image_url_for_project_file(image.url, path) != image.url) {
+        if (project_image_url_to_store(image.url, path) != image.url) {
             changes = true;
             break;
         }
     }
     if (!changes) return state;
     copy = state;
-    for (auto& [id, image] : copy.panel_images) image.url = image_url_for_project_file(image.url, path);
+    for (auto& [id, image] : copy.panel_images) image.url = project_image_url_to_store(image.url, path);
     return copy;
 }
 
 // The loaded state's local panel images, usable from the working folder.
 void resolve_image_urls(const std::string& path, Comic_State& state) {
-    for (auto& [id, image] : state.panel_images) image.url = image_url_from_project_file(image.url, path);
+    for (auto& [id, image] : state.panel_images) image.url = read_project_image_url(image.url, path);
 }
 
 }  // namespace
@@ -85,6 +88,12 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
                        File_Stamp* written) {
     if (path.empty()) return storage_error("save path is empty", false);
     if (holds_nul_byte(path)) return storage_error("save path holds a NUL byte", false);
+    // JSON has no form for NaN or an infinity: such a state is refused,
+    // naming the field, before anything is made, and the previous file stays.
+    const std::string non_finite = first_non_finite_member(state);
+    if (!non_finite.empty()) {
+        return storage_error("failed to marshal project: " + non_finite + ": number is not finite", false);
+    }
     App_Error err = ensure_project_layout(path);
     if (!is_ok(err)) return err;
     Result<std::string> assets = derive_asset_cache_dir(path);
@@ -119,10 +128,21 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return {Comic_State{}, storage_error("project file does not exist", false)};
     }
+    // A file far larger than any real project is refused before it is
+    // read: reading and decoding it would hold the program for seconds and
+    // take gigabytes.
     std::string text;
     File_Stamp stamp;
-    const std::string reason = read_whole_file(path, text, &stamp);
-    if (!reason.empty()) return {Comic_State{}, storage_error("failed to read project file: " + reason, true)};
+    const std::uint64_t bound = resource_limits().max_project_file_bytes;
+    const Bounded_Read read_file = read_file_within(path, bound, text, &stamp);
+    if (!read_file.problem.empty()) {
+        return {Comic_State{}, storage_error("failed to read project file: " + read_file.problem, true)};
+    }
+    if (read_file.too_large > 0) {
+        return {Comic_State{}, storage_error("project file too large: " + std::to_string(read_file.too_large) +
+                                                 " bytes, more than the " + size_text(bound) + " limit",
+                                             false)};
+    }
 
     Document_Read read = read_project_document(text);
     // A project saved with repeated bubble ids opens with unique ones, so
@@ -144,6 +164,12 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
                                      ? Result<Comic_State>{std::move(read.doc.state), ok()}
                                      : migrate_document_to_current_state(read.doc);
     if (!loaded.is_ok()) return loaded;
+    // A cell off its page would make the export draw (and ImageMagick
+    // hold) a picture many times the page's size.
+    const std::string layout_problem = page_layouts_problem(loaded.value.page_layouts);
+    if (!layout_problem.empty()) {
+        return {Comic_State{}, storage_error("invalid page layout: " + layout_problem, false)};
+    }
     resolve_image_urls(path, loaded.value);
     if (read_stamp != nullptr) *read_stamp = stamp;
     return loaded;

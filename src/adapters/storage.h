@@ -12,8 +12,9 @@ namespace inkloom {
 
 // Writes the project document for state to path. The document replaces any
 // previous file only once it is completely on disk; on failure the previous
-// file is left as it was. Local panel images inside the project's folder
-// are stored relative to it (project_image_urls.h). write_step is the writer
+// file is left as it was. A local panel image URL read from a project file
+// is stored as it was read; other local panel images inside the project's
+// folder are stored relative to it (project_image_urls.h). write_step is the writer
 // of the bytes (tests inject a failing one); written, when given, receives
 // the stamp of the new file.
 App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step = write_all,

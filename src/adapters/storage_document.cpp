@@ -82,11 +82,12 @@ public:
     }
     void integer(std::int64_t v) { out_ += std::to_string(v); }
     void boolean(bool v) { out_ += v ? "true" : "false"; }
+    // A value that is not finite has no JSON form: it is written as null,
+    // which reads back as 0. The store refuses such a state before writing
+    // (first_non_finite_member), so this only keeps every text standard JSON.
     void f32(float v) {
-        if (std::isnan(v)) {
-            out_ += "NaN";
-        } else if (std::isinf(v)) {
-            out_ += v < 0 ? "-Infinity" : "Infinity";
+        if (!std::isfinite(v)) {
+            out_ += "null";
         } else {
             // The largest float needs 39 digits before the point: 64 bytes suffice.
             char buf[64];
@@ -415,9 +416,16 @@ void get(const json& j, std::string& out) {
     out = j.get<std::string>();
 }
 void get(const json& j, std::int64_t& out) { out = read_integer(j); }
+// Only finite numbers are read (JSON has no other), so that no value that
+// no other reader accepts ever reaches the program or the next save: NaN,
+// Infinity and numbers too large for a 32-bit float (1e999, 1e39) are refused.
 void get(const json& j, float& out) {
     if (!j.is_number()) fail("expected a number");
-    out = static_cast<float>(j.get<double>());
+    const double value = j.get<double>();
+    if (!std::isfinite(value)) fail("expected a finite number");
+    const auto narrowed = static_cast<float>(value);
+    if (!std::isfinite(narrowed)) fail("number out of range");
+    out = narrowed;
 }
 void get(const json& j, bool& out) {
     if (!j.is_boolean()) fail("expected true or false");
@@ -529,7 +537,80 @@ bool is_bare_state(const json& top) {
     return has_state_key;
 }
 
+// ---------------------------------------------------------------- checking
+
+// The member path of the first value that is not finite, as the reader's
+// messages give paths; empty when every value is finite. The walk keeps
+// only pointers to the steps it is in, and spells the path out once, for
+// the value found: a save walks every value of the project.
+class Finite_Check {
+public:
+    std::string path;  // set once the first such value is found
+
+    void check(float v) {
+        if (path.empty() && !std::isfinite(v)) spell_path();
+    }
+    template <typename T>
+        requires(std::is_enum_v<T> || std::same_as<T, std::string> || std::same_as<T, std::int64_t> ||
+                 std::same_as<T, bool> || std::same_as<T, Emotion_Member<const Dialogue>>)
+    void check(const T&) {}
+    template <typename T>
+    void check(const std::vector<T>& list) {
+        for (std::size_t i = 0; i < list.size() && path.empty(); ++i) {
+            steps_.push_back({nullptr, i, nullptr});
+            check(list[i]);
+            steps_.pop_back();
+        }
+    }
+    template <typename T>
+    void check(const std::map<std::string, T>& map) {
+        for (const auto& [k, item] : map) {
+            if (!path.empty()) return;
+            steps_.push_back({nullptr, 0, &k});
+            check(item);
+            steps_.pop_back();
+        }
+    }
+    template <Record R>
+    void check(const R& v) {
+        fields(v, [&](const char* name, const auto& value) {
+            if (!path.empty()) return;
+            steps_.push_back({name, 0, nullptr});
+            check(value);
+            steps_.pop_back();
+        });
+    }
+
+private:
+    struct Step {
+        const char* name;        // a member, or
+        std::size_t index;       // a list element (name and key null), or
+        const std::string* key;  // a map entry
+    };
+
+    void spell_path() {
+        for (const Step& step : steps_) {
+            if (step.name != nullptr) {
+                if (!path.empty()) path += '.';
+                path += step.name;
+            } else if (step.key != nullptr) {
+                path += "[" + json(*step.key).dump(-1, ' ', false, json::error_handler_t::replace) + "]";
+            } else {
+                path += "[" + std::to_string(step.index) + "]";
+            }
+        }
+    }
+
+    std::vector<Step> steps_;
+};
+
 }  // namespace
+
+std::string first_non_finite_member(const Comic_State& state) {
+    Finite_Check finite;
+    finite.check(state);
+    return finite.path;
+}
 
 std::string write_project_document(const Comic_Project_Document& doc) {
     return write_project_document(doc.schemaVersion, doc.assetCacheDir, doc.state);

@@ -21,7 +21,7 @@ struct Comic_Project_Document {
 
 // The document as text: members in declared order under their field names,
 // enumerations as integers, 32-bit floats with eight digits after the point
-// (NaN, Infinity and -Infinity for values that are not finite), two spaces
+// (null for a value that is not finite: see first_non_finite_member), two spaces
 // per level, an empty array or object as its opening bracket, an empty line
 // and its closing bracket, and no line feed at the end. Throws only
 // std::bad_alloc.
@@ -29,6 +29,11 @@ std::string write_project_document(const Comic_Project_Document& doc);
 // The same for an envelope around the caller's state, without copying it.
 std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,
                                    const Comic_State& state);
+
+// The member path (from the state, as the reader's messages give it, e.g.
+// "page_layouts[0].panels[1].layout_cell.w") of the first float in state
+// that is not finite; empty when there is none.
+std::string first_non_finite_member(const Comic_State& state);
 
 // How a text was read.
 enum class Document_Shape {
@@ -47,9 +52,11 @@ struct Document_Read {
 };
 
 // Reads the text leniently: comments, trailing commas and unknown members
-// are accepted; missing members and null leave fields empty or 0. A top-level
-// object with none of the envelope's keys but one of the state's own keys is
-// a legacy bare state; anything else that is an object is an envelope.
+// are accepted; missing members and null leave fields empty or 0; a number
+// that is not finite, or too large for its 32-bit float, is refused
+// ("expected a finite number", "number out of range"). A top-level object
+// with none of the envelope's keys but one of the state's own keys is a
+// legacy bare state; anything else that is an object is an envelope.
 Document_Read read_project_document(std::string_view text);
 
 }  // namespace inkloom

@@ -1,6 +1,8 @@
 #include "core/layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace inkloom {
 
@@ -68,6 +70,37 @@ const Pattern_Entry* smallest_sufficient(std::int64_t panel_count, const std::st
 }
 
 }  // namespace
+
+std::string layout_cell_problem(const Layout_Cell& cell) {
+    const float values[] = {cell.x, cell.y, cell.w, cell.h};
+    bool finite = true;
+    for (const float v : values) finite = finite && std::isfinite(v);
+    std::string problem;
+    if (!finite || cell.x < 0 || cell.y < 0 || cell.x + cell.w > 1 + LAYOUT_CELL_EDGE_TOLERANCE ||
+        cell.y + cell.h > 1 + LAYOUT_CELL_EDGE_TOLERANCE) {
+        problem = "lies outside the page";
+    } else if (cell.w <= 0 || cell.h <= 0) {
+        problem = "has no size";
+    } else {
+        return "";
+    }
+    char shown[160];
+    std::snprintf(shown, sizeof shown, "layout cell (x %g, y %g, w %g, h %g) ", static_cast<double>(cell.x),
+                  static_cast<double>(cell.y), static_cast<double>(cell.w), static_cast<double>(cell.h));
+    return shown + problem;
+}
+
+std::string page_layouts_problem(const std::vector<Page_Layout>& pages) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        for (const Page_Layout_Panel& panel : pages[i].panels) {
+            const std::string problem = layout_cell_problem(panel.layout_cell);
+            if (!problem.empty()) {
+                return "page " + std::to_string(i + 1) + ", panel " + panel.panel_id + ": " + problem;
+            }
+        }
+    }
+    return "";
+}
 
 Page_Size get_page_size(Page_Size_Name name) {
     switch (name) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 #include "shared/errors.h"
 #include "shared/hash.h"
@@ -148,10 +149,18 @@ bool file_matches_stamp(const std::string& path, const File_Stamp& stamp) {
     return read_whole_file(path, bytes).empty() && fnv1a64(bytes) == stamp.hash;
 }
 
-std::string read_whole_file(const std::string& path, std::string& content, File_Stamp* stamp) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno_text(errno);
+Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, std::string& content,
+                              File_Stamp* stamp) {
     content.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {errno_text(errno), 0};
+    // The size first, so that a file over the bound costs nothing to refuse;
+    // the count while reading catches one that grows meanwhile.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        ::close(fd);
+        return {"", static_cast<std::uint64_t>(st.st_size)};
+    }
     char buf[65536];
     while (true) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -159,14 +168,25 @@ std::string read_whole_file(const std::string& path, std::string& content, File_
             if (errno == EINTR) continue;
             const std::string reason = errno_text(errno);
             ::close(fd);
-            return reason;
+            return {reason, 0};
         }
         if (n == 0) break;
+        if (static_cast<std::uint64_t>(n) > max_bytes - content.size()) {
+            const std::uint64_t seen = content.size() + static_cast<std::uint64_t>(n);
+            ::close(fd);
+            content.clear();
+            content.shrink_to_fit();
+            return {"", seen};
+        }
         content.append(buf, static_cast<std::size_t>(n));
     }
     if (stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
     ::close(fd);
-    return "";
+    return {"", 0};
+}
+
+std::string read_whole_file(const std::string& path, std::string& content, File_Stamp* stamp) {
+    return read_file_within(path, std::numeric_limits<std::uint64_t>::max(), content, stamp).problem;
 }
 
 void remove_stale_temp_files(const std::string& target) {

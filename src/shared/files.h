@@ -36,6 +36,18 @@ bool file_matches_stamp(const std::string& path, const File_Stamp& stamp);
 // on success. stamp, when given, receives the stamp of what was read.
 std::string read_whole_file(const std::string& path, std::string& content, File_Stamp* stamp = nullptr);
 
+// What read_file_within found.
+struct Bounded_Read {
+    std::string problem;          // why the file could not be read; empty otherwise
+    std::uint64_t too_large = 0;  // when above the bound: the file's size (nothing is kept), else 0
+};
+
+// read_whole_file for a file of at most max_bytes: a larger one is refused
+// by its size before anything is read (or, when it grows while being read,
+// as soon as it passes the bound), and content is then left empty.
+Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, std::string& content,
+                              File_Stamp* stamp = nullptr);
+
 // How old a temporary file beside a target must be before a later write to
 // that target removes it as left over by a killed run.
 inline constexpr std::int64_t STALE_TEMP_FILE_SECONDS = 60;

@@ -20,6 +20,7 @@ struct Resource_Limits {
     std::uint64_t max_image_bytes = 64 * MIB;                   // a downloaded or local panel image
     std::uint64_t max_image_pixels = 128'000'000;               // a panel image the export decodes (ImageMagick's policy); the window keeps a smaller bound
     std::uint64_t max_download_cache_bytes = 512 * MIB;         // the downloaded images kept in ./assets
+    std::uint64_t max_project_file_bytes = 256 * MIB;           // a project file the programs open
 };
 
 Resource_Limits resource_limits();

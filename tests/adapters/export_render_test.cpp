@@ -7,6 +7,7 @@
 
 #include "adapters/export.h"
 #include "adapters/export_scripts.h"
+#include "adapters/image_command_folder.h"
 #include "shared/process.h"
 #include "support/fake_programs.h"
 #include "support/test_support.h"
@@ -93,6 +94,28 @@ protected:
     Scoped_Env tmpdir{"TMPDIR", tmp.path()};
     Panel_Map<Panel_Image> images;
 };
+
+// The real ImageMagick under the export's folder: it reads the folder's
+// policy (a side of the full pixel bound is allowed) and puts a pixel cache
+// on disk into the folder, nowhere else.
+TEST_F(Export_Real_Tools, image_tool_takes_its_policy_and_temporary_files_from_the_export_folder) {
+    const std::string folder = work.file("magick");
+    ASSERT_TRUE(is_ok(prepare_image_command_folder(folder)));
+    const std::vector<Env_Setting> env = image_command_folder_environment(folder);
+    const Process_Result resources = run_process({image_command(), "-list", "resource"}, std::nullopt, env);
+    ASSERT_TRUE(resources.succeeded()) << resources.err;
+    EXPECT_NE(resources.out.find("Width: 128MP"), std::string::npos) << resources.out;
+    EXPECT_NE(resources.out.find("Height: 128MP"), std::string::npos) << resources.out;
+    // No memory for pixels: the cache goes to a file, which the debug log names.
+    const Process_Result cached = run_process(
+        {image_command(), "-limit", "memory", "0", "-limit", "map", "0", "-size", "64x64", "xc:white", "-debug",
+         "cache", "null:"},
+        std::nullopt, env);
+    ASSERT_TRUE(cached.succeeded()) << cached.err;
+    EXPECT_NE(cached.err.find("(" + folder + "/magick-"), std::string::npos) << cached.err;
+    EXPECT_EQ(cached.err.find("(/tmp/magick-"), std::string::npos) << cached.err;
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+}
 
 TEST_F(Export_Real_Tools, two_panel_page_has_the_known_colours_in_their_cells) {
     Temp_Dir render;

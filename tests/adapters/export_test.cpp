@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "adapters/archive.h"
+#include "adapters/image_command_folder.h"
+#include "shared/resource_limits.h"
 #include "shared/file_names.h"
 #include "shared/termination.h"
 #include "support/fake_programs.h"
@@ -83,8 +85,9 @@ class Export_With_Fakes : public testing::Test {
 protected:
     Export_With_Fakes() {
         fakes.add("sh", "exec /bin/sh \"$@\"");
-        fakes.add("magick", fail_check("magick") +
-                                "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+        fakes.add("magick", fail_check("magick") + "for a in \"$@\"; do last=$a; done\n"
+                                "[ \"$last\" = null: ] && exit 0\n"  // a call that writes nothing
+                                "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
         // A URL naming "no-image" gets a text, one naming "cut-image" a PNG
         // signature alone; any other the fake WebP bytes.
         fakes.add("curl", fail_check("curl") +
@@ -494,11 +497,114 @@ TEST_F(Export_With_Fakes, page_calls_run_with_the_image_memory_settings) {
     }
 }
 
+// ImageMagick keeps its temporary files (a large image's pixel cache) in a
+// folder inside the export's own, so they go with it whether the export
+// succeeds or fails, and it reads that folder's policy, which lets every
+// image through that the export's pixel check passes.
+TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder) {
+    fakes.add("magick", "policy=$(while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$MAGICK_CONFIGURE_PATH/policy.xml\")\n"
+                        "printf '%s\\n%s\\n%s' \"$MAGICK_TEMPORARY_PATH\" \"$MAGICK_CONFIGURE_PATH\" \"$policy\" > \"$d/seen_$n\"\n"
+                        "printf cache > \"$MAGICK_TEMPORARY_PATH/magick-$n\"\n" +
+                        fail_check("magick") + "for a in \"$@\"; do last=$a; done\n[ \"$last\" = null: ] && exit 0\n"
+                        "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+    struct Case {
+        Export_Format format;
+        const char* file;
+        std::string fail;
+        const char* inside;  // the folder's place inside the export's temporary folder
+    };
+    const Case cases[] = {
+        {Export_Format::PDF, "a.pdf", "", "magick"},
+        {Export_Format::CBZ, "a.cbz", "", "render/magick"},
+        {Export_Format::PNG, "a.zip", "magick:*page_002*", "render/magick"},
+    };
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}}), page(2, {{"p2", 1, left_half()}})};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Scoped_Env fail("EXPORT_FAIL", c.fail.empty() ? std::nullopt : std::optional<std::string>(c.fail));
+        const App_Error err = export_comic(out_dir.file(c.file), layouts, images, options(c.format));
+        EXPECT_EQ(is_ok(err), c.fail.empty()) << err.message;
+        std::vector<std::string> seen;
+        for (const auto& f : fs::directory_iterator(fakes.dir())) {
+            if (!f.path().filename().string().starts_with("seen_")) continue;
+            seen.push_back(test::read_file(f.path().string()));
+            fs::remove(f.path());
+        }
+        EXPECT_GE(seen.size(), 2u);  // the pages, and after a failure the image tried alone
+        const std::string policy = image_command_policy(resource_limits().max_image_pixels);
+        for (const std::string& told : seen) {
+            const std::string folder = told.substr(0, told.find('\n'));
+            // Both variables name the folder, and its policy is there to read.
+            EXPECT_EQ(told, folder + "\n" + folder + "\n" + policy.substr(0, policy.size() - 1));
+            const fs::path place(folder);
+            const std::string export_folder = std::string(c.inside) == "magick"
+                                                  ? place.parent_path().string()
+                                                  : place.parent_path().parent_path().string();
+            EXPECT_EQ(fs::path(export_folder).parent_path().string(), tmp.path()) << folder;
+            EXPECT_TRUE(fs::path(export_folder).filename().string().starts_with("comic-")) << folder;
+            EXPECT_TRUE(folder.ends_with(std::string("/") + c.inside)) << folder;
+        }
+        EXPECT_TRUE(fs::is_empty(tmp.path()));
+    }
+    EXPECT_EQ(image_command_policy(128'000'000),
+              "<policymap>\n"
+              "  <policy domain=\"resource\" name=\"width\" value=\"128000000\"/>\n"
+              "  <policy domain=\"resource\" name=\"height\" value=\"128000000\"/>\n"
+              "  <policy domain=\"resource\" name=\"area\" value=\"128000000\"/>\n"
+              "  <policy domain=\"resource\" name=\"disk\" value=\"4096000000\"/>\n"
+              "</policymap>\n");
+}
+
+// A page that fails names the page, and the panel and its source when one
+// image caused it: the one ImageMagick's message names, else the first that
+// fails when read alone. The page's own message is kept whole.
+TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
+    fakes.add("magick", "case \"$*\" in *-composite*) printf '%s\\n' \"$COMPOSE_SAYS\" >&2; exit 1;; esac\n"
+                        "case \"$*\" in *$PROBE_FAILS*) echo 'cannot read it' >&2; exit 1;; esac\n");
+    const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}, {"p2", 2, right_half()}})};
+    const std::string exhausted = "magick: cache resources exhausted `" + local_image + "' @ error/cache.c/4095.";
+    const std::string unnamed = "magick: image sequence is required `-composite' @ error/mogrify.c/8004.";
+    struct Case {
+        const char* name;
+        std::string says;
+        std::string probe_fails;  // a pattern of the probe call that fails
+        std::string culprit;      // after "failed to render page 1", before ": command failed: "
+        std::size_t probes;
+    };
+    const Case cases[] = {
+        {"named by ImageMagick", exhausted, "", ", panel p2 (" + local_image + ")", 0},
+        {"named by ImageMagick, probes not asked", exhausted, "*", ", panel p2 (" + local_image + ")", 0},
+        {"fails when read alone", unnamed, "panel_p1.webp", ", panel p1 (" + REMOTE_URL + ")", 1},
+        {"the second fails when read alone", unnamed, "local.png", ", panel p2 (" + local_image + ")", 2},
+        {"no single image", unnamed, "nothing-matches", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scoped_Env says("COMPOSE_SAYS", c.says);
+        Scoped_Env probe("PROBE_FAILS", c.probe_fails.empty() ? "never-matches" : c.probe_fails);
+        const std::size_t before = fakes.calls_of("magick").size();
+        const App_Error err = export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF));
+        EXPECT_EQ(err, new_error(App_Error_Code::Export,
+                                 "failed to render page 1" + c.culprit + ": command failed: " + c.says + "\n", true));
+        const auto calls = fakes.calls_of("magick");
+        EXPECT_EQ(calls.size() - before, 1 + c.probes);
+        if (calls.size() > before + 1) {
+            const std::string t = fs::path(written_page(without_thread_cap(calls[before]))).parent_path().string();
+            EXPECT_EQ(without_thread_cap(calls[before + 1]),
+                      (std::vector<std::string>{"magick", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace",
+                                                "sRGB", "null:"}));
+        }
+        EXPECT_TRUE(leftover_temp_folders().empty());
+    }
+}
+
 // SIGTERM in a window while pages are drawn (several at once): every
 // drawing child is stopped at once, the export ends with the first page's
 // error, and neither output nor temporary folder is left.
 TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
-    fakes.add("magick", "echo $$ >> \"$d/running\"\nexec /bin/sleep 600");
+    // Each holds a pixel cache file in its temporary folder meanwhile.
+    fakes.add("magick", "printf cache > \"$MAGICK_TEMPORARY_PATH/magick-$$\"\n"
+                        "echo $$ >> \"$d/running\"\nexec /bin/sleep 600");
     std::vector<Page_Layout> layouts;
     for (std::int64_t n = 1; n <= 12; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
     install_termination_watch();
@@ -517,7 +623,7 @@ TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
 
     EXPECT_EQ(err.message, "failed to render page 1: command stopped: the program is ending");
     EXPECT_TRUE(output_folder_entries().empty());
-    EXPECT_TRUE(leftover_temp_folders().empty());
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
     std::istringstream pids(test::read_file(running));
     int stopped = 0;
     for (int pid = 0; pids >> pid; ++stopped) EXPECT_NE(::kill(pid, 0), 0) << pid;  // reaped: gone

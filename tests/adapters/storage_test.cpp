@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include "adapters/local_images.h"
 #include "adapters/project_image_urls.h"
 #include "core/state.h"
+#include "shared/resource_limits.h"
+#include "support/hostile_services.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -38,7 +41,7 @@ Comic_State small_state() {
     page.pattern_id = "splash";
     page.width = 2480;
     page.height = 3508;
-    page.panels.push_back({"p1", 1, {0.5f, 0.25f, 1.0f / 3.0f, 1.0f}});
+    page.panels.push_back({"p1", 1, {0.5f, 0.25f, 1.0f / 3.0f, 0.75f}});
     s.page_layouts.push_back(page);
     s.page_size = Page_Size_Name::Manga;
     s.workflow.current_step = Workflow_Step::Layout;
@@ -93,7 +96,7 @@ const char* const SMALL_DOCUMENT = R"DOC({
               "x": 0.50000000,
               "y": 0.25000000,
               "w": 0.33333334,
-              "h": 1.00000000
+              "h": 0.75000000
             }
           }
         ],
@@ -251,29 +254,64 @@ TEST(ProjectDocument, TextThatIsNoUtf8IsWrittenAsReplacementCharacters) {
     }
 }
 
-TEST(ProjectDocument, NonFiniteFloatsReadBack) {
+// JSON has no NaN or infinity: a state holding one is not saved (the field
+// is named and the previous file stays), and the writer itself never puts
+// one in a text.
+TEST(ProjectDocument, NothingThatIsNotFiniteIsWritten) {
     Temp_Dir dir;
+    const std::string path = dir.file("p.json");
+    Comic_State kept;
+    kept.story_idea = "kept";
+    ASSERT_TRUE(is_ok(save_project(path, kept)));
+    struct Case {
+        const char* name;
+        void (*spoil)(Comic_State&);
+        std::string field;
+    };
+    const Case cases[] = {
+        {"NaN", [](Comic_State& s) { s.workflow.generation_progress = std::numeric_limits<float>::quiet_NaN(); },
+         "workflow.generation_progress"},
+        {"infinity in a map's list",
+         [](Comic_State& s) {
+             Speech_Bubble b;
+             b.style.border_width = std::numeric_limits<float>::infinity();
+             s.speech_bubbles["p 1"] = {Speech_Bubble{}, b};
+         },
+         "speech_bubbles[\"p 1\"][1].style.border_width"},
+        {"minus infinity in a cell",
+         [](Comic_State& s) {
+             s.page_layouts = {Page_Layout{}, Page_Layout{1, "", {{"p1", 1, {0, 0, 0.5f, 0.5f}}, {"p2", 2, {}}}, 1, 1}};
+             s.page_layouts[1].panels[1].layout_cell.h = -std::numeric_limits<float>::infinity();
+         },
+         "page_layouts[1].panels[1].layout_cell.h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Comic_State s = small_state();
+        c.spoil(s);
+        EXPECT_EQ(first_non_finite_member(s), c.field);
+        const App_Error err = save_project(path, s);
+        EXPECT_EQ(err, new_error(App_Error_Code::Storage,
+                                 "failed to marshal project: " + c.field + ": number is not finite", false));
+        EXPECT_EQ(load_project(path).value.story_idea, "kept");
+        EXPECT_FALSE(is_ok(save_project(dir.file("new/p.json"), s)));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("new")));  // nothing made for a refused save
+        const std::string text = write_project_document(1, "assets", s);
+        EXPECT_TRUE(nlohmann::json::accept(text));
+        EXPECT_EQ(text.find("NaN"), std::string::npos);
+        EXPECT_EQ(text.find("Infinity"), std::string::npos);
+    }
+    EXPECT_EQ(first_non_finite_member(full_state()), "");
+
+    // Negative zero is finite and keeps its sign.
     Comic_State s;
-    s.workflow.generation_progress = std::numeric_limits<float>::quiet_NaN();
     Speech_Bubble b;
-    b.style.border_width = std::numeric_limits<float>::infinity();
-    b.style.font_size = -std::numeric_limits<float>::infinity();
     b.position.x = -0.0f;
     s.speech_bubbles["p1"] = {b};
-    const std::string path = dir.file("p.json");
     ASSERT_TRUE(is_ok(save_project(path, s)));
-    const std::string text = read_file(path);
-    EXPECT_NE(text.find("\"generation_progress\": NaN,"), std::string::npos);
-    EXPECT_NE(text.find("\"border_width\": Infinity,"), std::string::npos);
-    EXPECT_NE(text.find("\"font_size\": -Infinity,"), std::string::npos);
-
     const Result<Comic_State> loaded = load_project(path);
     ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
-    EXPECT_TRUE(std::isnan(loaded.value.workflow.generation_progress));
-    const Speech_Bubble& got = loaded.value.speech_bubbles.at("p1").at(0);
-    EXPECT_EQ(got.style.border_width, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(got.style.font_size, -std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(std::signbit(got.position.x));
+    EXPECT_TRUE(std::signbit(loaded.value.speech_bubbles.at("p1").at(0).position.x));
 }
 
 struct Load_Case {
@@ -313,6 +351,21 @@ TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
          D + "panel_images[\"p 1\"].url: expected a string", false},
         {"huge integer", R"({"schemaVersion": 1, "state": {"panel_images": {"p": {"seed": 1e300}}}})",
          D + "panel_images[\"p\"].seed: integer out of range", false},
+        // Numbers that are not finite, or become so as 32-bit floats.
+        {"1e999", R"({"schemaVersion": 1, "state": {"page_layouts": [{"panels": [{"layout_cell": {"x": 1e999}}]}]}})",
+         D + "page_layouts[0].panels[0].layout_cell.x: expected a finite number", false},
+        {"-1e999", R"({"schemaVersion": 1, "state": {"workflow": {"generation_progress": -1e999}}})",
+         D + "workflow.generation_progress: expected a finite number", false},
+        {"NaN", R"({"schemaVersion": 1, "state": {"speech_bubbles": {"p": [{"size": {"width": NaN}}]}}})",
+         D + "speech_bubbles[\"p\"][0].size.width: expected a finite number", false},
+        {"Infinity", R"({"schemaVersion": 1, "state": {"speech_bubbles": {"p": [{"style": {"font_size": Infinity}}]}}})",
+         D + "speech_bubbles[\"p\"][0].style.font_size: expected a finite number", false},
+        {"NaN as text", R"({"schemaVersion": 1, "state": {"workflow": {"generation_progress": "NaN"}}})",
+         D + "workflow.generation_progress: expected a number", false},
+        {"too large for a float", R"({"schemaVersion": 1, "state": {"workflow": {"generation_progress": 1e39}}})",
+         D + "workflow.generation_progress: number out of range", false},
+        {"largest float", R"({"schemaVersion": 1, "state": {"story_idea": "f", "workflow": {"generation_progress": 3e38}}})",
+         "", false, "f"},
         {"not JSON", "schemaVersion = 1", D + "unexpected word 'schemaVersion' at line 1 column 14", false},
         {"empty file", "", D + "unexpected end of input at line 1 column 1", false},
         {"top-level array", "[1, 2]", D + "expected an object at the top level", false},
@@ -329,6 +382,7 @@ TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
             EXPECT_EQ(r.error.code, App_Error_Code::None) << c.name;
             Comic_State expected;
             expected.story_idea = c.idea;
+            expected.workflow.generation_progress = r.value.workflow.generation_progress;
             EXPECT_EQ(r.value, expected) << c.name;
         } else {
             EXPECT_EQ(r.error.code, App_Error_Code::Storage) << c.name;
@@ -351,7 +405,7 @@ TEST(ProjectLoad, LenientDocumentWithCommentsAndTrailingCommas) {
     user_mode: 1,
     panel_images: {p1: {url: "file:///x.png", width: 0x400, unknown: true,},},
     workflow: {completed_steps: [1, 2,], generation_progress: .5, is_generating: null,},
-    page_layouts: [{panels: [{layout_cell: {x: 1e-1, w: +1,},},],},],
+    page_layouts: [{panels: [{layout_cell: {x: 1e-1, w: +.9, h: 1.,},},],},],
   },
 }
 )");
@@ -364,7 +418,7 @@ TEST(ProjectLoad, LenientDocumentWithCommentsAndTrailingCommas) {
     expected.workflow.completed_steps = {Workflow_Step::Generating_Script, Workflow_Step::Script_Review};
     expected.workflow.generation_progress = 0.5f;
     Page_Layout layout;
-    layout.panels.push_back({"", 0, {0.1f, 0.0f, 1.0f, 0.0f}});
+    layout.panels.push_back({"", 0, {0.1f, 0.0f, 0.9f, 1.0f}});
     expected.page_layouts = {layout};
     EXPECT_EQ(r.value, expected);
 }
@@ -386,6 +440,73 @@ TEST(ProjectLoad, LegacyBareStateLoads) {
     // A bare state with a value of the wrong kind is refused, not half read.
     write_file(path, R"({"story_idea": 7})");
     EXPECT_EQ(load_project(path).error.message, "failed to decode project payload: story_idea: expected a string");
+}
+
+// A cell must lie on its page: a file with one that does not is refused,
+// naming the page and the panel, before the export could draw a picture
+// many times the page's size.
+TEST(ProjectLoad, LayoutCellsLieOnTheirPage) {
+    const std::string off = ") lies outside the page";
+    struct Case {
+        Layout_Cell cell;
+        std::string problem;  // after "invalid page layout: page 2, panel p7: layout cell (", or empty
+    };
+    const Case cases[] = {
+        {{0.02f, 0.02f, 0.96f, 0.96f}, ""},
+        {{0.0f, 0.0f, 1.0f, 1.0f}, ""},
+        {{0.5f, 0.5f, 0.5005f, 0.5005f}, ""},  // past the edge by rounding only
+        {{0.0f, 0.0f, 4.0f, 3.0f}, "x 0, y 0, w 4, h 3" + off},
+        {{0.0f, 0.0f, 1e6f, 1e6f}, "x 0, y 0, w 1e+06, h 1e+06" + off},
+        {{-0.1f, 0.0f, 0.5f, 0.5f}, "x -0.1, y 0, w 0.5, h 0.5" + off},
+        {{0.0f, -0.5f, 0.5f, 0.5f}, "x 0, y -0.5, w 0.5, h 0.5" + off},
+        {{0.6f, 0.0f, 0.41f, 0.5f}, "x 0.6, y 0, w 0.41, h 0.5" + off},
+        {{0.0f, 0.6f, 0.5f, 0.41f}, "x 0, y 0.6, w 0.5, h 0.41" + off},
+        {{0.5f, 0.5f, 0.0f, 0.5f}, "x 0.5, y 0.5, w 0, h 0.5) has no size"},
+        {{0.5f, 0.5f, 0.5f, -0.25f}, "x 0.5, y 0.5, w 0.5, h -0.25) has no size"},
+    };
+    Temp_Dir dir;
+    const std::string path = dir.file("p.comic.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        Comic_State s;
+        s.story_idea = "cells";
+        s.page_layouts = {Page_Layout{1, "grid-2x2", {{"p1", 1, {0.02f, 0.02f, 0.47f, 0.47f}}}, 2480, 3508},
+                          Page_Layout{2, "grid-2x2", {{"p6", 1, {0.02f, 0.02f, 0.47f, 0.47f}}, {"p7", 2, c.cell}},
+                                      2480, 3508}};
+        ASSERT_TRUE(is_ok(save_project(path, s)));
+        const Result<Comic_State> r = load_project(path);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(r.is_ok()) << r.error.message;
+            EXPECT_EQ(r.value.story_idea, "cells");
+        } else {
+            EXPECT_EQ(r.error, new_error(App_Error_Code::Storage,
+                                         "invalid page layout: page 2, panel p7: layout cell (" + c.problem, false));
+            EXPECT_EQ(r.value, Comic_State{});
+        }
+    }
+}
+
+// A project file over the size bound is refused by its size, before a byte
+// of it is read; one at the bound opens.
+TEST(ProjectLoad, AFileOverTheSizeBoundIsRefusedUnread) {
+    Resource_Limits limits = resource_limits();
+    limits.max_project_file_bytes = 4096;
+    test::Scoped_Limits small(limits);
+    Temp_Dir dir;
+    const std::string path = dir.file("p.comic.json");
+    const std::string head = R"({"schemaVersion": 1, "state": {"story_idea": "fits"}})";
+    write_file(path, head + std::string(4096 - head.size(), ' '));
+    const Result<Comic_State> fits = load_project(path);
+    ASSERT_TRUE(fits.is_ok()) << fits.error.message;
+    EXPECT_EQ(fits.value.story_idea, "fits");
+
+    write_file(path, head + std::string(4097 - head.size(), ' '));
+    EXPECT_EQ(load_project(path).error,
+              new_error(App_Error_Code::Storage, "project file too large: 4097 bytes, more than the 4 KB limit", false));
+    // A huge file (sparse: nothing to read but its size) is refused at once.
+    ASSERT_EQ(::truncate(path.c_str(), 40'000'000'000), 0);
+    EXPECT_EQ(load_project(path).error.message,
+              "project file too large: 40000000000 bytes, more than the 4 KB limit");
 }
 
 TEST(ProjectLoad, PathProblems) {
@@ -606,9 +727,8 @@ TEST(ProjectImages, LocalImagesAreKeptRelativeToTheProjectFile) {
 // A project saved in a sub-folder while edits went to the working folder's
 // "assets" stores "file://./assets/...": the image is looked up beside the
 // project file first, then in the working folder; with neither, the readers
-// still look in both places and name both. The next save keeps a file
-// beside the project relative to it and a working-folder file by its
-// absolute path, so it is found from any folder afterwards.
+// still look in both places and name both. The next save writes the URL as
+// it was read, so the same lookup finds the same file again.
 TEST(ProjectImages, ARelativeImageIsFoundBesideTheProjectElseInTheWorkingFolder) {
     struct Case {
         const char* name;
@@ -620,12 +740,10 @@ TEST(ProjectImages, ARelativeImageIsFoundBesideTheProjectElseInTheWorkingFolder)
     };
     Temp_Dir dir;
     test::Scoped_Cwd cwd(dir.path());
-    const std::string here = std::filesystem::current_path().string();
     const Case cases[] = {
         {"beside the project", true, false, "file://out/assets/e.png", "out/assets/e.png", "file://./assets/e.png"},
         {"in both places", true, true, "file://out/assets/e.png", "out/assets/e.png", "file://./assets/e.png"},
-        {"in the working folder", false, true, "file://./assets/e.png", "./assets/e.png",
-         "file://" + here + "/assets/e.png"},
+        {"in the working folder", false, true, "file://./assets/e.png", "./assets/e.png", "file://./assets/e.png"},
         {"in neither", false, false, "file://out/assets/e.png",
          "out/assets/e.png or, from the working folder, ./assets/e.png", "file://./assets/e.png"},
     };
@@ -661,6 +779,71 @@ TEST(ProjectImages, ARelativeImageIsFoundBesideTheProjectElseInTheWorkingFolder)
     ASSERT_TRUE(loaded.is_ok());
     write_file("assets/e.png", "late");
     EXPECT_EQ(find_local_image(loaded.value.panel_images["p1"].url.substr(7)).path, "./assets/e.png");
+}
+
+// A project's image URLs are saved as they were read, however the image
+// was found, as long as the same text read from the saved file finds the
+// same image; a save to another folder, where it would not, stores a URL
+// that does, and an image changed since the load follows the usual rule.
+TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
+    Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::create_directories("out/assets");
+    std::filesystem::create_directories("assets");
+    std::filesystem::create_directories("shared");
+    write_file("assets/work.png", "in the working folder only");
+    write_file("out/assets/beside.png", "beside the project");
+    write_file("shared/up.png", "next to the project's folder");
+    struct Case {
+        const char* name;
+        std::string stored;  // what out/p.comic.json holds
+        std::string moved;   // what a save to moved/p.comic.json stores
+    };
+    const Case cases[] = {
+        {"found in the working folder", "file://./assets/work.png", "file://./assets/work.png"},
+        {"beside the project, without ./", "file://assets/beside.png", "file://" + here + "/out/assets/beside.png"},
+        {"beside the project, by an absolute path", "file://" + here + "/out/assets/beside.png",
+         "file://" + here + "/out/assets/beside.png"},
+        {"above the project's folder", "file://../shared/up.png", "file://../shared/up.png"},
+        {"in neither place", "file://./assets/gone.png", "file://" + here + "/out/assets/gone.png"},
+        {"remote", "https://images.example.test/p.png?x=1", "https://images.example.test/p.png?x=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = R"({"schemaVersion": 1, "state": {"panel_images": {"p1": {"url": ")" + c.stored +
+                                 R"("}, "p2": {"url": "file://./assets/other.png"}}}})";
+        write_file("out/p.comic.json", text);
+        Result<Comic_State> loaded = load_project("out/p.comic.json");
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        ASSERT_TRUE(is_ok(save_project("out/p.comic.json", loaded.value)));
+        const std::string saved = read_file("out/p.comic.json");
+        EXPECT_NE(saved.find("\"url\": \"" + c.stored + "\""), std::string::npos) << saved;
+
+        ASSERT_TRUE(is_ok(save_project("moved/p.comic.json", loaded.value)));
+        EXPECT_NE(read_file("moved/p.comic.json").find("\"url\": \"" + c.moved + "\""), std::string::npos)
+            << read_file("moved/p.comic.json");
+        // Read back, both files lead to the same image as the first load.
+        for (const char* file : {"out/p.comic.json", "moved/p.comic.json"}) {
+            const Result<Comic_State> again = load_project(file);
+            ASSERT_TRUE(again.is_ok()) << again.error.message;
+            const std::string url = again.value.panel_images.at("p1").url;
+            const std::string first = loaded.value.panel_images.at("p1").url;
+            if (!url.starts_with("file://")) {
+                EXPECT_EQ(url, first);
+            } else if (std::string(c.name) != "in neither place") {
+                EXPECT_TRUE(std::filesystem::equivalent(find_local_image(url.substr(7)).path,
+                                                        find_local_image(first.substr(7)).path))
+                    << file;
+            }
+        }
+
+        // An image that changes after the load is stored by the usual rule.
+        Comic_State changed = loaded.value;
+        changed.panel_images["p1"].url = "file://out/assets/new.png";
+        ASSERT_TRUE(is_ok(save_project("out/p.comic.json", changed)));
+        EXPECT_NE(read_file("out/p.comic.json").find("\"url\": \"file://./assets/new.png\""), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "adapters/storage.h"
@@ -65,6 +67,36 @@ TEST(CliStore, StoreErrorsPrintOneLine) {
         // The error line only: no empty output line after it.
         EXPECT_EQ(r.out, BANNER + "Error: " + c.message + "\n") << c.args[1];
         EXPECT_NE(r.exit_code, 0) << c.args[1];
+    }
+}
+
+// A project file that is too large, has a layout cell off its page or a
+// number that is not finite is refused by every program's load, which the
+// console's open and the windows' Open share.
+TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
+    test::Temp_Dir dir;
+    test::write_file(dir.file("huge.json"), "{}");
+    ASSERT_EQ(::truncate(dir.file("huge.json").c_str(), 300'000'000), 0);  // sparse: costs no disk
+    test::write_file(dir.file("cell.json"), R"({"schemaVersion": 1, "state": {"page_layouts": [{"panels": [
+        {"panel_id": "p1", "layout_cell": {"x": 0, "y": 0, "w": 4, "h": 3}}]}]}})");
+    test::write_file(dir.file("infinite.json"), R"({"schemaVersion": 1, "state": {"page_layouts": [{"panels": [
+        {"panel_id": "p1", "layout_cell": {"x": 1e999, "y": 0, "w": 0.5, "h": 0.5}}]}]}})");
+    struct Case {
+        const char* file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"huge.json", "project file too large: 300000000 bytes, more than the 256 MB limit"},
+        {"cell.json", "invalid page layout: page 1, panel p1: layout cell (x 0, y 0, w 4, h 3) lies outside the page"},
+        {"infinite.json",
+         "failed to decode project payload: page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
+    };
+    for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN, INKLOOM_CLASSIC_BIN}) {
+        for (const Case& c : cases) {
+            const Process_Result r = test::run_program(program, {"load", c.file}, test::offline_run(dir.path()));
+            EXPECT_EQ(r.out, BANNER + "Error: " + c.message + "\n") << program << " " << c.file;
+            EXPECT_NE(r.exit_code, 0) << program << " " << c.file;
+        }
     }
 }
 

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -178,6 +182,47 @@ TEST(FileStamp, TellsAChangedFile) {
 // What a child program writes (an export) is put in place the way a saved
 // project is: beside the file the path names, through a link, with the
 // replaced file's permission bits.
+// A file over the bound is refused by its size, unread; one that passes
+// the bound only while it is read (a pipe has no size) is refused as soon
+// as it does, and nothing of it is kept.
+TEST(ReadFileWithin, RefusesAFileOverTheBound) {
+    Temp_Dir dir;
+    const std::string path = dir.file("f");
+    struct Case {
+        std::size_t size;
+        std::uint64_t bound;
+        std::uint64_t too_large;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{10, 10, 0}, Case{11, 10, 11}, Case{200'000, 100'000, 200'000}}) {
+        write_file(path, std::string(c.size, 'x'));
+        std::string content = "stale";
+        const Bounded_Read r = read_file_within(path, c.bound, content);
+        EXPECT_EQ(r.problem, "");
+        EXPECT_EQ(r.too_large, c.too_large) << c.size;
+        EXPECT_EQ(content, c.too_large > 0 ? "" : std::string(c.size, 'x'));
+    }
+
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reader stops early; the writer then meets a closed pipe.
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::string chunk(4096, 'y');
+        for (int i = 0; fd >= 0 && i < 100 && ::write(fd, chunk.data(), chunk.size()) > 0; ++i) {
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    std::string content;
+    const Bounded_Read r = read_file_within(fifo, 100'000, content);
+    writer.join();
+    ::signal(SIGPIPE, previous);
+    EXPECT_EQ(r.problem, "");
+    EXPECT_GT(r.too_large, 100'000u);
+    EXPECT_TRUE(content.empty());
+    EXPECT_EQ(read_file_within(dir.file("none"), 10, content).problem, "No such file or directory");
+}
+
 TEST(TempFiles, TempBesideThenCommit) {
     Temp_Dir dir;
     std::filesystem::create_directory(dir.file("real"));
