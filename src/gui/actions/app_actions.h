@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/actions/job_actions.h"
 #include "gui/types.h"
 
 namespace inkloom {
@@ -58,16 +59,14 @@ std::string resolve_app_confirmation(GUI_App_State& app);
 std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action);
 
 // The pipeline steps; each marks the project dirty when it changed it (the
-// wrappers also after every attempt, as their own rules say). The export
+// wrappers also after every attempt, as their own rules say). The service
+// steps run beside the frame (job_actions). The export
 // (also as the next step, and as auto-all's last step, the steps before it
 // running here) does not run here: it starts on a thread of its own with a
 // copy of the pages and images ("Exporting PDF to out/comic.pdf (3 pages)"),
 // and update_app_export brings its end in. While it runs, a second export
 // is refused ("Export running (1 of 3 pages): wait for it to finish before
 // starting another").
-std::string generate_app_script(GUI_App_State& app, std::int64_t pages);
-std::string generate_app_panels(GUI_App_State& app);
-std::string regenerate_app_panel(GUI_App_State& app, const std::string& panel_id);
 std::string run_app_layout(GUI_App_State& app, bool can_layout);
 std::string run_app_export(GUI_App_State& app, bool can_export);
 std::string run_app_next(GUI_App_State& app, std::int64_t pages);
