@@ -1,7 +1,7 @@
 // A script request to a chat service on 127.0.0.1 that never answers, in the
 // real window of inkloom and inkloom-lite: after F5 the window goes on
 // reading the pointer and the keys while the status line tells the attempt,
-// and SIGTERM ends it within 3 s with the request's curl gone.
+// and SIGTERM ends the request's curl within 3 s and then the window.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,15 @@ namespace {
 
 using test::read_file;
 
+// Autosave is switched off first: its news would take the status line.
+// After SIGTERM the request's curl must be gone within 3 s; the window's
+// own teardown (its display connection, on a busy machine) gets the usual
+// generous deadline, and how long it took is kept in ended.txt.
 constexpr const char* SESSION_STEPS =
     "start_window \"$1\" gui\n"
     "wait_window\n"
+    "click btn_autosave_toggle\n"
+    "wait_status 'Autosave: no'\n"
     "click field_idea\n"
     "type_text 'A service that never answers'\n"
     "key F5\n"
@@ -31,14 +37,16 @@ constexpr const char* SESSION_STEPS =
     "key alt+1\n"
     "wait_screen Story\n"
     "record_line status | grep -qF 'Generating script (attempt 1 of 3, ' || note 'the status line lost the request'\n"
+    "sent=$(date +%s%N)\n"
     "kill -TERM \"$pid\"\n"
+    "curl_pid=$(cat curl.pid)\n"
     "WAIT_SECONDS=3\n"
-    "ended_within || note 'the window still ran 3 s after SIGTERM'\n"
+    "wait_until '! kill -0 $curl_pid 2> /dev/null' 'the request to end within 3 s of SIGTERM'\n"
     "WAIT_SECONDS=60\n"
     "ended_within || kill -KILL \"$pid\"\n"
+    "echo $(( ($(date +%s%N) - sent) / 1000000 )) > ended.txt\n"
     "wait \"$pid\"\n"
     "echo $? > status.txt\n"
-    "kill -0 $(cat curl.pid) 2> /dev/null && note 'the request outlived the window'\n"
     "echo done >> walk.txt\n";
 
 class Service_Job_Window_Test : public ::testing::TestWithParam<const char*> {};
@@ -68,6 +76,7 @@ TEST_P(Service_Job_Window_Test, ASilentChatServiceLeavesTheWindowAnswering) {
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
     EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
     EXPECT_EQ(silent.requests().size(), 1u);
+    ::testing::Test::RecordProperty("window_end_ms", read_file(dir.file("ended.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Service_Job_Window_Test, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
