@@ -6,12 +6,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "adapters/deepseek_types.h"
+#include "adapters/fal_client.h"
 #include "core/types.h"
 #include "editor/editor_types.h"
 #include "raylib.h"
@@ -145,18 +148,61 @@ struct Panel_Texture_Cache {
     std::size_t byte_limit = 0;     // the textures' pixel memory the cache keeps at most (0: no limit)
 };
 
-// The export's thread and what it reports (gui/actions/export_job).
-struct Export_Run;
+// Work on a thread of its own beside the frame (gui/actions/background_run).
+struct Background_Run;
 
 // The window's export while it runs on a thread of its own, on a copy of
 // what it reads, so that the frame never waits for it.
 struct Export_Job {
-    std::shared_ptr<Export_Run> run;  // empty: no export runs
+    std::shared_ptr<Background_Run> run;  // empty: no export runs
+    std::shared_ptr<App_Error> result;    // written by the export's thread before it ends
     Export_Format format = Export_Format::PDF;
     std::string path;              // the output, normalised
     bool auto_all = false;         // started by auto-all: its end reads "Auto-all complete: ..."
     std::size_t pages_done = 0;    // as the latest frame saw it
     std::size_t pages_total = 0;
+    std::uint64_t project_serial = 0;  // the project it was started for (GUI_App_State::project_serial)
+    std::string project_name;          // that project's file name, for the news once another is open
+};
+
+// A request to the script or image service the window runs beside the
+// frame (gui/actions/service_jobs).
+enum class Service_Job_Kind : std::int64_t {
+    Script = 0,               // the script and the characters parsed from it
+    Panels = 1,               // every panel image
+    Panel = 2,                // one panel's image
+    Character_Reference = 3,  // one character's reference portrait
+    Character_Sheet = 4,      // one character's four-pose sheet
+    Character_References = 5, // a reference for every character without one
+};
+
+struct Service_Result;
+
+struct Service_Job {
+    std::shared_ptr<Background_Run> run;
+    std::shared_ptr<Service_Result> result;  // written by the job's thread before it ends
+    Service_Job_Kind kind = Service_Job_Kind::Script;
+    std::string target;  // the panel or character id the job is for
+    std::string target_name;  // the character's name
+    std::uint64_t project_serial = 0;
+    std::string project_name;
+    double started_at = 0.0;   // window clock
+    std::int64_t done = 0;     // as the latest frame saw it
+    std::int64_t total = 0;
+    std::int64_t seconds_shown = -1;  // the whole seconds the status line shows
+    bool next_step = false;           // started as the next step: its end marks the project as the step did
+    std::int64_t script_pages = 0;    // the pages a script job asks for (auto-all's later steps too)
+    std::int64_t auto_all_passes = -1;  // started by auto-all: the passes left after this step (-1: not)
+};
+
+// The service clients the window's jobs use: empty members stand for the
+// real ones (tests put fakes in).
+struct Service_Clients {
+    Deepseek_Transport script_transport;
+    Deepseek_Wait script_wait;
+    Deepseek_Clock script_clock;
+    Fal_Transport image_transport;
+    Fal_Sleep image_wait;
 };
 
 inline constexpr std::size_t FIELD_BUF_SIZE = 1024;
@@ -218,6 +264,12 @@ struct GUI_App_State {
     std::int64_t workspace_scroll_slot = -1;
     std::string layout_trace_written;  // the layout trace line written last (empty: none yet)
     Export_Job export_job;
+    // Changed by everything that replaces the project (open, new): a job
+    // started for one project never lands on another.
+    std::uint64_t project_serial = 1;
+    std::vector<Service_Job> service_jobs;  // the service requests running beside the frame
+    Service_Clients services;
+    std::uint64_t job_news = 0;  // counts what the running jobs changed on the status line
 };
 
 // The values worked out afresh at the start of every frame and handed to the

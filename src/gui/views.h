@@ -30,7 +30,10 @@ void declare_bottom_bar(const GUI_App_State& app, bool can_generate_panels, bool
 // (never because the other one is open), and the toast.
 void declare_overlays(const GUI_App_State& app, Breakpoint bp);
 void declare_help_overlay(Breakpoint bp, float alpha);
-void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha);
+// job_question, when not empty, is asked instead of the action's own
+// question (work runs beside the frame).
+void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha,
+                             std::string_view job_question = {});
 void declare_toast(const Action_Log& log);
 // Whether the toast shows at the window clock now: a message was pushed
 // within the toast's time.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 
@@ -15,6 +16,12 @@ namespace {
 std::map<std::string, std::string>& dotenv_cache() {
     static std::map<std::string, std::string> cache;
     return cache;
+}
+
+// The window's frame and its background requests read the configuration at once.
+std::mutex& dotenv_mutex() {
+    static std::mutex m;
+    return m;
 }
 
 std::string_view trim_blanks(std::string_view s) {
@@ -73,6 +80,7 @@ void try_dotenv_paths() {
 std::string get_env_or_dotenv(const std::string& key) {
     const char* value = std::getenv(key.c_str());
     if (value != nullptr && *value != '\0') return value;
+    const std::lock_guard<std::mutex> lock(dotenv_mutex());
     if (dotenv_cache().empty()) try_dotenv_paths();
     const auto it = dotenv_cache().find(key);
     return it == dotenv_cache().end() ? std::string() : it->second;
@@ -91,6 +99,9 @@ Config load_config() {
     return config;
 }
 
-void reset_dotenv_cache_for_tests() { dotenv_cache().clear(); }
+void reset_dotenv_cache_for_tests() {
+    const std::lock_guard<std::mutex> lock(dotenv_mutex());
+    dotenv_cache().clear();
+}
 
 }  // namespace inkloom

@@ -10,6 +10,7 @@
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
 #include "gui/actions/project_actions.h"
+#include "gui/actions/service_jobs.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/actions/unsaved_work.h"
 #include "gui/images/texture_cache.h"
@@ -40,6 +41,8 @@ void deselect_field(GUI_App_State& app, std::int64_t field) {
 
 // The project was replaced as a whole.
 void project_replaced(GUI_App_State& app) {
+    // A job started for the old project never lands on the new one.
+    ++app.project_serial;
     clear_panel_textures(app.panel_textures);
     close_open_edits(app);
     app.layout_selected_panel = -1;
@@ -209,18 +212,6 @@ std::string autosave_app_project(GUI_App_State& app) {
                                       app.project_files);
 }
 
-std::string generate_app_script(GUI_App_State& app, std::int64_t pages) {
-    return run_step(app, true, [&] { return action_generate_deepseek_script(app.controller, pages, &app.is_dirty); });
-}
-
-std::string generate_app_panels(GUI_App_State& app) {
-    return run_step(app, false, [&] { return run_panels_action(app.controller, nullptr, &app.is_dirty); });
-}
-
-std::string regenerate_app_panel(GUI_App_State& app, const std::string& panel_id) {
-    return run_step(app, false, [&] { return action_regenerate_panel(app.controller, panel_id, &app.is_dirty); });
-}
-
 std::string run_app_layout(GUI_App_State& app, bool can_layout) {
     return run_layout_action(app.controller, can_layout, app.is_dirty);
 }
@@ -233,7 +224,14 @@ std::string run_app_export(GUI_App_State& app, bool can_export) {
 
 std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
     normalize_export_path_field(app.export_path, app.export_format);
-    if (gui_next_hint(app.controller) == "export pdf") return start_app_export(app, false);
+    const std::string_view hint = gui_next_hint(app.controller);
+    if (hint == "export pdf") return start_app_export(app, false);
+    // The service steps run beside the frame; each attempt marks the project.
+    if (hint == "generate script" || hint == "generate panels") {
+        Job_Chain chain;
+        chain.next_step = true;
+        return start_pipeline_job(app, hint, pages, chain);
+    }
     return run_step(app, true, [&] {
         return run_next_action(app.controller, app.export_path, app.export_format, pages, app.is_dirty,
                                app.last_export_at);
@@ -243,15 +241,8 @@ std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
 std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages) {
     normalize_export_path_field(app.export_path, app.export_format);
     if (export_job_running(app.export_job)) return export_running_text(app.export_job);
-    return run_step(app, true, [&] {
-        // The steps before the export run here; the export runs on.
-        for (int pass = 0; pass < AUTO_ALL_PASSES; ++pass) {
-            if (gui_next_hint(app.controller) == "export pdf") return start_app_export(app, true);
-            run_next_step(app.controller, app.export_path, app.export_format, pages);
-            app.is_dirty = true;
-        }
-        return std::string("Auto-all could not complete");
-    });
+    if (!app.service_jobs.empty()) return service_job_refusal(app.service_jobs.front(), gui_now());
+    return continue_auto_all(app, AUTO_ALL_PASSES, pages);
 }
 
 std::string start_app_export(GUI_App_State& app, bool auto_all) {
@@ -262,6 +253,8 @@ std::string start_app_export(GUI_App_State& app, bool auto_all) {
     start_export_job(app.export_job, app.export_path, app.export_format, state.page_layouts, state.panel_images,
                      export_options_for(state, app.export_format), desktop_platform().wake_frame);
     app.export_job.auto_all = auto_all;
+    app.export_job.project_serial = app.project_serial;
+    app.export_job.project_name = open_project_name(app);
     return std::string("Exporting ") + gui::export_format_name(app.export_format) + " to " + app.export_path + " (" +
            pages_text(app.export_job.pages_total) + ")";
 }
@@ -275,19 +268,33 @@ std::string update_app_export(GUI_App_State& app) {
     Export_Job& job = app.export_job;
     const std::size_t seen = job.pages_done;
     std::optional<App_Error> ended = poll_export_job(job);
+    const bool own_project = job.project_serial == app.project_serial;
     if (!ended) {
         if (export_job_running(job) && job.pages_done != seen) {
-            if (job.pages_total > 0) {
+            if (job.pages_total > 0 && own_project) {
                 app.controller.state.workflow.generation_progress =
                     40.0f + 50.0f * static_cast<float>(job.pages_done) / static_cast<float>(job.pages_total);
             }
             set_quiet_status(app.status_msg, app.action_log, export_progress_text(job));
+            ++app.job_news;
         }
         return "";
     }
+    ++app.job_news;
+    const bool auto_all = std::exchange(job.auto_all, false);
+    const std::string format = gui::export_format_name(job.format);
+    // Another project is open: its fields, its changed mark and the screen
+    // stay as they are; the news names the project the export was for.
+    if (!own_project) {
+        if (!is_ok(*ended)) return "Export of " + job.project_name + " to " + job.path + " failed: " + ended->message;
+        return "Exported " + format + " of " + job.project_name + " to " + job.path;
+    }
+    // The project records its export; the screen stays where the user is.
+    const App_Screen screen = app.controller.active_screen;
     Export_Outcome outcome = finish_export(app.controller, job.format, std::move(*ended));
-    if (job.auto_all && outcome.exported) outcome.status = "Auto-all complete: " + outcome.status;
-    job.auto_all = false;
+    app.controller.active_screen = screen;
+    if (outcome.exported) outcome.status = "Exported " + format + " to " + job.path + " (" + pages_text(job.pages_total) + ")";
+    if (auto_all && outcome.exported) outcome.status = "Auto-all complete: " + outcome.status;
     return finish_export_attempt(std::move(outcome), app.is_dirty, app.last_export_at);
 }
 

@@ -2,8 +2,9 @@
 // The desktop actions as the keys and the click dispatch run them on the
 // window's state: besides the action itself they keep what the window holds
 // about the project in step with it. A replaced panel image drops that
-// panel's cached texture; a replaced project (open, reset) empties the cache
-// and closes the panel editor and every open edit; a new script closes the
+// panel's cached texture; a replaced project (open, reset) empties the cache,
+// closes the panel editor and every open edit and gets a new identity (so
+// that no running job's result lands on it); a new script closes the
 // character and panel description edits, so that an edit never lands on an
 // item it was not opened for. Each returns the status text to push.
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/actions/job_actions.h"
 #include "gui/types.h"
 
 namespace inkloom {
@@ -75,23 +77,23 @@ std::string resolve_app_confirmation(GUI_App_State& app);
 std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action);
 
 // The pipeline steps; each marks the project dirty when it changed it (the
-// wrappers also after every attempt, as their own rules say). The export
-// (also as the next step, and as auto-all's last step, the steps before it
-// running here) does not run here: it starts on a thread of its own with a
-// copy of the pages and images ("Exporting PDF to out/comic.pdf (3 pages)"),
-// and update_app_export brings its end in. While it runs, a second export
-// is refused ("Export running (1 of 3 pages): wait for it to finish before
+// wrappers also after every attempt, as their own rules say). Only the
+// layout runs here. The script and the panels (also as the next step and
+// auto-all's steps) run beside the frame (job_actions); auto-all refuses
+// while any request or export runs. The export (also as the next step, and
+// as auto-all's last step) starts on a thread of its own with a copy of the
+// pages and images ("Exporting PDF to out/comic.pdf (3 pages)"), and
+// update_app_export brings its end in. While it runs, a second export is
+// refused ("Export running (1 of 3 pages): wait for it to finish before
 // starting another").
-std::string generate_app_script(GUI_App_State& app, std::int64_t pages);
-std::string generate_app_panels(GUI_App_State& app);
-std::string regenerate_app_panel(GUI_App_State& app, const std::string& panel_id);
 std::string run_app_layout(GUI_App_State& app, bool can_layout);
 std::string run_app_export(GUI_App_State& app, bool can_export);
 std::string run_app_next(GUI_App_State& app, std::int64_t pages);
 std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages);
 
 // Starts the export in the chosen format to the export path, or refuses
-// while one runs; auto_all: its end reads "Auto-all complete: Exported %s".
+// while one runs; auto_all: its end reads "Auto-all complete: Exported %s
+// to %s (%d pages)".
 std::string start_app_export(GUI_App_State& app, bool auto_all);
 
 // "Exporting PDF: 2 of 5 pages done".
@@ -99,9 +101,13 @@ std::string export_progress_text(const Export_Job& job);
 
 // Once a frame: takes in the running export's page count (the status line
 // shows it, unless an error holds it) and, once the export has ended, its
-// result, as run_export_action would have finished it (the project marked,
-// the export time stamped on success); returns that status text to push,
-// empty while the export runs or when none does.
+// result. Into the project it was started for, when that is still open, as
+// run_export_action would have finished it (the project marked, the export
+// time stamped on success) but with the screen left where it is ("Exported
+// PDF to a/comic.pdf (39 pages)"); with another project open nothing of
+// that one changes ("Exported PDF of big.comic.json to a/comic.pdf").
+// Returns that status text to push, empty while the export runs or when
+// none does.
 std::string update_app_export(GUI_App_State& app);
 
 }  // namespace inkloom

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "adapters/fal_client.h"
+#include "adapters/fal_generation.h"
 #include "ui/controller.h"
 
 namespace inkloom {
@@ -26,5 +28,14 @@ std::string action_generate_character_reference(App_Controller& controller, cons
 std::string action_generate_character_sheet(App_Controller& controller, const std::string& character_id,
                                             bool* is_dirty = nullptr);
 std::string action_generate_all_character_refs(App_Controller& controller, bool* is_dirty = nullptr);
+
+// The same requests through the given client; the batch tells its progress
+// (characters asked for so far, characters without a reference) before each.
+std::string action_generate_character_reference(App_Controller& controller, const std::string& character_id,
+                                                const Fal_Client& client, bool* is_dirty);
+std::string action_generate_character_sheet(App_Controller& controller, const std::string& character_id,
+                                            const Fal_Client& client, bool* is_dirty);
+std::string action_generate_all_character_refs(App_Controller& controller, const Fal_Client& client,
+                                               const Panel_Progress& progress, bool* is_dirty);
 
 }  // namespace inkloom

@@ -180,7 +180,7 @@ void handle_action_clicks(Dispatch& d) {
     GUI_App_State& app = d.app;
     const Frame_Values& fv = d.fv;
     // Asked only when a discard is asked for: it may look at the editor's pixels.
-    const auto unguarded = [&] { return fv.shift_down || !has_unsaved_work(app); };
+    const auto unguarded = [&] { return fv.shift_down || (!has_unsaved_work(app) && !app_jobs_running(app)); };
     if (d.clicked("btn_new")) {
         d.push(unguarded() ? reset_app_project(app, false)
                          : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
@@ -208,7 +208,7 @@ void handle_action_clicks(Dispatch& d) {
     handle_word_chips(d, "btn_genre_", GENRES, &Comic_State::story_genre, "Genre: ");
     handle_word_chips(d, "btn_style_", STYLES, &Comic_State::art_style, "Style: ");
     if (d.clicked("btn_char_gen_all")) {
-        d.push(action_generate_all_character_refs(app.controller));
+        d.push(generate_app_character_references(app));
         app.is_dirty = true;
     }
     if (d.clicked("btn_panels_gen_all")) {
@@ -332,12 +332,8 @@ void handle_character_clicks(Dispatch& d) {
                 break;
             }
         }
-        if (d.clicked(object_element_id("btn_char_ref_%s", key))) {
-            d.push(action_generate_character_reference(app.controller, id, &app.is_dirty));
-        }
-        if (d.clicked(object_element_id("btn_char_sheet_%s", key))) {
-            d.push(action_generate_character_sheet(app.controller, id, &app.is_dirty));
-        }
+        if (d.clicked(object_element_id("btn_char_ref_%s", key))) d.push(generate_app_character_reference(app, id));
+        if (d.clicked(object_element_id("btn_char_sheet_%s", key))) d.push(generate_app_character_sheet(app, id));
         if (app.editing_char_id == id) edit_field_clicked = edit_field_clicked || d.clicked("field_char_desc");
     }
     if (edit_field_clicked) app.selected_field = CHAR_DESC_FIELD;

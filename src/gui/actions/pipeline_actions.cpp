@@ -49,10 +49,15 @@ std::string_view gui_next_hint(const App_Controller& controller) {
 }
 
 std::string action_generate_deepseek_script(App_Controller& controller, std::int64_t pages, bool* is_dirty) {
+    return action_generate_deepseek_script(controller, pages, new_deepseek_client(), is_dirty);
+}
+
+std::string action_generate_deepseek_script(App_Controller& controller, std::int64_t pages,
+                                            const Deepseek_Client& client, bool* is_dirty) {
     const Config cfg = load_config();
     if (cfg.deepseek_api_key.empty()) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
     Comic_State& state = controller.state;
-    Result<Comic_Script> script = generate_comic_script_stub(cfg, script_options_for(state, pages));
+    Result<Comic_Script> script = generate_comic_script(client, cfg, script_options_for(state, pages));
     if (!script.is_ok()) return "DeepSeek script failed: " + script.error.message;
 
     dispose_script(state.script);
@@ -67,17 +72,21 @@ std::string action_generate_deepseek_script(App_Controller& controller, std::int
 }
 
 std::string run_panels_action(App_Controller& controller, Fal_Generation_Queue* queue, bool* is_dirty) {
+    Fal_Generation_Queue own_queue = new_fal_queue(PANEL_QUEUE_CAPACITY);
+    return run_panels_action(controller, new_fal_client(queue ? queue : &own_queue), {}, is_dirty);
+}
+
+std::string run_panels_action(App_Controller& controller, const Fal_Client& client, const Panel_Progress& progress,
+                              bool* is_dirty) {
     Comic_State& state = controller.state;
     if (state.script.pages.empty()) return "Generate script before panels";
     const Config cfg = load_config();
     if (cfg.fal_api_key.empty()) return "FAL_API_KEY not set";
 
-    Fal_Generation_Queue own_queue = new_fal_queue(PANEL_QUEUE_CAPACITY);
-    const Fal_Client client = new_fal_client(queue ? queue : &own_queue);
     const std::vector<Panel> panels = collect_script_panels(state.script);
     Result<Panel_Map<Panel_Image>> images =
         generate_all_panels_batched(client, cfg, panels, state.characters, panel_art_style(state),
-                                    GUI_PROJECT_ID, state.story_genre, state.target_audience);
+                                    GUI_PROJECT_ID, state.story_genre, state.target_audience, progress);
     // A batch that stopped part way never replaces the project's images.
     if (!images.is_ok()) return "FAL panels failed: " + images.error.message;
 
@@ -87,14 +96,19 @@ std::string run_panels_action(App_Controller& controller, Fal_Generation_Queue* 
 }
 
 std::string action_regenerate_panel(App_Controller& controller, const std::string& panel_id, bool* is_dirty) {
+    Fal_Generation_Queue queue = new_fal_queue(PANEL_QUEUE_CAPACITY);
+    return action_regenerate_panel(controller, panel_id, new_fal_client(&queue), is_dirty);
+}
+
+std::string action_regenerate_panel(App_Controller& controller, const std::string& panel_id,
+                                    const Fal_Client& client, bool* is_dirty) {
     const Config cfg = load_config();
     if (cfg.fal_api_key.empty()) return "FAL_API_KEY is missing";
     Comic_State& state = controller.state;
     const Panel* panel = find_script_panel(state.script, panel_id);
     if (!panel) return "Panel not found";
-    Result<Panel_Image> image = generate_panel_image_stub(cfg, *panel, state.characters, state.art_style,
-                                                          GUI_PROJECT_ID, state.story_genre,
-                                                          state.target_audience);
+    Result<Panel_Image> image = generate_panel_image(client, cfg, *panel, state.characters, state.art_style,
+                                                     GUI_PROJECT_ID, state.story_genre, state.target_audience);
     if (!image.is_ok()) return "FAL fail: " + image.error.message;
     state.panel_images[panel_id] = std::move(image.value);
     mark(is_dirty);

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "adapters/deepseek_types.h"
+#include "adapters/fal_generation.h"
 #include "adapters/fal_queue.h"
 #include "core/types.h"
 #include "ui/controller.h"
@@ -31,14 +33,22 @@ inline constexpr const char* GUI_PROJECT_ID = "gui-project";
 
 std::string action_generate_deepseek_script(App_Controller& controller, std::int64_t pages,
                                             bool* is_dirty = nullptr);
+// The same through the given client (its transport, attempts and waits).
+std::string action_generate_deepseek_script(App_Controller& controller, std::int64_t pages,
+                                            const Deepseek_Client& client, bool* is_dirty);
 
 // Every script panel through the image service; a batch that stops part
 // way keeps the old images. Without a queue one of capacity 2 is made.
 std::string run_panels_action(App_Controller& controller, Fal_Generation_Queue* queue = nullptr,
                               bool* is_dirty = nullptr);
+// The same through the given client; progress is told after each panel.
+std::string run_panels_action(App_Controller& controller, const Fal_Client& client, const Panel_Progress& progress,
+                              bool* is_dirty);
 
 std::string action_regenerate_panel(App_Controller& controller, const std::string& panel_id,
                                     bool* is_dirty = nullptr);
+std::string action_regenerate_panel(App_Controller& controller, const std::string& panel_id,
+                                    const Fal_Client& client, bool* is_dirty);
 
 std::string action_update_panel_prompt(App_Controller& controller, const std::string& panel_id,
                                        const std::string& new_desc, bool* is_dirty = nullptr);

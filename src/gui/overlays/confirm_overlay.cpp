@@ -13,7 +13,7 @@ namespace inkloom {
 
 using namespace gui;
 
-void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float alpha) {
+void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float alpha, std::string_view job_question) {
     const Overlay_Look& L = look().overlays;
     declare_backdrop("ConfirmBackdrop", 15, alpha);
     clay::Element card({.id = clay::make_id("ConfirmCard"),
@@ -32,7 +32,9 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
                            .corner_radius = clay::Corner_Radius::all(L.accent_bar_radius)});
     }
     clay_text(L.confirm_title, L.confirm_title_text);
-    if (action == Pending_Confirm_Action::Overwrite_Project) {
+    if (!job_question.empty()) {
+        clay_text(frame_text(job_question), L.confirm_question);
+    } else if (action == Pending_Confirm_Action::Overwrite_Project) {
         clay_text("The project file changed on disk or holds another project. Do you want to overwrite it?",
                   L.confirm_question);
     } else if (action == Pending_Confirm_Action::Leave_Session) {

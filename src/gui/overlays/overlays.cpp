@@ -1,7 +1,9 @@
 // The overlays over the frame, in the order that puts later ones on top:
 // the help card, the confirmation dialog, the toast.
 
+#include "gui/actions/leave_question.h"
 #include "gui/views.h"
+#include "platform/platform.h"
 
 namespace inkloom {
 
@@ -26,10 +28,12 @@ void declare_overlays(const GUI_App_State& app, Breakpoint bp) {
         declare_help_overlay(bp, app.overlay_alpha);
     }
     if (app.show_confirm_overlay) {
-        declare_confirm_overlay(app.pending_confirm, bp, app.overlay_alpha);
+        declare_confirm_overlay(app.pending_confirm, bp, app.overlay_alpha,
+                                job_confirm_question(app, app.pending_confirm, gui_now()));
     } else if (fading && fade.kind == Overlay_Kind::Confirm) {
         // The answered question stays while the dialog fades.
-        declare_confirm_overlay(fade.confirm_action, bp, app.overlay_alpha);
+        declare_confirm_overlay(fade.confirm_action, bp, app.overlay_alpha,
+                                job_confirm_question(app, fade.confirm_action, gui_now()));
     }
     declare_toast(app.action_log);
 }

@@ -28,7 +28,10 @@ Frame_Pace_Facts gui_frame_pace_facts(const GUI_App_State& app, const Frame_Valu
         .window_h = fv.screen_h,
         // A failed local image read again once its file changed is news too.
         .images_arrived = app.images_arrived + app.panel_textures.reloads,
-        .background_progress = app.export_job.run ? static_cast<std::int64_t>(app.export_job.pages_done) : -1,
+        // Work beside the frame: what it changed on the status line.
+        .background_progress = app.export_job.run || !app.service_jobs.empty()
+                                   ? static_cast<std::int64_t>(app.job_news)
+                                   : -1,
     };
     facts.animating = !animations_at_rest(app, fv.bp);
     facts.toast_showing = toast_showing(app.action_log, now);

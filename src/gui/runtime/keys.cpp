@@ -83,10 +83,11 @@ void cancel_the_edit_or_ask(GUI_App_State& app) {
     push(app, "Edit cancelled");
 }
 
-// Ending the session: at once without unsaved work, else through the
-// confirmation dialog (once: a second request while it asks changes nothing).
+// Ending the session: at once without unsaved work and with no job running,
+// else through the confirmation dialog (once: a second request while it
+// asks changes nothing).
 void ask_to_leave(GUI_App_State& app) {
-    if (!has_unsaved_work(app)) {
+    if (!has_unsaved_work(app) && !app_jobs_running(app)) {
         app.session_end_requested = true;
         return;
     }
@@ -176,7 +177,7 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
     const auto ctrl_key = [&](int key) { return ctrl && in.pressed(key) && !editor_takes(app, key); };
     const auto ctrl_shift_key = [&](int key) { return ctrl && shift && in.pressed(key); };
     // Asked only when a discard is asked for: it may look at the editor's pixels.
-    const auto unguarded = [&] { return shift || !has_unsaved_work(app); };
+    const auto unguarded = [&] { return shift || (!has_unsaved_work(app) && !app_jobs_running(app)); };
     Comic_State& state = app.controller.state;
 
     if (ctrl_key(KEY_S)) push_status_if_nonempty(app.status_msg, app.action_log, save_app_project_with_edit(app));

@@ -6,6 +6,7 @@
 #include "gui/actions/app_actions.h"
 #include "gui/actions/click_dispatch.h"
 #include "gui/actions/export_job.h"
+#include "gui/actions/service_jobs.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
@@ -168,6 +169,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     fv.ctrl_down = in.ctrl_held();
     // The export that runs on its own thread: its page count, or its end.
     push_status_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
+    // The service requests beside the frame: their progress, or their end.
+    update_app_jobs(app);
     // While the panel editor is open nothing outside it switches screens: a
     // step that a shortcut or a bar button runs (layout, export, the next
     // step, ...) does its work, and the screen behind the editor stays.
@@ -331,8 +334,9 @@ App_Error run_gui_app(Comic_State& state) {
         end_paced_frame(pace, facts);
     }
 
-    // A running export ends with the window (its children at once).
+    // A running export or service request ends with the window (its children at once).
     stop_export_job(app.export_job);
+    stop_service_jobs(app);
     // The project goes back to the caller; the session's copy is left empty.
     state = std::move(app.controller.state);
     app.controller.state = Comic_State{};

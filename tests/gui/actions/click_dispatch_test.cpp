@@ -18,6 +18,7 @@
 #include "gui/actions/app_actions.h"
 #include "gui/actions/bubble_actions.h"
 #include "gui/app_state.h"
+#include "gui/job_waits.h"
 #include "gui/click_bench.h"
 #include "gui/fake_platform.h"
 #include "gui/sample_projects.h"
@@ -581,6 +582,7 @@ TEST_F(Click_Dispatch, ReplacedImagesDropTheirTexturesAndMarkTheProject) {
     services.answer_image(200, test::Fake_Services::image_reply("https://images.example.test/new.png"));
     app.summary_opts.panel_cursor = 1;
     bench.click("btn_panel_regenerate");
+    ASSERT_TRUE(test::finish_service_jobs(app));
     EXPECT_EQ(app.status_msg, "Generated panel p2");
     EXPECT_TRUE(app.is_dirty);
     EXPECT_EQ(platform.state().unloaded_ids, (std::vector<unsigned>{2}));
@@ -588,6 +590,7 @@ TEST_F(Click_Dispatch, ReplacedImagesDropTheirTexturesAndMarkTheProject) {
 
     app.is_dirty = false;
     bench.click("btn_panels_gen_all");
+    ASSERT_TRUE(test::finish_service_jobs(app));
     EXPECT_EQ(app.status_msg, "Generated 3 panels via FAL");
     EXPECT_TRUE(app.is_dirty);
     // p2 already shows the new image; the other two are dropped.
@@ -596,6 +599,7 @@ TEST_F(Click_Dispatch, ReplacedImagesDropTheirTexturesAndMarkTheProject) {
     app.controller.active_screen = App_Screen::Characters;
     app.is_dirty = false;
     bench.click("btn_char_ref_a");
+    ASSERT_TRUE(test::finish_service_jobs(app));
     EXPECT_EQ(app.status_msg, "Generated reference for Ann");
     EXPECT_TRUE(app.is_dirty);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "core/state.h"
+#include "adapters/storage.h"
 #include "gui/actions/app_actions.h"
+#include "gui/actions/leave_question.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
@@ -100,11 +103,12 @@ TEST_F(Export_Job_Test, RunsBesideTheFrameOnWhatItStartedWith) {
     app.controller.state.panel_images.clear();
 
     let_pages_go();
-    EXPECT_EQ(wait_for_end(), "Exported PDF");
+    EXPECT_EQ(wait_for_end(), "Exported PDF to out/comic.pdf (2 pages)");
     EXPECT_FALSE(export_job_running(app.export_job));
     EXPECT_EQ(test::read_file(dir.file("out/comic.pdf")), "%PDF-fake");
     EXPECT_EQ(fakes.calls_of("magick").size(), 2u);
-    EXPECT_EQ(app.controller.active_screen, App_Screen::Export);
+    // The screen stays where the user is.
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
     EXPECT_EQ(app.controller.state.workflow.current_step, Workflow_Step::Complete);
     EXPECT_FALSE(app.controller.state.workflow.is_generating);
     EXPECT_EQ(app.last_export_at, 12.0);
@@ -131,8 +135,9 @@ TEST_F(Export_Job_Test, FramesShowTheProgressAndTheEnd) {
         if (statuses.empty() || statuses.back() != app.status_msg) statuses.push_back(app.status_msg);
     }
     ASSERT_FALSE(export_job_running(app.export_job));
-    EXPECT_EQ(app.status_msg, "Auto-all complete: Exported PDF");
-    EXPECT_EQ(app.action_log.entries[action_log_slot(app.action_log.count - 1)], "Auto-all complete: Exported PDF");
+    EXPECT_EQ(app.status_msg, "Auto-all complete: Exported PDF to out/comic.pdf (2 pages)");
+    EXPECT_EQ(app.action_log.entries[action_log_slot(app.action_log.count - 1)],
+              "Auto-all complete: Exported PDF to out/comic.pdf (2 pages)");
     // Pages done were shown on the way (the last count may come with the end).
     bool counted = false;
     for (const std::string& s : statuses) counted |= s.starts_with("Exporting PDF: ") && s.ends_with(" of 2 pages done");
@@ -189,6 +194,163 @@ TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
     EXPECT_FALSE(export_job_running(app.export_job));
     EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
     for (const std::string& name : test::folder_entries(dir.path())) EXPECT_FALSE(name.starts_with("comic-")) << name;
+}
+
+// The export's end, by the project open then and how the export went: its
+// own project records it (the screen stays, also behind the open panel
+// editor's screen); another project is left as it is, news naming the
+// project the export was for. Save then writes that project's own step and
+// format.
+TEST_F(Export_Job_Test, TheEndTouchesOnlyTheProjectItWasStartedFor) {
+    struct Case {
+        const char* name;
+        bool another_project;
+        bool fails;
+        std::string status;
+    };
+    const std::string failure = "failed to render page 1: command failed: magick failed here\n";
+    const std::vector<Case> cases{
+        {"same project", false, false, "Exported PDF to out/comic.pdf (2 pages)"},
+        {"same project, failed", false, true, failure},
+        {"another project", true, false, "Exported PDF of project.json to out/comic.pdf"},
+        {"another project, failed", true, true, "Export of project.json to out/comic.pdf failed: " + failure},
+    };
+    Comic_State other = new_initial_state();
+    other.export_format = Export_Format::CBZ;
+    other.workflow.current_step = Workflow_Step::Script_Review;
+    ASSERT_TRUE(is_ok(save_project(dir.file("b.comic.json"), other)));
+    const Comic_State exported = app.controller.state;
+    let_pages_go();
+    test::Frame_Driver driver(app);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Scoped_Env fail("EXPORT_FAIL", c.fails ? std::optional<std::string>("*page_001*") : std::nullopt);
+        app.controller.state = exported;
+        app.controller.active_screen = App_Screen::Layout;
+        app.project_path = "project.json";
+        app.export_path = "out/comic.pdf";
+        app.export_format = Export_Format::PDF;
+        fs::remove(dir.file("project.json"));
+        ASSERT_EQ(save_app_project(app).rfind("Saved project", 0), 0u);
+        app.last_export_at = -1.0;
+        ASSERT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
+        Comic_State opened;
+        if (c.another_project) {
+            app.project_path = "b.comic.json";
+            ASSERT_EQ(open_app_project(app).rfind("Opened", 0), 0u) << app.status_msg;
+            opened = app.controller.state;
+            ASSERT_EQ(opened.export_format, Export_Format::CBZ);
+        }
+        app.is_dirty = false;
+        app.controller.active_screen = App_Screen::Bubbles;
+        ASSERT_TRUE(driver.frames_until_export_ends());
+        EXPECT_EQ(app.status_msg, c.status);
+        EXPECT_EQ(app.controller.active_screen, App_Screen::Bubbles);
+        const Comic_State& open = app.controller.state;
+        if (c.another_project) {
+            EXPECT_FALSE(app.is_dirty);
+            EXPECT_EQ(app.last_export_at, -1.0);
+            EXPECT_EQ(open.workflow.current_step, opened.workflow.current_step);
+            EXPECT_EQ(open.workflow.generation_progress, opened.workflow.generation_progress);
+            EXPECT_EQ(open.export_format, Export_Format::CBZ);
+            EXPECT_FALSE(open.workflow.is_generating);
+            // Save writes the open project's own step and format.
+            app.is_dirty = true;
+            ASSERT_EQ(save_app_project(app).rfind("Saved project", 0), 0u);
+            const Result<Comic_State> saved = load_project(dir.file("b.comic.json"));
+            ASSERT_TRUE(saved.is_ok());
+            EXPECT_EQ(saved.value.workflow.current_step, opened.workflow.current_step);
+            EXPECT_NE(saved.value.workflow.current_step, Workflow_Step::Complete);
+            EXPECT_EQ(saved.value.export_format, Export_Format::CBZ);
+        } else {
+            EXPECT_TRUE(app.is_dirty);
+            EXPECT_FALSE(open.workflow.is_generating);
+            EXPECT_EQ(open.workflow.current_step == Workflow_Step::Complete, !c.fails);
+        }
+    }
+}
+
+// Escape, the close request, New and Open ask while the export runs, in
+// one question that also names unsaved work; N or Escape keep the window
+// and the export, which finishes; Y ends the session.
+TEST_F(Export_Job_Test, LeavingAsksWhileItRuns) {
+    struct Case {
+        const char* name;
+        std::function<void(test::Frame_Driver&)> ask;
+        bool unsaved;
+        Pending_Confirm_Action action;
+        std::string question;
+    };
+    const auto press = [](int key, bool ctrl) {
+        return [key, ctrl](test::Frame_Driver& d) {
+            if (ctrl) d.hold(KEY_LEFT_CONTROL);
+            d.press(key);
+            d.frame();
+            d.release(KEY_LEFT_CONTROL);
+        };
+    };
+    const std::string running = "An export is running (0 of 2 pages)";
+    const std::vector<Case> cases{
+        {"escape", press(KEY_ESCAPE, false), false, Pending_Confirm_Action::Leave_Session,
+         running + ": quit and stop it?"},
+        {"close request",
+         [](test::Frame_Driver& d) {
+             d.input().close_asked = true;
+             d.frame();
+             d.input().close_asked = false;
+         },
+         false, Pending_Confirm_Action::Leave_Session, running + ": quit and stop it?"},
+        {"escape with unsaved work", press(KEY_ESCAPE, false), true, Pending_Confirm_Action::Leave_Session,
+         running + ", and your unsaved changes will be lost: quit and stop it?"},
+        {"open", press(KEY_O, true), false, Pending_Confirm_Action::Open_Project,
+         running + ": open a different project? It goes on for the project it was started for."},
+        {"new with unsaved work", press(KEY_N, true), true, Pending_Confirm_Action::Reset_Project,
+         running + ", and you have unsaved changes: reset the project? It goes on for the project it was started for."},
+    };
+    test::Frame_Driver driver(app);
+    ASSERT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.is_dirty = c.unsaved;
+        c.ask(driver);
+        driver.frame();
+        ASSERT_TRUE(app.show_confirm_overlay);
+        EXPECT_EQ(app.pending_confirm, c.action);
+        EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0), c.question);
+        // Answered no: the window and the export go on.
+        driver.press(c.unsaved ? KEY_ESCAPE : KEY_N);
+        const Frame_Step step = driver.frame();
+        EXPECT_FALSE(step.end_session);
+        EXPECT_FALSE(app.show_confirm_overlay);
+        EXPECT_TRUE(export_job_running(app.export_job));
+    }
+    // Other questions stay as they are.
+    EXPECT_EQ(job_confirm_question(app, Pending_Confirm_Action::Overwrite_Project, 0.0), "");
+
+    // Yes ends the session; the window's end stops the export and no comic is written.
+    install_termination_watch();
+    clear_termination_request();
+    app.is_dirty = false;
+    driver.press(KEY_ESCAPE);
+    driver.frame();
+    driver.frame();
+    driver.press(KEY_Y);
+    EXPECT_TRUE(driver.frame().end_session);
+    stop_export_job(app.export_job);
+    clear_termination_request();
+    EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
+
+    // Asked and answered no, the export finishes and writes its comic.
+    ASSERT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
+    driver.press(KEY_ESCAPE);
+    driver.frame();
+    driver.frame();
+    driver.press(KEY_N);
+    driver.frame();
+    let_pages_go();
+    ASSERT_TRUE(driver.frames_until_export_ends());
+    EXPECT_EQ(app.status_msg, "Exported PDF to out/comic.pdf (2 pages)");
+    EXPECT_EQ(test::read_file(dir.file("out/comic.pdf")), "%PDF-fake");
 }
 
 }  // namespace

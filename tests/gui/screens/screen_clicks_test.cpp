@@ -11,6 +11,7 @@
 #include "../frame_driver.h"
 #include "core/state.h"
 #include "gui/app_state.h"
+#include "gui/job_waits.h"
 #include "gui/view_helpers/log_slots.h"
 #include "screen_states.h"
 #include "support/fake_services.h"
@@ -137,9 +138,12 @@ TEST_F(Screen_Clicks, CharacterWorkWithoutAndWithTheImageService) {
     Fake_Services services;
     services.answer_image(200, Fake_Services::image_reply("https://images.example.test/mira_ref.png"));
     click("btn_char_ref_mira");
+    EXPECT_EQ(app.status_msg, "Generating reference for Mira (0 s)");
+    ASSERT_TRUE(test::finish_service_jobs(app));
     EXPECT_EQ(app.status_msg, "Generated reference for Mira");
     EXPECT_EQ(app.controller.state.characters[0].reference_image_url, "https://images.example.test/mira_ref.png");
     click("btn_char_gen_all");
+    ASSERT_TRUE(test::finish_service_jobs(app));
     EXPECT_EQ(app.status_msg, "Generated 1 character references");
     EXPECT_NE(app.controller.state.characters[1].reference_image_url, "");
 }
@@ -177,9 +181,11 @@ TEST_F(Screen_Clicks, PanelsRowsNavigatorGenerationAndPromptEdit) {
 
     Fake_Services services;
     click("btn_panels_gen_all");
+    ASSERT_TRUE(test::finish_service_jobs(app));
     EXPECT_EQ(app.status_msg, "Generated 6 panels via FAL");
     EXPECT_EQ(app.controller.state.panel_images.size(), 6u);
     // With an image the card offers Regen and Draw.
+    driver.frame();
     EXPECT_TRUE(shown("btn_panel_draw"));
 }
 
@@ -198,7 +204,7 @@ TEST_F(Screen_Clicks, ExportButtonsSetTheirFormatThenExport) {
     use(test::layouts(), App_Screen::Export);
     click("btn_export_cbz");
     ASSERT_TRUE(driver.frames_until_export_ends());
-    EXPECT_EQ(app.status_msg, "Exported CBZ");
+    EXPECT_EQ(app.status_msg, "Exported CBZ to ./gui_export.cbz (2 pages)");
     EXPECT_EQ(app.action_log.entries[action_log_slot(app.action_log.count - 2)],
               "Exporting CBZ to ./gui_export.cbz (2 pages)");
     EXPECT_TRUE(test::file_exists(dir.file("gui_export.cbz")));

@@ -1,0 +1,48 @@
+#include "gui/actions/background_run.h"
+
+#include <system_error>
+#include <utility>
+
+#include "shared/termination.h"
+
+namespace inkloom {
+
+std::shared_ptr<Background_Run> start_background_run(std::function<void(Background_Run&)> work,
+                                                     std::function<void()> wake,
+                                                     const std::function<void(const std::string&)>& failed) {
+    auto run = std::make_shared<Background_Run>();
+    run->wake = std::move(wake);
+    Background_Run* shared = run.get();
+    try {
+        run->worker = std::thread([shared, work = std::move(work)] {
+            work(*shared);
+            shared->finished.store(true);
+            if (shared->wake) shared->wake();
+        });
+    } catch (const std::system_error& e) {
+        if (failed) failed(e.what());
+        run->finished.store(true);
+    }
+    return run;
+}
+
+void report_background_progress(Background_Run& run, std::int64_t done, std::int64_t total) {
+    run.total.store(total);
+    std::int64_t seen = run.done.load();
+    while (seen < done && !run.done.compare_exchange_weak(seen, done)) {
+    }
+    if (run.wake) run.wake();
+}
+
+bool background_run_finished(const Background_Run& run) { return run.finished.load(); }
+
+void join_background_run(Background_Run& run) {
+    if (run.worker.joinable()) run.worker.join();
+}
+
+void stop_background_run(Background_Run& run) {
+    if (!run.finished.load()) request_termination();
+    join_background_run(run);
+}
+
+}  // namespace inkloom

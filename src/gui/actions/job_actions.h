@@ -1,0 +1,52 @@
+#pragma once
+// The service requests as the window's keys and buttons start them: the
+// script (also as the next step and auto-all's step), every panel image,
+// one panel's image, a character's reference or sheet, and references for
+// every character. Each is first checked on the frame (a missing key, a
+// missing script or character, a running job that changes the same part of
+// the project), with the refusal as its status text; then it runs beside
+// the frame on a copy of the project ("Generating script (attempt 1 of 3,
+// 0 s)"), and update_app_jobs takes its end in: into the project it was
+// started for when that is still open (never moving the screen), else
+// touching nothing of the open one.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gui/types.h"
+
+namespace inkloom {
+
+// How a job goes on once it has ended: the next step marks the project
+// after its attempt; auto-all runs its further steps.
+struct Job_Chain {
+    bool next_step = false;
+    std::int64_t auto_all_passes = -1;  // the passes left after this one (-1: not auto-all)
+};
+
+std::string generate_app_script(GUI_App_State& app, std::int64_t pages);
+std::string generate_app_panels(GUI_App_State& app);
+std::string regenerate_app_panel(GUI_App_State& app, const std::string& panel_id);
+std::string generate_app_character_reference(GUI_App_State& app, const std::string& character_id);
+std::string generate_app_character_sheet(GUI_App_State& app, const std::string& character_id);
+std::string generate_app_character_references(GUI_App_State& app);
+
+// The next step's service steps: hint is "generate script" or "generate panels".
+std::string start_pipeline_job(GUI_App_State& app, std::string_view hint, std::int64_t pages, Job_Chain chain);
+
+// Auto-all's steps from here on, passes of them at most: the layout runs at
+// once, a service step or the export starts beside the frame and auto-all
+// goes on once its result is in; "Auto-all could not complete" when the
+// passes ran out without an export.
+std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int64_t pages);
+
+// Once a frame: the running jobs' progress on the status line (a step made
+// also in the toast), and each ended job's status pushed once its result
+// has been taken in.
+void update_app_jobs(GUI_App_State& app);
+
+// An export or a service request runs.
+bool app_jobs_running(const GUI_App_State& app);
+
+}  // namespace inkloom

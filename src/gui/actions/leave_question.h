@@ -1,0 +1,22 @@
+#pragma once
+// What the confirmation dialog asks while work runs beside the frame (an
+// export, a service request): leaving stops it, opening another project or
+// starting a new one lets it go on for the project it was started for. With
+// unsaved work as well, one question names both.
+
+#include <string>
+
+#include "gui/types.h"
+
+namespace inkloom {
+
+// "An export is running (3 of 39 pages)", "Generating script (attempt 1 of
+// 3, 20 s)", several joined by ", "; "" while nothing runs.
+std::string running_jobs_text(const GUI_App_State& app, double now);
+
+// The question for leaving ("An export is running (3 of 39 pages): quit and
+// stop it?"), opening or a new project while work runs; "" while nothing
+// runs or for any other question.
+std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Action action, double now);
+
+}  // namespace inkloom
