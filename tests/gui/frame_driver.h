@@ -78,6 +78,17 @@ public:
         return true;
     }
 
+    // One frame with the key pressed while Control is held.
+    Frame_Step ctrl(int key) {
+        hold(KEY_LEFT_CONTROL);
+        press(key);
+        const Frame_Step step = frame();
+        release(KEY_LEFT_CONTROL);
+        return step;
+    }
+    // One frame in which the user tries to discard the project in the given way.
+    Frame_Step discard(const struct Discard_Way& way);
+
     void resize(std::int32_t width, std::int32_t height) {
         input_.screen_w = width;
         input_.screen_h = height;
@@ -143,5 +154,32 @@ private:
     std::vector<clay::Error_Type> errors_;
     bool release_left_ = false;
 };
+
+// The ways to discard the project and the question each opens while
+// something would be lost.
+struct Discard_Way {
+    const char* what;
+    int key;  // KEY_NULL: the window's close request
+    bool ctrl;
+    Pending_Confirm_Action asks;
+};
+inline constexpr Discard_Way DISCARD_WAYS[] = {
+    {"Escape", KEY_ESCAPE, false, Pending_Confirm_Action::Leave_Session},
+    {"close request", KEY_NULL, false, Pending_Confirm_Action::Leave_Session},
+    {"Ctrl+N", KEY_N, true, Pending_Confirm_Action::Reset_Project},
+    {"Ctrl+O", KEY_O, true, Pending_Confirm_Action::Open_Project},
+};
+
+inline Frame_Step Frame_Driver::discard(const Discard_Way& way) {
+    if (way.key == KEY_NULL) {
+        input_.close_asked = true;
+        const Frame_Step step = frame();
+        input_.close_asked = false;
+        return step;
+    }
+    if (way.ctrl) return ctrl(way.key);
+    press(way.key);
+    return frame();
+}
 
 }  // namespace inkloom::test

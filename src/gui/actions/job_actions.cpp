@@ -40,6 +40,11 @@ Fal_Client window_image_client(const Service_Clients& services, Fal_Generation_Q
     return client;
 }
 
+// The job's count of images done, as an image step reports it.
+Panel_Progress progress_of(Background_Run& run) {
+    return [&run](std::int64_t done, std::int64_t total) { report_background_progress(run, done, total); };
+}
+
 // A job of this kind, with the chain it goes on with.
 Service_Job new_job(Service_Job_Kind kind, Job_Chain chain) {
     Service_Job job;
@@ -94,10 +99,7 @@ std::string start_panels_job(GUI_App_State& app, Job_Chain chain) {
     return start_service_job(app, std::move(job), [services = app.services](App_Controller& copy,
                                                                             Background_Run& run, bool* changed) {
         Fal_Generation_Queue queue = new_fal_queue(IMAGE_QUEUE_CAPACITY);
-        const Panel_Progress progress = [&run](std::int64_t done, std::int64_t total) {
-            report_background_progress(run, done, total);
-        };
-        return run_panels_action(copy, window_image_client(services, &queue), progress, changed);
+        return run_panels_action(copy, window_image_client(services, &queue), progress_of(run), changed);
     });
 }
 
@@ -238,10 +240,8 @@ std::string generate_app_character_references(GUI_App_State& app) {
     return start_service_job(app, std::move(job), [services = app.services](App_Controller& copy,
                                                                             Background_Run& run, bool* changed) {
         Fal_Generation_Queue queue = new_fal_queue(IMAGE_QUEUE_CAPACITY);
-        const Panel_Progress progress = [&run](std::int64_t done, std::int64_t total) {
-            report_background_progress(run, done, total);
-        };
-        return action_generate_all_character_refs(copy, window_image_client(services, &queue), progress, changed);
+        return action_generate_all_character_refs(copy, window_image_client(services, &queue), progress_of(run),
+                                                  changed);
     });
 }
 

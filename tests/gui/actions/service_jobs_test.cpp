@@ -311,7 +311,12 @@ TEST_F(Service_Jobs_Test, AutoAllGoesOnOnlyOnceEachResultIsIn) {
     EXPECT_EQ(image_gate->calls(), 0);
     chat_gate->open();
     const auto end = Clock::now() + std::chrono::seconds(60);
-    while (!image_gate->wait_for_calls(1) && Clock::now() < end) update_app_jobs(app);
+    // The frame takes the script in and starts the panels: poll it until the first image request arrives.
+    while (image_gate->calls() < 1 && Clock::now() < end) {
+        update_app_jobs(app);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(image_gate->calls(), 1);
     // The panels run for the script that arrived.
     update_app_jobs(app);
     ASSERT_EQ(app.service_jobs.size(), 1u);

@@ -49,14 +49,7 @@ protected:
     }
     const std::vector<Speech_Bubble>& bubbles() { return app.controller.state.speech_bubbles.at("p1"); }
 
-    // One frame with the key pressed while Control is held.
-    Frame_Step ctrl(int key) {
-        driver.hold(KEY_LEFT_CONTROL);
-        driver.press(key);
-        const Frame_Step step = driver.frame();
-        driver.release(KEY_LEFT_CONTROL);
-        return step;
-    }
+    Frame_Step ctrl(int key) { return driver.ctrl(key); }
     // The texts the bubble text field shows in a new frame.
     std::vector<std::string> shown_in_field() {
         const Frame_Step step = driver.frame();
@@ -182,32 +175,12 @@ TEST_F(Bubble_Editor_Session, AutosaveWritesTheTypedTextIntoItsBubbleFirst) {
 // Typed text not yet in its bubble is unsaved work on its own (the project
 // is otherwise clean here): New, Open, Escape and the close request ask.
 TEST_F(Bubble_Editor_Session, PendingTextAsksBeforeItIsDiscarded) {
-    struct Case {
-        const char* what;
-        int key;  // KEY_NULL: the window's close request
-        bool ctrl;
-        Pending_Confirm_Action asks;
-    };
-    const Case cases[] = {
-        {"Escape", KEY_ESCAPE, false, Pending_Confirm_Action::Leave_Session},
-        {"close request", KEY_NULL, false, Pending_Confirm_Action::Leave_Session},
-        {"Ctrl+N", KEY_N, true, Pending_Confirm_Action::Reset_Project},
-        {"Ctrl+O", KEY_O, true, Pending_Confirm_Action::Open_Project},
-    };
     type_into_the_first_bubble();
     click("BubblesDetailHeader");
-    for (const Case& c : cases) {
+    for (const test::Discard_Way& c : test::DISCARD_WAYS) {
         SCOPED_TRACE(c.what);
         app.is_dirty = false;
-        Frame_Step step;
-        if (c.key == KEY_NULL) {
-            driver.input().close_asked = true;
-            step = driver.frame();
-            driver.input().close_asked = false;
-        } else {
-            step = c.ctrl ? ctrl(c.key) : (driver.press(c.key), driver.frame());
-        }
-        EXPECT_FALSE(step.end_session);
+        EXPECT_FALSE(driver.discard(c).end_session);
         EXPECT_TRUE(app.show_confirm_overlay);
         EXPECT_EQ(app.pending_confirm, c.asks);
         driver.press(KEY_N);

@@ -67,14 +67,7 @@ public:
         driver.frame();
         driver.frame();
     }
-    // One frame with the key pressed while Control is held.
-    Frame_Step ctrl(int key) {
-        driver.hold(KEY_LEFT_CONTROL);
-        driver.press(key);
-        const Frame_Step step = driver.frame();
-        driver.release(KEY_LEFT_CONTROL);
-        return step;
-    }
+    Frame_Step ctrl(int key) { return driver.ctrl(key); }
     // The card's edit opened, End, " REDSCARF" typed, then a click on an
     // empty place: the field no longer has the keyboard, the text stays
     // typed and is not in the project yet.
@@ -150,37 +143,14 @@ TEST_F(Typed_Descriptions, EverySaveWritesTheTypedTextFirst) {
 // otherwise clean here): Escape, the close request, New and Open ask, and
 // No keeps the typed text.
 TEST_F(Typed_Descriptions, PendingTextAsksBeforeItIsDiscarded) {
-    struct Case {
-        const char* what;
-        int key;  // KEY_NULL: the window's close request
-        bool ctrl;
-        Pending_Confirm_Action asks;
-    };
-    const Case cases[] = {
-        {"Escape", KEY_ESCAPE, false, Pending_Confirm_Action::Leave_Session},
-        {"close request", KEY_NULL, false, Pending_Confirm_Action::Leave_Session},
-        {"Ctrl+N", KEY_N, true, Pending_Confirm_Action::Reset_Project},
-        {"Ctrl+O", KEY_O, true, Pending_Confirm_Action::Open_Project},
-    };
     for (const Edit_Kind* kind : {&DESCRIPTION, &PROMPT}) {
         app.editing_char_id.clear();
         app.editing_panel_id.clear();
         type_into(*kind);
-        for (const Case& c : cases) {
+        for (const test::Discard_Way& c : test::DISCARD_WAYS) {
             SCOPED_TRACE(std::string(kind->what) + ", " + c.what);
             app.is_dirty = false;
-            bool ended = false;
-            if (c.key == KEY_NULL) {
-                driver.input().close_asked = true;
-                ended = driver.frame().end_session;
-                driver.input().close_asked = false;
-            } else if (c.ctrl) {
-                ended = ctrl(c.key).end_session;
-            } else {
-                driver.press(c.key);
-                ended = driver.frame().end_session;
-            }
-            EXPECT_FALSE(ended);
+            EXPECT_FALSE(driver.discard(c).end_session);
             EXPECT_TRUE(app.show_confirm_overlay);
             EXPECT_EQ(app.pending_confirm, c.asks);
             driver.press(KEY_N);
