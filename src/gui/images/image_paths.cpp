@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include "adapters/export_scripts.h"
 #include "adapters/local_images.h"
@@ -26,6 +27,11 @@ struct Download_Caches {
     std::unordered_map<std::string_view, std::string> failed;      // URL (pooled) -> why its download failed
     std::unordered_map<std::string_view, bool> fetching;           // URLs queued or downloading (pooled)
 };
+
+Image_Download_Start& download_start() {
+    static Image_Download_Start start = start_image_download;
+    return start;
+}
 
 Download_Caches& caches() {
     static Download_Caches c;
@@ -79,6 +85,15 @@ std::string download_file_name(std::string_view url) {
     return "img_" + std::string(hash) + file_ext_from_url(url);
 }
 
+void start_image_download(const std::string& url, const std::string& panel_id) {
+    queue_image_fetch(url, panel_id, fetch_into_download_folder);
+}
+
+Image_Download_Start install_image_download_start(Image_Download_Start start) {
+    if (!start) start = start_image_download;
+    return std::exchange(download_start(), std::move(start));
+}
+
 Image_Path find_image_path(std::string_view url, std::string_view panel_id) {
     if (starts_with(url, "file://")) return {Image_Path_State::Ready, find_local_image(url.substr(7)).path, ""};
     if (!starts_with(url, "http://") && !starts_with(url, "https://")) {
@@ -95,7 +110,7 @@ Image_Path find_image_path(std::string_view url, std::string_view panel_id) {
     if (!c.fetching.contains(url)) {
         const std::string_view kept = pool_clone(url);
         c.fetching.emplace(kept, true);
-        queue_image_fetch(std::string(kept), std::string(panel_id), fetch_into_download_folder);
+        download_start()(std::string(kept), std::string(panel_id));
     }
     return {Image_Path_State::Fetching, "", ""};
 }

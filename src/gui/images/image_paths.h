@@ -7,6 +7,7 @@
 // "fetching"; the frame loop collects what finished, after which the URL
 // answers with its file or its failure.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,20 @@ struct Image_Path {
 //                           first look queues it, for panel_id); Failed,
 //                           for the rest of the run, when it failed.
 Image_Path find_image_path(std::string_view url, std::string_view panel_id = {});
+
+// How the first look at a web URL starts its download for panel_id; the
+// download's end comes back through take_finished_fetches (image_fetches.h).
+using Image_Download_Start = std::function<void(const std::string& url, const std::string& panel_id)>;
+
+// The window's own start: the download into the download folder, queued
+// for a background worker.
+void start_image_download(const std::string& url, const std::string& panel_id);
+
+// Installs how downloads are started (start_image_download until changed;
+// nullptr puts it back) and returns the one it replaces. Only the frame
+// loop's thread calls it, so tests can keep the window's downloads off the
+// network.
+Image_Download_Start install_image_download_start(Image_Download_Start start);
 
 // Records the downloads finished since the last call (their files, or their
 // failures) and returns them, for the frame loop to report.

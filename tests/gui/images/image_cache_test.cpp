@@ -17,6 +17,7 @@
 #include "support/fake_curl.h"
 #include "support/hostile_services.h"
 #include "support/http_server.h"
+#include "support/image_downloads.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -79,6 +80,9 @@ TEST(String_Pool, ATextThatExactlyFillsThePoolStillGoesInTheNextGoesToTheHeap) {
 
 class Image_Paths_Test : public test::Offline_Folder_Test {
 protected:
+    // The window's own downloads, against this test's server or fake curl.
+    test::Scoped_Image_Download_Start real_downloads{start_image_download};
+
     void SetUp() override {
         Offline_Folder_Test::SetUp();
         reset_image_download_caches_for_tests();

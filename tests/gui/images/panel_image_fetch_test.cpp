@@ -24,6 +24,7 @@
 #include "gui/sample_projects.h"
 #include "support/hostile_services.h"
 #include "support/http_server.h"
+#include "support/image_downloads.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -47,6 +48,9 @@ bool shows_text(const Frame_Step& step, std::string_view start) {
 // the Panels screen.
 class Panel_Image_Fetch_Test : public test::Offline_Folder_Test {
 protected:
+    // The window's own downloads, against this test's server or fake curl.
+    test::Scoped_Image_Download_Start real_downloads{start_image_download};
+
     void SetUp() override {
         Offline_Folder_Test::SetUp();
         reset_image_download_caches_for_tests();
