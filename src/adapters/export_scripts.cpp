@@ -167,7 +167,10 @@ std::vector<std::string> probe_words(std::string_view image_command, const Panel
     words.insert(words.end(), {image_file_argument(entry.path), "-resize",
                                std::to_string(entry.pw) + "x" + std::to_string(entry.ph) + "!"});
     if (entry.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
-    words.emplace_back("null:");
+    // The NULL format with a path: a bare "null:" names a file of that name
+    // when the working folder holds one, and the probe would then fail for
+    // every image.
+    words.emplace_back("null:/dev/null");
     return words;
 }
 

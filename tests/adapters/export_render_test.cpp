@@ -109,12 +109,30 @@ TEST_F(Export_Real_Tools, image_tool_takes_its_policy_and_temporary_files_from_t
     // No memory for pixels: the cache goes to a file, which the debug log names.
     const Process_Result cached = run_process(
         {image_command(), "-limit", "memory", "0", "-limit", "map", "0", "-size", "64x64", "xc:white", "-debug",
-         "cache", "null:"},
+         "cache", "null:/dev/null"},
         std::nullopt, env);
     ASSERT_TRUE(cached.succeeded()) << cached.err;
     EXPECT_NE(cached.err.find("(" + folder + "/magick-"), std::string::npos) << cached.err;
     EXPECT_EQ(cached.err.find("(/tmp/magick-"), std::string::npos) << cached.err;
     EXPECT_TRUE(fs::is_empty(tmp.path()));
+}
+
+// The probe that looks for the image behind a failed page reads each image
+// alone and writes nothing, whatever files the working folder holds: a file
+// named "null:" there once made every probe fail.
+TEST_F(Export_Real_Tools, a_probe_reads_its_image_whatever_the_working_folder_holds) {
+    Temp_Dir cwd;
+    test::write_file(cwd.file("null:"), "image");
+    Panel_Render_Entry entry;
+    entry.pw = 8;
+    entry.ph = 6;
+    for (const auto& [path, reads] : {std::pair{red, true}, std::pair{work.file("missing.png"), false}}) {
+        entry.path = path;
+        std::vector<std::string> argv{"sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", cwd.path()};
+        for (const std::string& w : probe_words(image_command(), entry, 0)) argv.push_back(w);
+        EXPECT_EQ(run_process(argv).succeeded(), reads) << path;
+    }
+    EXPECT_EQ(test::read_file(cwd.file("null:")), "image");
 }
 
 TEST_F(Export_Real_Tools, two_panel_page_has_the_known_colours_in_their_cells) {

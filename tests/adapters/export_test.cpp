@@ -86,7 +86,7 @@ protected:
     Export_With_Fakes() {
         fakes.add("sh", "exec /bin/sh \"$@\"");
         fakes.add("magick", fail_check("magick") + "for a in \"$@\"; do last=$a; done\n"
-                                "[ \"$last\" = null: ] && exit 0\n"  // a call that writes nothing
+                                "case \"$last\" in null:*) exit 0 ;; esac\n"  // a call that writes nothing
                                 "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
         // A URL naming "no-image" gets a text, one naming "cut-image" a PNG
         // signature alone; any other the fake WebP bytes.
@@ -439,6 +439,7 @@ TEST_F(Export_With_Fakes, the_first_failing_page_in_page_order_is_reported) {
     fakes.add("magick",
               "for a in \"$@\"; do last=$a; done\n"
               "case \"$last\" in\n"
+              "  null:*) exit 0 ;;\n"
               "  *page_001.*) /bin/sleep 0.4 ;;\n"
               "  *page_002.*) /bin/sleep 0.2; echo 'page 2 failed' >&2; exit 1 ;;\n"
               "  *page_005.*) echo 'page 5 failed' >&2; exit 1 ;;\n"
@@ -505,7 +506,7 @@ TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder
     fakes.add("magick", "policy=$(while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$MAGICK_CONFIGURE_PATH/policy.xml\")\n"
                         "printf '%s\\n%s\\n%s' \"$MAGICK_TEMPORARY_PATH\" \"$MAGICK_CONFIGURE_PATH\" \"$policy\" > \"$d/seen_$n\"\n"
                         "printf cache > \"$MAGICK_TEMPORARY_PATH/magick-$n\"\n" +
-                        fail_check("magick") + "for a in \"$@\"; do last=$a; done\n[ \"$last\" = null: ] && exit 0\n"
+                        fail_check("magick") + "for a in \"$@\"; do last=$a; done\ncase \"$last\" in null:*) exit 0 ;; esac\n"
                         "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
     struct Case {
         Export_Format format;
@@ -592,7 +593,7 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
             const std::string t = fs::path(written_page(without_thread_cap(calls[before]))).parent_path().string();
             EXPECT_EQ(without_thread_cap(calls[before + 1]),
                       (std::vector<std::string>{"magick", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace",
-                                                "sRGB", "null:"}));
+                                                "sRGB", "null:/dev/null"}));
         }
         EXPECT_TRUE(leftover_temp_folders().empty());
     }
