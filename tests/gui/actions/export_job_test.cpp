@@ -46,7 +46,8 @@ protected:
         // Each page waits for the go file, then is written (or fails).
         fakes.add("magick", "while [ ! -e \"$d/go\" ]; do /bin/sleep 0.02; done\n"
                             "case \"$*\" in $EXPORT_FAIL) echo 'magick failed here' >&2; exit 1;; esac\n"
-                            "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+                            "for a in \"$@\"; do last=$a; done\ncase \"$last\" in null:*) exit 0;; esac\n"
+                            "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
         fakes.add("img2pdf", "out=\nwhile [ $# -gt 0 ]; do if [ \"$1\" = -o ]; then out=$2; fi; shift; done\n"
                              "printf '%%PDF-fake' > \"$out\"\n");
         test::write_file(dir.file("panel.png"), test::png_bytes());
