@@ -235,8 +235,13 @@ void draw_confirm_overlay(std::string_view question) {
     const int x = bx + 30;
     const int y = by + 34;
     DrawText("Confirm destructive action", x, y, 26, BRIGHT);
-    // 470 pixels of 18-point text at about 8 pixels a character.
-    const std::vector<std::string> lines = wrap_text_lines(question, 470 / 8, 2);
+    // The question wraps within 470 pixels. raylib's font is not monospaced,
+    // so the characters a line holds follow the question's own measured width.
+    const std::string shown = default_font_text(question);
+    const int measured = MeasureText(shown.c_str(), 18);
+    const std::size_t per_line =
+        measured > 0 ? std::max<std::size_t>(8, 470 * shown.size() / static_cast<std::size_t>(measured)) : 470 / 8;
+    const std::vector<std::string> lines = wrap_text_lines(question, per_line, 2);
     int line_y = y + 42;
     for (const std::string& line : lines) {
         DrawText(default_font_text(line).c_str(), x, line_y, 18, LABEL);
