@@ -114,6 +114,13 @@ public:
         input_.left_down = true;
         release_left_ = true;
     }
+    // The left button pressed on the centre of the element's latest box (it
+    // comes up a frame later); false when the element was not declared.
+    bool click_element(std::string_view label) {
+        const clay::Element_Data e = element(label);
+        if (e.found) click_at(e.bounding_box.x + e.bounding_box.width / 2, e.bounding_box.y + e.bounding_box.height / 2);
+        return e.found;
+    }
     void type(const std::string& ascii) {
         for (char c : ascii) {
             if (input_.typed_count < FRAME_TYPED_CAPACITY) input_.typed[input_.typed_count++] = c;

@@ -26,9 +26,7 @@ public:
     test::Frame_Driver d{app};
 
     void click(const std::string& id) {
-        const clay::Element_Data e = test::Frame_Driver::element(id);
-        ASSERT_TRUE(e.found) << id;
-        d.click_at(e.bounding_box.x + e.bounding_box.width / 2, e.bounding_box.y + e.bounding_box.height / 2);
+        ASSERT_TRUE(d.click_element(id)) << id;
         d.frame();
     }
     void chord(std::initializer_list<int> modifiers, int key) {

@@ -69,9 +69,7 @@ public:
     }
     void key(int k) { chord({}, k); }
     void click(const std::string& id) {
-        const clay::Element_Data e = test::Frame_Driver::element(id);
-        ASSERT_TRUE(e.found) << id;
-        d.click_at(e.bounding_box.x + e.bounding_box.width / 2, e.bounding_box.y + e.bounding_box.height / 2);
+        ASSERT_TRUE(d.click_element(id)) << id;
         d.frame();
     }
     void change(const std::string& idea) {

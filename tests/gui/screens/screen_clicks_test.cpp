@@ -36,9 +36,7 @@ protected:
     // The pointer on the middle of the element, the left button pressed in
     // the next frame; then one more frame so that the layout shows the result.
     void click(std::string_view id) {
-        const clay::Element_Data e = Frame_Driver::element(id);
-        ASSERT_TRUE(e.found) << id;
-        driver.click_at(e.bounding_box.x + e.bounding_box.width / 2, e.bounding_box.y + e.bounding_box.height / 2);
+        ASSERT_TRUE(driver.click_element(id)) << id;
         driver.frame();
         driver.frame();
     }

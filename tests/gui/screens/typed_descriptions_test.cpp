@@ -61,9 +61,7 @@ public:
 
     // A click on the element's centre, then frames to show its effect.
     void click(const std::string& id) {
-        const clay::Element_Data e = test::Frame_Driver::element(id);
-        ASSERT_TRUE(e.found) << id;
-        driver.click_at(e.bounding_box.x + e.bounding_box.width / 2, e.bounding_box.y + e.bounding_box.height / 2);
+        ASSERT_TRUE(driver.click_element(id)) << id;
         driver.frame();
         driver.frame();
     }
