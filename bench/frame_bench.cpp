@@ -29,11 +29,11 @@
 // the 20-page comic's do on the same screen (and well under 50 ms).
 //
 // BM_WholeFrameLongIds/<screen>: the same comic's Characters (2), Panels (3)
-// and Layout (4) screens with a 10 MB panel id and a 10 MB character id on
-// the first page: element ids carry a bounded key of an id, worked out with
-// one hash of the id per card or chip; what is left above the 20-page
-// comic's frames is those hashes and the project's own look-ups of the ids
-// (each reads the whole id once).
+// and Layout (4) screens with a panel id and a character id on the first
+// page as long as a project may hold (a longer one is refused when a project
+// is opened or a script reply read): element ids carry a bounded key of an
+// id, so these frames cost what the 20-page comic's frames with short ids
+// cost (the target: within 2x).
 //
 // BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
 // editor open on a 1024 x 1024 panel image: the frame's update, the editor's
@@ -56,6 +56,7 @@
 #include <string>
 #include <vector>
 
+#include "core/id_bounds.h"
 #include "core/layout.h"
 #include "core/script_panels.h"
 #include "core/state.h"
@@ -373,12 +374,11 @@ BENCHMARK(BM_WholeFrameLongTexts)->ArgName("screen")->Arg(1)->Arg(3)->Arg(5)->Un
 // 10 MB long each (the panel shows the character, its image and its cell on
 // the first page keep the panel's id).
 void BM_WholeFrameLongIds(benchmark::State& bench) {
-    constexpr std::size_t ten_mb = 10 * 1024 * 1024;
     Comic_State comic = twenty_page_comic();
     Panel& panel = comic.script.pages[0].panels[0];
     const std::string short_panel = panel.panel_id;
-    const std::string long_panel = short_panel + std::string(ten_mb, 'p');
-    const std::string long_character = "mira" + std::string(ten_mb, 'c');
+    const std::string long_panel = short_panel + std::string(MAX_OBJECT_ID_BYTES - short_panel.size(), 'p');
+    const std::string long_character = "mira" + std::string(MAX_OBJECT_ID_BYTES - 4, 'c');
     panel.panel_id = long_panel;
     panel.characters_present[0] = long_character;
     panel.dialogue[0].speaker_id = long_character;
@@ -389,6 +389,11 @@ void BM_WholeFrameLongIds(benchmark::State& bench) {
     comic.panel_images.insert(std::move(image));
     for (Page_Layout_Panel& cell : comic.page_layouts[0].panels) {
         if (cell.panel_id == short_panel) cell.panel_id = long_panel;
+    }
+    // The longest ids a project that opens may hold, no longer.
+    if (!state_ids_problem(comic).empty()) {
+        bench.SkipWithError("the bench's ids are over the bound");
+        return;
     }
     run_whole_frames(bench, std::move(comic), static_cast<App_Screen>(bench.range(0)), [](GUI_App_State&) {});
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/dialogue_emotion.h"
+#include "core/id_bounds.h"
 #include "core/prompt_consts.h"
 #include "core/script.h"
 #include "shared/json5.h"
@@ -305,6 +306,14 @@ Result<Comic_Script> parse_deepseek_script_response(std::string_view response_js
     Comic_Script normalized = normalize_script(converted);
     if (!script_is_valid_minimal(normalized)) {
         result.error = invalid_normalized_script_err(converted);
+        return result;
+    }
+    // A script reply with an id longer than a project may hold is refused:
+    // it could not be saved and opened again, and each frame showing it
+    // would read the whole id.
+    const std::string ids_problem = script_ids_problem(normalized);
+    if (!ids_problem.empty()) {
+        result.error = generation_error("deepseek script holds an id that is too long: " + ids_problem);
         return result;
     }
     result.value = std::move(normalized);

@@ -9,6 +9,7 @@
 
 #include "adapters/project_image_urls.h"
 #include "core/bubble_ids.h"
+#include "core/id_bounds.h"
 #include "core/layout.h"
 #include "shared/paths.h"
 #include "shared/resource_limits.h"
@@ -164,6 +165,10 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
                                      ? Result<Comic_State>{std::move(read.doc.state), ok()}
                                      : migrate_document_to_current_state(read.doc);
     if (!loaded.is_ok()) return loaded;
+    // Every frame looks shown panels and characters up by id, reading the
+    // whole id: an id of megabytes would hold each frame for milliseconds.
+    const std::string ids_problem = state_ids_problem(loaded.value);
+    if (!ids_problem.empty()) return {Comic_State{}, storage_error("invalid project id: " + ids_problem, false)};
     // A cell off its page would make the export draw (and ImageMagick
     // hold) a picture many times the page's size.
     const std::string layout_problem = page_layouts_problem(loaded.value.page_layouts);

@@ -23,7 +23,7 @@ TEST(ScriptReply, EnvelopeAndContentErrors) {
         std::string reply;
         std::string message;  // exact, or a prefix when it ends with ": "
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"unreadable envelope", "\n", "failed to parse deepseek envelope: "},
         {"envelope not an object", "[1,2]", "failed to parse deepseek envelope: "},
         {"choices of the wrong type", R"({"choices":"many"})", "failed to parse deepseek envelope: "},
@@ -46,6 +46,19 @@ TEST(ScriptReply, EnvelopeAndContentErrors) {
         {"title and synopsis without pages", envelope(R"({"title":"Héros","synopsis":"Short."})"),
          "normalized script failed minimal validation (title:6 synopsis:6 pages:0)"},
     };
+    // Ids a project could not hold: the reply is refused, not half kept.
+    const std::string long_id(1025, 'x');
+    const std::string too_long = ": an id of 1025 bytes, more than the 1024-byte limit";
+    const std::string long_ids = "deepseek script holds an id that is too long: ";
+    cases.push_back({"panel id over the bound",
+                     envelope(R"({"title":"T","pages":[{},{"panels":[{},{"panelId":")" + long_id + R"("}]}]})"),
+                     long_ids + "pages[1].panels[1].panel_id" + too_long});
+    cases.push_back({"speaker over the bound",
+                     envelope(R"({"title":"T","pages":[{"panels":[{"dialogue":[{"speakerId":")" + long_id + R"("}]}]}]})"),
+                     long_ids + "pages[0].panels[0].dialogue[0].speaker_id" + too_long});
+    cases.push_back({"character id over the bound",
+                     envelope(R"({"title":"T","characters":[{"id":")" + long_id + R"("}],"pages":[{}]})"),
+                     long_ids + "characters[0].id" + too_long});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Result<Comic_Script> result = parse_deepseek_script_response(c.reply);

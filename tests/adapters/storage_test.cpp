@@ -15,6 +15,8 @@
 
 #include "adapters/local_images.h"
 #include "adapters/project_image_urls.h"
+#include "core/bubble.h"
+#include "core/id_bounds.h"
 #include "core/state.h"
 #include "shared/resource_limits.h"
 #include "support/hostile_services.h"
@@ -844,6 +846,36 @@ TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
         ASSERT_TRUE(is_ok(save_project("out/p.comic.json", changed)));
         EXPECT_NE(read_file("out/p.comic.json").find("\"url\": \"file://./assets/new.png\""), std::string::npos);
     }
+}
+
+// Ids up to the bound open, and a project saved with them opens again,
+// bubbles and all (their ids, made from the panel's, run past the bound);
+// one byte more is refused, naming where, and nothing of the file is kept.
+TEST(ProjectLoad, IdsAreHeldToTheirBound) {
+    Temp_Dir dir;
+    const std::string path = dir.file("ids.json");
+    Comic_State state;
+    Panel panel;
+    panel.panel_id = std::string(MAX_OBJECT_ID_BYTES, 'p');
+    panel.characters_present = {std::string(MAX_OBJECT_ID_BYTES, 'c')};
+    panel.dialogue = {Dialogue{.speaker_id = panel.characters_present[0], .text = "Hello"}};
+    panel.caption = "Later.";
+    state.script.pages = {Page{.page_number = 1, .panels = {panel}}};
+    state.speech_bubbles[panel.panel_id] = auto_place_panel_bubbles(panel, 800, 600);
+    ASSERT_GT(state.speech_bubbles[panel.panel_id][0].id.size(), MAX_OBJECT_ID_BYTES);
+    state.panel_images[panel.panel_id] = Panel_Image{.url = "https://images.example.test/p.png"};
+    ASSERT_TRUE(is_ok(save_project(path, state)));
+    const Result<Comic_State> reopened = load_project(path);
+    ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+    EXPECT_EQ(reopened.value.speech_bubbles, state.speech_bubbles);
+
+    state.panel_images[std::string(MAX_OBJECT_ID_BYTES + 1, 'q')] = Panel_Image{};
+    ASSERT_TRUE(is_ok(save_project(path, state)));
+    const Result<Comic_State> refused = load_project(path);
+    EXPECT_EQ(refused.error.message,
+              "invalid project id: panel_images: a key: an id of 1025 bytes, more than the 1024-byte limit");
+    EXPECT_EQ(refused.error.code, App_Error_Code::Storage);
+    EXPECT_EQ(refused.value, Comic_State{});
 }
 
 }  // namespace

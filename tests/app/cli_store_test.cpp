@@ -81,6 +81,8 @@ TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
         {"panel_id": "p1", "layout_cell": {"x": 0, "y": 0, "w": 4, "h": 3}}]}]}})");
     test::write_file(dir.file("infinite.json"), R"({"schemaVersion": 1, "state": {"page_layouts": [{"panels": [
         {"panel_id": "p1", "layout_cell": {"x": 1e999, "y": 0, "w": 0.5, "h": 0.5}}]}]}})");
+    test::write_file(dir.file("long_id.json"), R"({"schemaVersion": 1, "state": {"script": {"pages": [{"panels": [
+        {"panel_id": ")" + std::string(10 * 1024 * 1024, 'p') + R"("}]}]}}})");
     struct Case {
         const char* file;
         std::string message;
@@ -90,6 +92,8 @@ TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
         {"cell.json", "invalid page layout: page 1, panel p1: layout cell (x 0, y 0, w 4, h 3) lies outside the page"},
         {"infinite.json",
          "failed to decode project payload: page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
+        {"long_id.json", "invalid project id: script.pages[0].panels[0].panel_id: an id of 10485760 bytes, more than "
+                         "the 1024-byte limit"},
     };
     for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN, INKLOOM_CLASSIC_BIN}) {
         for (const Case& c : cases) {

@@ -1,10 +1,13 @@
 #include "gui/view_helpers/layout_validation.h"
 
+#include "core/layout.h"
+
 namespace inkloom {
 
 namespace {
-// Cells may end a little past the page's edge: the built-in patterns' fractions are rounded.
-constexpr float PAGE_EDGE = 1.001f;
+// Cells may end a little past the page's edge, as far as a project that
+// opens may hold them: the fractions are rounded.
+constexpr float PAGE_EDGE = 1 + LAYOUT_CELL_EDGE_TOLERANCE;
 }  // namespace
 
 Layout_Validation_Result validate_layout_page(const Page_Layout& page, const Panel_Map<Panel_Image>& panel_images) {

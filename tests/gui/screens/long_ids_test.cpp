@@ -1,13 +1,15 @@
 // Long ids cost what the screen shows: a project whose panel and characters
-// have 1 MB ids sharing all but their last byte declares bounded element ids
-// on every screen that shows them, the two characters' cards stay apart, and
-// a press on a card's button acts on that card's character.
+// have ids as long as a project may hold, the characters' sharing all but
+// their last byte, declares bounded element ids on every screen that shows
+// them, the two characters' cards stay apart, and a press on a card's button
+// acts on that card's character.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/id_bounds.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
@@ -38,10 +40,10 @@ class Long_Ids : public test::Offline_Folder_Test {
 protected:
     Long_Ids() {
         test::write_file("panel.png", test::png_header(64, 64));
-        const std::string base(1024 * 1024, 'c');
+        const std::string base(MAX_OBJECT_ID_BYTES - 1, 'c');
         ann = base + "1";
         bob = base + "2";
-        long_panel = "p1" + std::string(1024 * 1024, 'p');
+        long_panel = "p1" + std::string(MAX_OBJECT_ID_BYTES - 2, 'p');
         Comic_State state = test::laid_out(test::scripted(1, 2));
         Panel& panel = state.script.pages[0].panels[0];
         state.panel_images.erase(panel.panel_id);
@@ -55,6 +57,7 @@ protected:
         state.characters = {Character{.id = ann, .name = "Ann", .description = "red scarf"},
                             Character{.id = bob, .name = "Bob", .description = "grey coat"}};
         state.script.characters = state.characters;
+        EXPECT_EQ(state_ids_problem(state), "");  // a project that opens
         app = new_gui_app_state(std::move(state), 0.0);
     }
 
