@@ -25,12 +25,17 @@ std::vector<std::string> offline_download_requests();
 // every test.
 void reset_image_downloads_for_test();
 
-// Installs a start for a scope and puts back the one it replaced.
+// Installs a start for a scope; at its end stops the downloads still
+// running (so that none outlives a test's folder declared before it) and
+// puts back the start it replaced.
 class Scoped_Image_Download_Start {
 public:
     explicit Scoped_Image_Download_Start(Image_Download_Start start)
         : previous_(install_image_download_start(std::move(start))) {}
-    ~Scoped_Image_Download_Start() { install_image_download_start(std::move(previous_)); }
+    ~Scoped_Image_Download_Start() {
+        stop_image_downloads();
+        install_image_download_start(std::move(previous_));
+    }
     Scoped_Image_Download_Start(const Scoped_Image_Download_Start&) = delete;
     Scoped_Image_Download_Start& operator=(const Scoped_Image_Download_Start&) = delete;
 

@@ -79,6 +79,10 @@ void write_script(const std::string& path, const std::string& body) {
     ::chmod(path.c_str(), 0755);
 }
 
+void write_pid_noting_script(const std::string& path, const std::string& pid_file, const std::string& then) {
+    write_script(path, "echo $$ > '" + pid_file + ".part'\nmv '" + pid_file + ".part' '" + pid_file + "'\n" + then);
+}
+
 std::string write_fake_image_program(const std::string& dir) {
     std::filesystem::create_directories(dir);
     // The real convert draws the small image; "PNG24:" before the name and

@@ -58,6 +58,10 @@ std::string path_with_first(const std::string& dir);
 std::vector<std::string> folder_entries(const std::string& dir);
 // Writes an executable sh script (for fake curl, magick, python3 ...).
 void write_script(const std::string& path, const std::string& body);
+// Writes an executable sh script that first notes its process id in
+// pid_file (whole: written beside it, then renamed, so a reader that finds
+// the file finds the id) and then runs `then` (for example "exec sleep 600\n").
+void write_pid_noting_script(const std::string& path, const std::string& pid_file, const std::string& then);
 
 // Writes a quick stand-in for ImageMagick as dir/magick: whatever it is
 // asked, it writes a small (64 x 64) white image (PNG, or JPEG by the name's

@@ -98,19 +98,15 @@ echo done >> walk.txt
 }  // namespace
 
 void try_to_lose_work_in_a_window(const Unsaved_Work_Run& run) {
-    for (const char* program : {"xvfb-run", "xdotool", "import", "convert"}) {
-        if (!run_process({"which", program}).succeeded()) GTEST_SKIP() << program << " is not installed";
+    if (const std::string missing = missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
     }
     const std::string dir = (std::filesystem::current_path() / "unsaved_work" / run.name).string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto file = [&](const std::string& name) { return dir + "/" + name; };
 
-    Program_Run console = offline_run(dir);
-    console.set_env.emplace_back("TMPDIR", dir);
-    console.set_env.emplace_back("PATH", path_with_first(write_fake_image_program(file("image-bin"))));
-    console.input = "quick local all ./gui_project.comic.json pdf ./made.pdf 2\n";
-    ASSERT_TRUE(run_program(INKLOOM_BIN, {"tui"}, console).succeeded());
+    ASSERT_TRUE(make_offline_comic(dir, INKLOOM_BIN));
 
     Program_Run how = offline_run(dir);
     how.set_env.emplace_back("TMPDIR", dir);

@@ -99,6 +99,21 @@ Process_Result run_under_xvfb(const std::string& script, const std::string& prog
     return run_program("xvfb-run", {"-a", "-s", screen, "sh", "-c", script, "sh", program}, how);
 }
 
+std::string missing_window_program() {
+    for (const char* program : {"xvfb-run", "xdotool", "import", "convert"}) {
+        if (!run_process({"which", program}).succeeded()) return program;
+    }
+    return "";
+}
+
+bool make_offline_comic(const std::string& dir, const std::string& program) {
+    Program_Run console = offline_run(dir);
+    console.set_env.emplace_back("TMPDIR", dir);
+    console.set_env.emplace_back("PATH", path_with_first(write_fake_image_program(dir + "/image-bin")));
+    console.input = "quick local all ./gui_project.comic.json pdf ./made.pdf 2\n";
+    return run_program(program, {"tui"}, console).succeeded();
+}
+
 std::string pixel(const std::string& image, int x, int y) {
     const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
     const Process_Result r = run_process({"convert", image, "-format",

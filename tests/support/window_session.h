@@ -61,6 +61,17 @@ Process_Result run_under_xvfb(const std::string& script, const std::string& prog
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const Program_Run& how,
                               int screen_w = 1280, int screen_h = 800);
 
+// The first program of those a real-window test needs (xvfb-run, xdotool,
+// import, convert) that is not installed; empty when all are.
+std::string missing_window_program();
+
+// Makes the comic the real-window tests open, with the console of
+// `program` and no service: two pages of the offline script, their
+// placeholder panels, laid out and saved as dir/gui_project.comic.json (the
+// console's own export of it goes through a quick image stand-in). True
+// when the console ran through.
+bool make_offline_comic(const std::string& dir, const std::string& program);
+
 // The colour of one pixel of an image as "srgb(r,g,b)" with 8-bit numbers,
 // whatever name ImageMagick would give it (black is "srgb(0,0,0)").
 std::string pixel(const std::string& image, int x, int y);

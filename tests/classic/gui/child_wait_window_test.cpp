@@ -39,9 +39,7 @@ TEST(Classic_Child_Wait_Window, SigtermEndsTheWaitTheChildAndTheSession) {
     const classic::Classic_Controls c = classic::build_controls(classic::frame_geometry(1280, 1024));
     test::Temp_Dir dir;
     std::filesystem::create_directories(dir.file("bin"));
-    test::write_script(dir.file("bin/python3"), "echo $$ > '" + dir.file("child.pid.part") + "'\nmv '" +
-                                                 dir.file("child.pid.part") + "' '" + dir.file("child.pid") +
-                                                 "'\nexec sleep 600\n");
+    test::write_pid_noting_script(dir.file("bin/python3"), dir.file("child.pid"), "exec sleep 600\n");
     test::Program_Run how;
     how.cwd = dir.path();
     how.unset_env = {"_", "DEEPSEEK_API_KEY", "FAL_API_KEY", "DEEPSEEK_BASE_URL"};

@@ -8,7 +8,6 @@
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
-#include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "gui/runtime/frame_pace_facts.h"
 #include "gui/sample_projects.h"
@@ -22,15 +21,6 @@ using test::Frame_Driver;
 
 class Failed_Image_Retry_Test : public test::Offline_Folder_Test {
 protected:
-    void SetUp() override {
-        Offline_Folder_Test::SetUp();
-        reset_image_download_caches_for_tests();
-    }
-    void TearDown() override {
-        reset_image_download_caches_for_tests();
-        Offline_Folder_Test::TearDown();
-    }
-
     test::Scoped_Fake_Platform platform;
 };
 

@@ -82,15 +82,6 @@ class Image_Paths_Test : public test::Offline_Folder_Test {
 protected:
     // The window's own downloads, against this test's server or fake curl.
     test::Scoped_Image_Download_Start real_downloads{start_image_download};
-
-    void SetUp() override {
-        Offline_Folder_Test::SetUp();
-        reset_image_download_caches_for_tests();
-    }
-    void TearDown() override {
-        reset_image_download_caches_for_tests();
-        Offline_Folder_Test::TearDown();
-    }
 };
 
 TEST_F(Image_Paths_Test, LocalUrlsAndPaths) {

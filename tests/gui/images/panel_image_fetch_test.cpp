@@ -51,15 +51,6 @@ protected:
     // The window's own downloads, against this test's server or fake curl.
     test::Scoped_Image_Download_Start real_downloads{start_image_download};
 
-    void SetUp() override {
-        Offline_Folder_Test::SetUp();
-        reset_image_download_caches_for_tests();
-    }
-    void TearDown() override {
-        reset_image_download_caches_for_tests();
-        Offline_Folder_Test::TearDown();
-    }
-
     GUI_App_State app_on(const Local_Http_Server& server) {
         Comic_State state = test::scripted(1, 4);
         for (int i = 1; i <= 4; ++i) {

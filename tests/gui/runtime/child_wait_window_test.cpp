@@ -41,9 +41,7 @@ class Child_Wait_Window_Test : public ::testing::TestWithParam<const char*> {};
 TEST_P(Child_Wait_Window_Test, SigtermEndsTheWaitTheChildAndTheSession) {
     test::Temp_Dir dir;
     std::filesystem::create_directories(dir.file("bin"));
-    test::write_script(dir.file("bin/curl"), "echo $$ > '" + dir.file("child.pid.part") + "'\nmv '" +
-                                                 dir.file("child.pid.part") + "' '" + dir.file("child.pid") +
-                                                 "'\nexec sleep 600\n");
+    test::write_pid_noting_script(dir.file("bin/curl"), dir.file("child.pid"), "exec sleep 600\n");
     test::Program_Run how;
     how.cwd = dir.path();
     how.unset_env = {"_", "FAL_API_KEY"};

@@ -55,9 +55,7 @@ TEST_P(Export_Window_Test, TheFrameAnswersDuringAnExportAndSigtermEndsBoth) {
     test::write_file(dir.file("gui_export.pdf"), "previous good export");
     std::filesystem::create_directories(dir.file("bin"));
     std::filesystem::create_directories(dir.file("tmp"));
-    test::write_script(dir.file("bin/magick"), "echo $$ > '" + dir.file("child.pid.part") + "'\nmv '" +
-                                                   dir.file("child.pid.part") + "' '" + dir.file("child.pid") +
-                                                   "'\nexec sleep 600\n");
+    test::write_pid_noting_script(dir.file("bin/magick"), dir.file("child.pid"), "exec sleep 600\n");
     test::Program_Run how;
     how.cwd = dir.path();
     how.unset_env = {"_", "FAL_API_KEY", "DEEPSEEK_API_KEY"};
@@ -136,10 +134,9 @@ TEST_P(Export_Window_Test, AnExportEndsOnItsOwnProjectAndEscapeAsksWhileItRuns) 
         }
     }
     ASSERT_FALSE(real_tool.empty());
-    test::write_script(dir.file("bin/" + tool), "echo $$ > '" + dir.file("child.pid.part") + "'\nmv '" +
-                                                   dir.file("child.pid.part") + "' '" + dir.file("child.pid") +
-                                                   "'\nwhile [ ! -e '" + dir.file("go") +
-                                                   "' ]; do sleep 0.05; done\nexec '" + real_tool + "' \"$@\"\n");
+    test::write_pid_noting_script(dir.file("bin/" + tool), dir.file("child.pid"),
+                                  "while [ ! -e '" + dir.file("go") + "' ]; do sleep 0.05; done\nexec '" + real_tool +
+                                      "' \"$@\"\n");
     test::Program_Run how;
     how.cwd = dir.path();
     how.unset_env = {"_", "FAL_API_KEY", "DEEPSEEK_API_KEY"};

@@ -109,15 +109,11 @@ std::array<int, 3> rgb_at(const std::string& image, int x, int y) {
 }
 
 TEST(Keys_Window, HelpCardOverTheEditorAndTheScrolledTextBox) {
-    for (const char* program : {"xvfb-run", "xdotool", "import", "convert"}) {
-        if (!run_process({"which", program}).succeeded()) GTEST_SKIP() << program << " is not installed";
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
     }
     test::Temp_Dir dir;
-    test::Program_Run console = test::offline_run(dir.path());
-    console.set_env.emplace_back("TMPDIR", dir.path());
-    console.set_env.emplace_back("PATH", test::path_with_first(test::write_fake_image_program(dir.file("image-bin"))));
-    console.input = "quick local all ./gui_project.comic.json pdf ./made.pdf 2\n";
-    ASSERT_TRUE(test::run_program(INKLOOM_BIN, {"tui"}, console).succeeded());
+    ASSERT_TRUE(test::make_offline_comic(dir.path(), INKLOOM_BIN));
     const Result<Comic_State> made = load_project(dir.file("gui_project.comic.json"));
     ASSERT_TRUE(made.is_ok()) << made.error.message;
     const std::string placeholder = made.value.panel_images.at("panel_local_001").url;

@@ -16,7 +16,6 @@
 #include "editor/editor_session.h"
 #include "editor/editor_test_support.h"
 #include "gui/app_state.h"
-#include "gui/images/image_paths.h"
 #include "shared/file_names.h"
 #include "support/hostile_services.h"
 #include "support/test_support.h"
@@ -59,7 +58,6 @@ protected:
     GUI_App_State app;
 
     void SetUp() override {
-        reset_image_download_caches_for_tests();
         std::filesystem::create_directories("in");
         write_file("in/p1.png", encode_png(known_image()));
         write_file("in/broken.png", "not an image");

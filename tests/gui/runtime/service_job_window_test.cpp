@@ -58,9 +58,7 @@ TEST_P(Service_Job_Window_Test, ASilentChatServiceLeavesTheWindowAnswering) {
     });
     // The real curl, after noting its process id.
     std::filesystem::create_directories(dir.file("bin"));
-    test::write_script(dir.file("bin/curl"), "echo $$ > '" + dir.file("curl.pid.part") + "'\nmv '" +
-                                                 dir.file("curl.pid.part") + "' '" + dir.file("curl.pid") +
-                                                 "'\nPATH=${PATH#*:} exec curl \"$@\"\n");
+    test::write_pid_noting_script(dir.file("bin/curl"), dir.file("curl.pid"), "PATH=${PATH#*:} exec curl \"$@\"\n");
     test::Program_Run how;
     how.cwd = dir.path();
     how.unset_env = {"_", "FAL_API_KEY"};

@@ -69,12 +69,7 @@ class Screens_Window : public ::testing::TestWithParam<Program_Case> {};
 TEST_P(Screens_Window, EachScreenShowsTheOpenedProject) {
     const Program_Case& c = GetParam();
     test::Temp_Dir dir;
-    test::Program_Run console = test::offline_run(dir.path());
-    console.set_env.emplace_back("TMPDIR", dir.path());
-    // The console's own export of the comic is not looked at: a quick image stand-in makes it.
-    console.set_env.emplace_back("PATH", test::path_with_first(test::write_fake_image_program(dir.file("image-bin"))));
-    console.input = "quick local all ./gui_project.comic.json pdf ./made.pdf 2\n";
-    ASSERT_TRUE(test::run_program(c.program, {"tui"}, console).succeeded());
+    ASSERT_TRUE(test::make_offline_comic(dir.path(), c.program));
     ASSERT_TRUE(test::file_exists(dir.file("gui_project.comic.json")));
 
     // 900 pixels high: the Standard size class in both programs.
