@@ -371,8 +371,8 @@ void BM_WholeFrameLongTexts(benchmark::State& bench) {
 BENCHMARK(BM_WholeFrameLongTexts)->ArgName("screen")->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // The 20-page comic with its first panel's id and its first character's id
-// 10 MB long each (the panel shows the character, its image and its cell on
-// the first page keep the panel's id).
+// as long as a project may hold (MAX_OBJECT_ID_BYTES; the panel shows the
+// character, its image and its cell on the first page keep the panel's id).
 void BM_WholeFrameLongIds(benchmark::State& bench) {
     Comic_State comic = twenty_page_comic();
     Panel& panel = comic.script.pages[0].panels[0];

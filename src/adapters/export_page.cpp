@@ -16,7 +16,6 @@
 #include "adapters/local_images.h"
 #include "shared/file_names.h"
 #include "shared/image_file.h"
-#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -31,18 +30,9 @@ constexpr std::string_view FILE_URL_PREFIX = "file://";
 // pixel limit, so that a cut, malformed or enormous image fails here as
 // that panel's error, before the page is composed.
 std::string image_problem(const std::string& path) {
-    const Resource_Limits limits = resource_limits();
-    const Opened_Image_File opened = open_image_file(path, limits.max_image_bytes);
-    if (opened.fd < 0) return opened.problem;
-    std::string problem = image_header_problem(opened.fd, limits.max_image_pixels);
-    ::close(opened.fd);
-    return problem;
-}
-
-// " (source)" for a message; nothing for a source cut by a NUL byte, which
-// would cut the message too.
-std::string shown_source(const std::string& source) {
-    return source.find('\0') == std::string::npos ? " (" + source + ")" : "";
+    const Opened_Image_File opened = open_checked_image(path);
+    if (opened.fd >= 0) ::close(opened.fd);
+    return opened.problem;
 }
 
 // "failed to read panel image %s (%s): %s": the panel id, where its image

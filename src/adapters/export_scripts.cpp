@@ -127,21 +127,39 @@ Panel_Source_Handling panel_source_handling(const std::string& path) {
     return unknown;
 }
 
+namespace {
+
+// The image command and its thread limit (none when 0 or less).
+std::vector<std::string> command_start(std::string_view image_command, int thread_limit) {
+    std::vector<std::string> words{std::string(image_command)};
+    if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
+    return words;
+}
+
+// One panel's image read and brought to its cell's size, in sRGB when its
+// handling asks: the same words in the page's call and in the probe that
+// looks for the image a failed page could not read.
+void add_read_words(std::vector<std::string>& words, const Panel_Render_Entry& e) {
+    words.insert(words.end(),
+                 {image_file_argument(e.path), "-resize", std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
+    if (e.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
+}
+
+}  // namespace
+
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
                                        const std::string& page_path, const Page_Encoding& encoding,
                                        int thread_limit) {
-    std::vector<std::string> words{std::string(image_command)};
-    if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
+    std::vector<std::string> words = command_start(image_command, thread_limit);
     words.insert(words.end(),
                  {"-size", std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"});
     const bool blended = std::any_of(entries.begin(), entries.end(),
                                      [](const Panel_Render_Entry& e) { return e.handling.may_be_transparent; });
     for (const Panel_Render_Entry& e : entries) {
         // The parentheses keep the resize and the handling to this one image.
-        words.insert(words.end(), {"(", image_file_argument(e.path), "-resize",
-                                   std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
-        if (e.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
+        words.emplace_back("(");
+        add_read_words(words, e);
         if (blended && !e.handling.sixteen_bit) words.insert(words.end(), {"-depth", "8"});
         words.insert(words.end(), {")", "-geometry", "+" + std::to_string(e.px) + "+" + std::to_string(e.py),
                                    "-composite"});
@@ -162,11 +180,8 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
 
 std::vector<std::string> probe_words(std::string_view image_command, const Panel_Render_Entry& entry,
                                      int thread_limit) {
-    std::vector<std::string> words{std::string(image_command)};
-    if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
-    words.insert(words.end(), {image_file_argument(entry.path), "-resize",
-                               std::to_string(entry.pw) + "x" + std::to_string(entry.ph) + "!"});
-    if (entry.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
+    std::vector<std::string> words = command_start(image_command, thread_limit);
+    add_read_words(words, entry);
     // The NULL format with a path: a bare "null:" names a file of that name
     // when the working folder holds one, and the probe would then fail for
     // every image.

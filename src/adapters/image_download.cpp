@@ -83,12 +83,14 @@ App_Error download_image(const std::string& url, const std::string& out_path) {
     return result;
 }
 
+std::string shown_source(const std::string& source) {
+    return source.find('\0') == std::string::npos ? " (" + source + ")" : "";
+}
+
 App_Error download_panel_image(const std::string& panel_id, const std::string& url, const std::string& out_path) {
     App_Error fetched = download_image(url, out_path);
     if (is_ok(fetched)) return fetched;
-    // A url cut by a NUL byte is not shown: it would cut the message too.
-    const std::string shown = url.find('\0') == std::string::npos ? " (" + url + ")" : "";
-    fetched.message = "failed to download panel image " + panel_id + shown + ": " + fetched.message;
+    fetched.message = "failed to download panel image " + panel_id + shown_source(url) + ": " + fetched.message;
     return fetched;
 }
 

@@ -28,6 +28,10 @@ std::vector<std::string> image_download_arguments(const std::string& url);
 // "stopped: the program is ending" is not recoverable.
 App_Error download_image(const std::string& url, const std::string& out_path);
 
+// " (<path or url>)": where a panel's image came from, for its messages;
+// nothing for a source cut by a NUL byte, which would cut the message too.
+std::string shown_source(const std::string& source);
+
 // download_image for the image of one panel, its failure naming the panel
 // and the url: "failed to download panel image %s (%s): %s" with the panel
 // id, the url and download_image's message (code and recoverable flag as

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <new>
+#include <vector>
 
 #include "adapters/project_image_urls.h"
 #include "core/bubble_ids.h"
@@ -46,16 +47,19 @@ std::string make_directories(const std::string& dir) {
 // file as it was read, other local panel images inside the project's folder
 // relative to it. A copy only when an image URL changes.
 const Comic_State& state_for_file(const std::string& path, const Comic_State& state, Comic_State& copy) {
+    // Each stored URL is worked out once (it may look at files), in the
+    // map's order, which the copy keeps.
+    std::vector<std::string> stored;
+    stored.reserve(state.panel_images.size());
     bool changes = false;
     for (const auto& [id, image] : state.panel_images) {
-        if (project_image_url_to_store(image.url, path) != image.url) {
-            changes = true;
-            break;
-        }
+        stored.push_back(project_image_url_to_store(image.url, path));
+        changes = changes || stored.back() != image.url;
     }
     if (!changes) return state;
     copy = state;
-    for (auto& [id, image] : copy.panel_images) image.url = project_image_url_to_store(image.url, path);
+    std::size_t i = 0;
+    for (auto& [id, image] : copy.panel_images) image.url = std::move(stored[i++]);
     return copy;
 }
 

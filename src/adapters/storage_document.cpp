@@ -512,15 +512,19 @@ void get(const json& j, std::vector<T>& out) {
     }
 }
 
+// A map key as its message shows it: a JSON string, since a key may hold
+// any character.
+std::string shown_key(const std::string& key) {
+    return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 template <typename T>
 void get(const json& j, std::map<std::string, T>& out) {
     if (!j.is_object()) fail("expected an object");
     out.clear();
     for (const auto& [k, item] : j.items()) {
         T value{};
-        // The key is shown as a JSON string: it may hold any character.
-        const std::string shown = json(k).dump(-1, ' ', false, json::error_handler_t::replace);
-        if (!item.is_null()) within("[" + shown + "]", [&] { get(item, value); });
+        if (!item.is_null()) within("[" + shown_key(k) + "]", [&] { get(item, value); });
         out.emplace(k, std::move(value));
     }
 }
@@ -594,7 +598,7 @@ private:
                 if (!path.empty()) path += '.';
                 path += step.name;
             } else if (step.key != nullptr) {
-                path += "[" + json(*step.key).dump(-1, ' ', false, json::error_handler_t::replace) + "]";
+                path += "[" + shown_key(*step.key) + "]";
             } else {
                 path += "[" + std::to_string(step.index) + "]";
             }

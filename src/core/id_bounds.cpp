@@ -14,21 +14,28 @@ std::string too_long(const std::string& place, std::size_t size) {
 
 std::string at(std::string_view list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
-// A map key as a JSON string, as a project file names it.
+// A map key as a JSON string, escaped as the project reader's messages
+// show keys.
 std::string quoted(std::string_view key) {
+    static constexpr char HEX[] = "0123456789abcdef";
     std::string out = "\"";
     for (const char ch : key) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (byte < 0x20) {
-            static constexpr char HEX[] = "0123456789abcdef";
-            out += "\\u00";
-            out += HEX[byte >> 4];
-            out += HEX[byte & 15];
-        } else {
-            out += ch;
+        switch (ch) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (const auto byte = static_cast<unsigned char>(ch); byte < 0x20) {
+                    out += "\\u00";
+                    out += HEX[byte >> 4];
+                    out += HEX[byte & 15];
+                } else {
+                    out += ch;
+                }
         }
     }
     return out + "\"";

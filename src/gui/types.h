@@ -234,6 +234,9 @@ struct GUI_App_State {
     bool show_help_overlay = false;
     bool show_confirm_overlay = false;
     Pending_Confirm_Action pending_confirm = Pending_Confirm_Action::None;
+    // Whether the question asked while work runs names unsaved work too:
+    // looked at once, when it is asked (it may read the editor's pixels).
+    bool confirm_names_unsaved = false;
     Panel_Texture_Cache panel_textures;
     std::uint64_t images_arrived = 0;  // background image downloads taken in (each may change what is drawn)
     std::array<Rectangle, WIREFRAME_CELL_CAPACITY> wireframe_cell_rects{};  // window pixels

@@ -213,4 +213,16 @@ std::string image_header_problem(int fd, std::uint64_t max_pixels) {
     return "";
 }
 
+Opened_Image_File open_checked_image(const std::string& path) {
+    const Resource_Limits limits = resource_limits();
+    Opened_Image_File image = open_image_file(path, limits.max_image_bytes);
+    if (image.fd < 0) return image;
+    image.problem = image_header_problem(image.fd, limits.max_image_pixels);
+    if (!image.problem.empty()) {
+        ::close(image.fd);
+        image.fd = -1;
+    }
+    return image;
+}
+
 }  // namespace inkloom

@@ -39,6 +39,11 @@ struct Opened_Image_File {
 };
 Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_bytes);
 
+// The file at path opened as an export draws it: open_image_file within
+// the image size limit, and a header that announces a size within the
+// pixel limit (image_header_problem). Otherwise fd -1 and why.
+Opened_Image_File open_checked_image(const std::string& path);
+
 // The same check alone: why the file cannot be taken, empty when it can.
 std::string image_file_problem(const std::string& path, std::uint64_t max_bytes);
 

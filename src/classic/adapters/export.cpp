@@ -18,7 +18,6 @@
 #include "shared/files.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
-#include "shared/resource_limits.h"
 
 namespace inkloom::classic {
 
@@ -54,27 +53,6 @@ std::string staged_image_extension(const std::string& url, Image_Kind kind) {
         case Image_Kind::Webp: names_kind = ext == ".webp"; break;
     }
     return names_kind ? ext : image_kind_extension(kind);
-}
-
-// " (<path or url>)": where a panel's image came from, for its messages. A
-// source cut by a NUL byte is not shown: it would cut the message too.
-std::string shown_source(const std::string& source) {
-    return source.find('\0') == std::string::npos ? " (" + source + ")" : "";
-}
-
-// The file at path opened when inkloom's export would draw it: a regular
-// file holding a PNG, JPEG or WebP image within the size limit whose header
-// announces a size within the pixel limit. Otherwise fd -1 and why.
-Opened_Image_File open_checked_image(const std::string& path) {
-    const Resource_Limits limits = resource_limits();
-    Opened_Image_File image = open_image_file(path, limits.max_image_bytes);
-    if (image.fd < 0) return image;
-    image.problem = image_header_problem(image.fd, limits.max_image_pixels);
-    if (!image.problem.empty()) {
-        ::close(image.fd);
-        image.fd = -1;
-    }
-    return image;
 }
 
 // Copies the checked file open at fd (from its start) to target with the

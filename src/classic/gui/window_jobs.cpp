@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,7 +82,7 @@ std::string begin_job(Classic_Window& win, Job_Kind kind, std::shared_ptr<Job_Ru
     job.run = std::move(run);
     job.kind = kind;
     job.project = win.project_serial;
-    job.project_file = std::filesystem::path(project_save_path(win.project_path)).filename().string();
+    job.project_file = open_project_name(win.project_files);
     job.started_at = now;
     job.seen_attempt = shown_attempt(job);
     job.seen_done = done_count(job);

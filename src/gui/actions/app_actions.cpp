@@ -6,6 +6,7 @@
 #include "gui/actions/bubble_actions.h"
 #include "gui/actions/character_actions.h"
 #include "gui/actions/export_job.h"
+#include "gui/actions/job_actions.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
@@ -49,19 +50,6 @@ void project_replaced(GUI_App_State& app) {
     app.wireframe_cell_count = 0;
     // The fields show the new project's texts: typing goes on at their end.
     app.cursor_field = -1;
-}
-
-// Runs a step that may replace panel images (and, with new_script_possible,
-// the script and characters) and keeps the window's state in step with it.
-template <typename Step>
-std::string run_step(GUI_App_State& app, bool new_script_possible, Step&& step) {
-    const Panel_Map<Panel_Image> images = app.controller.state.panel_images;
-    Comic_Script script;
-    if (new_script_possible) script = app.controller.state.script;
-    std::string text = step();
-    drop_replaced_textures(app.panel_textures, images, app.controller.state.panel_images);
-    if (new_script_possible && app.controller.state.script != script) close_description_edits(app);
-    return text;
 }
 
 }  // namespace
@@ -198,13 +186,14 @@ std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action 
                          : action == Pending_Confirm_Action::Leave_Session ? "Confirm quit?"
                          : action == Pending_Confirm_Action::Discard_Edit  ? "Confirm cancel edit?"
                                                                            : "Confirm reset?";
+    app.confirm_names_unsaved = app_jobs_running(app) && has_unsaved_work(app);
     return request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action, prompt);
 }
 
 std::string autosave_app_project(GUI_App_State& app) {
-    if (typed_text_pending(app) &&
-        autosave_due(app.autosave_enabled, true, app.last_autosave_at, app.autosave_interval_s) &&
-        !autosave_waits_for_path(app.project_files, app.project_path)) {
+    // Cheapest first: the typed texts are compared only when a save is due.
+    if (autosave_due(app.autosave_enabled, true, app.last_autosave_at, app.autosave_interval_s) &&
+        typed_text_pending(app) && !autosave_waits_for_path(app.project_files, app.project_path)) {
         write_pending_typed_text(app);
     }
     return autosave_tick_with_message(app.project_path, app.controller.state, app.autosave_enabled, app.is_dirty,
@@ -232,10 +221,9 @@ std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
         chain.next_step = true;
         return start_pipeline_job(app, hint, pages, chain);
     }
-    return run_step(app, true, [&] {
-        return run_next_action(app.controller, app.export_path, app.export_format, pages, app.is_dirty,
-                               app.last_export_at);
-    });
+    // Only the layout is left: it changes neither the images nor the script.
+    return run_next_action(app.controller, app.export_path, app.export_format, pages, app.is_dirty,
+                           app.last_export_at);
 }
 
 std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages) {
@@ -254,7 +242,7 @@ std::string start_app_export(GUI_App_State& app, bool auto_all) {
                      export_options_for(state, app.export_format), desktop_platform().wake_frame);
     app.export_job.auto_all = auto_all;
     app.export_job.project_serial = app.project_serial;
-    app.export_job.project_name = open_project_name(app);
+    app.export_job.project_name = open_project_name(app.project_files);
     return std::string("Exporting ") + gui::export_format_name(app.export_format) + " to " + app.export_path + " (" +
            pages_text(app.export_job.pages_total) + ")";
 }

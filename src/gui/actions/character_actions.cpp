@@ -7,6 +7,7 @@
 
 #include "adapters/fal_generation.h"
 #include "core/character_parser.h"
+#include "gui/actions/local_helpers.h"
 #include "shared/config.h"
 
 namespace inkloom {
@@ -18,13 +19,6 @@ constexpr const char* NOT_FOUND = "Character not found";
 
 void mark(bool* is_dirty) {
     if (is_dirty) *is_dirty = true;
-}
-
-const Character* find_character(const Comic_State& state, const std::string& id) {
-    for (const Character& c : state.characters) {
-        if (c.id == id) return &c;
-    }
-    return nullptr;
 }
 
 // Applies change to every character of that id; false when none has it.

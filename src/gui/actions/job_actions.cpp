@@ -60,13 +60,6 @@ std::string conflict_text(const GUI_App_State& app, Service_Job_Kind kind) {
     return running ? service_job_refusal(*running, gui_now()) : std::string();
 }
 
-const Character* find_character(const Comic_State& state, const std::string& id) {
-    for (const Character& c : state.characters) {
-        if (c.id == id) return &c;
-    }
-    return nullptr;
-}
-
 std::string start_script_job(GUI_App_State& app, std::int64_t pages, Job_Chain chain) {
     if (load_config().deepseek_api_key.empty()) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
     if (std::string refusal = conflict_text(app, Service_Job_Kind::Script); !refusal.empty()) return refusal;

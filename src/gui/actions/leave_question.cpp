@@ -2,7 +2,6 @@
 
 #include "gui/actions/export_job.h"
 #include "gui/actions/service_jobs.h"
-#include "gui/actions/unsaved_work.h"
 
 namespace inkloom {
 
@@ -26,8 +25,7 @@ std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Actio
     const std::string jobs = running_jobs_text(app, now);
     if (jobs.empty()) return "";
     const bool several = static_cast<int>(export_job_running(app.export_job)) + app.service_jobs.size() > 1;
-    // Looked at only while work runs: it may look at the editor's pixels.
-    const bool unsaved = has_unsaved_work(app);
+    const bool unsaved = app.confirm_names_unsaved;
     if (leaving) {
         return jobs + (unsaved ? ", and your unsaved changes will be lost" : "") +
                (several ? ": quit and stop them?" : ": quit and stop it?");

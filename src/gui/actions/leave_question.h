@@ -16,7 +16,9 @@ std::string running_jobs_text(const GUI_App_State& app, double now);
 
 // The question for leaving ("An export is running (3 of 39 pages): quit and
 // stop it?"), opening or a new project while work runs; "" while nothing
-// runs or for any other question.
+// runs or for any other question. It names unsaved work as
+// request_app_confirmation found it when the question was asked, so that a
+// frame drawing the dialog does not look at the editor's pixels.
 std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Action action, double now);
 
 }  // namespace inkloom

@@ -21,6 +21,13 @@ const Panel* find_script_panel(const Comic_Script& script, std::string_view pane
     return find_script_panel(const_cast<Comic_Script&>(script), panel_id);
 }
 
+const Character* find_character(const Comic_State& state, std::string_view id) {
+    for (const Character& c : state.characters) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
 namespace gui {
 
 const char* export_format_name(Export_Format format) {

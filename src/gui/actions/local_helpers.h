@@ -1,6 +1,7 @@
 #pragma once
 // Small procedures of the desktop's actions: the script's panels found by id
-// or counted, and the export format's display name.
+// or counted, the project's characters found by id, and the export format's
+// display name.
 
 #include <cstdint>
 #include <string_view>
@@ -17,6 +18,9 @@ std::int64_t count_script_panels(const Comic_Script& script);
 // nullptr when the script has none.
 Panel* find_script_panel(Comic_Script& script, std::string_view panel_id);
 const Panel* find_script_panel(const Comic_Script& script, std::string_view panel_id);
+
+// The first of the project's characters with that id; nullptr when none has it.
+const Character* find_character(const Comic_State& state, std::string_view id);
 
 namespace gui {
 

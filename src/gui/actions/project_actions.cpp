@@ -294,4 +294,11 @@ std::string toggle_summary_sort(App_Screen active_screen, Summary_View_Options& 
     return text.empty() ? "Summary sort toggle unavailable on this screen" : text;
 }
 
+std::string open_project_name(const Session_Project_Files& files) {
+    const std::string& file = files.project_file;
+    if (file.empty()) return "the unsaved project";
+    const std::string name = std::filesystem::path(file).filename().string();
+    return name.empty() ? file : name;
+}
+
 }  // namespace inkloom

@@ -136,4 +136,9 @@ std::string toggle_summary_sort_if_supported(App_Screen active_screen, Summary_V
 // becomes the project's file, and the path autosave writes to.
 void claim_project_file(Session_Project_Files& files, std::string_view path, const File_Stamp& stamp);
 
+// The name of the open project's file ("big.comic.json"), as work started
+// for it names it, or "the unsaved project" when it was never saved or
+// opened from a file (a path being typed does not count).
+std::string open_project_name(const Session_Project_Files& files);
+
 }  // namespace inkloom

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <utility>
 
+#include "gui/actions/project_actions.h"
 #include "platform/platform.h"
 
 namespace inkloom {
@@ -47,13 +47,6 @@ const Service_Job* conflicting_service_job(const GUI_App_State& app, Service_Job
     return nullptr;
 }
 
-std::string open_project_name(const GUI_App_State& app) {
-    const std::string& file = app.project_files.project_file;
-    if (file.empty()) return "the unsaved project";
-    const std::string name = std::filesystem::path(file).filename().string();
-    return name.empty() ? file : name;
-}
-
 std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work work) {
     auto result = std::make_shared<Service_Result>();
     // The copy the job works on: what it reads never changes under it.
@@ -61,7 +54,7 @@ std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work 
     result->project.active_screen = app.controller.active_screen;
     job.result = result;
     job.project_serial = app.project_serial;
-    job.project_name = open_project_name(app);
+    job.project_name = open_project_name(app.project_files);
     job.started_at = gui_now();
     job.done = 0;
     job.seconds_shown = 0;

@@ -65,8 +65,4 @@ bool service_jobs_running(const GUI_App_State& app);
 // once) and its thread waited for.
 void stop_service_jobs(GUI_App_State& app);
 
-// The name of the open project's file ("big.comic.json"), or "the unsaved
-// project" when it was never saved or opened from a file.
-std::string open_project_name(const GUI_App_State& app);
-
 }  // namespace inkloom

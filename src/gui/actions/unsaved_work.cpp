@@ -22,10 +22,8 @@ bool bubble_text_pending(const GUI_App_State& app) {
 
 bool character_description_pending(const GUI_App_State& app) {
     if (app.editing_char_id.empty()) return false;
-    for (const Character& c : app.controller.state.characters) {
-        if (c.id == app.editing_char_id) return c.description != app.char_edit_text;
-    }
-    return false;
+    const Character* character = find_character(app.controller.state, app.editing_char_id);
+    return character != nullptr && character->description != app.char_edit_text;
 }
 
 bool panel_prompt_pending(const GUI_App_State& app) {

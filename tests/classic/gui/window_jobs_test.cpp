@@ -255,6 +255,41 @@ TEST_F(Classic_Jobs, AResultGoesOnlyToTheProjectItWasStartedFor) {
     }
 }
 
+// A job names the project it was started for by the file the project was
+// opened from or saved to, never by a path still being typed in the field.
+TEST_F(Classic_Jobs, AJobNamesItsProjectByTheProjectsOwnFile) {
+    struct Case {
+        const char* what;
+        bool saved;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"saved, a new path typed", true, "a.comic.json"},
+        {"never saved", false, "the unsaved project"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win = classic::new_classic_window(new_initial_state(), 0.0);
+        win.autosave_enabled = false;
+        win.use_deepseek_script = true;
+        auto script_gate = std::make_shared<Gate>();
+        win.services.script_transport = gated_script_service(script_gate);
+        win.controller.state.story_idea = "A idea";
+        if (c.saved) {
+            win.project_path = dir.file("a.comic.json");
+            run(ctrl(KEY_S));
+        }
+        // Half of another name typed into the project path field.
+        win.selected_field = classic::CLASSIC_PROJECT_FIELD;
+        win.project_path = dir.file("half");
+        run(key_frame({KEY_F5}));
+        ASSERT_TRUE(classic::job_running(win));
+        EXPECT_EQ(win.job.project_file, c.named);
+        script_gate->release();
+        ASSERT_TRUE(finish_jobs());
+    }
+}
+
 // While an export runs every other job is refused, naming what runs; the
 // layout, saving and screens stay usable; the export's end leaves the
 // screen and names its file.
