@@ -10,12 +10,6 @@
 
 namespace inkloom {
 
-// Escapes a text for a JSON string: quote, backslash and the control
-// characters below U+0020 (short forms where JSON has them, otherwise
-// \u00xx). Everything else is copied unchanged; a byte that does not begin a
-// valid UTF-8 sequence is written as U+FFFD so the payload stays valid.
-std::string fal_json_escape(std::string_view s);
-
 // negative_prompt and image_size are left out when empty; the reference
 // images and their strength only when there is at least one URL and the
 // strength is above 0 (written with two decimals).

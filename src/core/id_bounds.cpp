@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shared/json_escape.h"
+
 namespace inkloom {
 
 namespace {
@@ -13,33 +15,6 @@ std::string too_long(const std::string& place, std::size_t size) {
 }
 
 std::string at(std::string_view list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
-
-// A map key as a JSON string, escaped as the project reader's messages
-// show keys.
-std::string quoted(std::string_view key) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char ch : key) {
-        switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (const auto byte = static_cast<unsigned char>(ch); byte < 0x20) {
-                    out += "\\u00";
-                    out += HEX[byte >> 4];
-                    out += HEX[byte & 15];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string character_problem(const std::string& prefix, const std::vector<Character>& characters,
                               bool first_appearance) {
@@ -106,7 +81,10 @@ std::string state_ids_problem(const Comic_State& state) {
     for (const auto& [key, bubbles] : state.speech_bubbles) {
         for (std::size_t i = 0; i < bubbles.size(); ++i) {
             const Speech_Bubble& b = bubbles[i];
-            const auto place = [&] { return "speech_bubbles[" + quoted(key) + "][" + std::to_string(i) + "]"; };
+            // The key as the project reader's messages show one.
+            const auto place = [&] {
+                return "speech_bubbles[\"" + json_escape(key) + "\"][" + std::to_string(i) + "]";
+            };
             if (b.panel_id.size() > MAX_OBJECT_ID_BYTES) return too_long(place() + ".panel_id", b.panel_id.size());
             if (b.speaker_id.size() > MAX_OBJECT_ID_BYTES) {
                 return too_long(place() + ".speaker_id", b.speaker_id.size());
