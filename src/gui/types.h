@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,6 +34,7 @@ enum class Pending_Confirm_Action : std::int64_t {
     Overwrite_Project = 3,  // Save over a project file that changed on disk or is another file
     Leave_Session = 4,  // ending the window session with unsaved work
     Discard_Edit = 5,   // dropping the open panel editor's strokes and adjustments
+    Replace_Script = 6,  // a new script in place of one the user changed while it was made
 };
 
 // Which overlay was shown last, and the question of a confirmation dialog:
@@ -148,6 +150,16 @@ struct Panel_Texture_Cache {
     std::size_t byte_limit = 0;     // the textures' pixel memory the cache keeps at most (0: no limit)
 };
 
+// Where the user was when a job started: the screen, and the text field
+// that took the keys (-1: none) with its text. A job's end moves the screen
+// to its result only while the user is still there and has not gone to
+// work in a field since.
+struct Job_Start_Place {
+    App_Screen screen = App_Screen::Story;
+    std::int64_t field = -1;
+    std::string field_text;
+};
+
 // Work on a thread of its own beside the frame (gui/actions/background_run).
 struct Background_Run;
 
@@ -163,6 +175,7 @@ struct Export_Job {
     std::size_t pages_total = 0;
     std::uint64_t project_serial = 0;  // the project it was started for (GUI_App_State::project_serial)
     std::string project_name;          // that project's file name, for the news once another is open
+    Job_Start_Place start_place;
 };
 
 // A request to the script or image service the window runs beside the
@@ -177,6 +190,14 @@ enum class Service_Job_Kind : std::int64_t {
 };
 
 struct Service_Result;
+
+// What a job will replace, as it was when the job started: its result
+// replaces only what is still the same.
+struct Job_Baseline {
+    Comic_Script script;                   // Script
+    std::vector<Character> characters;     // Script
+    Panel_Map<Panel_Image> panel_images;   // Panels, Panel
+};
 
 struct Service_Job {
     std::shared_ptr<Background_Run> run;
@@ -193,6 +214,8 @@ struct Service_Job {
     bool next_step = false;           // started as the next step: its end marks the project as the step did
     std::int64_t script_pages = 0;    // the pages a script job asks for (auto-all's later steps too)
     std::int64_t auto_all_passes = -1;  // started by auto-all: the passes left after this step (-1: not)
+    Job_Start_Place start_place;
+    std::shared_ptr<const Job_Baseline> baseline;
 };
 
 // The service clients the window's jobs use: empty members stand for the
@@ -271,6 +294,12 @@ struct GUI_App_State {
     // started for one project never lands on another.
     std::uint64_t project_serial = 1;
     std::vector<Service_Job> service_jobs;  // the service requests running beside the frame
+    // Requests stopped when another project was opened: their threads end
+    // soon and are then let go; nothing they made is taken in.
+    std::vector<std::shared_ptr<Background_Run>> stopped_runs;
+    // A script job's end that waits for the user's answer: the new script
+    // replaces what the user changed while it was made only on Yes.
+    std::optional<Service_Job> script_waiting;
     Service_Clients services;
     std::uint64_t job_news = 0;  // counts what the running jobs changed on the status line
 };

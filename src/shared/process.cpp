@@ -38,6 +38,9 @@ std::atomic<pid_t> probe_thread{0};
 // change stops its child, whichever thread it runs on.
 std::atomic<unsigned> close_generation{0};
 
+// The stop flag of the work this thread does (set_thread_stop_flag).
+thread_local const std::atomic<bool>* thread_stop = nullptr;
+
 pid_t this_thread_id() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
 
 // Whether a wait that began at `generation` should end because the program
@@ -47,11 +50,13 @@ class Ending_Watch {
 public:
     Ending_Watch()
         : generation_(close_generation.load()),
+          stop_(thread_stop),
           on_probe_thread_(probe_thread.load() == this_thread_id()),
           next_probe_(std::chrono::steady_clock::now() + FIRST_PROBE_AFTER) {}
 
     bool ending() {
         if (termination_requested()) return true;
+        if (stop_ != nullptr && stop_->load()) return true;
         if (close_generation.load() != generation_) return true;
         if (on_probe_thread_ && std::chrono::steady_clock::now() >= next_probe_) {
             next_probe_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROBE_INTERVAL_MS);
@@ -71,6 +76,7 @@ public:
 
 private:
     unsigned generation_;
+    const std::atomic<bool>* stop_;
     bool on_probe_thread_;
     std::chrono::steady_clock::time_point next_probe_;
 };
@@ -176,6 +182,8 @@ void set_wait_probe(Wait_Probe probe) {
 }
 
 void stop_running_children() { close_generation.fetch_add(1); }
+
+void set_thread_stop_flag(const std::atomic<bool>* flag) { thread_stop = flag; }
 
 std::string process_stop_text(const Process_Result& result) {
     switch (result.stop) {

@@ -12,6 +12,7 @@
 // SIGTERM or SIGINT seen by the termination watch, or a close request of the
 // window that the wait probe reports.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -90,8 +91,17 @@ void set_wait_probe(Wait_Probe probe);
 // run as usual. For a window that closes while work of its own still waits.
 void stop_running_children();
 
-// Sleeps for ms milliseconds, or less when the program is ending (as above).
-// False when it woke early for that reason.
+// Sleeps for ms milliseconds, or less when the program is ending (as above)
+// or the calling thread's stop flag is raised. False when it woke early for
+// that reason.
 bool sleep_unless_ending(std::chrono::milliseconds ms);
+
+// The stop flag of the work the calling thread does (nullptr: none). Once it
+// is raised, every wait on a child that this thread runs ends as Cancelled
+// (its child's group killed) within a tenth of a second, no new child
+// starts, and sleep_unless_ending returns early, so that one piece of work
+// can be stopped while the program and its other work go on. The flag must
+// outlive the thread's use of it.
+void set_thread_stop_flag(const std::atomic<bool>* flag);
 
 }  // namespace inkloom

@@ -55,7 +55,10 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
     push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
                                                   win.export_format, win.is_dirty, win.last_autosave_at,
                                                   win.last_save_at, win.project_files, &replaced));
-    if (replaced) note_project_replaced(win);
+    if (!replaced) return;
+    // The question said so: a request for the project that went is stopped.
+    stop_job_for_replaced_project(win);
+    note_project_replaced(win);
 }
 
 // The window system asked to close the window: a clean project with no job

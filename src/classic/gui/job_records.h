@@ -12,10 +12,24 @@
 
 #include "adapters/deepseek_types.h"
 #include "adapters/export.h"
-#include "classic/gui/service_job.h"
+#include "classic/gui/actions.h"
 #include "core/types.h"
+#include "gui/actions/background_run.h"
+#include "gui/types.h"
+#include "shared/errors.h"
 
 namespace inkloom::classic {
+
+// What a job changes of the project, and so what a second job is refused for.
+enum class Job_Kind : std::int32_t { Script = 0, Panels = 1, Panel = 2, Export = 3 };
+
+// What the work made; the fields of its kind are set.
+struct Job_Result {
+    Script_Made script;
+    Panels_Made panels;
+    Panel_Made panel;
+    App_Error exported;
+};
 
 // Next and Auto-All run their steps one job after another: each step
 // starts once the previous step's result is in the project.
@@ -31,8 +45,12 @@ struct Job_Chain {
     bool use_deepseek_script = false;
 };
 
+// The job runs on the window's one runner (background_run): its count of
+// done is the script request's attempt under way (from 1), or the panels
+// or pages done.
 struct Classic_Job {
-    std::shared_ptr<Job_Run> run;  // empty: no job runs
+    std::shared_ptr<Background_Run> run;  // empty: no job runs
+    std::shared_ptr<Job_Result> result;   // written by the job's thread before it ends
     Job_Kind kind = Job_Kind::Script;
     std::uint64_t project = 0;     // the project it was started for (Classic_Window::project_serial)
     std::string project_file;      // that project's file name, for messages
@@ -46,6 +64,7 @@ struct Classic_Job {
     std::int64_t seen_attempt = 0; // the progress the latest frame took in
     std::int64_t seen_done = 0;
     std::string shown_status;      // the progress text the job last put on the status line
+    Job_Start_Place start_place;   // where the user was when it started
     Job_Chain chain;
 };
 

@@ -17,7 +17,10 @@
 #include "gui/actions/session_helpers.h"
 #include "platform/platform.h"
 #include "program/program.h"
-#include "shared/termination.h"
+#include "classic/gui/keys.h"
+#include "classic/screen_rule.h"
+#include "gui/actions/job_places.h"
+#include "ui/screens.h"
 
 namespace inkloom::classic {
 
@@ -35,10 +38,13 @@ std::string format_name(Export_Format f) { return inkloom::gui::export_format_na
 
 // The job's attempt as shown: the first until the service is asked again.
 std::int64_t shown_attempt(const Classic_Job& job) {
-    return std::max<std::int64_t>(job.run ? job.run->attempt.load() : 0, 1);
+    if (job.kind != Job_Kind::Script) return 1;
+    return std::max<std::int64_t>(job.run ? job.run->done.load() : 0, 1);
 }
 
-std::int64_t done_count(const Classic_Job& job) { return job.run ? job.run->done.load() : 0; }
+std::int64_t done_count(const Classic_Job& job) {
+    return job.run && job.kind != Job_Kind::Script ? job.run->done.load() : 0;
+}
 
 // How far the job came, as the refusal and the dialog put it in brackets.
 std::string how_far(const Classic_Job& job, double now) {
@@ -76,11 +82,42 @@ std::string refusal(const Classic_Window& win, double now) {
 
 void push(Classic_Window& win, const std::string& text) { push_status(win.status_msg, win.action_log, text); }
 
-// A new job's record for the open project; its progress goes on the status line.
-std::string begin_job(Classic_Window& win, Job_Kind kind, std::shared_ptr<Job_Run> run, double now) {
+// Where the user is now: the screen, and the selected field with its text.
+Job_Start_Place window_place(Classic_Window& win) {
+    return job_start_place(win.controller.active_screen, win.selected_field,
+                           selected_field_value(win, win.selected_field));
+}
+
+// The job's end may open its result's screen: the user is where the job
+// started, with neither the help card nor a question open, and has not
+// typed into a field since (the window's fields show on every screen, so
+// the selected field alone holds nothing back).
+bool end_may_move(Classic_Window& win) {
+    return job_end_may_move(win.job.start_place, win.controller.active_screen, win.selected_field,
+                            selected_field_value(win, win.selected_field),
+                            win.show_help_overlay || win.show_confirm_overlay);
+}
+
+std::function<void()> window_wake() { return desktop_platform().wake_frame; }
+
+// The work on the window's runner; failed is its result when no thread
+// can be started.
+void start_run(Classic_Job& job, std::function<Job_Result(Background_Run&)> work, Job_Result failed) {
+    auto result = std::make_shared<Job_Result>();
+    job.result = result;
+    job.run = start_background_run([result, work = std::move(work)](Background_Run& run) { *result = work(run); },
+                                   window_wake(),
+                                   [result, failed = std::move(failed)](const std::string&) { *result = failed; });
+}
+
+// A new job's record for the open project, its work started on the
+// runner; its progress goes on the status line.
+std::string begin_job(Classic_Window& win, Job_Kind kind, std::function<Job_Result(Background_Run&)> work,
+                      Job_Result failed, double now) {
     Classic_Job& job = win.job;
-    job.run = std::move(run);
     job.kind = kind;
+    job.start_place = window_place(win);
+    start_run(job, std::move(work), std::move(failed));
     job.project = win.project_serial;
     job.project_file = open_project_name(win.project_files);
     job.started_at = now;
@@ -90,8 +127,6 @@ std::string begin_job(Classic_Window& win, Job_Kind kind, std::shared_ptr<Job_Ru
     return job.shown_status;
 }
 
-std::function<void()> window_wake() { return desktop_platform().wake_frame; }
-
 std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek, double now) {
     Classic_Job& job = win.job;
     if (!deepseek) {
@@ -100,12 +135,12 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
         job.attempts = 0;
         Job_Result failed;
         failed.script.status = "Local script failed: no thread could be started";
-        auto work = [idea, pages](Job_Run&) {
+        auto work = [idea, pages](Background_Run&) {
             Job_Result r;
             r.script = make_local_script(idea, pages);
             return r;
         };
-        return begin_job(win, Job_Kind::Script, start_job_run(work, window_wake(), std::move(failed)), now);
+        return begin_job(win, Job_Kind::Script, work, std::move(failed), now);
     }
     const Config cfg = program_procedures().load_config();
     if (cfg.deepseek_api_key.empty()) return std::string(DEEPSEEK_KEY_MISSING);
@@ -116,7 +151,7 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
     const Generate_Script_Options opts = script_options_for(win.controller.state, pages);
     Job_Result failed;
     failed.script.status = "DeepSeek script failed: no thread could be started";
-    auto work = [client, cfg, opts, wait = win.services.script_wait](Job_Run& run) {
+    auto work = [client, cfg, opts, wait = win.services.script_wait](Background_Run& run) {
         Deepseek_Client mine = client;
         // Each attempt is counted for the status line; a stopped job asks no more.
         mine.transport = [&run, send = client.transport](const Config& c, const std::string& request) {
@@ -125,16 +160,17 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
                 stopped.err = new_error(App_Error_Code::Network, "stopped", false);
                 return stopped;
             }
-            run.attempt.fetch_add(1);
-            run.progressed();
+            report_background_progress(run, run.done.load() + 1, 0);
             return send(c, request);
         };
-        mine.wait = wait ? wait : Deepseek_Wait([&run](std::int64_t ms) { job_wait(run, ms); });
+        mine.wait = wait ? wait : Deepseek_Wait([&run](std::int64_t ms) {
+            background_run_wait(run, std::chrono::milliseconds(ms));
+        });
         Job_Result r;
         r.script = make_deepseek_script(mine, cfg, opts);
         return r;
     };
-    return begin_job(win, Job_Kind::Script, start_job_run(work, window_wake(), std::move(failed)), now);
+    return begin_job(win, Job_Kind::Script, work, std::move(failed), now);
 }
 
 std::string start_panels(Classic_Window& win, double now) {
@@ -142,13 +178,13 @@ std::string start_panels(Classic_Window& win, double now) {
     win.job.total = static_cast<std::int64_t>(panels.size());
     Job_Result failed;
     failed.panels.status = "failed to create local panel temp dir: no thread could be started";
-    auto work = [panels = std::move(panels)](Job_Run& run) {
+    auto work = [panels = std::move(panels)](Background_Run& run) {
         Job_Result r;
         r.panels = make_local_panels(panels);
         if (r.panels.images) run.done.store(static_cast<std::int64_t>(panels.size()));
         return r;
     };
-    return begin_job(win, Job_Kind::Panels, start_job_run(std::move(work), window_wake(), std::move(failed)), now);
+    return begin_job(win, Job_Kind::Panels, std::move(work), std::move(failed), now);
 }
 
 std::string start_export(Classic_Window& win, const std::string& path, Export_Format format, double now) {
@@ -162,20 +198,16 @@ std::string start_export(Classic_Window& win, const std::string& path, Export_Fo
     Job_Result failed;
     failed.exported = new_error(App_Error_Code::Export, "failed to start the export: no thread could be started", true);
     auto work = [exporter, path, layouts = state.page_layouts, images = state.panel_images,
-                 opts = export_options_for(state, format)](Job_Run& run) mutable {
+                 opts = export_options_for(state, format)](Background_Run& run) mutable {
+        // Pages may end in any order: the count only grows.
         opts.on_page = [&run](std::size_t done, std::size_t) {
-            // Pages may end in any order: the count only grows.
-            std::int64_t seen = run.done.load();
-            const auto now_done = static_cast<std::int64_t>(done);
-            while (seen < now_done && !run.done.compare_exchange_weak(seen, now_done)) {
-            }
-            run.progressed();
+            report_background_progress(run, static_cast<std::int64_t>(done), 0);
         };
         Job_Result r;
         r.exported = exporter(path, layouts, images, opts);
         return r;
     };
-    return begin_job(win, Job_Kind::Export, start_job_run(std::move(work), window_wake(), std::move(failed)), now);
+    return begin_job(win, Job_Kind::Export, std::move(work), std::move(failed), now);
 }
 
 // A step of Next or Auto-All: the hint's step starts its job, or runs here
@@ -243,29 +275,52 @@ std::string start_chain(Classic_Window& win, Job_Chain_Kind kind, std::int64_t p
     return finish_export_attempt(std::move(step.outcome), win.is_dirty, win.last_export_at);
 }
 
-// The result on the project it was started for, the screen left as it is.
-Export_Outcome apply_result(Classic_Window& win, Job_Result result) {
+// The result on the project it was started for, with the screen that shows
+// it (none for one panel again, or a step that failed); open_screen opens it.
+struct Applied {
+    Export_Outcome outcome;
+    std::optional<App_Screen> shows;
+};
+Applied apply_result(Classic_Window& win, Job_Result result, bool open_screen) {
     App_Controller& ctl = win.controller;
     Classic_Job& job = win.job;
     switch (job.kind) {
-        case Job_Kind::Script:
-            if (result.script.script) take_script(ctl, std::move(*result.script.script), false);
-            return {std::move(result.script.status), false};
-        case Job_Kind::Panels:
-            if (result.panels.images) take_panels(ctl, std::move(*result.panels.images), false);
-            return {std::move(result.panels.status), false};
+        case Job_Kind::Script: {
+            const bool made = result.script.script.has_value();
+            if (made) take_script(ctl, std::move(*result.script.script), open_screen);
+            return {{std::move(result.script.status), false}, made ? std::optional(App_Screen::Script) : std::nullopt};
+        }
+        case Job_Kind::Panels: {
+            // Opened directly, also where navigation would not open it (a
+            // script without characters): it holds a panel's Generate.
+            const bool made = result.panels.images.has_value();
+            if (made) take_panels(ctl, std::move(*result.panels.images), open_screen);
+            return {{std::move(result.panels.status), false}, made ? std::optional(App_Screen::Panels) : std::nullopt};
+        }
         case Job_Kind::Panel: {
             std::string status = result.panel.status;
             take_panel(ctl.state, std::move(result.panel));
-            return {std::move(status), false};
+            return {{std::move(status), false}, std::nullopt};
         }
         case Job_Kind::Export: {
-            Export_Outcome outcome = take_export(ctl, job.export_format, std::move(result.exported), false);
+            Export_Outcome outcome = take_export(ctl, job.export_format, std::move(result.exported), open_screen);
             if (outcome.exported) outcome.status += " to " + job.export_path;
-            return outcome;
+            const bool exported = outcome.exported;
+            return {std::move(outcome), exported ? std::optional(App_Screen::Export) : std::nullopt};
         }
     }
     return {};
+}
+
+// Where a result the screen did not move to is: "Script ready: press Alt+2
+// to see it" (a plain digit is also typed into the selected field). The
+// Panels screen that navigation does not open (a script without
+// characters) opens with the placeholder panels made from where they show.
+std::string ready_text(const Classic_Window& win, App_Screen shows) {
+    if (!classic::can_open_screen(win.controller.state, shows)) {
+        return screen_name(shows) + " ready: press F6 again to see them";
+    }
+    return result_ready_text(shows, true);
 }
 
 // What the status line says of a result that came for a project no longer
@@ -293,29 +348,38 @@ void take_in_result(Classic_Window& win, Job_Result result, double now) {
         return;
     }
     const Job_Kind kind = job.kind;
-    Export_Outcome outcome = apply_result(win, std::move(result));
+    const bool may_move = end_may_move(win);
+    Applied applied = apply_result(win, std::move(result), may_move);
+    Export_Outcome& outcome = applied.outcome;
+    // Said last, so that the status line and the toast show it.
+    const auto tell_where = [&] {
+        if (applied.shows && win.controller.active_screen != *applied.shows) push(win, ready_text(win, *applied.shows));
+    };
     switch (job.chain.kind) {
         case Job_Chain_Kind::None: break;
         case Job_Chain_Kind::Next:
             job.chain = Job_Chain{};
             push(win, finish_export_attempt(std::move(outcome), win.is_dirty, win.last_export_at));
+            tell_where();
             return;
         case Job_Chain_Kind::Auto_All:
         case Job_Chain_Kind::Auto_All_Save:
             if (outcome.exported) {
                 push(win, finish_auto_all(win, std::move(outcome)));
+                tell_where();
                 return;
             }
             ++job.chain.pass;
-            push(win, continue_auto_all(win, now, true));
+            push(win, continue_auto_all(win, now, !may_move));
             return;
     }
     if (kind == Job_Kind::Export) {
         push(win, finish_export_attempt(std::move(outcome), win.is_dirty, win.last_export_at));
-        return;
+    } else {
+        // Either way the project changed: a new part, or an error entry.
+        push_dirty_status(win.is_dirty, win.status_msg, win.action_log, outcome.status);
     }
-    // Either way the project changed: a new part, or an error entry.
-    push_dirty_status(win.is_dirty, win.status_msg, win.action_log, outcome.status);
+    tell_where();
 }
 
 }  // namespace
@@ -352,7 +416,10 @@ std::string job_question(const Classic_Window& win, Pending_Confirm_Action actio
         case Pending_Confirm_Action::Leave_Session: ending = ": quit and stop it?"; break;
         case Pending_Confirm_Action::Reset_Project:
         case Pending_Confirm_Action::Open_Project:
-            ending = " for " + win.job.project_file + ": " + pending_action_name(action) + " anyway?";
+            // A request's result would land nowhere: it is stopped; an
+            // export goes on and writes its file.
+            ending = std::string(win.job.kind == Job_Kind::Export ? " and will finish" : " and will be stopped") +
+                     ": " + pending_action_name(action) + " anyway?";
             break;
         default: return "";
     }
@@ -387,12 +454,12 @@ std::string start_panel_job(Classic_Window& win, const std::string& panel_id, do
     Job_Result failed;
     failed.panel = Panel_Made{panel_id, std::nullopt, "no thread could be started",
                               "Panel " + panel_id + " generation failed: no thread could be started"};
-    auto work = [copy = *panel, panel_id](Job_Run&) {
+    auto work = [copy = *panel, panel_id](Background_Run&) {
         Job_Result r;
         r.panel = make_panel_again(copy, panel_id);
         return r;
     };
-    return begin_job(win, Job_Kind::Panel, start_job_run(std::move(work), window_wake(), std::move(failed)), now);
+    return begin_job(win, Job_Kind::Panel, std::move(work), std::move(failed), now);
 }
 
 std::string start_export_job(Classic_Window& win, double now) {
@@ -413,10 +480,14 @@ std::string start_auto_all(Classic_Window& win, std::int64_t pages, bool save, d
 }
 
 void job_frame_step(Classic_Window& win, double now) {
+    std::erase_if(win.stopped_runs, [](const std::shared_ptr<Background_Run>& run) {
+        if (!background_run_finished(*run)) return false;
+        join_background_run(*run);
+        return true;
+    });
     Classic_Job& job = win.job;
     if (!job.run) return;
-    std::optional<Job_Result> result = take_job_run(job.run);
-    if (!result) {
+    if (!background_run_finished(*job.run)) {
         const std::int64_t attempt = shown_attempt(job);
         const std::int64_t done = done_count(job);
         const std::string text = job_progress_text(win, now);
@@ -433,23 +504,37 @@ void job_frame_step(Classic_Window& win, double now) {
         }
         return;
     }
+    join_background_run(*job.run);
+    Job_Result result = std::move(*job.result);
     job.run.reset();
+    job.result.reset();
     job.shown_status.clear();
-    take_in_result(win, std::move(*result), now);
+    take_in_result(win, std::move(result), now);
 }
 
 void note_project_replaced(Classic_Window& win) { ++win.project_serial; }
 
+void stop_job_for_replaced_project(Classic_Window& win) {
+    Classic_Job& job = win.job;
+    if (!job.run || job.kind == Job_Kind::Export) return;
+    ask_background_run_to_stop(*job.run);
+    win.stopped_runs.push_back(std::move(job.run));
+    job.run.reset();
+    job.result.reset();
+    job.shown_status.clear();
+    job.chain = Job_Chain{};
+}
+
 void end_jobs(Classic_Window& win) {
     Classic_Job& job = win.job;
     job.chain = Job_Chain{};
-    if (!job.run) return;
-    const std::shared_ptr<Job_Run> run = std::move(job.run);
     // The program is ending: every wait on a child ends at once and no new
     // child starts, whatever thread waits.
-    if (!run->finished.load()) request_termination();
-    ask_job_run_to_stop(*run);
-    if (run->worker.joinable()) run->worker.join();
+    if (job.run) stop_background_run(*job.run);
+    job.run.reset();
+    job.result.reset();
+    for (const std::shared_ptr<Background_Run>& run : win.stopped_runs) stop_background_run(*run);
+    win.stopped_runs.clear();
 }
 
 std::int64_t job_progress_mark(const Classic_Window& win) {

@@ -5,8 +5,12 @@
 // run one job after another. One job runs at a time; a second is refused
 // while it runs, and everything else (saving, screens, typing) goes on.
 // A job works on copies taken when it starts; the frame takes its result
-// into the project it was started for, and only that one, without moving
-// the screen. The status line says what the job does and how far it came.
+// into the project it was started for, and only that one. Its end opens the
+// screen of its result (Script, Panels, Export) when the user is still on
+// the screen where it started with nothing open and no field typed into
+// since; otherwise the status line says where the result is ("Script
+// ready: press Alt+2 to see it"). The status line says what the job does
+// and how far it came.
 
 #include <cstdint>
 #include <string>
@@ -25,9 +29,10 @@ bool job_running(const Classic_Window& win);
 std::string job_progress_text(const Classic_Window& win, double now);
 
 // What the confirmation dialog asks while a job runs, for leaving ("An
-// export is running (1 of 4 pages): quit and stop it?"), New and Open
-// ("... for a.comic.json: open project anyway?", the job going on for its
-// own project); "You have unsaved changes and " first when there are.
+// export is running (1 of 4 pages): quit and stop it?"), New and Open ("A
+// script request is running (attempt 1 of 3, 4 s) and will be stopped: open
+// project anyway?"; an export "... and will finish: ..."); "You have
+// unsaved changes and " first when there are.
 // Empty when no job runs or for any other action.
 std::string job_question(const Classic_Window& win, Pending_Confirm_Action action, double now);
 
@@ -51,6 +56,10 @@ void job_frame_step(Classic_Window& win, double now);
 // New or Open replaced the project: its jobs' results no longer apply to
 // what is open.
 void note_project_replaced(Classic_Window& win);
+// New or Open confirmed while a job runs: a script or panel job is stopped
+// on its own (its children end at once, nothing it made is taken in, and
+// another job may start at once); an export goes on.
+void stop_job_for_replaced_project(Classic_Window& win);
 
 // The session ends: every job still running is stopped (its children at
 // once, its temporary files removed) and waited for.

@@ -3,7 +3,9 @@
 // values worked out afresh from the window size at the top of every frame.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "classic/gui/job_records.h"
 #include "core/types.h"
@@ -70,6 +72,9 @@ struct Classic_Window {
     // started for one project never changes another.
     std::uint64_t project_serial = 1;
     Classic_Job job;  // the request to a service or the export running beside the frame
+    // Jobs stopped when another project was opened: their threads end soon
+    // and are then let go; nothing they made is taken in.
+    std::vector<std::shared_ptr<Background_Run>> stopped_runs;
     Classic_Services services;
 };
 

@@ -171,14 +171,27 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
         editor_close(app);
         return "Edit cancelled";
     }
+    if (action == Pending_Confirm_Action::Replace_Script) return answer_waiting_script(app, true);
     if (action == Pending_Confirm_Action::Overwrite_Project) write_pending_typed_text(app);
     bool replaced = false;
     std::string text = resolve_confirm_action_with_message(action, app.controller, app.project_path,
                                                            app.export_path, app.export_format, app.is_dirty,
                                                            app.last_autosave_at, app.last_save_at,
                                                            app.project_files, &replaced);
-    if (replaced) project_replaced(app);
+    if (replaced) {
+        // The question said so: the requests for the project that goes are
+        // stopped (their results would land nowhere); an export finishes.
+        stop_service_jobs_for_replaced_project(app);
+        project_replaced(app);
+    }
     return text;
+}
+
+std::string decline_app_confirmation(GUI_App_State& app) {
+    const Pending_Confirm_Action action = std::exchange(app.pending_confirm, Pending_Confirm_Action::None);
+    app.show_confirm_overlay = false;
+    if (action == Pending_Confirm_Action::Replace_Script) return answer_waiting_script(app, false);
+    return "Cancelled destructive action";
 }
 
 std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action action) {
@@ -241,6 +254,7 @@ std::string start_app_export(GUI_App_State& app, bool auto_all) {
     start_export_job(app.export_job, app.export_path, app.export_format, state.page_layouts, state.panel_images,
                      export_options_for(state, app.export_format), desktop_platform().wake_frame);
     app.export_job.auto_all = auto_all;
+    app.export_job.start_place = app_job_start_place(app);
     app.export_job.project_serial = app.project_serial;
     app.export_job.project_name = open_project_name(app.project_files);
     return std::string("Exporting ") + gui::export_format_name(app.export_format) + " to " + app.export_path + " (" +
@@ -277,13 +291,19 @@ std::string update_app_export(GUI_App_State& app) {
         if (!is_ok(*ended)) return "Export of " + job.project_name + " to " + job.path + " failed: " + ended->message;
         return "Exported " + format + " of " + job.project_name + " to " + job.path;
     }
-    // The project records its export; the screen stays where the user is.
+    // The project records its export; the Export screen opens when the user
+    // is still where the export started, else the status line says where it is.
     const App_Screen screen = app.controller.active_screen;
+    const bool may_move = app_job_end_may_move(app, job.start_place);
     Export_Outcome outcome = finish_export(app.controller, job.format, std::move(*ended));
-    app.controller.active_screen = screen;
-    if (outcome.exported) outcome.status = "Exported " + format + " to " + job.path + " (" + pages_text(job.pages_total) + ")";
-    if (auto_all && outcome.exported) outcome.status = "Auto-all complete: " + outcome.status;
-    return finish_export_attempt(std::move(outcome), app.is_dirty, app.last_export_at);
+    const bool exported = outcome.exported;
+    if (!exported || !may_move) app.controller.active_screen = screen;
+    if (exported) outcome.status = "Exported " + format + " to " + job.path + " (" + pages_text(job.pages_total) + ")";
+    if (auto_all && exported) outcome.status = "Auto-all complete: " + outcome.status;
+    std::string text = finish_export_attempt(std::move(outcome), app.is_dirty, app.last_export_at);
+    if (!exported || app.controller.active_screen == App_Screen::Export) return text;
+    push_status(app.status_msg, app.action_log, text);
+    return app_result_ready_text(app, App_Screen::Export);
 }
 
 }  // namespace inkloom

@@ -69,7 +69,13 @@ std::string autosave_app_project(GUI_App_State& app);
 std::string open_app_project(GUI_App_State& app);
 std::string reset_app_project(GUI_App_State& app, bool touch_time);
 // The confirmed action, then the dialog is closed and nothing is pending.
+// A confirmed open or new project first stops the service requests that
+// run for the project that goes (an export goes on).
 std::string resolve_app_confirmation(GUI_App_State& app);
+// The question answered No: the dialog is closed and nothing is pending;
+// "Cancelled destructive action", or for a new script that waited, that
+// the user's changes were kept.
+std::string decline_app_confirmation(GUI_App_State& app);
 // Opens the dialog for a reset, an open, leaving the window or dropping the
 // panel editor's edit. A confirmed leave runs nothing: it asks the frame
 // loop to end the session; a confirmed drop closes the editor ("Edit

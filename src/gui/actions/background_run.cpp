@@ -1,8 +1,10 @@
 #include "gui/actions/background_run.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
+#include "shared/process.h"
 #include "shared/termination.h"
 
 namespace inkloom {
@@ -15,7 +17,10 @@ std::shared_ptr<Background_Run> start_background_run(std::function<void(Backgrou
     Background_Run* shared = run.get();
     try {
         run->worker = std::thread([shared, work = std::move(work)] {
+            // The children this thread runs end when this run is stopped.
+            set_thread_stop_flag(&shared->stop);
             work(*shared);
+            set_thread_stop_flag(nullptr);
             shared->finished.store(true);
             if (shared->wake) shared->wake();
         });
@@ -27,7 +32,7 @@ std::shared_ptr<Background_Run> start_background_run(std::function<void(Backgrou
 }
 
 void report_background_progress(Background_Run& run, std::int64_t done, std::int64_t total) {
-    run.total.store(total);
+    if (total > 0) run.total.store(total);
     std::int64_t seen = run.done.load();
     while (seen < done && !run.done.compare_exchange_weak(seen, done)) {
     }
@@ -40,7 +45,21 @@ void join_background_run(Background_Run& run) {
     if (run.worker.joinable()) run.worker.join();
 }
 
+void ask_background_run_to_stop(Background_Run& run) { run.stop.store(true); }
+
+bool background_run_wait(const Background_Run& run, std::chrono::milliseconds ms) {
+    constexpr std::chrono::milliseconds STEP{50};
+    while (ms.count() > 0) {
+        if (run.stop.load()) return false;
+        const std::chrono::milliseconds step = std::min(ms, STEP);
+        if (!sleep_unless_ending(step)) return false;
+        ms -= step;
+    }
+    return !run.stop.load();
+}
+
 void stop_background_run(Background_Run& run) {
+    run.stop.store(true);
     if (!run.finished.load()) request_termination();
     join_background_run(run);
 }

@@ -1,6 +1,7 @@
 #include "gui/actions/job_actions.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gui/actions/pipeline_actions.h"
 #include "gui/actions/service_jobs.h"
 #include "gui/actions/session_helpers.h"
+#include "gui/actions/unsaved_work.h"
 #include "gui/images/texture_cache.h"
 #include "platform/platform.h"
 #include "shared/config.h"
@@ -63,6 +65,9 @@ std::string conflict_text(const GUI_App_State& app, Service_Job_Kind kind) {
 std::string start_script_job(GUI_App_State& app, std::int64_t pages, Job_Chain chain) {
     if (load_config().deepseek_api_key.empty()) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
     if (std::string refusal = conflict_text(app, Service_Job_Kind::Script); !refusal.empty()) return refusal;
+    // Text typed and not yet written goes into its own item first, as a save
+    // does: the job starts from the project as the user sees it.
+    write_pending_typed_text(app);
     Service_Job job = new_job(Service_Job_Kind::Script, chain);
     job.script_pages = pages;
     const Deepseek_Client client = window_script_client(app.services);
@@ -100,35 +105,103 @@ std::string start_panels_job(GUI_App_State& app, Job_Chain chain) {
 // on with its next pass, the next step marks the project as its attempt did.
 std::string refused_step(GUI_App_State& app, std::string text, Job_Chain chain, std::int64_t pages) {
     if (chain.next_step || chain.auto_all_passes >= 0) app.is_dirty = true;
-    if (chain.auto_all_passes >= 0) return continue_auto_all(app, chain.auto_all_passes, pages);
+    if (chain.auto_all_passes >= 0) return continue_auto_all(app, chain.auto_all_passes, pages, chain.keep_screen);
     return text;
 }
 
+// The job's panel images taken panel by panel into the open project: a
+// panel the job gave a new image (or took its image from) gets it only
+// while the project still holds the image the job started from; a panel
+// whose image the user changed meanwhile (an editor commit, say) keeps the
+// user's. The ids of the panels kept.
+std::vector<std::string> take_panel_images(GUI_App_State& app, const Panel_Map<Panel_Image>& before,
+                                           Panel_Map<Panel_Image>& made) {
+    Panel_Map<Panel_Image>& images = app.controller.state.panel_images;
+    const auto same = [](const Panel_Map<Panel_Image>& map, const std::string& id, const Panel_Image* image) {
+        const auto found = map.find(id);
+        return found == map.end() ? image == nullptr : image != nullptr && found->second == *image;
+    };
+    const auto image_in = [](const Panel_Map<Panel_Image>& map, const std::string& id) -> const Panel_Image* {
+        const auto found = map.find(id);
+        return found == map.end() ? nullptr : &found->second;
+    };
+    std::vector<std::string> ids;
+    for (const auto& [id, image] : before) ids.push_back(id);
+    for (const auto& [id, image] : made) {
+        if (!before.contains(id)) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::string> kept;
+    for (const std::string& id : ids) {
+        const Panel_Image* was = image_in(before, id);
+        Panel_Image* now = made.contains(id) ? &made.at(id) : nullptr;
+        if (same(before, id, now)) continue;  // the job left this panel as it was
+        if (!same(images, id, was)) {
+            kept.push_back(id);
+            continue;
+        }
+        evict_panel_texture(app.panel_textures, id);
+        if (now) {
+            images[id] = std::move(*now);
+        } else {
+            images.erase(id);
+        }
+    }
+    return kept;
+}
+
+// "; kept the image you changed meanwhile: p2" (several: "images ...").
+std::string kept_text(const std::vector<std::string>& kept) {
+    if (kept.empty()) return "";
+    std::string ids;
+    for (const std::string& id : kept) ids += (ids.empty() ? "" : ", ") + id;
+    return std::string("; kept the ") + (kept.size() == 1 ? "image" : "images") + " you changed meanwhile: " + ids;
+}
+
+// The user changed the script or the characters since the script job
+// started: a saved edit, a parse, or a description or prompt still being typed.
+bool script_changed_meanwhile(const GUI_App_State& app, const Job_Baseline& before) {
+    const Comic_State& state = app.controller.state;
+    return state.script != before.script || state.characters != before.characters ||
+           character_description_pending(app) || panel_prompt_pending(app);
+}
+
+// The new script and its characters in place of the open project's; an
+// open description edit (its typed text too) belonged to the old script.
+void take_script(GUI_App_State& app, Comic_State& made) {
+    Comic_State& state = app.controller.state;
+    const bool new_script = state.script != made.script;
+    state.script = std::move(made.script);
+    state.characters = std::move(made.characters);
+    state.workflow.current_step = made.workflow.current_step;
+    if (new_script) close_description_edits(app);
+}
+
 // The result of an ended job taken into the open project, which is the one
-// it was started for: only the part the job changes.
-void apply_service_result(GUI_App_State& app, const Service_Job& job, Service_Result& result) {
+// it was started for: only the part the job changes, and of it only what is
+// still as it was at the job's start. Returns what the status line adds.
+std::string apply_service_result(GUI_App_State& app, const Service_Job& job, Service_Result& result) {
     Comic_State& state = app.controller.state;
     Comic_State& made = result.project.state;
     switch (job.kind) {
-        case Service_Job_Kind::Script: {
-            const bool new_script = state.script != made.script;
-            state.script = std::move(made.script);
-            state.characters = std::move(made.characters);
-            state.workflow.current_step = made.workflow.current_step;
-            // An open description edit never lands on an item of another script.
-            if (new_script) close_description_edits(app);
+        case Service_Job_Kind::Script:
+            take_script(app, made);
             break;
-        }
         case Service_Job_Kind::Panels:
-            drop_replaced_textures(app.panel_textures, state.panel_images, made.panel_images);
-            state.panel_images = std::move(made.panel_images);
-            break;
         case Service_Job_Kind::Panel: {
-            const auto image = made.panel_images.find(job.target);
-            if (image == made.panel_images.end()) break;
-            evict_panel_texture(app.panel_textures, job.target);
-            state.panel_images[job.target] = image->second;
-            break;
+            const Job_Baseline none;
+            const Job_Baseline& before = job.baseline ? *job.baseline : none;
+            if (job.kind == Service_Job_Kind::Panel) {
+                // Only the panel asked for.
+                Panel_Map<Panel_Image> one;
+                if (const auto image = made.panel_images.find(job.target); image != made.panel_images.end()) {
+                    one.insert(*image);
+                } else if (before.panel_images.contains(job.target)) {
+                    one.insert(*before.panel_images.find(job.target));
+                }
+                return kept_text(take_panel_images(app, before.panel_images, one));
+            }
+            return kept_text(take_panel_images(app, before.panel_images, made.panel_images));
         }
         case Service_Job_Kind::Character_Reference:
         case Service_Job_Kind::Character_Sheet:
@@ -147,26 +220,60 @@ void apply_service_result(GUI_App_State& app, const Service_Job& job, Service_Re
             }
             break;
     }
+    return "";
 }
 
-// The ended job's status: its result taken into its own project (and the
-// chain it belongs to carried on), or, with another project open, its news
-// alone.
-std::string finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
-    const Service_Job& job = ended.job;
+// The screen that shows what the job made: the script's screen after a new
+// script; the image requests open none.
+std::optional<App_Screen> result_screen(const Service_Job& job, const Service_Result& result) {
+    if (job.kind == Service_Job_Kind::Script && result.changed) return App_Screen::Script;
+    return std::nullopt;
+}
+
+// The ended job's applied result, its status pushed, the screen moved to it
+// (or the status line telling where it is), and the chain it belongs to
+// carried on. may_move: the user was still where the job started.
+void finish_applied_job(GUI_App_State& app, const Service_Job& job, Service_Result& result, bool may_move) {
+    const std::optional<App_Screen> shows = result_screen(job, result);
+    if (result.changed || job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
+    if (shows && may_move) app.controller.active_screen = *shows;
+    push_status_if_nonempty(app.status_msg, app.action_log, result.text);
+    if (job.auto_all_passes >= 0) {
+        // Auto-all goes on from the applied result; its layout keeps the
+        // screen where the user is unless the screen follows the steps.
+        push_status_if_nonempty(app.status_msg, app.action_log,
+                                continue_auto_all(app, job.auto_all_passes, job.script_pages, !may_move));
+        return;
+    }
+    if (shows && app.controller.active_screen != *shows) {
+        push_status(app.status_msg, app.action_log, app_result_ready_text(app, *shows));
+    }
+}
+
+// The ended job's end: its result taken into its own project, a new script
+// in place of what the user changed meanwhile only once the user says so,
+// or, with another project open, its news alone.
+void finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
+    Service_Job& job = ended.job;
     Service_Result& result = ended.result;
     if (job.project_serial != app.project_serial) {
-        return result.text + " (for " + job.project_name + ", no longer open: not applied)";
+        push_status(app.status_msg, app.action_log,
+                    result.text + " (for " + job.project_name + ", no longer open: not applied)");
+        return;
     }
-    if (result.changed) apply_service_result(app, job, result);
-    if (result.changed || job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
-    if (job.auto_all_passes < 0) return std::move(result.text);
-    // Auto-all goes on from the applied result; the screen stays where the user is.
-    push_status(app.status_msg, app.action_log, result.text);
-    const App_Screen screen = app.controller.active_screen;
-    std::string text = continue_auto_all(app, job.auto_all_passes, job.script_pages);
-    app.controller.active_screen = screen;
-    return text;
+    const bool may_move = app_job_end_may_move(app, job.start_place);
+    if (job.kind == Service_Job_Kind::Script && result.changed && job.baseline &&
+        script_changed_meanwhile(app, *job.baseline)) {
+        // Asked as soon as no other question is open (update_app_jobs).
+        push_status_if_nonempty(app.status_msg, app.action_log, result.text);
+        job.result = std::make_shared<Service_Result>(std::move(result));
+        app.script_waiting = std::move(job);
+        return;
+    }
+    std::string added;
+    if (result.changed) added = apply_service_result(app, job, result);
+    result.text += added;
+    finish_applied_job(app, job, result, may_move);
 }
 
 }  // namespace
@@ -253,17 +360,20 @@ std::string start_pipeline_job(GUI_App_State& app, std::string_view hint, std::i
     return refused_step(app, std::move(text), chain, pages);
 }
 
-std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int64_t pages) {
+std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int64_t pages, bool keep_screen) {
     for (; passes > 0; --passes) {
         const std::string_view hint = gui_next_hint(app.controller);
         if (hint == "export pdf") return start_app_export(app, true);
         if (hint == "layout auto") {
+            const App_Screen screen = app.controller.active_screen;
             action_layout_auto(app.controller);
+            if (keep_screen) app.controller.active_screen = screen;
             app.is_dirty = true;
             continue;
         }
         Job_Chain chain;
         chain.auto_all_passes = passes - 1;
+        chain.keep_screen = keep_screen;
         return start_pipeline_job(app, hint, pages, chain);
     }
     return "Auto-all could not complete";
@@ -271,6 +381,7 @@ std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int6
 
 void update_app_jobs(GUI_App_State& app) {
     const double now = gui_now();
+    let_go_of_stopped_runs(app);
     bool stepped = false;
     bool retold = false;
     std::vector<Ended_Service_Job> ended = poll_service_jobs(app, now, &stepped, &retold);
@@ -284,9 +395,35 @@ void update_app_jobs(GUI_App_State& app) {
         }
         ++app.job_news;
     }
-    for (Ended_Service_Job& end : ended) {
-        push_status_if_nonempty(app.status_msg, app.action_log, finish_service_job(app, end));
+    for (Ended_Service_Job& end : ended) finish_service_job(app, end);
+    // A new script that waits for the user's answer is asked about once no
+    // other question is open.
+    if (app.script_waiting && !app.show_confirm_overlay) {
+        push_status(app.status_msg, app.action_log,
+                    request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm,
+                                         Pending_Confirm_Action::Replace_Script, REPLACE_SCRIPT_QUESTION));
+        ++app.job_news;
     }
+}
+
+std::string answer_waiting_script(GUI_App_State& app, bool replace) {
+    if (!app.script_waiting) return "";
+    Service_Job job = std::move(*app.script_waiting);
+    app.script_waiting.reset();
+    Service_Result result = std::move(*job.result);
+    job.result.reset();
+    if (job.project_serial != app.project_serial) {
+        return result.text + " (for " + job.project_name + ", no longer open: not applied)";
+    }
+    if (!replace) {
+        if (job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
+        return "Kept your changes to the script and the characters: the new script was not applied";
+    }
+    // The text still being typed belonged to the script that goes.
+    close_description_edits(app);
+    take_script(app, result.project.state);
+    finish_applied_job(app, job, result, app_job_end_may_move(app, job.start_place));
+    return "";
 }
 
 bool app_jobs_running(const GUI_App_State& app) {

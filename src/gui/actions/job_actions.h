@@ -7,8 +7,8 @@
 // the project), with the refusal as its status text; then it runs beside
 // the frame on a copy of the project ("Generating script (attempt 1 of 3,
 // 0 s)"), and update_app_jobs takes its end in: into the project it was
-// started for when that is still open (never moving the screen), else
-// touching nothing of the open one.
+// started for when that is still open, else touching nothing of the open
+// one. A script job first writes text typed and not yet saved into its item.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,14 @@ namespace inkloom {
 struct Job_Chain {
     bool next_step = false;
     std::int64_t auto_all_passes = -1;  // the passes left after this one (-1: not auto-all)
+    bool keep_screen = false;           // auto-all's layout leaves the screen where the user is
 };
+
+// What the window asks when a new script arrives after the user changed the
+// script or the characters while it was made.
+inline constexpr std::string_view REPLACE_SCRIPT_QUESTION =
+    "The new script is ready, but you changed the script or the characters while it was made: replace them with "
+    "the new script?";
 
 std::string generate_app_script(GUI_App_State& app, std::int64_t pages);
 std::string generate_app_panels(GUI_App_State& app);
@@ -36,15 +43,31 @@ std::string generate_app_character_references(GUI_App_State& app);
 std::string start_pipeline_job(GUI_App_State& app, std::string_view hint, std::int64_t pages, Job_Chain chain);
 
 // Auto-all's steps from here on, passes of them at most: the layout runs at
-// once, a service step or the export starts beside the frame and auto-all
-// goes on once its result is in; "Auto-all could not complete" when the
-// passes ran out without an export.
-std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int64_t pages);
+// once (keep_screen: leaving the screen where the user is), a service step
+// or the export starts beside the frame and auto-all goes on once its
+// result is in; "Auto-all could not complete" when the passes ran out
+// without an export.
+std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int64_t pages, bool keep_screen = false);
 
 // Once a frame: the running jobs' progress on the status line (a step made
 // also in the toast), and each ended job's status pushed once its result
-// has been taken in.
+// has been taken in. A result replaces only what is still as it was when
+// its job started: panel images panel by panel (the status line names the
+// panels whose images the user changed meanwhile and that were kept); a new
+// script, when the user changed the script or the characters meanwhile,
+// waits in script_waiting and the confirmation dialog asks
+// REPLACE_SCRIPT_QUESTION once no other question is open. A step's end
+// opens the screen of its result (the Script screen after a script) when
+// the user is still where it started with nothing open and no field at
+// work; otherwise the status line says where it is ("Script ready: press 2
+// to see it").
 void update_app_jobs(GUI_App_State& app);
+
+// The answer to REPLACE_SCRIPT_QUESTION: Yes takes the new script and its
+// characters in (text still typed into a description goes with the old
+// script) and goes on as its job's end would have; No keeps the user's work.
+// The status text to push ("" when the end pushed its own).
+std::string answer_waiting_script(GUI_App_State& app, bool replace);
 
 // An export or a service request runs.
 bool app_jobs_running(const GUI_App_State& app);

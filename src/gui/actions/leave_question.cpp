@@ -17,6 +17,40 @@ std::string running_jobs_text(const GUI_App_State& app, double now) {
     return text;
 }
 
+namespace {
+
+// "a script request", ... as the question names a request that will be stopped.
+std::string request_noun(const Service_Job& job) {
+    switch (job.kind) {
+        case Service_Job_Kind::Script: return "a script request";
+        case Service_Job_Kind::Panels: return "a panels request";
+        case Service_Job_Kind::Panel: return "a panel request";
+        case Service_Job_Kind::Character_Reference: return "a reference request";
+        case Service_Job_Kind::Character_Sheet: return "a sheet request";
+        case Service_Job_Kind::Character_References: return "a references request";
+    }
+    return "a request";
+}
+
+// "A script request is running and will be stopped; an export is running
+// and will finish", for a question about opening another project.
+std::string replacing_jobs_text(const GUI_App_State& app) {
+    std::string stopped;
+    for (std::size_t i = 0; i < app.service_jobs.size(); ++i) {
+        const bool last = i + 1 == app.service_jobs.size();
+        stopped += (i == 0 ? "" : last ? " and " : ", ") + request_noun(app.service_jobs[i]);
+    }
+    std::string text;
+    if (!stopped.empty()) {
+        text = stopped + (app.service_jobs.size() > 1 ? " are running and will be stopped" : " is running and will be stopped");
+    }
+    if (export_job_running(app.export_job)) text += (text.empty() ? "" : "; ") + std::string("an export is running and will finish");
+    if (!text.empty()) text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+}  // namespace
+
 std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Action action, double now) {
     const bool leaving = action == Pending_Confirm_Action::Leave_Session;
     const bool replacing = action == Pending_Confirm_Action::Open_Project ||
@@ -30,10 +64,8 @@ std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Actio
         return jobs + (unsaved ? ", and your unsaved changes will be lost" : "") +
                (several ? ": quit and stop them?" : ": quit and stop it?");
     }
-    return jobs + (unsaved ? ", and you have unsaved changes" : "") +
-           (action == Pending_Confirm_Action::Open_Project ? ": open a different project?" : ": reset the project?") +
-           (several ? " They go on for the project they were started for."
-                    : " It goes on for the project it was started for.");
+    return replacing_jobs_text(app) + (unsaved ? ", and you have unsaved changes" : "") +
+           (action == Pending_Confirm_Action::Open_Project ? ": open a different project?" : ": reset the project?");
 }
 
 }  // namespace inkloom

@@ -1,8 +1,9 @@
 #pragma once
 // What the confirmation dialog asks while work runs beside the frame (an
-// export, a service request): leaving stops it, opening another project or
-// starting a new one lets it go on for the project it was started for. With
-// unsaved work as well, one question names both.
+// export, a service request): leaving stops it; opening another project or
+// starting a new one stops the service requests (their results would land
+// nowhere) and lets an export finish. With unsaved work as well, one
+// question names both.
 
 #include <string>
 
@@ -15,7 +16,9 @@ namespace inkloom {
 std::string running_jobs_text(const GUI_App_State& app, double now);
 
 // The question for leaving ("An export is running (3 of 39 pages): quit and
-// stop it?"), opening or a new project while work runs; "" while nothing
+// stop it?"), opening or a new project while work runs ("A script request
+// is running and will be stopped; an export is running and will finish:
+// open a different project?"); "" while nothing
 // runs or for any other question. It names unsaved work as
 // request_app_confirmation found it when the question was asked, so that a
 // frame drawing the dialog does not look at the editor's pixels.

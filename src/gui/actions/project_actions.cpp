@@ -188,10 +188,12 @@ std::string resolve_confirm_action_with_message(Pending_Confirm_Action action, A
         case Pending_Confirm_Action::Overwrite_Project:
             return save_project_session_with_message(project_path, controller.state, is_dirty, last_autosave_at,
                                                      last_save_at, "Saved project", files, Overwrite::Confirmed);
-        // Leaving and dropping an edit are the window's to carry out (the
-        // frame loop stops; the panel editor closes).
+        // Leaving, dropping an edit and taking a new script in are the
+        // window's to carry out (the frame loop stops; the panel editor
+        // closes; the script job's end goes on).
         case Pending_Confirm_Action::Leave_Session:
         case Pending_Confirm_Action::Discard_Edit:
+        case Pending_Confirm_Action::Replace_Script:
         case Pending_Confirm_Action::None: break;
     }
     return "No pending destructive action";

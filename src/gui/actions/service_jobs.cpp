@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "gui/actions/job_places.h"
 #include "gui/actions/project_actions.h"
+#include "gui/runtime/text_fields.h"
 #include "platform/platform.h"
 
 namespace inkloom {
@@ -13,6 +15,12 @@ namespace {
 
 // The parts of the project a job changes.
 enum Project_Part : unsigned { SCRIPT = 1u, CHARACTERS = 2u, PANEL_IMAGES = 4u };
+
+// The parts a job reads while it runs: a panel job makes each panel's image
+// from the script's panels, so the script must not be replaced under it.
+unsigned parts_read_by(Service_Job_Kind kind) {
+    return kind == Service_Job_Kind::Panels || kind == Service_Job_Kind::Panel ? SCRIPT : 0u;
+}
 
 unsigned parts_changed_by(Service_Job_Kind kind) {
     switch (kind) {
@@ -41,11 +49,71 @@ bool tells_seconds(Service_Job_Kind kind) {
 }  // namespace
 
 const Service_Job* conflicting_service_job(const GUI_App_State& app, Service_Job_Kind kind) {
+    const unsigned changes = parts_changed_by(kind);
+    const unsigned reads = parts_read_by(kind);
     for (const Service_Job& job : app.service_jobs) {
-        if ((parts_changed_by(job.kind) & parts_changed_by(kind)) != 0) return &job;
+        const unsigned other_changes = parts_changed_by(job.kind);
+        if ((other_changes & (changes | reads)) != 0 || (changes & parts_read_by(job.kind)) != 0) return &job;
     }
     return nullptr;
 }
+
+namespace {
+
+// The field that takes the keys now (-1: none).
+std::int64_t app_keys_field(GUI_App_State& app) {
+    return !app.editor.active && field_has_keyboard(app, app.selected_field) ? app.selected_field : -1;
+}
+
+std::string_view app_field_text(GUI_App_State& app, std::int64_t field) {
+    const std::string* text = field >= 0 ? field_ptr_for_index(app, field) : nullptr;
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+}  // namespace
+
+Job_Start_Place app_job_start_place(GUI_App_State& app) {
+    const std::int64_t field = app_keys_field(app);
+    return job_start_place(app.controller.active_screen, field, app_field_text(app, field));
+}
+
+bool app_job_end_may_move(GUI_App_State& app, const Job_Start_Place& start) {
+    const std::int64_t field = app_keys_field(app);
+    const bool open = app.show_help_overlay || app.show_confirm_overlay || app.editor.active;
+    return job_end_may_move(start, app.controller.active_screen, field, app_field_text(app, field), open);
+}
+
+std::string app_result_ready_text(GUI_App_State& app, App_Screen where) {
+    return result_ready_text(where, app_keys_field(app) >= 0);
+}
+
+namespace {
+
+// What the job will replace, as it is now.
+std::shared_ptr<const Job_Baseline> job_baseline(const Comic_State& state, const Service_Job& job) {
+    auto baseline = std::make_shared<Job_Baseline>();
+    switch (job.kind) {
+        case Service_Job_Kind::Script:
+            baseline->script = state.script;
+            baseline->characters = state.characters;
+            break;
+        case Service_Job_Kind::Panels:
+            baseline->panel_images = state.panel_images;
+            break;
+        case Service_Job_Kind::Panel:
+            if (const auto image = state.panel_images.find(job.target); image != state.panel_images.end()) {
+                baseline->panel_images.insert(*image);
+            }
+            break;
+        case Service_Job_Kind::Character_Reference:
+        case Service_Job_Kind::Character_Sheet:
+        case Service_Job_Kind::Character_References:
+            break;
+    }
+    return baseline;
+}
+
+}  // namespace
 
 std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work work) {
     auto result = std::make_shared<Service_Result>();
@@ -58,6 +126,8 @@ std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work 
     job.started_at = gui_now();
     job.done = 0;
     job.seconds_shown = 0;
+    job.start_place = app_job_start_place(app);
+    job.baseline = job_baseline(app.controller.state, job);
     job.run = start_background_run(
         [result, work = std::move(work)](Background_Run& run) {
             bool changed = false;
@@ -133,9 +203,28 @@ std::vector<Ended_Service_Job> poll_service_jobs(GUI_App_State& app, double now,
 
 bool service_jobs_running(const GUI_App_State& app) { return !app.service_jobs.empty(); }
 
+void stop_service_jobs_for_replaced_project(GUI_App_State& app) {
+    for (Service_Job& job : app.service_jobs) {
+        ask_background_run_to_stop(*job.run);
+        app.stopped_runs.push_back(std::move(job.run));
+    }
+    app.service_jobs.clear();
+}
+
+void let_go_of_stopped_runs(GUI_App_State& app) {
+    std::erase_if(app.stopped_runs, [](const std::shared_ptr<Background_Run>& run) {
+        if (!background_run_finished(*run)) return false;
+        join_background_run(*run);
+        return true;
+    });
+}
+
 void stop_service_jobs(GUI_App_State& app) {
     for (Service_Job& job : app.service_jobs) stop_background_run(*job.run);
     app.service_jobs.clear();
+    for (const std::shared_ptr<Background_Run>& run : app.stopped_runs) stop_background_run(*run);
+    app.stopped_runs.clear();
+    app.script_waiting.reset();
 }
 
 }  // namespace inkloom

@@ -30,11 +30,22 @@ struct Service_Result {
 using Service_Work = std::function<std::string(App_Controller& copy, Background_Run& run, bool* changed)>;
 
 // The running job that changes a part of the project that a job of this
-// kind would change; nullptr when there is none.
+// kind would change or read, or reads a part it would change (a panel job
+// reads the script a script job replaces); nullptr when there is none.
 const Service_Job* conflicting_service_job(const GUI_App_State& app, Service_Job_Kind kind);
 
+// Where the user is now, as a job started now keeps it.
+Job_Start_Place app_job_start_place(GUI_App_State& app);
+// A job started at start may open its result's screen now (job_end_may_move
+// on the window's screen, the field that has the keyboard, and the help
+// card, the confirmation dialog and the panel editor).
+bool app_job_end_may_move(GUI_App_State& app, const Job_Start_Place& start);
+// "Script ready: press 2 to see it" ("Alt+2" while a field has the keyboard).
+std::string app_result_ready_text(GUI_App_State& app, App_Screen where);
+
 // Starts the job (its kind, target, total and chain set by the caller) on a
-// copy of the open project; the window is woken as the job makes progress
+// copy of the open project, keeping where the user is and what the job will
+// replace as they are now; the window is woken as the job makes progress
 // and when it ends. Returns the status text of its start (its progress).
 std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work work);
 
@@ -60,6 +71,13 @@ std::vector<Ended_Service_Job> poll_service_jobs(GUI_App_State& app, double now,
                                                  bool* changed_text);
 
 bool service_jobs_running(const GUI_App_State& app);
+
+// Another project is being opened: every running request is stopped on its
+// own (its children end at once, nothing it made is taken in), the export
+// and the window going on. Their threads are let go of once they ended.
+void stop_service_jobs_for_replaced_project(GUI_App_State& app);
+// Once a frame: the stopped requests whose threads have ended are let go of.
+void let_go_of_stopped_runs(GUI_App_State& app);
 
 // The program is ending: every running job is stopped (its children at
 // once) and its thread waited for.

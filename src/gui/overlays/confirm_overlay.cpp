@@ -1,8 +1,10 @@
 // The confirmation dialog: a darkened backdrop and a centred card that asks
 // before a reset, an open or leaving the window discards unsaved changes,
 // before a save replaces a project file that changed on disk or is another
-// file, or before Escape drops the panel editor's uncommitted edit.
+// file, before Escape drops the panel editor's uncommitted edit, or before a
+// new script replaces what the user changed while it was made.
 
+#include "gui/actions/job_actions.h"
 #include "gui/kit/kit.h"
 #include "gui/overlays/overlay_layers.h"
 #include "gui/runtime/frame_arena.h"
@@ -39,6 +41,8 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
                   L.confirm_question);
     } else if (action == Pending_Confirm_Action::Leave_Session) {
         clay_text("Your unsaved changes will be lost. Do you want to quit?", L.confirm_question);
+    } else if (action == Pending_Confirm_Action::Replace_Script) {
+        clay_text(REPLACE_SCRIPT_QUESTION, L.confirm_question);
     } else if (action == Pending_Confirm_Action::Discard_Edit) {
         clay_text("The strokes and adjustments of this panel edit will be lost. Do you want to cancel the edit?",
                   L.confirm_question);

@@ -163,11 +163,9 @@ void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const F
     const bool yes = in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) || in.pressed(KEY_Y) || clicked(in, "confirm_yes");
     const bool no = in.pressed(KEY_ESCAPE) || in.pressed(KEY_N) || clicked(in, "confirm_no");
     if (no) {
-        app.show_confirm_overlay = false;
-        app.pending_confirm = Pending_Confirm_Action::None;
-        push(app, "Cancelled destructive action");
+        push_status_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
     } else if (yes) {
-        push(app, resolve_app_confirmation(app));
+        push_status_if_nonempty(app.status_msg, app.action_log, resolve_app_confirmation(app));
     }
 }
 

@@ -71,8 +71,9 @@ TEST_F(Classic_Actions, AutoAllExportsAPdfAndSaves) {
     EXPECT_TRUE(test::file_exists(dir.file("p.comic.json")));
     EXPECT_FALSE(win.is_dirty);
     EXPECT_GE(win.last_export_at, 0.0);
-    // The steps ended beside the frame: the screen stays where the user is.
-    EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
+    // The user stayed where each step started: the screen followed the
+    // steps to the export's.
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Export);
     EXPECT_EQ(win.controller.state.workflow.current_step, Workflow_Step::Complete);
 }
 

@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "classic/gui/service_job.h"
 #include "classic/gui/widget_rules.h"
 #include "classic/gui/window_jobs.h"
 #include "classic_frames.h"
@@ -154,12 +153,14 @@ TEST_F(Classic_Jobs, ASlowRequestLeavesTheFrameKeysAndScreensToTheUser) {
 
     gate->release();
     ASSERT_TRUE(finish_jobs());
-    EXPECT_EQ(win.status_msg, "Generated DeepSeek script");
+    EXPECT_EQ(classic::newest_log_message(win.action_log), "Script ready: press Alt+2 to see it");
+    EXPECT_EQ(win.status_msg, "Script ready: press Alt+2 to see it");
     EXPECT_EQ(win.controller.state.script.pages.size(), 2u);
     EXPECT_EQ(win.controller.state.characters.size(), win.controller.state.script.characters.size());
     EXPECT_EQ(win.controller.state.workflow.current_step, Workflow_Step::Script_Review);
     EXPECT_TRUE(win.is_dirty);
-    // The end never moves the screen, and the typing made meanwhile stays.
+    // The user went elsewhere: the screen stays there, and the typing made
+    // meanwhile stays too.
     EXPECT_EQ(win.controller.active_screen, App_Screen::Community);
     EXPECT_EQ(win.controller.state.story_idea, "A keeper!");
     // The request was made from the project as it was at F5.
@@ -186,21 +187,29 @@ TEST_F(Classic_Jobs, TheStatusLineFollowsTheAttempts) {
     gate->release();
     ASSERT_TRUE(finish_jobs());
     EXPECT_EQ(win.status_msg, "Generated DeepSeek script");
+    // The user stayed where F5 was pressed: the Script screen shows the result.
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Script);
     // The wait between the attempts was asked of the injected wait.
     EXPECT_EQ(gate->waits, std::vector<std::int64_t>{500});
 }
 
-// A job ends after New or Open replaced its project: nothing of the open
-// project changes, and the status line names the job's project file.
+// Open while a job runs: asked (Y), a request is stopped at once and an
+// export finishes; opened without asking (Shift), the request goes on and
+// its end names the job's project file. Nothing of the open project changes.
 TEST_F(Classic_Jobs, AResultGoesOnlyToTheProjectItWasStartedFor) {
     struct Case {
         const char* what;
         bool exporting;
-        std::string status;
+        bool asked;
+        std::string question_end;  // "" when not asked
+        std::string status;        // "": the job was stopped, nothing said of it
     };
     const Case cases[] = {
-        {"script", false, "Generated DeepSeek script for a.comic.json (no longer open: not applied)"},
-        {"export", true, "Exported PDF of a.comic.json to " + dir.file("export/a.pdf")},
+        {"script", false, true, ") and will be stopped: open project anyway?", ""},
+        {"script unasked", false, false, "",
+         "Generated DeepSeek script for a.comic.json (no longer open: not applied)"},
+        {"export", true, true, ") and will finish: open project anyway?",
+         "Exported PDF of a.comic.json to " + dir.file("export/a.pdf")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,22 +239,28 @@ TEST_F(Classic_Jobs, AResultGoesOnlyToTheProjectItWasStartedFor) {
         run(key_frame({c.exporting ? KEY_F8 : KEY_F5}));
         ASSERT_TRUE(classic::job_running(win));
 
-        // Open asks while the job runs, the job named with its project.
+        // Open asks while the job runs, saying what becomes of it.
         win.project_path = file("b.comic.json");
-        run(ctrl(KEY_O));
-        ASSERT_TRUE(win.show_confirm_overlay);
-        const std::string asked = classic::job_question(win, win.pending_confirm_action, 0.0);
-        EXPECT_NE(asked.find("is running ("), std::string::npos) << asked;
-        EXPECT_NE(asked.find(" for a.comic.json: open project anyway?"), std::string::npos) << asked;
-        run(key_frame({KEY_Y}));
+        if (c.asked) {
+            run(ctrl(KEY_O));
+            ASSERT_TRUE(win.show_confirm_overlay);
+            const std::string asked = classic::job_question(win, win.pending_confirm_action, 0.0);
+            EXPECT_NE(asked.find("is running ("), std::string::npos) << asked;
+            EXPECT_TRUE(asked.ends_with(c.question_end)) << asked;
+            run(key_frame({KEY_Y}));
+        } else {
+            run(ctrl(KEY_O, true));
+        }
         EXPECT_EQ(win.controller.state.story_idea, "B idea");
+        const std::string opened = win.status_msg;
         win.controller.active_screen = App_Screen::Community;
-        ASSERT_TRUE(classic::job_running(win));
+        // A stopped request is gone at once: another job may start.
+        EXPECT_EQ(classic::job_running(win), !c.status.empty());
 
         script_gate->release();
         out_gate->release();
         ASSERT_TRUE(finish_jobs());
-        EXPECT_EQ(win.status_msg, c.status);
+        EXPECT_EQ(win.status_msg, c.status.empty() ? opened : c.status);
         const Comic_State& b = win.controller.state;
         EXPECT_TRUE(b.script.pages.empty());
         EXPECT_EQ(b.workflow.current_step, Workflow_Step::Story_Input);
@@ -335,7 +350,9 @@ TEST_F(Classic_Jobs, ASecondJobIsRefusedWhileOneRuns) {
     export_gate->release();
     ASSERT_TRUE(finish_jobs());
     EXPECT_EQ(win.status_msg, "Exported PDF to " + dir.file("out.pdf"));
-    EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
+    // Back on the screen where the export started, with nothing open: the
+    // Export screen shows its result.
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Export);
     EXPECT_EQ(win.controller.state.workflow.current_step, Workflow_Step::Complete);
     EXPECT_GE(win.last_export_at, 0.0);
     EXPECT_TRUE(win.is_dirty);
@@ -384,39 +401,6 @@ TEST_F(Classic_Jobs, LeavingAsksAndStoppingEndsTheJobAndItsChild) {
     EXPECT_FALSE(classic::job_running(win));
     EXPECT_EQ(child_started->call_count(), 1);  // no attempt after the stop
     clear_termination_request();
-}
-
-// Stopping a job's run ends the child it waits for, without the program
-// ending; its waits end early too.
-TEST(Classic_Job_Run, AStopEndsTheChildAndTheWait) {
-    std::atomic<bool> waited_out{true};
-    auto run = classic::start_job_run(
-        [&waited_out](classic::Job_Run& job) {
-            job.attempt.store(1);
-            job.progressed();
-            const Process_Result slept = run_process({"sleep", "30"});
-            waited_out = classic::job_wait(job, 30000);
-            classic::Job_Result r;
-            r.exported = slept.succeeded() ? ok() : new_error(App_Error_Code::Export, process_stop_text(slept), true);
-            return r;
-        },
-        nullptr, classic::Job_Result{});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (run->attempt.load() == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // The child may not have started yet: ask until the run ends.
-    const auto before = std::chrono::steady_clock::now();
-    std::optional<classic::Job_Result> result;
-    while (!(result = classic::take_job_run(run)) && std::chrono::steady_clock::now() < deadline) {
-        classic::ask_job_run_to_stop(*run);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(result.has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-    EXPECT_FALSE(is_ok(result->exported));
-    EXPECT_FALSE(waited_out.load());
-    EXPECT_FALSE(termination_requested());
 }
 
 }  // namespace

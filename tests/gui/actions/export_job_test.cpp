@@ -108,8 +108,9 @@ TEST_F(Export_Job_Test, RunsBesideTheFrameOnWhatItStartedWith) {
     EXPECT_FALSE(export_job_running(app.export_job));
     EXPECT_EQ(test::read_file(dir.file("out/comic.pdf")), "%PDF-fake");
     EXPECT_EQ(fakes.calls_of("magick").size(), 2u);
-    // The screen stays where the user is.
-    EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+    // The user is still where the export started, with nothing open: the
+    // Export screen shows its result.
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Export);
     EXPECT_EQ(app.controller.state.workflow.current_step, Workflow_Step::Complete);
     EXPECT_FALSE(app.controller.state.workflow.is_generating);
     EXPECT_EQ(app.last_export_at, 12.0);
@@ -198,10 +199,10 @@ TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
 }
 
 // The export's end, by the project open then and how the export went: its
-// own project records it (the screen stays, also behind the open panel
-// editor's screen); another project is left as it is, news naming the
-// project the export was for. Save then writes that project's own step and
-// format.
+// own project records it (the user went to another screen: the screen
+// stays and the status line says where the result is); another project is
+// left as it is, news naming the project the export was for. Save then
+// writes that project's own step and format.
 TEST_F(Export_Job_Test, TheEndTouchesOnlyTheProjectItWasStartedFor) {
     struct Case {
         const char* name;
@@ -211,7 +212,7 @@ TEST_F(Export_Job_Test, TheEndTouchesOnlyTheProjectItWasStartedFor) {
     };
     const std::string failure = "failed to render page 1: command failed: magick failed here\n";
     const std::vector<Case> cases{
-        {"same project", false, false, "Exported PDF to out/comic.pdf (2 pages)"},
+        {"same project", false, false, "Export ready: press 7 to see it"},
         {"same project, failed", false, true, failure},
         {"another project", true, false, "Exported PDF of project.json to out/comic.pdf"},
         {"another project, failed", true, true, "Export of project.json to out/comic.pdf failed: " + failure},
@@ -304,9 +305,9 @@ TEST_F(Export_Job_Test, LeavingAsksWhileItRuns) {
         {"escape with unsaved work", press(KEY_ESCAPE, false), true, Pending_Confirm_Action::Leave_Session,
          running + ", and your unsaved changes will be lost: quit and stop it?"},
         {"open", press(KEY_O, true), false, Pending_Confirm_Action::Open_Project,
-         running + ": open a different project? It goes on for the project it was started for."},
+         "An export is running and will finish: open a different project?"},
         {"new with unsaved work", press(KEY_N, true), true, Pending_Confirm_Action::Reset_Project,
-         running + ", and you have unsaved changes: reset the project? It goes on for the project it was started for."},
+         "An export is running and will finish, and you have unsaved changes: reset the project?"},
     };
     test::Frame_Driver driver(app);
     ASSERT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");

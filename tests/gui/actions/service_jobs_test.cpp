@@ -20,7 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "adapters/storage.h"
 #include "core/state.h"
+#include "gui/actions/character_actions.h"
+#include "gui/actions/leave_question.h"
 #include "gui/actions/app_actions.h"
 #include "gui/actions/export_job.h"
 #include "gui/actions/session_helpers.h"
@@ -126,7 +129,7 @@ protected:
 
 // F5 with a service that takes its time: the frame goes on reading keys and
 // typing, the status line and the toast tell the attempt and the seconds,
-// and the script arrives without moving the screen.
+// and the script arrives without moving the screen away from the typing.
 TEST_F(Service_Jobs_Test, ASlowScriptRequestLeavesEveryFrameAnswering) {
     app.controller.state = new_initial_state();
     app.controller.state.story_idea = "bread on the moon";
@@ -168,94 +171,319 @@ TEST_F(Service_Jobs_Test, ASlowScriptRequestLeavesEveryFrameAnswering) {
     chat_gate->let_one_through();
     while (service_jobs_running(app) && Clock::now() < end) driver.frame();
     ASSERT_FALSE(service_jobs_running(app));
-    EXPECT_EQ(app.status_msg, "Generated DeepSeek script with 1 characters, 2 pages");
+    // The user was typing into the idea field: the screen stays, and the
+    // status line says where the script is (a plain digit would be typed).
+    EXPECT_EQ(app.status_msg, "Script ready: press Alt+2 to see it");
+    EXPECT_EQ(app.action_log.entries[action_log_slot(app.action_log.count - 2)],
+              "Generated DeepSeek script with 1 characters, 2 pages");
     EXPECT_EQ(app.controller.state.script.pages.size(), 2u);
     EXPECT_EQ(app.controller.state.characters.size(), 1u);
     EXPECT_EQ(app.controller.state.workflow.current_step, Workflow_Step::Script_Review);
-    // What was typed meanwhile stays; the screen stays where the user is.
+    // What was typed meanwhile stays.
     EXPECT_EQ(app.controller.state.story_idea, "bread on the moon, at dawn");
     EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
     EXPECT_TRUE(app.is_dirty);
     EXPECT_GE(platform.state().wakes.load(), 3);
 }
 
-// Each kind of request, its result taken into the project it was started
-// for, or, once another project is open, touching nothing of that one.
-struct Result_Case {
+// What the user changed while a request ran.
+enum class Meanwhile { Nothing, Same_Part, Other_Part, Typed_Text };
+
+const char* const EDITED_IMAGE = "file://assets/edited-p.png";
+const std::string SCRIPT_MADE = "Generated DeepSeek script with 1 characters, 2 pages";
+const std::string PANELS_MADE = "Generated 2 panels via FAL";
+const std::string PANEL_MADE = "Generated panel p2";
+const std::string REFERENCE_MADE = "Generated reference for Bo";
+
+// Each kind of request by what the user changed meanwhile, in the project it
+// was started for and, once another project is open, in that one: what the
+// project holds afterwards and what the status line says. A script that
+// meets the user's changes is asked about (answered No here: the user's
+// work stays).
+struct Meanwhile_Case {
     const char* name;
     std::function<std::string(GUI_App_State&)> start;
-    std::string start_text;
-    std::string end_text;
-    std::function<void(const Comic_State&)> applied;
+    const char* same_part;  // "characters", or the panel whose image the job makes
+    std::string made;       // the job's own news
+    Meanwhile meanwhile;
+    std::string status;  // at the end, in the project it was started for
+    std::function<void(const GUI_App_State&)> holds;
 };
 
-TEST_F(Service_Jobs_Test, TheResultGoesOnlyToTheProjectItWasStartedFor) {
-    const std::vector<Result_Case> cases{
-        {"script", [](GUI_App_State& a) { return generate_app_script(a, 2); },
-         "Generating script (attempt 1 of 3, 0 s)", "Generated DeepSeek script with 1 characters, 2 pages",
-         [](const Comic_State& s) { EXPECT_EQ(s.script.pages.size(), 2u); }},
-        {"panels", [](GUI_App_State& a) { return generate_app_panels(a); }, "Generating panels: 0 of 2",
-         "Generated 2 panels via FAL", [](const Comic_State& s) { EXPECT_EQ(s.panel_images.at("p2").url, NEW_IMAGE); }},
-        {"one panel", [](GUI_App_State& a) { return regenerate_app_panel(a, "p2"); }, "Generating panel p2 (0 s)",
-         "Generated panel p2",
-         [](const Comic_State& s) {
-             EXPECT_EQ(s.panel_images.at("p2").url, NEW_IMAGE);
-             EXPECT_EQ(s.panel_images.at("p1").url, test::SAMPLE_IMAGE_URL);
+void change_meanwhile(GUI_App_State& app, Meanwhile what, const std::string& same_part) {
+    Comic_State& state = app.controller.state;
+    const auto edit_image = [&](const std::string& id) {
+        state.panel_images[id] = {EDITED_IMAGE, 64, 64, 0, ""};  // as an editor commit does
+    };
+    const auto edit_description = [&] {
+        action_update_character_desc(app.controller, "b", "edited meanwhile", &app.is_dirty);
+    };
+    switch (what) {
+        case Meanwhile::Nothing: break;
+        case Meanwhile::Same_Part:
+            if (same_part == "characters") {
+                edit_description();
+            } else {
+                edit_image(same_part);
+            }
+            break;
+        case Meanwhile::Other_Part:
+            if (same_part == "p1") {
+                edit_description();
+            } else {
+                edit_image("p1");
+            }
+            break;
+        case Meanwhile::Typed_Text:
+            app.editing_char_id = "b";
+            app.char_edit_text = "typed meanwhile";
+            break;
+    }
+}
+
+TEST_F(Service_Jobs_Test, AResultReplacesOnlyWhatIsStillAsItWas) {
+    const auto script = [](GUI_App_State& a) { return generate_app_script(a, 2); };
+    const auto panels = [](GUI_App_State& a) { return generate_app_panels(a); };
+    const auto panel = [](GUI_App_State& a) { return regenerate_app_panel(a, "p2"); };
+    const auto reference = [](GUI_App_State& a) { return generate_app_character_reference(a, "b"); };
+    const std::string kept = "Kept your changes to the script and the characters: the new script was not applied";
+    const auto new_script = [](const GUI_App_State& a) {
+        EXPECT_EQ(a.controller.state.script.pages.size(), 2u);
+        EXPECT_EQ(a.controller.state.characters.size(), 1u);
+        EXPECT_EQ(a.controller.active_screen, App_Screen::Script);
+    };
+    const auto old_script = [](const GUI_App_State& a) {
+        EXPECT_EQ(a.controller.state.script.pages.size(), 1u);
+        EXPECT_EQ(a.controller.state.characters.size(), 2u);
+        EXPECT_EQ(a.controller.active_screen, App_Screen::Story);
+    };
+    const auto image = [](const GUI_App_State& a, const char* id) { return a.controller.state.panel_images.at(id).url; };
+    const auto description = [](const GUI_App_State& a) { return a.controller.state.characters[1].description; };
+    const std::vector<Meanwhile_Case> cases{
+        {"script", script, "characters", SCRIPT_MADE, Meanwhile::Nothing, SCRIPT_MADE, new_script},
+        {"script", script, "characters", SCRIPT_MADE, Meanwhile::Same_Part, kept,
+         [&](const GUI_App_State& a) {
+             old_script(a);
+             EXPECT_EQ(description(a), "edited meanwhile");
          }},
-        {"reference", [](GUI_App_State& a) { return generate_app_character_reference(a, "b"); },
-         "Generating reference for Bo (0 s)", "Generated reference for Bo",
-         [](const Comic_State& s) {
-             EXPECT_EQ(s.characters[1].reference_image_url, NEW_IMAGE);
-             EXPECT_EQ(s.characters[0].reference_image_url, "");
+        {"script", script, "characters", SCRIPT_MADE, Meanwhile::Other_Part, SCRIPT_MADE,
+         [&](const GUI_App_State& a) {
+             new_script(a);
+             EXPECT_EQ(image(a, "p1"), EDITED_IMAGE);
          }},
-        {"sheet", [](GUI_App_State& a) { return generate_app_character_sheet(a, "a"); },
-         "Generating sheet for Ann (0 s)", "Generated 4-pose sheet for Ann",
-         [](const Comic_State& s) { EXPECT_EQ(s.characters[0].character_sheet_urls.size(), 4u); }},
-        {"every reference", [](GUI_App_State& a) { return generate_app_character_references(a); },
-         "Generating character references: 0 of 2", "Generated 2 character references",
-         [](const Comic_State& s) { EXPECT_EQ(s.characters[0].reference_image_url, NEW_IMAGE); }},
+        {"script", script, "characters", SCRIPT_MADE, Meanwhile::Typed_Text, kept,
+         [&](const GUI_App_State& a) {
+             old_script(a);
+             EXPECT_EQ(a.editing_char_id, "b");
+             EXPECT_EQ(a.char_edit_text, "typed meanwhile");
+         }},
+        {"panels", panels, "p1", PANELS_MADE, Meanwhile::Nothing, PANELS_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(image(a, "p1"), NEW_IMAGE);
+             EXPECT_EQ(image(a, "p2"), NEW_IMAGE);
+         }},
+        {"panels", panels, "p1", PANELS_MADE, Meanwhile::Same_Part, PANELS_MADE + "; kept the image you changed meanwhile: p1",
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(image(a, "p1"), EDITED_IMAGE);
+             EXPECT_EQ(image(a, "p2"), NEW_IMAGE);
+         }},
+        {"panels", panels, "p1", PANELS_MADE, Meanwhile::Other_Part, PANELS_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(image(a, "p1"), NEW_IMAGE);
+             EXPECT_EQ(description(a), "edited meanwhile");
+         }},
+        {"panels", panels, "p1", PANELS_MADE, Meanwhile::Typed_Text, PANELS_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(image(a, "p2"), NEW_IMAGE);
+             EXPECT_EQ(a.char_edit_text, "typed meanwhile");
+         }},
+        {"one panel", panel, "p2", PANEL_MADE, Meanwhile::Nothing, PANEL_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(image(a, "p1"), test::SAMPLE_IMAGE_URL);
+             EXPECT_EQ(image(a, "p2"), NEW_IMAGE);
+         }},
+        {"one panel", panel, "p2", PANEL_MADE, Meanwhile::Same_Part, PANEL_MADE + "; kept the image you changed meanwhile: p2",
+         [&](const GUI_App_State& a) { EXPECT_EQ(image(a, "p2"), EDITED_IMAGE); }},
+        {"one panel", panel, "p2", PANEL_MADE, Meanwhile::Other_Part, PANEL_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(image(a, "p1"), EDITED_IMAGE);
+             EXPECT_EQ(image(a, "p2"), NEW_IMAGE);
+         }},
+        {"one panel", panel, "p2", PANEL_MADE, Meanwhile::Typed_Text, PANEL_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(image(a, "p2"), NEW_IMAGE);
+             EXPECT_EQ(a.char_edit_text, "typed meanwhile");
+         }},
+        {"reference", reference, "characters", REFERENCE_MADE, Meanwhile::Nothing, REFERENCE_MADE,
+         [&](const GUI_App_State& a) { EXPECT_EQ(a.controller.state.characters[1].reference_image_url, NEW_IMAGE); }},
+        {"reference", reference, "characters", REFERENCE_MADE, Meanwhile::Same_Part, REFERENCE_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(a.controller.state.characters[1].reference_image_url, NEW_IMAGE);
+             EXPECT_EQ(description(a), "edited meanwhile");
+         }},
+        {"reference", reference, "characters", REFERENCE_MADE, Meanwhile::Other_Part, REFERENCE_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(a.controller.state.characters[1].reference_image_url, NEW_IMAGE);
+             EXPECT_EQ(image(a, "p1"), EDITED_IMAGE);
+         }},
+        {"reference", reference, "characters", REFERENCE_MADE, Meanwhile::Typed_Text, REFERENCE_MADE,
+         [&](const GUI_App_State& a) {
+             EXPECT_EQ(a.controller.state.characters[1].reference_image_url, NEW_IMAGE);
+             EXPECT_EQ(a.char_edit_text, "typed meanwhile");
+         }},
     };
     chat_gate->open();
     image_gate->open();
-    for (const Result_Case& c : cases) {
+    for (const Meanwhile_Case& c : cases) {
         for (const bool replaced : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (replaced ? ", another project open" : ", same project"));
+            const int meanwhile = static_cast<int>(c.meanwhile);
+            SCOPED_TRACE(std::string(c.name) + ", change " + std::to_string(meanwhile) +
+                         (replaced ? ", another project open" : ", same project"));
             Comic_State start = test::with_images(test::scripted(1, 2));
             start.characters = {Character{.id = "a", .name = "Ann", .description = "tall"},
                                 Character{.id = "b", .name = "Bo", .description = "small"}};
             app.controller.state = start;
             app.controller.active_screen = App_Screen::Story;
+            close_open_edits(app);
             app.is_dirty = false;
-            EXPECT_EQ(c.start(app), c.start_text);
-            ASSERT_TRUE(service_jobs_running(app));
+            // The result is taken in by the frame (here wait_for_jobs), after the changes.
+            const std::string begun = c.start(app);
+            ASSERT_TRUE(service_jobs_running(app)) << begun;
             if (replaced) {
+                // Opened without a question (Shift): the request goes on.
                 reset_app_project(app, false);
-                app.controller.active_screen = App_Screen::Story;
                 app.is_dirty = false;
-            } else {
-                // Another part, edited meanwhile, stays as the user left it.
-                app.controller.state.story_idea = "changed meanwhile";
             }
+            change_meanwhile(app, c.meanwhile, c.same_part);
             ASSERT_TRUE(wait_for_jobs());
-            EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+            if (app.pending_confirm == Pending_Confirm_Action::Replace_Script) {
+                EXPECT_EQ(app.status_msg, REPLACE_SCRIPT_QUESTION);
+                EXPECT_TRUE(app.show_confirm_overlay);
+                push_status(app.status_msg, app.action_log, decline_app_confirmation(app));
+                EXPECT_FALSE(app.script_waiting.has_value());
+            }
             if (replaced) {
-                EXPECT_EQ(app.status_msg, c.end_text + " (for the unsaved project, no longer open: not applied)");
-                EXPECT_FALSE(app.is_dirty);
+                EXPECT_EQ(app.status_msg, c.made + " (for the unsaved project, no longer open: not applied)");
                 EXPECT_TRUE(app.controller.state.script.pages.empty());
-                EXPECT_TRUE(app.controller.state.panel_images.empty());
                 EXPECT_TRUE(app.controller.state.characters.empty());
+                EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
             } else {
-                EXPECT_EQ(app.status_msg, c.end_text);
+                EXPECT_EQ(app.status_msg, c.status);
                 EXPECT_TRUE(app.is_dirty);
-                EXPECT_EQ(app.controller.state.story_idea, "changed meanwhile");
-                c.applied(app.controller.state);
+                c.holds(app);
             }
         }
     }
 }
 
-// While the panels are made, another request on the panel images is
-// refused; one on another part starts, and saving goes on.
+// Yes to the question: the new script and its characters replace the
+// user's changes, the text still typed into a description goes with the old
+// script, and the screen follows the script when the user is still where
+// F5 was pressed. F5 first wrote the description typed before it into its
+// character, as a save does.
+TEST_F(Service_Jobs_Test, YesReplacesTheChangedScriptWithTheNewOne) {
+    app.controller.state.characters = {Character{.id = "b", .name = "Bo", .description = "small"}};
+    app.controller.active_screen = App_Screen::Characters;
+    app.editing_char_id = "b";
+    app.char_edit_text = "typed before F5";
+    test::Frame_Driver driver(app);
+    driver.press(KEY_F5);
+    driver.frame();
+    ASSERT_TRUE(service_jobs_running(app));
+    EXPECT_EQ(app.controller.state.characters[0].description, "typed before F5");
+    EXPECT_TRUE(app.is_dirty);
+    // Typed on after F5: a change the new script would replace.
+    app.char_edit_text = "typed after F5";
+    chat_gate->open();
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (!app.show_confirm_overlay && Clock::now() < end) driver.frame();
+    ASSERT_EQ(app.pending_confirm, Pending_Confirm_Action::Replace_Script);
+    driver.frame();
+    driver.press(KEY_Y);
+    driver.frame();
+    EXPECT_FALSE(app.show_confirm_overlay);
+    EXPECT_EQ(app.controller.state.script.pages.size(), 2u);
+    ASSERT_EQ(app.controller.state.characters.size(), 1u);
+    EXPECT_EQ(app.controller.state.characters[0].id, "char_001");
+    EXPECT_TRUE(app.editing_char_id.empty());
+    EXPECT_TRUE(app.char_edit_text.empty());
+    EXPECT_EQ(app.status_msg, "Generated DeepSeek script with 1 characters, 2 pages");
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Script);
+}
+
+// A step's end opens its result's screen only where the user left nothing
+// open on the screen where it started; otherwise the status line says
+// where the result is.
+TEST_F(Service_Jobs_Test, TheScreenFollowsAResultOnlyWhereTheUserLeftOff) {
+    struct Case {
+        const char* name;
+        std::function<void(GUI_App_State&)> meanwhile;
+        App_Screen ends_on;
+        std::string status;
+    };
+    const std::string made = "Generated DeepSeek script with 1 characters, 2 pages";
+    const std::vector<Case> cases{
+        {"nothing", [](GUI_App_State&) {}, App_Screen::Script, made},
+        {"another screen", [](GUI_App_State& a) { a.controller.active_screen = App_Screen::Community; },
+         App_Screen::Community, "Script ready: press 2 to see it"},
+        {"help card", [](GUI_App_State& a) { a.show_help_overlay = true; }, App_Screen::Story,
+         "Script ready: press 2 to see it"},
+        {"gone and back", [](GUI_App_State& a) {
+             a.controller.active_screen = App_Screen::Layout;
+             a.controller.active_screen = App_Screen::Story;
+         },
+         App_Screen::Script, made},
+    };
+    chat_gate->open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.controller.state = test::scripted(1, 2);
+        app.controller.active_screen = App_Screen::Story;
+        app.show_help_overlay = false;
+        app.selected_field = -1;
+        ASSERT_EQ(generate_app_script(app, 2), "Generating script (attempt 1 of 3, 0 s)");
+        c.meanwhile(app);
+        ASSERT_TRUE(wait_for_jobs());
+        EXPECT_EQ(app.controller.active_screen, c.ends_on);
+        EXPECT_EQ(app.status_msg, c.status);
+    }
+}
+
+// Y to Open while requests and an export run: the question names both; the
+// requests stop at once (nothing they made lands anywhere, another may
+// start) while the export finishes.
+TEST_F(Service_Jobs_Test, OpeningAnotherProjectStopsItsRequests) {
+    test::Frame_Driver driver(app);
+    app.controller.state = test::laid_out(test::scripted(1, 2));
+    app.controller.state.characters = {Character{.id = "a", .name = "Ann", .description = "tall"}};
+    app.export_path = dir.file("out.zip");
+    app.export_format = Export_Format::PNG;
+    app.project_path = dir.file("b.comic.json");
+    ASSERT_TRUE(is_ok(save_project(dir.file("b.comic.json"), new_initial_state())));
+    ASSERT_EQ(generate_app_panels(app), "Generating panels: 0 of 2");
+    ASSERT_EQ(generate_app_character_reference(app, "a"), "Generating reference for Ann (0 s)");
+    ASSERT_TRUE(image_gate->wait_for_calls(1));
+    driver.frame();
+    driver.ctrl(KEY_O);
+    ASSERT_TRUE(app.show_confirm_overlay);
+    EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
+              "A panels request and a reference request are running and will be stopped, and you have unsaved "
+              "changes: open a different project?");
+    driver.press(KEY_Y);
+    driver.frame();
+    EXPECT_EQ(app.status_msg.rfind("Opened project", 0), 0u) << app.status_msg;
+    EXPECT_FALSE(service_jobs_running(app));
+    // A request for the open project starts at once.
+    app.controller.state = test::with_images(test::scripted(1, 1));
+    EXPECT_EQ(regenerate_app_panel(app, "p1"), "Generating panel p1 (0 s)");
+    image_gate->open();
+    ASSERT_TRUE(wait_for_jobs());
+    EXPECT_EQ(app.controller.state.panel_images.size(), 1u);
+}
+
+// While the panels are made, another request on the panel images or on the
+// script they are made from is refused; one on another part starts, and
+// saving goes on. While a script is made, the panels wait for it.
 TEST_F(Service_Jobs_Test, ASecondRequestOnTheSamePartIsRefused) {
     app.controller.state = test::with_images(test::scripted(1, 2));
     app.controller.state.characters = {Character{.id = "a", .name = "Ann", .description = "tall"}};
@@ -265,9 +493,9 @@ TEST_F(Service_Jobs_Test, ASecondRequestOnTheSamePartIsRefused) {
     EXPECT_EQ(generate_app_panels(app), refusal);
     EXPECT_EQ(regenerate_app_panel(app, "p1"), refusal);
     EXPECT_EQ(generate_app_character_reference(app, "a"), "Generating reference for Ann (0 s)");
-    // The script's characters are what the reference is being made for.
-    EXPECT_EQ(generate_app_script(app, 2),
-              "Generating reference for Ann (0 s): wait for it to finish before starting another");
+    // The panels are made from the script a new script would replace (and
+    // the script's characters are what the reference is being made for).
+    EXPECT_EQ(generate_app_script(app, 2), refusal);
     EXPECT_EQ(run_app_auto_all(app, 2), refusal);
     EXPECT_EQ(app.service_jobs.size(), 2u);
     EXPECT_EQ(save_app_project(app).rfind("Saved project", 0), 0u);
@@ -279,6 +507,12 @@ TEST_F(Service_Jobs_Test, ASecondRequestOnTheSamePartIsRefused) {
     EXPECT_EQ(app.controller.state.characters[0].reference_image_url, NEW_IMAGE);
     // Once they have ended, the same requests start again.
     EXPECT_EQ(regenerate_app_panel(app, "p1"), "Generating panel p1 (0 s)");
+    ASSERT_TRUE(wait_for_jobs());
+    EXPECT_EQ(generate_app_script(app, 2), "Generating script (attempt 1 of 3, 0 s)");
+    const std::string script_refusal =
+        "Generating script (attempt 1 of 3, 0 s): wait for it to finish before starting another";
+    EXPECT_EQ(generate_app_panels(app), script_refusal);
+    EXPECT_EQ(regenerate_app_panel(app, "p1"), script_refusal);
 }
 
 // The program's end stops a request that would wait for minutes.
@@ -327,7 +561,8 @@ TEST_F(Service_Jobs_Test, AutoAllGoesOnOnlyOnceEachResultIsIn) {
     EXPECT_TRUE(export_job_running(app.export_job));
     EXPECT_TRUE(app.status_msg.starts_with("Exporting PDF to ./gui_export.pdf (")) << app.status_msg;
     EXPECT_FALSE(app.controller.state.page_layouts.empty());
-    EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+    // Nobody moved meanwhile: the screen followed the steps to the layout's.
+    EXPECT_EQ(app.controller.active_screen, App_Screen::Layout);
     install_termination_watch();
     stop_export_job(app.export_job);
     clear_termination_request();

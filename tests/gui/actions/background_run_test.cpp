@@ -1,0 +1,81 @@
+// The one runner of every window's jobs: stopping one run ends the child it
+// waits for and its waits at once, while the program and another run go on.
+
+#include "gui/actions/background_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "shared/process.h"
+#include "shared/termination.h"
+
+namespace inkloom {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Work that runs a 30 s child and then waits 30 s; it notes how each ended.
+struct Sleeper {
+    std::atomic<bool> child_ran_out{false};
+    std::atomic<bool> waited_out{true};
+    std::shared_ptr<Background_Run> start() {
+        return start_background_run(
+            [this](Background_Run& run) {
+                report_background_progress(run, 1, 2);
+                child_ran_out = run_process({"sleep", "30"}).succeeded();
+                waited_out = background_run_wait(run, std::chrono::milliseconds(30000));
+            },
+            nullptr, nullptr);
+    }
+};
+
+bool wait_until(const std::function<bool()>& done) {
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(Background_Run, AStopEndsThatRunsChildAndWaitAlone) {
+    clear_termination_request();
+    Sleeper stopped;
+    Sleeper other;
+    const std::shared_ptr<Background_Run> run = stopped.start();
+    const std::shared_ptr<Background_Run> beside = other.start();
+    ASSERT_TRUE(wait_until([&] { return run->done.load() == 1 && beside->done.load() == 1; }));
+    EXPECT_EQ(run->total.load(), 2);
+    // The child may not have started yet: the stop holds for the rest of the work.
+    const auto before = Clock::now();
+    ask_background_run_to_stop(*run);
+    ASSERT_TRUE(wait_until([&] { return background_run_finished(*run); }));
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
+    join_background_run(*run);
+    EXPECT_FALSE(stopped.child_ran_out.load());
+    EXPECT_FALSE(stopped.waited_out.load());
+    // Nothing else stopped: the program goes on and so does the other run.
+    EXPECT_FALSE(termination_requested());
+    EXPECT_FALSE(background_run_finished(*beside));
+    stop_background_run(*beside);
+    EXPECT_FALSE(other.child_ran_out.load());
+    clear_termination_request();
+}
+
+TEST(Background_Run, AWaitNotStoppedRunsItsTime) {
+    std::atomic<bool> waited_out{false};
+    const std::shared_ptr<Background_Run> run = start_background_run(
+        [&](Background_Run& r) { waited_out = background_run_wait(r, std::chrono::milliseconds(120)); }, nullptr,
+        nullptr);
+    ASSERT_TRUE(wait_until([&] { return background_run_finished(*run); }));
+    join_background_run(*run);
+    EXPECT_TRUE(waited_out.load());
+}
+
+}  // namespace
+}  // namespace inkloom
