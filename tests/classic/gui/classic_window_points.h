@@ -34,8 +34,9 @@ inline std::string select_field(const std::string& keys, const Rectangle& r) {
            " 'srgb(20,20,30)'\" 'the field selected'\n";
 }
 
-// The button clicked until the header shows its step done (its job ended:
-// the screen stays), then the screen opened by its navigation item.
+// The button clicked until the header shows its step done (its job ended),
+// then the screen opened by its navigation item (where the end did not
+// open it already).
 inline std::string click_step_then_open(const classic::Classic_Controls& c, const Rectangle& btn, int step,
                                         int screen) {
     return "click_until " + fill_of(btn) + " " + step_marker(step) + " '" + CLASSIC_STEP_DONE + "'\n" +

@@ -358,6 +358,35 @@ TEST_F(Classic_Jobs, ASecondJobIsRefusedWhileOneRuns) {
     EXPECT_TRUE(win.is_dirty);
 }
 
+// After a chat-service script without characters navigation never opens
+// the Panels screen; the placeholder panels open it when the user stayed
+// where they were started, and otherwise say how to get there.
+TEST_F(Classic_Jobs, PanelsAfterAScriptWithoutCharactersOpenThePanelsScreen) {
+    const std::string reply =
+        R"({"choices":[{"message":{"content":"{\"title\":\"Empty\",\"characters\":[],\"pages\":[{\"pageNumber\":1,)"
+        R"(\"panels\":[{\"panelId\":\"p1\",\"panelNumber\":1,\"description\":\"A crater.\"}]}]}"}}]})";
+    win.services.script_transport = [reply](const Config&, const std::string&) {
+        return Deepseek_Transport_Result{reply, 200, ok()};
+    };
+    keys_and_finish(key_frame({KEY_F5}));
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Script);
+    ASSERT_TRUE(win.controller.state.characters.empty());
+    run(key_frame({KEY_FOUR}, {KEY_LEFT_ALT}));
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Script);
+
+    keys_and_finish(key_frame({KEY_F6}));
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Panels);
+    EXPECT_EQ(win.status_msg, "Generated local panels");
+
+    // Gone elsewhere meanwhile: the screen stays, the status line says how.
+    run(key_frame({KEY_F6}));
+    ASSERT_TRUE(classic::job_running(win));
+    win.controller.active_screen = App_Screen::Story;
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
+    EXPECT_EQ(win.status_msg, "Panels ready: press F6 again to see them");
+}
+
 // A request whose service waits in a child program (as curl does): the close
 // request asks, No keeps the job, and the job stopped at the session's end
 // ends at once with its child.

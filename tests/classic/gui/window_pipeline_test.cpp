@@ -2,7 +2,7 @@
 // clicks the controls where the window places them for the screen's size,
 // a story idea is typed, keys are held across frames. It walks the offline
 // pipeline to a PDF, a CBZ and a PNG archive (each step's job ending
-// beside the frame, whose screen stays where it is), saves, opens the help card and
+// beside the frame), saves, opens the help card and
 // the confirmation dialog, takes a screenshot of every screen it passes and
 // ends with SIGTERM.
 
@@ -45,12 +45,12 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     auto click_to_screen = [&](const Rectangle& btn, int screen, const char* shot) {
         return click_until(btn, nav_marker(c, screen), NAV_MARKER) + "import -window root " + shot + "\n";
     };
-    // Script and panels end beside the frame, which keeps its screen: their
-    // screen is opened once the header shows the step done.
+    // Script and panels end beside the frame: their screen is opened (when
+    // the end did not open it already) once the header shows the step done.
     auto step_to_screen = [&](const Rectangle& btn, int step, int screen, const char* shot) {
         return test::click_step_then_open(c, btn, step, screen) + "import -window root " + shot + "\n";
     };
-    // The export keeps the screen too: the first one is followed to the Export screen.
+    // The first export is followed to the Export screen.
     auto export_to = [&](const char* file) {
         return "click_until_file " + fill_of(c.export_btn) + " " + file + "\nwait_colour " + test::step_marker(3) +
                " '" + test::CLASSIC_STEP_DONE + "'\n";

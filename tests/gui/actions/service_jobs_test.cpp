@@ -369,7 +369,8 @@ TEST_F(Service_Jobs_Test, AResultReplacesOnlyWhatIsStillAsItWas) {
                 EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
             } else {
                 EXPECT_EQ(app.status_msg, c.status);
-                EXPECT_TRUE(app.is_dirty);
+                // Text still in its field and a script not taken change nothing yet.
+                EXPECT_EQ(app.is_dirty, c.meanwhile != Meanwhile::Typed_Text || c.status != kept);
                 c.holds(app);
             }
         }
@@ -463,6 +464,7 @@ TEST_F(Service_Jobs_Test, OpeningAnotherProjectStopsItsRequests) {
     ASSERT_EQ(generate_app_panels(app), "Generating panels: 0 of 2");
     ASSERT_EQ(generate_app_character_reference(app, "a"), "Generating reference for Ann (0 s)");
     ASSERT_TRUE(image_gate->wait_for_calls(1));
+    app.is_dirty = true;
     driver.frame();
     driver.ctrl(KEY_O);
     ASSERT_TRUE(app.show_confirm_overlay);

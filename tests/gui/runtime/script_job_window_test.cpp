@@ -1,0 +1,181 @@
+// A script request to a chat service on 127.0.0.1 that answers only when the
+// session lets it, in the real window of inkloom and inkloom-lite, on a
+// project made offline. With a character's description edited and saved
+// while the request ran, the window asks before the new script replaces it:
+// No keeps the edit (the saved file holds it), Yes brings the new script.
+// With nothing touched meanwhile, the window moves to the Script screen.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "adapters/storage.h"
+#include "gui/runtime/element_boxes.h"
+#include "support/fake_services.h"
+#include "support/http_server.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+
+constexpr const char* TYPED = " REDSCARF";
+
+// The window opened on the offline comic, autosave off (every save is the
+// session's own), F5 until the request runs.
+constexpr const char* OPEN_AND_ASK =
+    "start_window \"$1\" gui\n"
+    "wait_window\n"
+    "wait_box field_idea\n"
+    "key ctrl+o\n"
+    "wait_status 'Opened project'\n"
+    "key ctrl+shift+a\n"
+    "wait_status 'Autosave: no'\n"
+    "key F5\n"
+    "wait_status 'Generating script (attempt 1 of 3, '\n";
+
+// A character's description edited (Edit, the field, End, typing, the field
+// left) and the project saved, while the request runs.
+constexpr const char* EDIT_AND_SAVE =
+    "key alt+3\n"
+    "wait_screen Characters\n"
+    "first_edit() { awk '$1 ~ /^btn_char_edit_/ { print $1; exit }' \"$RECORD\" 2>/dev/null; }\n"
+    "wait_until '[ -n \"$(first_edit)\" ]' 'a character card with Edit'\n"
+    "click \"$(first_edit)\"\n"
+    "click field_char_desc\n"
+    "key End\n"
+    "type_text ' REDSCARF'\n"
+    "click PBarSpacer\n"
+    "key ctrl+s\n"
+    // The request's progress may take the status line at once: the file tells.
+    "wait_until 'grep -q REDSCARF gui_project.comic.json' 'the saved description'\n";
+
+constexpr const char* ASKED_SESSION_END =
+    // The first answer: No keeps the edit.
+    "touch answer1\n"
+    "wait_status 'The new script is ready, but you changed the script or the characters while it was made'\n"
+    "wait_box ConfirmCard\n"
+    "key n\n"
+    "wait_status 'Kept your changes'\n"
+    "key ctrl+s\n"
+    "wait_status 'Saved project'\n"
+    "cp gui_project.comic.json kept.json\n"
+    "note kept\n"
+    // Again, with the description edited anew: Yes brings the new script.
+    "key F5\n"
+    "wait_status 'Generating script (attempt 1 of 3, '\n"
+    "key alt+3\n"
+    "wait_screen Characters\n"
+    "click \"$(first_edit)\"\n"
+    "click field_char_desc\n"
+    "key End\n"
+    "type_text ' BLUEHAT'\n"
+    "click PBarSpacer\n"
+    "key ctrl+s\n"
+    "wait_until 'grep -q BLUEHAT gui_project.comic.json' 'the saved description'\n"
+    "touch answer2\n"
+    "wait_box ConfirmCard\n"
+    "key y\n"
+    // The script's own news, or where it is when the screen stayed.
+    "wait_until \"record_line status | grep -qE 'Generated DeepSeek script with 1 characters|Script ready'\" "
+    "'the new script'\n"
+    "key ctrl+s\n"
+    "wait_status 'Saved project'\n"
+    "cp gui_project.comic.json replaced.json\n"
+    "note replaced\n"
+    "stop\n";
+
+constexpr const char* UNTOUCHED_SESSION_END =
+    "record_line screen > started_on.txt\n"
+    "touch answer1\n"
+    "wait_screen Script\n"
+    "note 'on the Script screen'\n"
+    "stop\n";
+
+// Answers request n once the session made the file answer<n> (within a
+// minute), with a one-page script.
+test::Http_Reply answer_when_let(const std::string& dir, int n) {
+    const std::string gate = dir + "/answer" + std::to_string(n);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(gate) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return test::Http_Reply{.status = 200, .body = test::Fake_Services::script_reply(1)};
+}
+
+Comic_State loaded(const std::string& path) {
+    Result<Comic_State> result = load_project(path);
+    EXPECT_TRUE(result.is_ok()) << path << ": " << result.error.message;
+    return result.is_ok() ? std::move(result.value) : Comic_State{};
+}
+
+bool has_description_ending(const Comic_State& state, const std::string& end) {
+    for (const Character& c : state.characters) {
+        if (c.description.ends_with(end)) return true;
+    }
+    return false;
+}
+
+class Script_Job_Window_Test : public ::testing::TestWithParam<const char*> {
+protected:
+    // Runs the session against the service and returns its walk.
+    std::string run_session(const std::string& body) {
+        if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+            ADD_FAILURE() << missing << " is not installed";
+            return "";
+        }
+        EXPECT_TRUE(test::make_offline_comic(dir.path(), INKLOOM_BIN));
+        made = loaded(dir.file("gui_project.comic.json"));
+        int requests = 0;
+        test::Local_Http_Server chat([&](const test::Http_Request&) { return answer_when_let(dir.path(), ++requests); });
+        test::Program_Run how = test::offline_run(dir.path());
+        how.set_env.emplace_back("DEEPSEEK_API_KEY", "sk-test-chat");
+        how.set_env.emplace_back("DEEPSEEK_BASE_URL", chat.base_url());
+        how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+        const Process_Result run =
+            test::run_under_xvfb(test::window_session_script(std::string(OPEN_AND_ASK) + body), GetParam(), how);
+        const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+        EXPECT_TRUE(run.succeeded()) << walk << run.out << run.err;
+        EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << walk;
+        return walk;
+    }
+
+    test::Temp_Dir dir;
+    Comic_State made;
+};
+
+TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
+    const std::string walk = run_session(std::string(EDIT_AND_SAVE) + ASKED_SESSION_END);
+    ASSERT_NE(walk.find("replaced"), std::string::npos) << walk;
+    ASSERT_FALSE(made.characters.empty());
+    ASSERT_FALSE(has_description_ending(made, TYPED));
+    // No: the saved file holds the edit and the script of before.
+    const Comic_State kept = loaded(dir.file("kept.json"));
+    EXPECT_TRUE(has_description_ending(kept, TYPED));
+    EXPECT_EQ(kept.script, made.script);
+    // Yes: the new script and its characters.
+    const Comic_State replaced = loaded(dir.file("replaced.json"));
+    EXPECT_EQ(replaced.script.title, "Moon Bakery");
+    ASSERT_EQ(replaced.characters.size(), 1u);
+    EXPECT_EQ(replaced.characters[0].name, "Mira");
+    EXPECT_FALSE(has_description_ending(replaced, " BLUEHAT"));
+}
+
+TEST_P(Script_Job_Window_Test, AScriptMadeWithNothingTouchedIsShownOnTheScriptScreen) {
+    const std::string walk = run_session(UNTOUCHED_SESSION_END);
+    EXPECT_NE(walk.find("on the Script screen"), std::string::npos) << walk;
+    EXPECT_NE(read_file(dir.file("started_on.txt")), "Script\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Script_Job_Window_Test, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
+                         });
+
+}  // namespace
+}  // namespace inkloom
