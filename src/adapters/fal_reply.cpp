@@ -4,6 +4,7 @@
 
 #include "adapters/curl_request.h"
 #include "shared/json5.h"
+#include "shared/visible_controls.h"
 
 namespace inkloom {
 
@@ -75,9 +76,12 @@ Result<Fal_Response> fal_parse_response_body(std::string_view body) {
         out.error = generation_error("fal response missing images array");
         return out;
     }
-    if (!fal_is_web_url(out.value.images.front().url)) {
+    const std::string& url = out.value.images.front().url;
+    if (!fal_is_web_url(url)) {
+        out.error = generation_error(url.empty() ? std::string("fal response image url is empty")
+                                                 : "fal response image url is not an http(s) URL: " +
+                                                       visible_controls(url));
         out.value = Fal_Response{};
-        out.error = generation_error("fal response image url is empty");
         return out;
     }
     out.error = ok();

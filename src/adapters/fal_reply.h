@@ -33,9 +33,11 @@ struct Fal_Response {
 };
 
 // Reads the reply (lenient JSON5). Fails with a Generation error when it
-// cannot be read, holds no image, or its first image has no usable URL. A
-// URL that is not http:// or https:// counts as no URL, so a reply cannot
-// point the program at local files.
+// cannot be read, holds no image, or its first image has no usable URL:
+// "fal response image url is empty", or for a URL that is not http:// or
+// https:// (so a reply cannot point the program at local files) "fal
+// response image url is not an http(s) URL: <url>", the URL's control
+// characters made visible.
 Result<Fal_Response> fal_parse_response_body(std::string_view body);
 
 // Whether url begins with http:// or https:// (letters in any case).

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "adapters/fal_reply.h"
+#include "shared/visible_controls.h"
 
 namespace inkloom {
 
@@ -30,9 +31,12 @@ Result<std::string> fal_request_with_retries(const Fal_Retry_Policy& policy,
             last = r.err;
         } else if (r.status_code >= 400) {
             last = fal_http_error(r.status_code);
-        } else if (!fal_is_web_url(r.image_url)) {
-            // Anything but a web URL counts as no URL.
+        } else if (r.image_url.empty()) {
             last = generation_error("fal returned empty image url");
+        } else if (!fal_is_web_url(r.image_url)) {
+            // Anything but a web URL is refused, as no URL is.
+            last = generation_error("fal returned an image url that is not an http(s) URL: " +
+                                    visible_controls(r.image_url));
         } else {
             return Result<std::string>{std::move(r.image_url), ok()};
         }

@@ -44,8 +44,10 @@ struct Fal_Retry_Policy {
 
 // Sends the request up to the policy's number of attempts. An attempt fails
 // with the transport's error, with fal_http_error for a status of 400 or
-// more, or with "fal returned empty image url" when no web URL came back;
-// it is tried again while should_retry allows, after fal_backoff_ms. The
+// more, with "fal returned empty image url" when no URL came back, or with
+// "fal returned an image url that is not an http(s) URL: <url>" (its
+// control characters made visible) for any other than an http(s) one; it
+// is tried again while should_retry allows, after fal_backoff_ms. The
 // image URL, or the last attempt's error.
 Result<std::string> fal_request_with_retries(const Fal_Retry_Policy& policy,
                                              const std::function<Fal_Transport_Result()>& send);

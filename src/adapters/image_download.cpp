@@ -9,6 +9,7 @@
 #include "shared/image_file.h"
 #include "shared/process.h"
 #include "shared/resource_limits.h"
+#include "shared/visible_controls.h"
 
 namespace inkloom {
 
@@ -84,7 +85,7 @@ App_Error download_image(const std::string& url, const std::string& out_path) {
 }
 
 std::string shown_source(const std::string& source) {
-    return source.find('\0') == std::string::npos ? " (" + source + ")" : "";
+    return source.find('\0') == std::string::npos ? " (" + visible_controls(source) + ")" : "";
 }
 
 App_Error download_panel_image(const std::string& panel_id, const std::string& url, const std::string& out_path) {

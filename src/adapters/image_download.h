@@ -28,8 +28,10 @@ std::vector<std::string> image_download_arguments(const std::string& url);
 // "stopped: the program is ending" is not recoverable.
 App_Error download_image(const std::string& url, const std::string& out_path);
 
-// " (<path or url>)": where a panel's image came from, for its messages;
-// nothing for a source cut by a NUL byte, which would cut the message too.
+// " (<path or url>)": where a panel's image came from, for its messages,
+// with its control characters made visible (a line break in a URL does not
+// break the message); nothing for a source cut by a NUL byte, which no file
+// or URL can be.
 std::string shown_source(const std::string& source);
 
 // download_image for the image of one panel, its failure naming the panel

@@ -313,7 +313,7 @@ Result<Comic_Script> parse_deepseek_script_response(std::string_view response_js
     // would read the whole id.
     const std::string ids_problem = script_ids_problem(normalized);
     if (!ids_problem.empty()) {
-        result.error = generation_error("deepseek script holds an id that is too long: " + ids_problem);
+        result.error = generation_error("deepseek script: id too long: " + ids_problem);
         return result;
     }
     result.value = std::move(normalized);

@@ -172,7 +172,7 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     // Every frame looks shown panels and characters up by id, reading the
     // whole id: an id of megabytes would hold each frame for milliseconds.
     const std::string ids_problem = state_ids_problem(loaded.value);
-    if (!ids_problem.empty()) return {Comic_State{}, storage_error("invalid project id: " + ids_problem, false)};
+    if (!ids_problem.empty()) return {Comic_State{}, storage_error("id too long: " + ids_problem, false)};
     // A cell off its page would make the export draw (and ImageMagick
     // hold) a picture many times the page's size.
     const std::string layout_problem = page_layouts_problem(loaded.value.page_layouts);

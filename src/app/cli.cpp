@@ -6,6 +6,7 @@
 #include "app/console_loop.h"
 #include "core/dispose.h"
 #include "program/program.h"
+#include "shared/visible_controls.h"
 #include "ui/controller.h"
 #include "ui/dispose.h"
 #include "ui/views.h"
@@ -17,7 +18,7 @@ namespace {
 Result<std::string> save_command(const std::string& path, const Comic_State& state) {
     const App_Error err = save_project(path, state);
     if (!is_ok(err)) return {"", err};
-    return {"Saved project to " + path, ok()};
+    return {"Saved project to " + visible_controls(path), ok()};
 }
 
 // The loaded project replaces the old one only when it was read completely.
@@ -26,7 +27,7 @@ Result<std::string> load_command(const std::string& path, Comic_State& state) {
     if (!loaded.is_ok()) return {"", loaded.error};
     dispose_state(state);
     state = std::move(loaded.value);
-    return {"Loaded project from " + path, ok()};
+    return {"Loaded project from " + visible_controls(path), ok()};
 }
 
 // Moves the state into a controller for the length of one command and back

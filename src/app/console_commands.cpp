@@ -11,6 +11,7 @@
 #include "core/dispose.h"
 #include "core/state.h"
 #include "shared/integer_word.h"
+#include "shared/visible_controls.h"
 #include "shared/words.h"
 #include "ui/navigation.h"
 #include "ui/screens.h"
@@ -60,7 +61,7 @@ Console_Command_Result run_new(App_Controller& controller, std::int64_t& last_jo
 Console_Command_Result run_save(App_Controller& controller, const std::string& path) {
     App_Error err = save_project(path, controller.state);
     if (!is_ok(err)) return failure(std::move(err));
-    return answer("saved to " + path);
+    return answer("saved to " + visible_controls(path));
 }
 
 Console_Command_Result run_open(App_Controller& controller, const std::string& path) {
@@ -69,7 +70,7 @@ Console_Command_Result run_open(App_Controller& controller, const std::string& p
     dispose_state(controller.state);
     controller.state = std::move(loaded.value);
     controller.active_screen = screen_from_workflow(controller.state.workflow.current_step);
-    return answer("loaded from " + path);
+    return answer("loaded from " + visible_controls(path));
 }
 
 Console_Command_Result run_start(App_Controller& controller, const std::string& name, std::int64_t& last_job_id) {

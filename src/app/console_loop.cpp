@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/console_commands.h"
+#include "shared/visible_controls.h"
 #include "shared/termination.h"
 #include "ui/controller.h"
 #include "ui/dispose.h"
@@ -61,7 +62,8 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
 
         const Console_Command_Result result = run_tui_command(controller, command, last_job_id);
         if (!is_ok(result.error)) {
-            last_answer = "error: " + result.error.message;
+            // A message may quote a path, a URL or a service's reply.
+            last_answer = "error: " + visible_controls(result.error.message);
             if (failed_commands++ == 0) first_failure = result.error;
         } else {
             last_answer = result.output;

@@ -21,6 +21,7 @@
 #include "core/workflow.h"
 #include "program/program.h"
 #include "shared/config.h"
+#include "shared/visible_controls.h"
 #include "shared/words.h"
 #include "ui/controller.h"
 #include "ui/screens.h"
@@ -173,14 +174,14 @@ Console_Command_Result run_export(App_Controller& controller, Export_Format form
     controller.active_screen = App_Screen::Export;
     state.workflow.current_step = Workflow_Step::Complete;
     state.workflow.error_message.clear();
-    return answer("exported " + path);
+    return answer("exported " + visible_controls(path));
 }
 
 Console_Command_Result run_quick_local(App_Controller& controller, const Console_Args& args,
                                        const std::string& label) {
     App_Error err = run_quick_local_pipeline(controller, args.format, args.path, args.pages);
     if (!is_ok(err)) return failure(std::move(err));
-    return answer(label + " exported " + args.path + " (" + std::to_string(args.pages) + " pages)");
+    return answer(label + " exported " + visible_controls(args.path) + " (" + std::to_string(args.pages) + " pages)");
 }
 
 Console_Command_Result run_quick_local_all(App_Controller& controller, const Console_Args& args) {
@@ -189,8 +190,8 @@ Console_Command_Result run_quick_local_all(App_Controller& controller, const Con
     // Saved after the export: a failed save keeps the exported file.
     err = save_project(args.project_path, controller.state);
     if (!is_ok(err)) return failure(std::move(err));
-    return answer("quick local all saved " + args.project_path + " and exported " + args.path + " (" +
-                  std::to_string(args.pages) + " pages)");
+    return answer("quick local all saved " + visible_controls(args.project_path) + " and exported " +
+                  visible_controls(args.path) + " (" + std::to_string(args.pages) + " pages)");
 }
 
 // The hint's command (what follows "next: ", trimmed), or nothing when the
@@ -224,7 +225,7 @@ Console_Command_Result run_auto_all(App_Controller& controller, Export_Format fo
             const std::string command = std::string("export ") + export_format_name(format) + " " + path;
             Console_Command_Result inner = run_console_command(controller, command);
             if (!is_ok(inner.error)) return failure(std::move(inner.error));
-            return answer("auto all exported " + path);
+            return answer("auto all exported " + visible_controls(path));
         }
         const std::optional<std::string> next = hint_command(hint);
         if (!next) return failure(validation_error("auto all failed: invalid next hint"));

@@ -10,6 +10,7 @@
 #include "program/program.h"
 #include "shared/config.h"
 #include "shared/termination.h"
+#include "shared/visible_controls.h"
 
 int main(int argc, char** argv) {
     using namespace inkloom;
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
         // A window that cannot open is reported on standard error, once:
         // standard output keeps the banner.
         const bool window = parse_cli_command(args).kind == CLI_Command_Kind::Gui;
-        std::fprintf(window ? stderr : stdout, "Error: %s\n", result.error.message.c_str());
+        // The message may quote a path, a URL or a service's reply.
+        std::fprintf(window ? stderr : stdout, "Error: %s\n", visible_controls(result.error.message).c_str());
         if (!result.value.empty()) std::printf("%s\n", result.value.c_str());
     } else {
         std::printf("%s\n", result.value.c_str());

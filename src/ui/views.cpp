@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shared/visible_controls.h"
 #include "ui/jobs.h"
 #include "ui/screens.h"
 
@@ -55,12 +56,15 @@ std::string render_progress(const Comic_State& state) {
 }
 
 std::string render_story_view(const Comic_State& state) {
-    const std::string idea = state.story_idea.empty() ? "(no story idea yet)" : state.story_idea;
-    return "Story\n- idea: " + idea + "\n- genre: " + state.story_genre + "\n- audience: " + state.target_audience;
+    // The project's own texts are shown with their control characters made
+    // visible: a project file from elsewhere reaches the terminal as text.
+    const std::string idea = state.story_idea.empty() ? "(no story idea yet)" : visible_controls(state.story_idea);
+    return "Story\n- idea: " + idea + "\n- genre: " + visible_controls(state.story_genre) +
+           "\n- audience: " + visible_controls(state.target_audience);
 }
 
 std::string render_script_view(const Comic_State& state) {
-    return "Script\n- title: " + state.script.title + "\n- pages: " + count(state.script.pages.size()) +
+    return "Script\n- title: " + visible_controls(state.script.title) + "\n- pages: " + count(state.script.pages.size()) +
            "\n- characters: " + count(state.script.characters.size());
 }
 
@@ -103,7 +107,7 @@ std::string render_screen_body(const App_Controller& controller) {
 std::string render_status_bar(const App_Controller& controller) {
     const Workflow_State& wf = controller.state.workflow;
     const std::string status = wf.error_message.empty() ? render_progress(controller.state)
-                                                        : "error: " + wf.error_message;
+                                                        : "error: " + visible_controls(wf.error_message);
     return "jobs=" + std::to_string(active_jobs_count(controller.jobs)) + " | " + status;
 }
 

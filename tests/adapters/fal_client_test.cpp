@@ -154,11 +154,16 @@ TEST(FalReply, ResponseBodyTable) {
         {R"({"other":1})", "", "fal response missing images array"},
         {R"({"images":[{"url":""}]})", "", "fal response image url is empty"},
         {R"({"images":[{"width":3}]})", "", "fal response image url is empty"},
-        // A URL that does not name a web resource counts as no URL.
-        {R"({"images":[{"url":"file:///etc/passwd"}]})", "", "fal response image url is empty"},
-        {R"({"images":[{"url":"/tmp/x.png"}]})", "", "fal response image url is empty"},
-        {R"({"images":[{"url":"ftp://h/x.png"}]})", "", "fal response image url is empty"},
-        {R"({"images":[{"url":"https:/h"}]})", "", "fal response image url is empty"},
+        // A URL that does not name a web resource is refused, and named
+        // with its control characters made visible.
+        {R"({"images":[{"url":"file:///etc/shadow"}]})", "",
+         "fal response image url is not an http(s) URL: file:///etc/shadow"},
+        {R"({"images":[{"url":"/tmp/x.png"}]})", "", "fal response image url is not an http(s) URL: /tmp/x.png"},
+        {R"({"images":[{"url":"ftp://h/x.png"}]})", "",
+         "fal response image url is not an http(s) URL: ftp://h/x.png"},
+        {R"({"images":[{"url":"https:/h"}]})", "", "fal response image url is not an http(s) URL: https:/h"},
+        {R"({"images":[{"url":"file:///a\n\u001b]52;c;eA==\u0007.png"}]})", "",
+         "fal response image url is not an http(s) URL: file:///a\\x0a\\x1b]52;c;eA==\\x07.png"},
         {"not json", "", unreadable},
         {"", "", unreadable},
         {"[1,2]", "", unreadable},

@@ -86,7 +86,7 @@ TEST(FalTransport, OutcomeOfEachKindOfCurlRun) {
          generation_error("fal response missing images array")},
         {"a local file instead of a web URL", "{\"images\":[{\"url\":\"file:///etc/passwd\"}]}\n"
                                               "__STATUS__:200",
-         "", 0, "", 200, generation_error("fal response image url is empty")},
+         "", 0, "", 200, generation_error("fal response image url is not an http(s) URL: file:///etc/passwd")},
         {"a trailer without digits still carries the body",
          "{images:[{url:'HTTPS://cdn/x.png'}]}\n__STATUS__:abc", "", 0, "HTTPS://cdn/x.png", 0,
          ok()},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_curl.h"
 #include "support/hostile_services.h"
+#include "support/hostile_texts.h"
 #include "support/http_server.h"
 #include "support/test_support.h"
 
@@ -55,6 +57,30 @@ TEST(Image_Download, KeepsOnlyAnImageAndGivesUpAtTheLimits) {
     EXPECT_EQ(download_image("file:///etc/passwd", dir.file("p.png")),
               network_error("only http and https urls can be downloaded"));
     EXPECT_EQ(server.requests().size(), std::size(cases));
+}
+
+// A URL holding control characters (a line break, an escape sequence ...)
+// is named in the failure with them made visible; so is a URL the download
+// refuses before curl runs.
+TEST(Image_Download, AFailureNamesTheUrlWithItsControlsMadeVisible) {
+    test::Temp_Dir dir;
+    test::Fake_Curl curl;
+    curl.answer("", "curl: (22) The requested URL returned error: 404\n", 22);
+    for (const test::Hostile_Text& h : test::hostile_texts()) {
+        SCOPED_TRACE(h.what);
+        for (const std::string scheme : {"https", "ftp"}) {
+            const std::string url = scheme + "://cdn.example/a" + h.raw + ".png";
+            const App_Error err = download_panel_image("p1", url, dir.file("out.png"));
+            ASSERT_FALSE(is_ok(err));
+            // A NUL byte cuts a text handed to the system: such a source is left out.
+            const std::string named = h.raw.find('\0') == std::string::npos
+                                          ? " (" + scheme + "://cdn.example/a" + h.shown + ".png)"
+                                          : "";
+            EXPECT_TRUE(err.message.starts_with("failed to download panel image p1" + named + ": ")) << err.message;
+            EXPECT_EQ(test::raw_controls(err.message.substr(0, err.message.rfind('\n'))), "");
+            EXPECT_FALSE(test::file_exists(dir.file("out.png")));
+        }
+    }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(ScriptReply, EnvelopeAndContentErrors) {
     // Ids a project could not hold: the reply is refused, not half kept.
     const std::string long_id(1025, 'x');
     const std::string too_long = ": an id of 1025 bytes, more than the 1024-byte limit";
-    const std::string long_ids = "deepseek script holds an id that is too long: ";
+    const std::string long_ids = "deepseek script: id too long: ";
     cases.push_back({"panel id over the bound",
                      envelope(R"({"title":"T","pages":[{},{"panels":[{},{"panelId":")" + long_id + R"("}]}]})"),
                      long_ids + "pages[1].panels[1].panel_id" + too_long});

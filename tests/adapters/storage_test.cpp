@@ -873,7 +873,7 @@ TEST(ProjectLoad, IdsAreHeldToTheirBound) {
     ASSERT_TRUE(is_ok(save_project(path, state)));
     const Result<Comic_State> refused = load_project(path);
     EXPECT_EQ(refused.error.message,
-              "invalid project id: panel_images: a key: an id of 1025 bytes, more than the 1024-byte limit");
+              "id too long: panel_images: a key: an id of 1025 bytes, more than the 1024-byte limit");
     EXPECT_EQ(refused.error.code, App_Error_Code::Storage);
     EXPECT_EQ(refused.value, Comic_State{});
 }

@@ -8,6 +8,7 @@
 
 #include "adapters/storage.h"
 #include "core/state.h"
+#include "support/hostile_texts.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -70,6 +71,26 @@ TEST(CliStore, StoreErrorsPrintOneLine) {
     }
 }
 
+// A path named on the command line and a message quoting a file's bytes are
+// printed with their control characters made visible.
+TEST(CliStore, PathsAndQuotedBytesArePrintedWithVisibleControls) {
+    test::Temp_Dir dir;
+    for (const test::Hostile_Text& h : test::hostile_texts()) {
+        if (h.raw.find('\0') != std::string::npos) continue;  // no argument holds a NUL byte
+        SCOPED_TRACE(h.what);
+        const std::string name = "p" + h.raw + ".json";
+        Process_Result r = run(dir.path(), {"save", name});
+        EXPECT_EQ(r.out, BANNER + "Saved project to p" + h.shown + ".json\n");
+        r = run(dir.path(), {"load", name});
+        EXPECT_EQ(r.out, BANNER + "Loaded project from p" + h.shown + ".json\n");
+        test::write_file(dir.file("broken.json"), "{ \"a\": " + h.raw + " }");
+        r = run(dir.path(), {"load", "broken.json"});
+        EXPECT_TRUE(r.out.starts_with(BANNER + "Error: failed to decode project payload: ")) << r.out;
+        EXPECT_EQ(test::raw_controls(r.out), "") << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+    }
+}
+
 // A project file that is too large, has a layout cell off its page or a
 // number that is not finite is refused by every program's load, which the
 // console's open and the windows' Open share.
@@ -92,7 +113,7 @@ TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
         {"cell.json", "invalid page layout: page 1, panel p1: layout cell (x 0, y 0, w 4, h 3) lies outside the page"},
         {"infinite.json",
          "failed to decode project payload: page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
-        {"long_id.json", "invalid project id: script.pages[0].panels[0].panel_id: an id of 10485760 bytes, more than "
+        {"long_id.json", "id too long: script.pages[0].panels[0].panel_id: an id of 10485760 bytes, more than "
                          "the 1024-byte limit"},
     };
     for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN, INKLOOM_CLASSIC_BIN}) {

@@ -72,7 +72,7 @@ TEST(ClassicFalTransport, OutcomeOfEachKindOfCurlRun) {
         {"no images", "{\"images\":[]}\n__STATUS__:200", "", 0, "", 200,
          generation_error("fal response missing images array")},
         {"a local file is no image URL", "{\"images\":[{\"url\":\"file:///etc/passwd\"}]}\n__STATUS__:200", "", 0,
-         "", 200, generation_error("fal response image url is empty")},
+         "", 200, generation_error("fal response image url is not an http(s) URL: file:///etc/passwd")},
         {"the first image wins", "{\"images\":[{\"url\":\"http://a/1\"},{\"url\":\"http://a/2\"}]}\n__STATUS__:201",
          "", 0, "http://a/1", 201, ok()},
     };

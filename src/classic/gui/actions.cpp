@@ -9,6 +9,7 @@
 #include "core/script_panels.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/pipeline_actions.h"
+#include "gui/actions/project_actions.h"
 #include "program/program.h"
 #include "shared/config.h"
 #include "classic/placeholders.h"
@@ -164,6 +165,8 @@ std::string pending_action_name(Pending_Confirm_Action action) {
 std::string confirm_question(Pending_Confirm_Action action) {
     // Leaving discards the unsaved changes themselves: the question says so.
     if (action == Pending_Confirm_Action::Leave_Session) return "Unsaved changes will be lost. Do you want to quit?";
+    // A save over a file that changed on disk asks what inkloom's window asks.
+    if (action == Pending_Confirm_Action::Overwrite_Project) return std::string(OVERWRITE_QUESTION);
     return "You have unsaved changes. Do you want to " + pending_action_name(action) + "?";
 }
 

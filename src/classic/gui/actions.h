@@ -88,7 +88,8 @@ std::string recommended_label_from_hint(std::string_view hint);
 std::string pending_action_name(Pending_Confirm_Action action);
 // The confirmation dialog's question: "You have unsaved changes. Do you want
 // to %s?" with the action's name; for leaving, "Unsaved changes will be
-// lost. Do you want to quit?".
+// lost. Do you want to quit?"; for a save over a project file that changed
+// on disk or holds another project, the question inkloom's window asks.
 std::string confirm_question(Pending_Confirm_Action action);
 
 }  // namespace inkloom::classic

@@ -47,6 +47,10 @@ std::string save_project_session_with_message(std::string& project_path, const C
                                               Overwrite overwrite = Overwrite::Own_Files_Only,
                                               bool* refused = nullptr);
 
+// The confirmation dialog's question before such a save, in every window.
+inline constexpr std::string_view OVERWRITE_QUESTION =
+    "The project file changed on disk or holds another project. Do you want to overwrite it?";
+
 // Save as a window's Save button and Ctrl+S run it ("Saved project"): where
 // the save would replace a changed or another file, the confirmation dialog
 // asks first (Overwrite_Project, "Confirm overwrite? <path> changed on

@@ -5,6 +5,7 @@
 // new script replaces what the user changed while it was made.
 
 #include "gui/actions/job_actions.h"
+#include "gui/actions/project_actions.h"
 #include "gui/kit/kit.h"
 #include "gui/overlays/overlay_layers.h"
 #include "gui/runtime/frame_arena.h"
@@ -37,8 +38,7 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
     if (!job_question.empty()) {
         clay_text(frame_text(job_question), L.confirm_question);
     } else if (action == Pending_Confirm_Action::Overwrite_Project) {
-        clay_text("The project file changed on disk or holds another project. Do you want to overwrite it?",
-                  L.confirm_question);
+        clay_text(OVERWRITE_QUESTION, L.confirm_question);
     } else if (action == Pending_Confirm_Action::Leave_Session) {
         clay_text("Your unsaved changes will be lost. Do you want to quit?", L.confirm_question);
     } else if (action == Pending_Confirm_Action::Replace_Script) {

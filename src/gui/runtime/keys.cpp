@@ -176,7 +176,6 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
     const auto ctrl_shift_key = [&](int key) { return ctrl && shift && in.pressed(key); };
     // Asked only when a discard is asked for: it may look at the editor's pixels.
     const auto unguarded = [&] { return shift || (!has_unsaved_work(app) && !app_jobs_running(app)); };
-    Comic_State& state = app.controller.state;
 
     if (ctrl_key(KEY_S)) push_status_if_nonempty(app.status_msg, app.action_log, save_app_project_with_edit(app));
     if (ctrl_key(KEY_N)) {
@@ -212,12 +211,7 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
     }
     if (ctrl_key(KEY_L) && !shift) set_status(app.status_msg, clear_action_log_with_message(app.action_log));
     if (ctrl_key(KEY_V)) push(app, paste_into_selected_field_with_message(app));
-    if (ctrl_key(KEY_BACKSPACE)) {
-        bool window_only = false;  // a cleared path or number changes no project text
-        push(app, clear_selected_field_with_message(
-                      app.selected_field, state, app.export_path, app.local_script_pages, app.project_path,
-                      app.autosave_interval_text, field_edits_project(app.selected_field) ? app.is_dirty : window_only));
-    }
+    if (ctrl_key(KEY_BACKSPACE)) push(app, clear_selected_field_with_message(app));
     if (ctrl_shift_key(KEY_C)) push(app, copy_text_with_status(app.status_msg, "Copied status to clipboard"));
     if (ctrl_shift_key(KEY_A)) push(app, toggle_autosave_with_message(app.autosave_enabled));
     if (ctrl_shift_key(KEY_X)) push(app, copy_text_with_status(app.export_path, "Copied export path to clipboard"));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "raylib.h"
+#include "shared/visible_controls.h"
 
 namespace inkloom {
 
@@ -79,7 +80,8 @@ bool raylib_log_shows(const Raylib_Log_Setting& setting, int level, std::string_
 }
 
 std::string raylib_log_line(int level, std::string_view text) {
-    return "raylib: " + std::string(level_name(level)) + ": " + std::string(text) + "\n";
+    // raylib's messages quote file names, which may come from a project.
+    return "raylib: " + std::string(level_name(level)) + ": " + visible_controls(text) + "\n";
 }
 
 void install_raylib_log(const char* value, std::FILE* out) {

@@ -27,7 +27,8 @@ Raylib_Log_Setting raylib_log_setting(const char* value);
 // Whether a message of this level and (formatted) text is shown.
 bool raylib_log_shows(const Raylib_Log_Setting& setting, int level, std::string_view text);
 
-// The line a shown message is written as ("raylib: WARNING: <text>\n").
+// The line a shown message is written as ("raylib: WARNING: <text>\n"),
+// the text with its control characters made visible.
 std::string raylib_log_line(int level, std::string_view text);
 
 // From now on raylib's messages go to `out` under the setting `value` asks

@@ -267,6 +267,19 @@ std::string paste_text_at(std::int64_t idx, std::string& text, std::size_t& at, 
     return paste_report(*field, paste);
 }
 
+std::string clear_selected_field_with_message(GUI_App_State& app) {
+    // The fields past the window's own seven exist only in an open editor
+    // (a bubble, a character, a panel): they are emptied only where shown.
+    constexpr std::int64_t WINDOW_FIELDS = 7;
+    std::string* text = app.selected_field < WINDOW_FIELDS || selected_field_shown(app)
+                            ? field_ptr_for_index(app, app.selected_field)
+                            : nullptr;
+    if (text == nullptr || text->empty()) return "Selected field already empty";
+    text->clear();
+    if (field_edits_project(app.selected_field)) app.is_dirty = true;
+    return "Cleared selected field";
+}
+
 std::string paste_into_selected_field_with_message(GUI_App_State& app) {
     std::string* text = field_ptr_for_index(app, app.selected_field);
     if (!text || !spec(app.selected_field) || !selected_field_shown(app)) return "Select a text field to paste into";

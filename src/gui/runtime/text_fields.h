@@ -56,6 +56,14 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in);
 // finished layout shows it and no overlay is open.
 bool field_has_keyboard(const GUI_App_State& app, std::int64_t field);
 
+// Ctrl+Backspace: empties the selected field, "Cleared selected field", or
+// says "Selected field already empty". The fields 0 to 6 are emptied
+// whether or not the screen shows them (genre and audience, chosen with
+// chips, have no box of their own); a bubble text, character description
+// or panel prompt while its box is shown, where it has the keyboard. Only
+// emptying a field that edits the project marks the project dirty.
+std::string clear_selected_field_with_message(GUI_App_State& app);
+
 // Ctrl+V: the clipboard's text goes in at the cursor of the selected field
 // (which the window shows), under the typing rules: bytes that are no UTF-8
 // become U+FFFD, line breaks and tabs become spaces (a path refuses them, as

@@ -45,6 +45,8 @@ TEST_F(Classic_Actions, HintAndLabelFollowThePipeline) {
               "You have unsaved changes. Do you want to open project?");
     EXPECT_EQ(classic::confirm_question(Pending_Confirm_Action::Leave_Session),
               "Unsaved changes will be lost. Do you want to quit?");
+    EXPECT_EQ(classic::confirm_question(Pending_Confirm_Action::Overwrite_Project),
+              "The project file changed on disk or holds another project. Do you want to overwrite it?");
 }
 
 TEST_F(Classic_Actions, RegenerationKeepsOneEntryAndClearsTheError) {

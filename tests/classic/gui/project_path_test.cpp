@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "adapters/storage.h"
+#include "classic/gui/actions.h"
 #include "classic/gui/keys.h"
 #include "classic_frames.h"
 
@@ -51,6 +54,55 @@ TEST_F(Classic_Project_Path, AJsonNameIsTidyAndTheFixKeepsIt) {
     EXPECT_FALSE(run(test::classic_frame()).values.project_path_ok);
     run(test::click_frame(c.project_fix_btn));
     EXPECT_EQ(win.project_path, "comic.comic.json");
+}
+
+// Every edit of the window's fields counts as a change of the project:
+// choosing a format or typing in the project path marks it changed, so Open
+// then asks first.
+TEST_F(Classic_Project_Path, ChoosingAFormatOrTypingAPathMarksTheProjectChanged) {
+    const classic::Classic_Controls c = controls();
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"CBZ chosen", [&] { click(c.cbz_format_btn); }},
+        {"the project path typed",
+         [&] {
+             run(key_frame({KEY_F12}));
+             run(typed_frame("x"));
+         }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        win.is_dirty = false;
+        win.show_confirm_overlay = false;
+        win.pending_confirm_action = Pending_Confirm_Action::None;
+        e.make();
+        EXPECT_TRUE(win.is_dirty);
+        run(key_frame({KEY_O}, {KEY_LEFT_CONTROL}));
+        EXPECT_EQ(win.status_msg, "Confirm open?");
+        EXPECT_EQ(win.pending_confirm_action, Pending_Confirm_Action::Open_Project);
+    }
+}
+
+// Another window rewrote the project file since this one saved it: Ctrl+S
+// asks first, and the question says the file changed on disk.
+TEST_F(Classic_Project_Path, SavingOverAFileChangedOnDiskSaysSo) {
+    win.project_path = dir.file("comic.comic.json");
+    run(key_frame({KEY_S}, {KEY_LEFT_CONTROL}));
+    ASSERT_EQ(win.status_msg, "Saved project: " + win.project_path);
+    Comic_State other = new_initial_state();
+    other.story_idea = "another window's idea";
+    ASSERT_TRUE(is_ok(save_project(win.project_path, other)));
+
+    win.controller.state.story_idea = "this window's idea";
+    win.is_dirty = true;
+    run(key_frame({KEY_S}, {KEY_LEFT_CONTROL}));
+    EXPECT_EQ(win.status_msg, "Confirm overwrite? " + win.project_path + " changed on disk");
+    ASSERT_EQ(win.pending_confirm_action, Pending_Confirm_Action::Overwrite_Project);
+    EXPECT_EQ(classic::confirm_question(win.pending_confirm_action),
+              "The project file changed on disk or holds another project. Do you want to overwrite it?");
 }
 
 }  // namespace

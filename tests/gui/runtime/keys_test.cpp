@@ -21,6 +21,7 @@
 #include "gui/frame_driver.h"
 #include "gui/runtime/panel_editor.h"
 #include "gui/runtime/text_fields.h"
+#include "gui/screens/edit_field_clears.h"
 #include "gui/sample_projects.h"
 #include "gui/theme/look.h"
 #include "support/test_support.h"
@@ -408,6 +409,51 @@ TEST_F(Keys, PanelEditorKeys) {
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Edit cancelled");
 }
+
+// F2 and F3 show the Story screen and select the genre and the audience,
+// which the screen's chips choose: no text box holds the keys, so a letter
+// goes nowhere, "/" opens the help card and Ctrl+V pastes nothing, while
+// Ctrl+Backspace empties the selected text (no chip is lit then).
+TEST_F(Keys, GenreAndAudienceKeysSelectTextsThatTakeNoTyping) {
+    const std::pair<int, std::int64_t> chip_keys[] = {{KEY_F2, 1}, {KEY_F3, 2}};
+    for (const auto& [k, field] : chip_keys) {
+        SCOPED_TRACE(k);
+        use(test::scripted(1, 2), App_Screen::Layout);
+        app.controller.state.story_genre = "drama";
+        app.controller.state.target_audience = "teen";
+        const std::string before = *field_ptr_for_index(app, field);
+        app.selected_field = -1;
+        app.show_help_overlay = false;
+        app.is_dirty = false;
+        d.frame();
+        key(k);
+        EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
+        EXPECT_EQ(app.selected_field, field);
+        d.frame();
+        EXPECT_FALSE(selected_field_shown(app));
+        d.press(KEY_Q);
+        d.type("q");
+        d.frame();
+        EXPECT_EQ(*field_ptr_for_index(app, field), before);
+        EXPECT_FALSE(app.show_help_overlay);
+        d.press(KEY_SLASH);
+        d.type("/");
+        d.frame();
+        EXPECT_TRUE(app.show_help_overlay);
+        key(KEY_ESCAPE);
+        platform.state().clipboard = "pasted";
+        ctrl(KEY_V);
+        EXPECT_EQ(app.status_msg, "Select a text field to paste into");
+        EXPECT_EQ(*field_ptr_for_index(app, field), before);
+        EXPECT_FALSE(app.is_dirty);
+        ctrl(KEY_BACKSPACE);
+        EXPECT_EQ(app.status_msg, "Cleared selected field");
+        EXPECT_EQ(*field_ptr_for_index(app, field), "");
+        EXPECT_TRUE(app.is_dirty);
+    }
+}
+
+TEST_F(Keys, CtrlBackspaceClearsTheFieldOfEachEditor) { test::expect_ctrl_backspace_clears_the_edit_fields(); }
 
 // The panel editor open on a 4 x 4 image, with one stroke painted.
 void open_editor_with_a_stroke(GUI_App_State& app) {

@@ -70,6 +70,8 @@ TEST(Raylib_Log_Install, RaylibsMessagesReachTheStream) {
     TraceLog(LOG_INFO, "INIT: Initializing raylib %s", "6.0");
     TraceLog(LOG_WARNING, "FONT: Requested codepoints glyphs found: [%i/%i]", 196, 198);
     TraceLog(LOG_WARNING, "TEXTURE: [ID %i] Failed to load", 7);
+    // A file name from a project reaches the log with its controls made visible.
+    TraceLog(LOG_WARNING, "FILE: [%s] Failed to open file", "a\x1b]0;title\x07\nb.png");
     install_raylib_log("info", out);
     TraceLog(LOG_INFO, "INIT: Initializing raylib %s", "6.0");
 
@@ -81,6 +83,7 @@ TEST(Raylib_Log_Install, RaylibsMessagesReachTheStream) {
     install_raylib_log(nullptr, stderr);
     EXPECT_EQ(text,
               "raylib: WARNING: TEXTURE: [ID 7] Failed to load\n"
+              "raylib: WARNING: FILE: [a\\x1b]0;title\\x07\\x0ab.png] Failed to open file\n"
               "raylib: INFO: INIT: Initializing raylib 6.0\n");
 }
 

@@ -1,0 +1,42 @@
+#include "shared/visible_controls.h"
+
+#include <cstdint>
+
+#include "shared/utf8.h"
+
+namespace inkloom {
+
+namespace {
+
+bool shown_as_escape(std::uint32_t cp) {
+    return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F);
+}
+
+void append_escape(std::string& out, std::uint32_t cp) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += "\\x";
+    out += HEX[(cp >> 4) & 0xF];
+    out += HEX[cp & 0xF];
+}
+
+}  // namespace
+
+std::string visible_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = at;
+        const std::optional<std::uint32_t> cp = decode_utf8(text, at);
+        if (!cp) {
+            append_utf8(out, REPLACEMENT_CHARACTER);
+        } else if (shown_as_escape(*cp)) {
+            append_escape(out, *cp);
+        } else {
+            out.append(text, start, at - start);
+        }
+    }
+    return out;
+}
+
+}  // namespace inkloom

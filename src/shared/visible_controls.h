@@ -1,0 +1,22 @@
+#pragma once
+// Text from outside the program (a project file, a service's reply, a path,
+// a URL) printed to a terminal or a log: its control characters are shown
+// as escapes instead of being sent raw, so that such a text cannot move the
+// cursor, clear the screen, set the window's title or write the clipboard
+// (escape sequences), nor break one value over several lines.
+
+#include <string>
+#include <string_view>
+
+namespace inkloom {
+
+// The text with every control character written as backslash, "x" and its
+// code point in two lowercase hex digits: the C0 controls (NUL, ESC, BEL,
+// CR, a line feed inside the value ... U+0000 to U+001F) except the tab,
+// DEL (U+007F) and the C1 controls (U+0080 to U+009F). A run of bytes that
+// is no UTF-8 becomes U+FFFD. Every other character, the backslash
+// included, is kept as it is, so a text that holds none of these comes back
+// unchanged, and applying it twice gives what applying it once gives.
+std::string visible_controls(std::string_view text);
+
+}  // namespace inkloom
