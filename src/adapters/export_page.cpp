@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "adapters/export.h"
 #include "adapters/export_command.h"
@@ -49,8 +52,9 @@ struct Drawn_Panel {
 
 // The entry whose image made the page's call fail: the one ImageMagick's
 // message names ("`./x.png'"), else the first whose source fails when read
-// and resized alone. None when no single image is to blame, or when the
-// program is ending.
+// and resized alone, each image tried once and at most PAGE_FAILURE_PROBES
+// of them. None when no single image is to blame, none was found within
+// the bound, or the program is ending.
 std::optional<std::size_t> failing_image(const std::string& message, const std::vector<Panel_Render_Entry>& entries,
                                          const Page_Render_Job& job, const std::vector<Env_Setting>& env) {
     std::optional<std::size_t> named;
@@ -64,13 +68,77 @@ std::optional<std::size_t> failing_image(const std::string& message, const std::
         if (!named) named = i;
     }
     if (named) return named;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::set<std::string> tried;
+    for (std::size_t i = 0; i < entries.size() && tried.size() < PAGE_FAILURE_PROBES; ++i) {
+        if (!tried.insert(entries[i].path).second) continue;
         const App_Error probe = run_command(probe_words(job.image_command, entries[i], job.thread_limit), env);
         if (is_ok(probe)) continue;
         if (!probe.recoverable) return std::nullopt;  // the program is ending
         return i;
     }
     return std::nullopt;
+}
+
+// A panel's image as the page reads it, worked out once per panel however
+// many cells show it.
+struct Panel_Source {
+    App_Error error;          // the image's problem, named for the panel
+    std::string path;         // the file read
+    std::string shown;        // the file read, or the url downloaded
+    Panel_Source_Handling handling;
+};
+
+Panel_Source panel_source(const std::string& panel_id, const std::string& url, Panel_Downloads& downloads) {
+    Panel_Source source;
+    // A "file://" image is read in place; anything else is downloaded.
+    if (url.starts_with(FILE_URL_PREFIX)) {
+        const Local_Image found = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
+        const std::string problem = image_problem(found.path);
+        if (!problem.empty()) {
+            source.error = panel_image_error(panel_id, found.places, problem);
+            return source;
+        }
+        source.path = found.path;
+        source.shown = found.path;
+    } else {
+        Result<std::string> fetched = downloads.fetch(panel_id, url);
+        if (!fetched.is_ok()) {
+            source.error = fetched.error;
+            return source;
+        }
+        source.path = std::move(fetched.value);
+        source.shown = url;
+    }
+    source.handling = panel_source_handling(source.path);
+    return source;
+}
+
+// Leaves out the cells that a later cell hides wholly: one of the same
+// place and size whose image is opaque covers every pixel of it. A page
+// that lists one panel many times in one place draws it once.
+void drop_hidden_cells(std::vector<Panel_Render_Entry>& entries, std::vector<Drawn_Panel>& drawn) {
+    std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>> covered;
+    std::vector<bool> hidden(entries.size(), false);
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const Panel_Render_Entry& e = entries[i];
+        const auto place = std::make_tuple(e.px, e.py, e.pw, e.ph);
+        if (covered.contains(place)) {
+            hidden[i] = true;
+        } else if (!e.handling.may_be_transparent) {
+            covered.insert(place);
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (hidden[i]) continue;
+        if (kept != i) {
+            entries[kept] = std::move(entries[i]);
+            drawn[kept] = std::move(drawn[i]);
+        }
+        ++kept;
+    }
+    entries.resize(kept);
+    drawn.resize(kept);
 }
 
 }  // namespace
@@ -111,32 +179,27 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
 
     std::vector<Panel_Render_Entry> entries;
     std::vector<Drawn_Panel> drawn;  // beside entries
+    std::map<std::string, Panel_Source> sources;  // panel id -> its image, once per panel
     for (const Page_Layout_Panel& panel : layout.panels) {
         const auto image = panel_images.find(panel.panel_id);
         if (image == panel_images.end() || image->second.url.empty()) continue;
-        const std::string& url = image->second.url;
-
-        // A "file://" image is read in place; anything else is downloaded.
-        const bool local = url.starts_with(FILE_URL_PREFIX);
-        std::string source;
-        Local_Image found;
-        if (local) {
-            found = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
-            source = found.path;
-        } else {
-            Result<std::string> fetched = downloads.fetch(panel.panel_id, url);
-            if (!fetched.is_ok()) return fetched.error;
-            source = std::move(fetched.value);
+        auto known = sources.find(panel.panel_id);
+        if (known == sources.end()) {
+            known = sources.emplace(panel.panel_id, panel_source(panel.panel_id, image->second.url, downloads)).first;
         }
-
-        if (local) {
-            const std::string problem = image_problem(source);
-            if (!problem.empty()) return panel_image_error(panel.panel_id, found.places, problem);
-        }
+        const Panel_Source& source = known->second;
+        if (!is_ok(source.error)) return source.error;
         const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
         if (cell.pw <= 0 || cell.ph <= 0) continue;
-        entries.push_back({source, cell.px, cell.py, cell.pw, cell.ph, panel_source_handling(source)});
-        drawn.push_back({panel.panel_id, local ? source : url});
+        entries.push_back({source.path, cell.px, cell.py, cell.pw, cell.ph, source.handling});
+        drawn.push_back({panel.panel_id, source.shown});
+    }
+    drop_hidden_cells(entries, drawn);
+    if (entries.size() > MAX_PAGE_CELLS) {
+        return export_error("failed to render page " + std::to_string(job.page_idx + 1) + ": " +
+                            std::to_string(entries.size()) + " panel cells to draw, more than the " +
+                            std::to_string(MAX_PAGE_CELLS) + "-cell limit",
+                            false);
     }
 
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,

@@ -3,6 +3,7 @@
 // by all pages of one export. Several pages may be rendered at once from
 // different threads.
 
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -46,14 +47,28 @@ struct Page_Render_Job {
     std::string image_folder;
 };
 
+// The most cells a page draws: each is one resize or one composite in the
+// page's call, and one cell may take the whole page, so a page with
+// thousands of cells fails at once instead of holding ImageMagick for
+// minutes (the eight patterns have at most 9).
+inline constexpr std::size_t MAX_PAGE_CELLS = 128;
+// The most images tried alone to find the one that failed a page.
+inline constexpr std::size_t PAGE_FAILURE_PROBES = 8;
+
 // Draws the page in one ImageMagick call (or a plain white page when no
 // panel is drawn). Panels with no image or an empty url are left out, as
-// are cells 8 pixels or less wide or high (their image is still fetched).
+// are cells with 8 pixels or less of width or height on the page (their
+// image is still fetched), and cells that a later one of the same place and
+// size with an opaque image hides. Each panel's image is checked (or
+// downloaded) once however many cells show it. More than MAX_PAGE_CELLS
+// cells left to draw: "failed to render page %d: %d panel cells to draw,
+// more than the 128-cell limit", before ImageMagick starts.
 // A failed call is "failed to render page %d: %s"; when one panel's image
 // caused it, "failed to render page %d, panel %s (%s): %s" with the panel
 // id and its source (the file read, or the url downloaded). The image is
 // the one ImageMagick's message names, else the first that fails when read
-// and resized alone (tried only after the page failed).
+// and resized alone (tried only after the page failed, each image once and
+// at most PAGE_FAILURE_PROBES of them).
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
                       const Page_Render_Job& job, Panel_Downloads& downloads);
 

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+
+#include "core/layout.h"
 
 namespace inkloom {
 
@@ -30,7 +33,8 @@ bool is_ascii_alnum(char c) {
 
 }  // namespace
 
-Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std::int64_t page_height) {
+Cell_Pixels cell_in_pixels(const Layout_Cell& stored, std::int64_t page_width, std::int64_t page_height) {
+    const Layout_Cell cell = cell_on_page(stored);
     Cell_Pixels out;
     out.px = scaled(cell.x, page_width) + PANEL_GUTTER;
     out.py = scaled(cell.y, page_height) + PANEL_GUTTER;
@@ -136,13 +140,27 @@ std::vector<std::string> command_start(std::string_view image_command, int threa
     return words;
 }
 
-// One panel's image read and brought to its cell's size, in sRGB when its
-// handling asks: the same words in the page's call and in the probe that
-// looks for the image a failed page could not read.
-void add_read_words(std::vector<std::string>& words, const Panel_Render_Entry& e) {
-    words.insert(words.end(),
-                 {image_file_argument(e.path), "-resize", std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
-    if (e.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
+}  // namespace
+
+namespace {
+
+// How often each source and each resized copy is used on the page, so that
+// every image file is read once and every copy made once.
+struct Image_Uses {
+    std::map<std::string, std::size_t> sizes_of_source;  // path -> distinct sizes it is drawn at
+    std::map<std::string, std::size_t> cells_of_copy;    // copy key -> cells drawing it
+};
+
+std::string copy_key(const Panel_Render_Entry& e) {
+    return std::to_string(e.pw) + "x" + std::to_string(e.ph) + " " + e.path;
+}
+
+Image_Uses count_uses(const std::vector<Panel_Render_Entry>& entries) {
+    Image_Uses uses;
+    for (const Panel_Render_Entry& e : entries) {
+        if (uses.cells_of_copy[copy_key(e)]++ == 0) ++uses.sizes_of_source[e.path];
+    }
+    return uses;
 }
 
 }  // namespace
@@ -156,13 +174,41 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
                  {"-size", std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"});
     const bool blended = std::any_of(entries.begin(), entries.end(),
                                      [](const Panel_Render_Entry& e) { return e.handling.may_be_transparent; });
+    // An image that several cells show is read once and kept in a register
+    // of ImageMagick's memory ("mpr:"), and so is its copy at a size that
+    // several cells share: the list names each file once, however many
+    // cells use it.
+    const Image_Uses uses = count_uses(entries);
+    std::map<std::string, std::string> read_sources;  // path -> its register
+    std::map<std::string, std::string> made_copies;   // copy key -> its register
     for (const Panel_Render_Entry& e : entries) {
+        const std::string key = copy_key(e);
+        const std::string at = "+" + std::to_string(e.px) + "+" + std::to_string(e.py);
+        if (const auto made = made_copies.find(key); made != made_copies.end()) {
+            words.insert(words.end(), {made->second, "-geometry", at, "-composite"});
+            continue;
+        }
         // The parentheses keep the resize and the handling to this one image.
         words.emplace_back("(");
-        add_read_words(words, e);
+        if (const auto read = read_sources.find(e.path); read != read_sources.end()) {
+            words.push_back(read->second);
+        } else {
+            words.push_back(image_file_argument(e.path));
+            if (uses.sizes_of_source.at(e.path) > 1) {
+                const std::string source = "mpr:s" + std::to_string(read_sources.size());
+                words.insert(words.end(), {"-write", source});
+                read_sources.emplace(e.path, source);
+            }
+        }
+        words.insert(words.end(), {"-resize", std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
+        if (e.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
         if (blended && !e.handling.sixteen_bit) words.insert(words.end(), {"-depth", "8"});
-        words.insert(words.end(), {")", "-geometry", "+" + std::to_string(e.px) + "+" + std::to_string(e.py),
-                                   "-composite"});
+        if (uses.cells_of_copy.at(key) > 1) {
+            const std::string copy = "mpr:c" + std::to_string(made_copies.size());
+            words.insert(words.end(), {"-write", copy});
+            made_copies.emplace(key, copy);
+        }
+        words.insert(words.end(), {")", "-geometry", at, "-composite"});
     }
     if (encoding.jpeg) {
         // ImageMagick chooses the chroma sampling from the quality: from 90
@@ -180,8 +226,11 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
 
 std::vector<std::string> probe_words(std::string_view image_command, const Panel_Render_Entry& entry,
                                      int thread_limit) {
+    // The image read and brought to its cell's size as the page's call does.
     std::vector<std::string> words = command_start(image_command, thread_limit);
-    add_read_words(words, entry);
+    words.insert(words.end(), {image_file_argument(entry.path), "-resize",
+                               std::to_string(entry.pw) + "x" + std::to_string(entry.ph) + "!"});
+    if (entry.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
     // The NULL format with a path: a bare "null:" names a file of that name
     // when the working folder holds one, and the probe would then fail for
     // every image.

@@ -45,9 +45,10 @@ struct Cell_Pixels {
     std::int64_t ph = 0;
 };
 
-// The cell in page pixels: each fraction times the page side in single
-// precision, truncated toward zero, shrunk by the gutter on every side.
-// pw or ph may come out 0 or negative (the panel is then not drawn).
+// The cell in page pixels: the part of it on its page (cell_on_page), each
+// fraction times the page side in single precision, truncated toward zero,
+// shrunk by the gutter on every side. pw or ph may come out 0 or negative
+// (the panel is then not drawn).
 Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std::int64_t page_height);
 
 // A numbered file name: prefix, the number in at least three digits, suffix
@@ -86,7 +87,9 @@ struct Page_Encoding {
 // ones), its source read, stretched to exactly pw x ph (the "!" drops the
 // aspect ratio), turned into sRGB when it may be CMYK and, on a page where
 // a panel may be transparent, rounded to 8 bits unless it is a 16-bit PNG,
-// then composited at its corner, all in memory; then the page written to
+// then composited at its corner, all in memory (an image file several cells
+// show is read once, and its copy at a size several cells share made once,
+// both kept in ImageMagick's registers); then the page written to
 // page_path as the encoding says (a JPEG page from 8-bit samples, as a PNG
 // page read back had them, with ImageMagick's chroma sampling for the
 // quality; a PNG page at zlib level 1). A thread_limit above 0 caps

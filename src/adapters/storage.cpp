@@ -11,7 +11,6 @@
 #include "adapters/project_image_urls.h"
 #include "core/bubble_ids.h"
 #include "core/id_bounds.h"
-#include "core/layout.h"
 #include "shared/paths.h"
 #include "shared/resource_limits.h"
 
@@ -99,8 +98,6 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
     if (!non_finite.empty()) {
         return storage_error("failed to marshal project: " + non_finite + ": number is not finite", false);
     }
-    App_Error err = ensure_project_layout(path);
-    if (!is_ok(err)) return err;
     Result<std::string> assets = derive_asset_cache_dir(path);
     if (!assets.is_ok()) return assets.error;
 
@@ -111,6 +108,16 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
     } catch (const std::bad_alloc& e) {
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
+    // A file that no program would open again is not written: the previous
+    // file stays, and nothing is made.
+    const std::uint64_t bound = resource_limits().max_project_file_bytes;
+    if (text.size() > bound) {
+        return storage_error("project file too large to save: " + std::to_string(text.size()) + " bytes, more than the " +
+                                 size_text(bound) + " limit",
+                             false);
+    }
+    App_Error err = ensure_project_layout(path);
+    if (!is_ok(err)) return err;
 
     // A new file beside the old one replaces it only once fully on disk, so
     // a full disk or a crash never costs the previous project.
@@ -173,12 +180,6 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     // whole id: an id of megabytes would hold each frame for milliseconds.
     const std::string ids_problem = state_ids_problem(loaded.value);
     if (!ids_problem.empty()) return {Comic_State{}, storage_error("id too long: " + ids_problem, false)};
-    // A cell off its page would make the export draw (and ImageMagick
-    // hold) a picture many times the page's size.
-    const std::string layout_problem = page_layouts_problem(loaded.value.page_layouts);
-    if (!layout_problem.empty()) {
-        return {Comic_State{}, storage_error("invalid page layout: " + layout_problem, false)};
-    }
     resolve_image_urls(path, loaded.value);
     if (read_stamp != nullptr) *read_stamp = stamp;
     return loaded;

@@ -12,7 +12,10 @@ namespace inkloom {
 
 // Writes the project document for state to path. The document replaces any
 // previous file only once it is completely on disk; on failure the previous
-// file is left as it was. A local panel image URL read from a project file
+// file is left as it was. A document larger than a project file may be to
+// open (max_project_file_bytes) is refused before anything is made or
+// written: "project file too large to save: %d bytes, more than the 256 MB
+// limit". A local panel image URL read from a project file
 // is stored as it was read; other local panel images inside the project's
 // folder are stored relative to it (project_image_urls.h). write_step is the writer
 // of the bytes (tests inject a failing one); written, when given, receives

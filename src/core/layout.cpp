@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace inkloom {
 
@@ -71,35 +70,24 @@ const Pattern_Entry* smallest_sufficient(std::int64_t panel_count, const std::st
 
 }  // namespace
 
-std::string layout_cell_problem(const Layout_Cell& cell) {
-    const float values[] = {cell.x, cell.y, cell.w, cell.h};
-    bool finite = true;
-    for (const float v : values) finite = finite && std::isfinite(v);
-    std::string problem;
-    if (!finite || cell.x < 0 || cell.y < 0 || cell.x + cell.w > 1 + LAYOUT_CELL_EDGE_TOLERANCE ||
-        cell.y + cell.h > 1 + LAYOUT_CELL_EDGE_TOLERANCE) {
-        problem = "lies outside the page";
-    } else if (cell.w <= 0 || cell.h <= 0) {
-        problem = "has no size";
-    } else {
-        return "";
-    }
-    char shown[160];
-    std::snprintf(shown, sizeof shown, "layout cell (x %g, y %g, w %g, h %g) ", static_cast<double>(cell.x),
-                  static_cast<double>(cell.y), static_cast<double>(cell.w), static_cast<double>(cell.h));
-    return shown + problem;
-}
-
-std::string page_layouts_problem(const std::vector<Page_Layout>& pages) {
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        for (const Page_Layout_Panel& panel : pages[i].panels) {
-            const std::string problem = layout_cell_problem(panel.layout_cell);
-            if (!problem.empty()) {
-                return "page " + std::to_string(i + 1) + ", panel " + panel.panel_id + ": " + problem;
-            }
-        }
-    }
-    return "";
+Layout_Cell cell_on_page(const Layout_Cell& cell) {
+    const auto held = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
+    const bool finite = std::isfinite(cell.x) && std::isfinite(cell.y) && std::isfinite(cell.w) && std::isfinite(cell.h);
+    if (!finite || cell.w <= 0 || cell.h <= 0) return Layout_Cell{held(cell.x), held(cell.y), 0.0f, 0.0f};
+    // An axis that lies within the page (as the float sum says) is kept as
+    // it is, to the bit, so a cell on its page is drawn exactly as stored.
+    const auto clip = [](float& start, float& size) {
+        if (start >= 0 && start + size <= 1.0f) return;
+        const double from = std::clamp(static_cast<double>(start), 0.0, 1.0);
+        const double to = std::clamp(static_cast<double>(start) + static_cast<double>(size), 0.0, 1.0);
+        start = static_cast<float>(from);
+        size = static_cast<float>(std::max(to - from, 0.0));
+    };
+    Layout_Cell part = cell;
+    clip(part.x, part.w);
+    clip(part.y, part.h);
+    if (part.w <= 0 || part.h <= 0) return Layout_Cell{part.x, part.y, 0.0f, 0.0f};
+    return part;
 }
 
 Page_Size get_page_size(Page_Size_Name name) {

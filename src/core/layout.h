@@ -91,20 +91,13 @@ inline constexpr std::array<Layout_Cell, 4> CINEMATIC_CELLS{{
     {0.02f, 0.74f, 0.96f, 0.22f},
 }};
 
-// How far a cell may reach past the page's edge: fractions are rounded
-// (the built-in patterns' and those a file holds with eight digits).
-inline constexpr float LAYOUT_CELL_EDGE_TOLERANCE = 0.001f;
-
-// Why the cell is not a part of its page: empty when it is (x and y at least
-// 0, w and h above 0, x + w and y + h at most 1 give or take the tolerance),
-// else "layout cell (x 0, y 0, w 4, h 3) lies outside the page" or
-// "... has no size". A value that is not finite is never part of a page.
-std::string layout_cell_problem(const Layout_Cell& cell);
-
-// The first panel of the pages whose cell is not a part of its page, as
-// "page 2, panel p7: " and its cell's problem (pages counted from 1 in list
-// order, as the export counts them); empty when every cell is.
-std::string page_layouts_problem(const std::vector<Page_Layout>& pages);
+// The part of the cell that lies on its page (the unit square): its edges
+// held to 0 and 1. A cell wholly off the page, of no width or height, or
+// with a value that is not finite has no part there: the result is a cell
+// of no size (w and h 0) at the clamped corner. Whatever turns a cell into
+// pixels takes this part, so a cell many times the page's size costs what
+// a full-page cell costs.
+Layout_Cell cell_on_page(const Layout_Cell& cell);
 
 // The page's name and pixel size; a value outside the enumeration gives A4.
 Page_Size get_page_size(Page_Size_Name name);

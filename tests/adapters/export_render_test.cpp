@@ -154,6 +154,19 @@ TEST_F(Export_Real_Tools, two_panel_page_has_the_known_colours_in_their_cells) {
     for (const Sample& s : samples) EXPECT_EQ(pixel(page.value, s.x, s.y), s.colour) << s.x << "," << s.y;
 }
 
+// A page that lists one panel 20,000 times in one place draws it once: the
+// page comes out with the panel in its cell, in one short call.
+TEST_F(Export_Real_Tools, a_panel_listed_twenty_thousand_times_in_one_place_is_drawn_once) {
+    Page_Layout layout{1, "custom", {}, 1080, 1080};
+    for (int i = 0; i < 20000; ++i) layout.panels.push_back({"red", 1, {0.0f, 0.0f, 0.5f, 1.0f}});
+    Temp_Dir render;
+    const Result<std::string> page =
+        render_page_to_image(layout, images, render.path(), 0, Page_Size_Name::Square, image_command());
+    ASSERT_TRUE(page.is_ok()) << page.error.message;
+    EXPECT_EQ(pixel(page.value, 270, 540), "FF0000");
+    EXPECT_EQ(pixel(page.value, 810, 540), "FFFFFF");
+}
+
 // Each page is drawn in one ImageMagick call now. It must give exactly the
 // pages of the former two steps: every panel resized into a PNG file of its
 // own, then those files composed on the page (and, for CBZ, that PNG page

@@ -29,12 +29,15 @@ TEST(Export_Cell_Pixels, products_in_single_precision_truncated_then_gutter) {
         // Eight pixels or less: nothing left to draw.
         {{0.0f, 0.0f, 0.01f, 0.5f}, 800, 1280, {4, 4, 0, 632}},
         {{0.0f, 0.0f, 0.5f, 0.001f}, 800, 1280, {4, 4, 392, -7}},
-        // Cells from a damaged project file: NaN counts as 0, anything
-        // beyond 2^62 pixels stops there, so the gutter never overflows.
-        {{NAN, 0.0f, NAN, 0.5f}, 800, 1280, {4, 4, -8, 632}},
-        {{-INFINITY, 1e30f, INFINITY, -1e30f}, 800, 1280,
-         {-(std::int64_t{1} << 62) + 4, (std::int64_t{1} << 62) + 4, (std::int64_t{1} << 62) - 8,
-          -(std::int64_t{1} << 62) - 8}},
+        // Only the part of a cell on its page is drawn: a cell four pages
+        // wide and three high is a full-page cell, one half off the page's
+        // left edge is its right half.
+        {{0.0f, 0.0f, 4.0f, 3.0f}, 2480, 3508, {4, 4, 2472, 3500}},
+        {{-0.25f, 0.0f, 0.5f, 1.0f}, 1080, 1080, {4, 4, 262, 1072}},
+        {{0.0f, 0.0f, 1e30f, 1e30f}, 800, 1280, {4, 4, 792, 1272}},
+        // Cells from a damaged project file have nothing on the page.
+        {{NAN, 0.0f, NAN, 0.5f}, 800, 1280, {4, 4, -8, -8}},
+        {{-INFINITY, 1e30f, INFINITY, -1e30f}, 800, 1280, {4, 1284, -8, -8}},
     };
     for (const Case& c : cases) {
         const Cell_Pixels got = cell_in_pixels(c.cell, c.w, c.h);
@@ -107,6 +110,30 @@ TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
                                              "-depth", "8", "-quality", "77",
                                              "JPEG:/a/page_002.jpg"};
     EXPECT_EQ(jpeg_page, want_jpeg);
+}
+
+// An image that several cells show is read once into a register, and its
+// copy at a size that several cells share is made once: the call names
+// each file once however many cells use it.
+TEST(Export_Compose, a_repeated_image_is_read_once_and_a_repeated_size_made_once) {
+    const Panel_Source_Handling png{false, false, false};
+    const std::vector<Panel_Render_Entry> entries{
+        {"/t/a.png", 4, 4, 100, 50, png},
+        {"/t/a.png", 110, 4, 100, 50, png},
+        {"/t/a.png", 4, 60, 20, 30, png},
+        {"/t/b.png", 50, 60, 8, 8, png},
+        {"/t/a.png", 220, 4, 100, 50, png},
+    };
+    const std::vector<std::string> want{
+        "magick", "-size", "800x1280", "xc:white",
+        "(", "/t/a.png", "-write", "mpr:s0", "-resize", "100x50!", "-write", "mpr:c0", ")", "-geometry", "+4+4",
+        "-composite",
+        "mpr:c0", "-geometry", "+110+4", "-composite",
+        "(", "mpr:s0", "-resize", "20x30!", ")", "-geometry", "+4+60", "-composite",
+        "(", "/t/b.png", "-resize", "8x8!", ")", "-geometry", "+50+60", "-composite",
+        "mpr:c0", "-geometry", "+220+4", "-composite",
+        "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
+    EXPECT_EQ(compose_words("magick", 800, 1280, entries, "/t/page_001.png", Page_Encoding{}, 0), want);
 }
 
 TEST(Export_Compose, handling_from_the_files_first_bytes) {

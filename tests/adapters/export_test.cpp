@@ -4,6 +4,7 @@
 
 #include "adapters/export.h"
 #include "adapters/export_command.h"
+#include "adapters/export_page.h"
 
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -417,15 +419,19 @@ TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_
     // p1, shown in two cells, is downloaded once; the files are named below.
     const std::vector<std::string> want_downloads{"https://cdn.example/c.png", "https://cdn.example/h", REMOTE_URL};
     EXPECT_EQ(downloads, want_downloads);
-    const auto drawn = [](const std::string& source, const char* size, const char* corner) {
-        return std::vector<std::string>{"(", source, "-resize", size, "-colorspace", "sRGB", "-depth", "8", ")",
-                                        "-geometry", corner, "-composite"};
+    const auto drawn = [](std::vector<std::string> source, const char* size, const char* corner) {
+        std::vector<std::string> words{"("};
+        words.insert(words.end(), source.begin(), source.end());
+        words.insert(words.end(), {"-resize", size, "-colorspace", "sRGB", "-depth", "8", ")", "-geometry", corner,
+                                   "-composite"});
+        return words;
     };
+    // p1's file is read once and kept in a register for its second cell.
     std::vector<std::string> want_compose{"magick", "-size", "1080x1080", "xc:white"};
-    for (const auto& part : {drawn(t + "/panel_" + c_id + ".png", "532x532!", "+4+4"),
-                             drawn(t + "/panel_" + h_id + ".png", "532x532!", "+544+4"),
-                             drawn(t + "/panel_p1.webp", "262x532!", "+4+544"),
-                             drawn(t + "/panel_p1.webp", "532x532!", "+544+544")}) {
+    for (const auto& part : {drawn({t + "/panel_" + c_id + ".png"}, "532x532!", "+4+4"),
+                             drawn({t + "/panel_" + h_id + ".png"}, "532x532!", "+544+4"),
+                             drawn({t + "/panel_p1.webp", "-write", "mpr:s0"}, "262x532!", "+4+544"),
+                             drawn({"mpr:s0"}, "532x532!", "+544+544")}) {
         want_compose.insert(want_compose.end(), part.begin(), part.end());
     }
     want_compose.insert(want_compose.end(), {"-define", "png:compression-level=1", "PNG24:" + t + "/page_001.png"});
@@ -597,6 +603,43 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
         }
         EXPECT_TRUE(leftover_temp_folders().empty());
     }
+}
+
+// A page that lists its panels many times stays cheap: the page's call
+// names each image file once however many cells show it, the search for a
+// failed page's image tries each image once and at most
+// PAGE_FAILURE_PROBES of them, and a page with more cells to draw than
+// MAX_PAGE_CELLS fails before ImageMagick starts.
+TEST_F(Export_With_Fakes, a_page_of_many_cells_stays_cheap) {
+    fakes.add("magick", "case \"$*\" in *-composite*) echo 'magick: no sequence' >&2; exit 1;; esac\n");
+    std::vector<Page_Layout_Panel> cells;
+    for (int i = 0; i < 12; ++i) {
+        const std::string id = "q" + std::to_string(i);
+        test::write_file(sources.file(id + ".webp"), FAKE_WEBP);
+        images[id] = Panel_Image{"file://" + sources.file(id + ".webp"), 1, 1, 1, ""};
+    }
+    for (int i = 0; i < 120; ++i) cells.push_back({"q" + std::to_string(i % 12), i + 1, left_half()});
+    const App_Error failed =
+        export_comic(out_dir.file("a.pdf"), {page(1, cells)}, images, options(Export_Format::PDF));
+    EXPECT_EQ(failed.message, "failed to render page 1: command failed: magick: no sequence\n");
+    const auto calls = fakes.calls_of("magick");
+    ASSERT_EQ(calls.size(), 1 + PAGE_FAILURE_PROBES);
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = sources.file("q" + std::to_string(i) + ".webp");
+        EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), path), 1) << path;
+    }
+    std::set<std::string> probed;
+    for (std::size_t i = 1; i < calls.size(); ++i) probed.insert(without_thread_cap(calls[i])[1]);
+    EXPECT_EQ(probed.size(), PAGE_FAILURE_PROBES);
+
+    cells.resize(MAX_PAGE_CELLS + 1, {"p2", 1, left_half()});
+    const App_Error crowded =
+        export_comic(out_dir.file("a.pdf"), {page(1, cells)}, images, options(Export_Format::PDF));
+    EXPECT_EQ(crowded, new_error(App_Error_Code::Export,
+                                 "failed to render page 1: 129 panel cells to draw, more than the 128-cell limit",
+                                 false));
+    EXPECT_EQ(fakes.calls_of("magick").size(), calls.size());
+    EXPECT_TRUE(leftover_temp_folders().empty());
 }
 
 // SIGTERM in a window while pages are drawn (several at once): every

@@ -444,50 +444,6 @@ TEST(ProjectLoad, LegacyBareStateLoads) {
     EXPECT_EQ(load_project(path).error.message, "failed to decode project payload: story_idea: expected a string");
 }
 
-// A cell must lie on its page: a file with one that does not is refused,
-// naming the page and the panel, before the export could draw a picture
-// many times the page's size.
-TEST(ProjectLoad, LayoutCellsLieOnTheirPage) {
-    const std::string off = ") lies outside the page";
-    struct Case {
-        Layout_Cell cell;
-        std::string problem;  // after "invalid page layout: page 2, panel p7: layout cell (", or empty
-    };
-    const Case cases[] = {
-        {{0.02f, 0.02f, 0.96f, 0.96f}, ""},
-        {{0.0f, 0.0f, 1.0f, 1.0f}, ""},
-        {{0.5f, 0.5f, 0.5005f, 0.5005f}, ""},  // past the edge by rounding only
-        {{0.0f, 0.0f, 4.0f, 3.0f}, "x 0, y 0, w 4, h 3" + off},
-        {{0.0f, 0.0f, 1e6f, 1e6f}, "x 0, y 0, w 1e+06, h 1e+06" + off},
-        {{-0.1f, 0.0f, 0.5f, 0.5f}, "x -0.1, y 0, w 0.5, h 0.5" + off},
-        {{0.0f, -0.5f, 0.5f, 0.5f}, "x 0, y -0.5, w 0.5, h 0.5" + off},
-        {{0.6f, 0.0f, 0.41f, 0.5f}, "x 0.6, y 0, w 0.41, h 0.5" + off},
-        {{0.0f, 0.6f, 0.5f, 0.41f}, "x 0, y 0.6, w 0.5, h 0.41" + off},
-        {{0.5f, 0.5f, 0.0f, 0.5f}, "x 0.5, y 0.5, w 0, h 0.5) has no size"},
-        {{0.5f, 0.5f, 0.5f, -0.25f}, "x 0.5, y 0.5, w 0.5, h -0.25) has no size"},
-    };
-    Temp_Dir dir;
-    const std::string path = dir.file("p.comic.json");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.problem);
-        Comic_State s;
-        s.story_idea = "cells";
-        s.page_layouts = {Page_Layout{1, "grid-2x2", {{"p1", 1, {0.02f, 0.02f, 0.47f, 0.47f}}}, 2480, 3508},
-                          Page_Layout{2, "grid-2x2", {{"p6", 1, {0.02f, 0.02f, 0.47f, 0.47f}}, {"p7", 2, c.cell}},
-                                      2480, 3508}};
-        ASSERT_TRUE(is_ok(save_project(path, s)));
-        const Result<Comic_State> r = load_project(path);
-        if (c.problem.empty()) {
-            EXPECT_TRUE(r.is_ok()) << r.error.message;
-            EXPECT_EQ(r.value.story_idea, "cells");
-        } else {
-            EXPECT_EQ(r.error, new_error(App_Error_Code::Storage,
-                                         "invalid page layout: page 2, panel p7: layout cell (" + c.problem, false));
-            EXPECT_EQ(r.value, Comic_State{});
-        }
-    }
-}
-
 // A project file over the size bound is refused by its size, before a byte
 // of it is read; one at the bound opens.
 TEST(ProjectLoad, AFileOverTheSizeBoundIsRefusedUnread) {
@@ -509,6 +465,56 @@ TEST(ProjectLoad, AFileOverTheSizeBoundIsRefusedUnread) {
     ASSERT_EQ(::truncate(path.c_str(), 40'000'000'000), 0);
     EXPECT_EQ(load_project(path).error.message,
               "project file too large: 40000000000 bytes, more than the 4 KB limit");
+}
+
+// A save writes only a file that opens again: a project that opened from a
+// compact file (no indentation) but whose saved document would pass the
+// size bound is refused before anything is made or written, naming the
+// size and the limit, and the file it came from stays as it was. A document
+// of exactly the bound is written and opens.
+TEST(ProjectSave, ADocumentOverTheSizeBoundIsRefusedUnwritten) {
+    Temp_Dir dir;
+    Comic_State s;
+    s.story_idea = "many bubbles";
+    for (int i = 0; i < 40; ++i) {
+        Speech_Bubble bubble;
+        bubble.id = "b" + std::to_string(i);
+        bubble.panel_id = "p1";
+        bubble.text = "hello";
+        s.speech_bubbles["p1"].push_back(bubble);
+    }
+    const std::string path = dir.file("p.comic.json");
+    const std::string saved_text =
+        write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, derive_asset_cache_dir(path).value, s);
+    // The same document without indentation: a third of the size.
+    const std::string compact = nlohmann::json::parse(saved_text).dump();
+    ASSERT_LT(compact.size() * 2, saved_text.size());
+
+    Resource_Limits limits = resource_limits();
+    limits.max_project_file_bytes = saved_text.size() - 1;
+    {
+        test::Scoped_Limits small(limits);
+        write_file(path, compact);
+        const Result<Comic_State> opened = load_project(path);
+        ASSERT_TRUE(opened.is_ok()) << opened.error.message;
+        EXPECT_EQ(save_project(path, opened.value),
+                  new_error(App_Error_Code::Storage,
+                            "project file too large to save: " + std::to_string(saved_text.size()) +
+                                " bytes, more than the " + size_text(saved_text.size() - 1) + " limit",
+                            false));
+        EXPECT_EQ(read_file(path), compact);
+        // Nothing is made for a save elsewhere either.
+        EXPECT_FALSE(is_ok(save_project(dir.file("new/p.comic.json"), opened.value)));
+        EXPECT_FALSE(file_exists(dir.file("new")));
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"p.comic.json"});
+    }
+    limits.max_project_file_bytes = saved_text.size();
+    test::Scoped_Limits exact(limits);
+    ASSERT_EQ(save_project(path, s), ok());
+    EXPECT_EQ(read_file(path), saved_text);
+    const Result<Comic_State> reopened = load_project(path);
+    ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+    EXPECT_EQ(reopened.value, s);
 }
 
 TEST(ProjectLoad, PathProblems) {

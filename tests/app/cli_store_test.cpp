@@ -91,9 +91,9 @@ TEST(CliStore, PathsAndQuotedBytesArePrintedWithVisibleControls) {
     }
 }
 
-// A project file that is too large, has a layout cell off its page or a
-// number that is not finite is refused by every program's load, which the
-// console's open and the windows' Open share.
+// A project file that is too large or has a number that is not finite is
+// refused by every program's load, which the console's open and the
+// windows' Open share; one with a layout cell off its page opens.
 TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
     test::Temp_Dir dir;
     test::write_file(dir.file("huge.json"), "{}");
@@ -110,7 +110,6 @@ TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
     };
     const Case cases[] = {
         {"huge.json", "project file too large: 300000000 bytes, more than the 256 MB limit"},
-        {"cell.json", "invalid page layout: page 1, panel p1: layout cell (x 0, y 0, w 4, h 3) lies outside the page"},
         {"infinite.json",
          "failed to decode project payload: page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
         {"long_id.json", "id too long: script.pages[0].panels[0].panel_id: an id of 10485760 bytes, more than "
@@ -122,6 +121,9 @@ TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
             EXPECT_EQ(r.out, BANNER + "Error: " + c.message + "\n") << program << " " << c.file;
             EXPECT_NE(r.exit_code, 0) << program << " " << c.file;
         }
+        const Process_Result cell = test::run_program(program, {"load", "cell.json"}, test::offline_run(dir.path()));
+        EXPECT_EQ(cell.out, BANNER + "Loaded project from cell.json\n") << program;
+        EXPECT_EQ(cell.exit_code, 0) << program;
     }
 }
 

@@ -15,25 +15,37 @@ struct Page_Size_Case {
     Page_Size expected;
 };
 
-// Every built-in pattern's cells lie on the page; the first cell that does
-// not is named by its page (counted from 1) and panel.
-TEST(LayoutCells, PatternCellsLieOnThePageAndTheFirstBadOneIsNamed) {
+// A cell is held to its page before it becomes pixels: a cell on its page
+// stays as it is, to the bit; the part of a cell that reaches past an edge
+// is cut there; a cell with nothing on the page (no size, wholly off it, or
+// a value that is not finite) has no size.
+TEST(LayoutCells, ACellIsHeldToItsPage) {
     for (const std::string_view id : layout_pattern_ids()) {
-        for (const Layout_Cell& cell : get_layout_pattern_by_id(id).cells) EXPECT_EQ(layout_cell_problem(cell), "") << id;
+        for (const Layout_Cell& cell : get_layout_pattern_by_id(id).cells) EXPECT_EQ(cell_on_page(cell), cell) << id;
     }
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(layout_cell_problem({0, 0, inf, 0.5f}), "layout cell (x 0, y 0, w inf, h 0.5) lies outside the page");
-    EXPECT_EQ(layout_cell_problem({std::nanf(""), 0, 0.5f, 0.5f}),
-              "layout cell (x nan, y 0, w 0.5, h 0.5) lies outside the page");
-    const Layout_Cell good{0.02f, 0.02f, 0.47f, 0.47f};
-    std::vector<Page_Layout> pages{{7, "grid-2x2", {{"a", 1, good}}, 2480, 3508},
-                                   {8, "grid-2x2", {{"b", 1, good}, {"c", 2, {0.5f, 0, 0.6f, 1}}, {"d", 3, {}}}, 2480,
-                                    3508}};
-    EXPECT_EQ(page_layouts_problem(pages), "page 2, panel c: layout cell (x 0.5, y 0, w 0.6, h 1) lies outside the page");
-    pages[1].panels[1].layout_cell = good;
-    EXPECT_EQ(page_layouts_problem(pages), "page 2, panel d: layout cell (x 0, y 0, w 0, h 0) has no size");
-    pages[1].panels.pop_back();
-    EXPECT_EQ(page_layouts_problem(pages), "");
+    struct Case {
+        Layout_Cell cell;
+        Layout_Cell part;
+    };
+    const Case cases[] = {
+        {{0.51f, 0.0f, 0.49f, 1.0f}, {0.51f, 0.0f, 0.49f, 1.0f}},
+        {{0.0f, 0.0f, 4.0f, 3.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {{-0.25f, 0.5f, 0.5f, 1.0f}, {0.0f, 0.5f, 0.25f, 0.5f}},
+        {{0.0f, 0.0f, 1.0011f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {{0.0f, 0.0f, 1e30f, 1e30f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {{2.0f, 0.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f, 0.0f}},
+        {{-3.0f, 0.0f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {{0.25f, 0.25f, 0.0f, 0.5f}, {0.25f, 0.25f, 0.0f, 0.0f}},
+        {{0.25f, 0.25f, 0.5f, -0.5f}, {0.25f, 0.25f, 0.0f, 0.0f}},
+        {{0.0f, 0.0f, 1e-30f, 0.5f}, {0.0f, 0.0f, 1e-30f, 0.5f}},
+        {{std::nanf(""), 0.5f, 0.5f, 0.5f}, {0.0f, 0.5f, 0.0f, 0.0f}},
+        {{0.0f, 0.0f, inf, 0.5f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cell_on_page(c.cell), c.part)
+            << c.cell.x << " " << c.cell.y << " " << c.cell.w << " " << c.cell.h;
+    }
 }
 
 TEST(PageSize, TableAndOutOfRangeFallsBackToA4) {

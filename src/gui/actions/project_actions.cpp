@@ -203,6 +203,10 @@ bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at,
     return autosave_enabled && is_dirty && autosave_interval_s <= gui_now() - last_autosave_at;
 }
 
+namespace {
+constexpr std::string_view AUTOSAVE_FAILED = "Autosave failed: ";
+}  // namespace
+
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
                                        bool autosave_enabled, bool& is_dirty, double& last_autosave_at,
                                        double& last_save_at, double autosave_interval_s,
@@ -227,7 +231,16 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
     }
     File_Stamp written;
     const App_Error err = save_project(path, state, write_all, &written);
-    if (!is_ok(err)) return "Autosave failed: " + err.message;
+    if (!is_ok(err)) {
+        // A state that no save can write (a file too large to open again, a
+        // number that is not finite) is said once, not at every tick, until
+        // a save succeeds; the file on disk stays as it is meanwhile.
+        const std::string text = std::string(AUTOSAVE_FAILED) + err.message;
+        if (err.recoverable) return text;
+        if (files.autosave_notice.starts_with(AUTOSAVE_FAILED)) return "";
+        files.autosave_notice = text;
+        return text;
+    }
     is_dirty = false;
     last_save_at = now;
     claim_project_file(files, path, written);

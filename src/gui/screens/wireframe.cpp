@@ -104,6 +104,7 @@ void draw_page(GUI_App_State& app, const Page_Layout& page, Rectangle slot) {
     DrawRectangleRounded(page_rect, 0.02f, 4, PAGE_FILL);
     for (std::size_t i = 0; i < page.panels.size(); ++i) {
         const Page_Layout_Panel& panel = page.panels[i];
+        if (!wireframe_cell_drawn(panel.layout_cell)) continue;
         const bool selected = static_cast<std::int64_t>(i) == app.layout_selected_panel;
         draw_cell(app, panel, wireframe_cell_rect(page_rect, panel.layout_cell), selected);
     }
@@ -112,6 +113,7 @@ void draw_page(GUI_App_State& app, const Page_Layout& page, Rectangle slot) {
 void draw_lite_page(const Page_Layout& page, Rectangle slot) {
     for (std::size_t i = 0; i < page.panels.size(); ++i) {
         const Page_Layout_Panel& panel = page.panels[i];
+        if (!wireframe_cell_drawn(panel.layout_cell)) continue;
         const Rectangle cell = lite_wireframe_cell_rect(slot, panel.layout_cell);
         const bool even = i % 2 == 0;
         DrawRectangleRec(cell, even ? LITE_EVEN_FILL : LITE_ODD_FILL);

@@ -1,5 +1,7 @@
 #include "gui/screens/wireframe_geometry.h"
 
+#include "core/layout.h"
+
 namespace inkloom {
 
 namespace {
@@ -24,16 +26,23 @@ Rectangle wireframe_page_rect(const Page_Layout& page, Rectangle slot) {
                      slot.y + SLOT_PADDING + (avail_h - inner_h) * 0.5f, inner_w, inner_h};
 }
 
-Rectangle wireframe_cell_rect(Rectangle page_rect, const Layout_Cell& cell) {
+Rectangle wireframe_cell_rect(Rectangle page_rect, const Layout_Cell& stored) {
+    const Layout_Cell cell = cell_on_page(stored);
     return Rectangle{page_rect.x + cell.x * page_rect.width + CELL_GAP,
                      page_rect.y + cell.y * page_rect.height + CELL_GAP, cell.w * page_rect.width - 2 * CELL_GAP,
                      cell.h * page_rect.height - 2 * CELL_GAP};
 }
 
-Rectangle lite_wireframe_cell_rect(Rectangle slot, const Layout_Cell& cell) {
+Rectangle lite_wireframe_cell_rect(Rectangle slot, const Layout_Cell& stored) {
+    const Layout_Cell cell = cell_on_page(stored);
     const auto whole = [](float v) { return static_cast<float>(static_cast<int>(v)); };
     return Rectangle{whole(slot.x + cell.x * slot.width), whole(slot.y + cell.y * slot.height),
                      whole(cell.w * slot.width), whole(cell.h * slot.height)};
+}
+
+bool wireframe_cell_drawn(const Layout_Cell& cell) {
+    const Layout_Cell part = cell_on_page(cell);
+    return part.w > 0 && part.h > 0;
 }
 
 }  // namespace inkloom

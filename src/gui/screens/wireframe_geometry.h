@@ -12,10 +12,18 @@ namespace inkloom {
 // as large as fits the slot less 8 pixels on every side, centred in it.
 Rectangle wireframe_page_rect(const Page_Layout& page, Rectangle slot);
 
+// Every cell is first held to its page (cell_on_page): a cell that reaches
+// past the page is drawn only where it lies on it.
+
 // inkloom: a cell of the page, 2 pixels inside its share of the page rectangle.
 Rectangle wireframe_cell_rect(Rectangle page_rect, const Layout_Cell& cell);
 
 // inkloom-lite: the cell's share of the whole slot, truncated to whole pixels.
 Rectangle lite_wireframe_cell_rect(Rectangle slot, const Layout_Cell& cell);
+
+// Whether any part of the cell lies on its page; a cell of no size, or one
+// wholly off the page, is not drawn (its recorded rectangle has no size
+// and takes no click).
+bool wireframe_cell_drawn(const Layout_Cell& cell);
 
 }  // namespace inkloom

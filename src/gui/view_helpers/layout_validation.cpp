@@ -1,13 +1,11 @@
 #include "gui/view_helpers/layout_validation.h"
 
-#include "core/layout.h"
-
 namespace inkloom {
 
 namespace {
-// Cells may end a little past the page's edge, as far as a project that
-// opens may hold them: the fractions are rounded.
-constexpr float PAGE_EDGE = 1 + LAYOUT_CELL_EDGE_TOLERANCE;
+// A cell may end a little past the page's edge (the fractions are rounded)
+// and still count as on its page; one that ends exactly there does too.
+constexpr float PAGE_EDGE = 1.001f;
 }  // namespace
 
 Layout_Validation_Result validate_layout_page(const Page_Layout& page, const Panel_Map<Panel_Image>& panel_images) {

@@ -15,6 +15,8 @@
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
+#include "shared/resource_limits.h"
+#include "support/hostile_services.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -241,6 +243,34 @@ TEST_F(Project_Actions, FailingAutosaveRetriesOncePerInterval) {
     EXPECT_EQ(tick(), "");
     at(50.0);
     EXPECT_NE(tick(), "");
+}
+
+// A project grown too large for a file that opens again is not autosaved:
+// the file stays as it was and the status line hears it once, not at every
+// interval; once the project fits again, autosave writes it.
+TEST_F(Project_Actions, AutosaveOfAProjectTooLargeToOpenAgainSaysSoOnce) {
+    at(1.0);
+    ASSERT_EQ(save(), "Saved project: ./gui_project.comic.json");
+    const std::string before = test::read_file("gui_project.comic.json");
+    Resource_Limits limits = resource_limits();
+    limits.max_project_file_bytes = before.size() + 100;
+    test::Scoped_Limits small(limits);
+    c.state.story_idea = std::string(200, 'x');
+    dirty = true;
+    at(30.0);
+    const std::string said = tick();
+    EXPECT_EQ(said.rfind("Autosave failed: project file too large to save: ", 0), 0u) << said;
+    EXPECT_NE(said.find("bytes, more than the "), std::string::npos) << said;
+    at(60.0);
+    EXPECT_EQ(tick(), "");
+    at(90.0);
+    EXPECT_EQ(tick(), "");
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(test::read_file("gui_project.comic.json"), before);
+    c.state.story_idea = "fits";
+    at(120.0);
+    EXPECT_EQ(tick(), "Autosaved: ./gui_project.comic.json");
+    EXPECT_EQ(idea_on_disk("gui_project.comic.json"), "fits");
 }
 
 // An older project at the default path is not this session's: autosave

@@ -56,6 +56,30 @@ TEST(Wireframe_Geometry, CellsSitTwoPixelsInsideTheirShareOfThePage) {
     EXPECT_NEAR(r.height, 146.0f, EPS);
 }
 
+// A cell is drawn only where it lies on its page: a cell four pages wide is
+// a full-page cell in both looks; one with nothing on the page is not drawn,
+// and its rectangle (which has no size) takes no click.
+TEST(Wireframe_Geometry, CellsAreHeldToThePage) {
+    const Rectangle page{100, 50, 200, 300};
+    const Rectangle huge = wireframe_cell_rect(page, {0.0f, 0.0f, 4.0f, 3.0f});
+    EXPECT_NEAR(huge.x, 102.0f, EPS);
+    EXPECT_NEAR(huge.y, 52.0f, EPS);
+    EXPECT_NEAR(huge.width, 196.0f, EPS);
+    EXPECT_NEAR(huge.height, 296.0f, EPS);
+    const Rectangle lite = lite_wireframe_cell_rect({10.0f, 20.0f, 300.0f, 100.0f}, {-0.5f, 0.0f, 1.0f, 3.0f});
+    EXPECT_EQ(lite.x, 10.0f);
+    EXPECT_EQ(lite.y, 20.0f);
+    EXPECT_EQ(lite.width, 150.0f);
+    EXPECT_EQ(lite.height, 100.0f);
+    EXPECT_TRUE(wireframe_cell_drawn({0.0f, 0.0f, 4.0f, 3.0f}));
+    for (const Layout_Cell& none : {Layout_Cell{}, Layout_Cell{0.25f, 0.25f, 0.0f, 0.5f}, Layout_Cell{1.5f, 0, 1, 1}}) {
+        EXPECT_FALSE(wireframe_cell_drawn(none));
+        const Rectangle r = wireframe_cell_rect(page, none);
+        EXPECT_LT(r.width, 0.0f);
+        EXPECT_LT(r.height, 0.0f);
+    }
+}
+
 TEST(Wireframe_Geometry, LiteCellsCoverTheWholeSlotInWholePixels) {
     const Rectangle r = lite_wireframe_cell_rect({10.5f, 20.0f, 301.0f, 99.0f}, {0.51f, 0.02f, 0.47f, 0.47f});
     EXPECT_EQ(r.x, 164.0f);  // 10.5 + 153.51
