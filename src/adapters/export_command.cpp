@@ -14,7 +14,10 @@ App_Error export_error(std::string message, bool recoverable) {
 }
 
 App_Error run_command(const std::vector<std::string>& args, const std::vector<Env_Setting>& env) {
-    const Process_Result run = run_process(args, std::nullopt, env);
+    return command_result(run_process(args, std::nullopt, env));
+}
+
+App_Error command_result(const Process_Result& run) {
     // The program is ending: the export stops here, and is not worth retrying.
     if (run.stop == Process_Stop::Cancelled) return export_error("command " + process_stop_text(run), false);
     if (!run.started) {

@@ -24,6 +24,9 @@ App_Error export_error(std::string message, bool recoverable = true);
 // env: variables set for this child only (see run_process).
 App_Error run_command(const std::vector<std::string>& args, const std::vector<Env_Setting>& env = {});
 
+// What run_command returns for a child that has run (or was due to run).
+App_Error command_result(const Process_Result& run);
+
 // The environment of every ImageMagick call of the export: glibc's malloc
 // backs the large pixel buffers with huge pages and keeps freed memory for
 // reuse instead of giving it back and faulting it in again. A page render

@@ -117,6 +117,66 @@ TEST_F(Export_Real_Tools, image_tool_takes_its_policy_and_temporary_files_from_t
     EXPECT_TRUE(fs::is_empty(tmp.path()));
 }
 
+// The user's own ImageMagick folder (MAGICK_CONFIGURE_PATH) stays in force
+// for the export's ImageMagick, after the export's own: a coder its policy
+// turns off stays off, and a width limit lower than the export's holds (here
+// above the A4 page's 2480 pixels, below a panel's 3200); a higher one does
+// not loosen the export's.
+TEST_F(Export_Real_Tools, a_users_stricter_image_policy_holds_for_the_export) {
+    Temp_Dir site;
+    test::write_file(site.file("policy.xml"),
+                     "<policymap>\n"
+                     "  <policy domain=\"resource\" name=\"width\" value=\"3000\"/>\n"
+                     "  <policy domain=\"coder\" rights=\"none\" pattern=\"WEBP\"/>\n"
+                     "</policymap>\n");
+    const std::string wide = work.file("wide.png");
+    const std::string webp = work.file("panel.webp");
+    ASSERT_TRUE(run_process({image_command(), "-size", "3200x10", "xc:green", wide}).succeeded());
+    ASSERT_TRUE(run_process({image_command(), "-size", "16x12", "xc:green", webp}).succeeded());
+    images["wide"] = Panel_Image{"file://" + wide, 3200, 10, 3, ""};
+    images["webp"] = Panel_Image{"file://" + webp, 16, 12, 4, ""};
+    const auto one_page = [](const std::string& id) {
+        return std::vector<Page_Layout>{Page_Layout{1, "splash-page", {{id, 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080}};
+    };
+    const auto resources = [&](const std::string& folder) {
+        const Process_Result run =
+            run_process({image_command(), "-list", "resource"}, std::nullopt, image_command_folder_environment(folder));
+        EXPECT_TRUE(run.succeeded()) << run.err;
+        return run.out;
+    };
+    Export_Options opts;
+    opts.format = Export_Format::PNG;
+    {
+        const Scoped_Env user("MAGICK_CONFIGURE_PATH", site.path());
+        ASSERT_TRUE(is_ok(prepare_image_command_folder(work.file("magick"))));
+        const std::string limits = resources(work.file("magick"));
+        EXPECT_NE(limits.find("Width: 3KP"), std::string::npos) << limits;
+        EXPECT_NE(limits.find("Height: 128MP"), std::string::npos) << limits;
+
+        const std::string out = work.file("pages.zip");
+        EXPECT_TRUE(is_ok(export_comic(out, one_page("red"), images, opts)));
+        const App_Error too_wide = export_comic(out, one_page("wide"), images, opts);
+        EXPECT_TRUE(too_wide.message.starts_with("failed to render page 1, panel wide (" + wide + "): "))
+            << too_wide.message;
+        // Read alone under the export's folder, it fails too.
+        EXPECT_FALSE(run_process({image_command(), wide, "null:/dev/null"}, std::nullopt,
+                                 image_command_folder_environment(work.file("magick")))
+                         .succeeded());
+        const App_Error refused = export_comic(out, one_page("webp"), images, opts);
+        EXPECT_TRUE(refused.message.starts_with("failed to render page 1, panel webp (" + webp + "): "))
+            << refused.message;
+        EXPECT_NE(refused.message.find("security policy"), std::string::npos) << refused.message;
+    }
+    // A user's limit above the export's own leaves the export's.
+    test::write_file(site.file("policy.xml"),
+                     "<policymap><policy domain=\"resource\" name=\"width\" value=\"1TP\"/></policymap>\n");
+    const Scoped_Env user("MAGICK_CONFIGURE_PATH", site.path());
+    ASSERT_TRUE(is_ok(prepare_image_command_folder(work.file("magick2"))));
+    const std::string limits = resources(work.file("magick2"));
+    EXPECT_NE(limits.find("Width: 128MP"), std::string::npos) << limits;
+    EXPECT_TRUE(is_ok(export_comic(work.file("pages.zip"), one_page("wide"), images, opts)));
+}
+
 // The probe that looks for the image behind a failed page reads each image
 // alone and writes nothing, whatever files the working folder holds: a file
 // named "null:" there once made every probe fail.

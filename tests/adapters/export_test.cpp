@@ -562,6 +562,60 @@ TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder
               "</policymap>\n");
 }
 
+// The user's own ImageMagick folders (MAGICK_CONFIGURE_PATH) come after the
+// export's, and a resource limit they set lower than the export's own
+// policy is the one the export's policy writes: it never loosens them.
+TEST(Image_Command_Folder, users_own_image_settings_are_kept_and_never_loosened) {
+    const auto configure_path = [](const char* user) {
+        for (const Env_Setting& s : image_command_folder_environment("/export/magick", user)) {
+            if (s.name == "MAGICK_CONFIGURE_PATH") return s.value;
+        }
+        return std::string("(unset)");
+    };
+    EXPECT_EQ(configure_path(nullptr), "/export/magick");
+    EXPECT_EQ(configure_path(""), "/export/magick");
+    EXPECT_EQ(configure_path("/site:rel/dir"), "/export/magick:/site:rel/dir");
+
+    Temp_Dir dir;
+    fs::create_directories(dir.file("a"));
+    fs::create_directories(dir.file("b"));
+    test::write_file(dir.file("a/policy.xml"),
+                     "<policymap>\n"
+                     "  <!-- <policy domain=\"resource\" name=\"height\" value=\"1\"/> -->\n"
+                     "  <policy domain=\"resource\" name=\"width\" value=\"16KP\"/>\n"
+                     "  <POLICY value='1GiB' name='Disk' domain='Resource'/>\n"
+                     "  <policy domain=\"coder\" rights=\"none\" pattern=\"WEBP\" />\n"
+                     "  <policy domain=\"resource\" name=\"area\" value=\"lots\"/>\n"
+                     "</policymap>\n");
+    test::write_file(dir.file("b/policy.xml"),
+                     "<policymap><policy domain=\"resource\" name=\"width\" value=\"10\"/>"
+                     "<policy domain=\"resource\" name=\"height\" value=\"2.5MP\"/>"
+                     "<policy domain=\"resource\" name=\"memory\" value=\"2Ki\"/></policymap>");
+    // The first file that names a resource gives its value; a missing
+    // folder, an empty element and a value that is no number count for nothing.
+    const std::map<std::string, std::uint64_t> limits =
+        configured_resource_limits(dir.file("missing") + "::" + dir.file("a") + ":" + dir.file("b"));
+    const std::map<std::string, std::uint64_t> expected{
+        {"width", 16000}, {"disk", 1073741824}, {"height", 2500000}, {"memory", 2048}};
+    EXPECT_EQ(limits, expected);
+    EXPECT_TRUE(configured_resource_limits("").empty());
+
+    // Lower values win; a higher one (memory is not the export's) changes nothing.
+    EXPECT_EQ(image_command_policy(128'000'000, {{"width", 16000}, {"disk", 1073741824}, {"area", 200'000'000}}),
+              "<policymap>\n"
+              "  <policy domain=\"resource\" name=\"width\" value=\"16000\"/>\n"
+              "  <policy domain=\"resource\" name=\"height\" value=\"128000000\"/>\n"
+              "  <policy domain=\"resource\" name=\"area\" value=\"128000000\"/>\n"
+              "  <policy domain=\"resource\" name=\"disk\" value=\"1073741824\"/>\n"
+              "</policymap>\n");
+
+    // The folder's policy.xml as the export prepares it under the user's own.
+    const Scoped_Env user("MAGICK_CONFIGURE_PATH", dir.file("b"));
+    ASSERT_TRUE(is_ok(prepare_image_command_folder(dir.file("export"))));
+    EXPECT_EQ(test::read_file(dir.file("export/policy.xml")),
+              image_command_policy(resource_limits().max_image_pixels, {{"width", 10}, {"height", 2500000}}));
+}
+
 // A page that fails names the page, and the panel and its source when one
 // image caused it: the one ImageMagick's message names, else the first that
 // fails when read alone. The page's own message is kept whole.

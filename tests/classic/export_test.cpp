@@ -10,6 +10,7 @@
 
 #include "adapters/local_images.h"
 #include "classic/adapters/simple_pdf.h"
+#include "classic/placeholders.h"
 #include "program/program.h"
 #include "shared/resource_limits.h"
 #include "support/console_run.h"
@@ -38,14 +39,26 @@ Export_Options format(Export_Format f) {
 
 Panel_Image image(const std::string& url) { return Panel_Image{url, 1024, 1024, 1, "local"}; }
 
-// Bytes that begin like a 1 x 1 PNG, JPEG (a baseline frame header) or
-// lossless WebP image, with a tag to tell them apart.
-std::string png_with(const std::string& tag) { return test::png_bytes() + tag; }
+// A whole 1 x 1 PNG, JPEG or lossless WebP image, then a tag to tell them
+// apart (bytes after the image's end are passed over by every decoder).
+std::string png_with(const std::string& tag) { return std::string(classic::LOCAL_PANEL_FILE_BYTES) + tag; }
 std::string jpeg_with(const std::string& tag) {
-    return std::string("\xff\xd8\xff\xc0\x00\x11\x08\x00\x01\x00\x01", 11) + tag;
+    return std::string(
+               "\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xdb\x00\x43\x00\x10\x0b"
+               "\x0c\x0e\x0c\x0a\x10\x0e\x0d\x0e\x12\x11\x10\x13\x18\x28\x1a\x18\x16\x16\x18\x31\x23\x25\x1d\x28\x3a"
+               "\x33\x3d\x3c\x39\x33\x38\x37\x40\x48\x5c\x4e\x40\x44\x57\x45\x37\x38\x50\x6d\x51\x57\x5f\x62\x67"
+               "\x68\x67\x3e\x4d\x71\x79\x70\x64\x78\x5c\x65\x67\x63\xff\xc0\x00\x0b\x08\x00\x01\x00\x01\x01\x01"
+               "\x11\x00\xff\xc4\x00\x14\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07"
+               "\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xda"
+               "\x00\x08\x01\x01\x00\x00\x3f\x00\x40\x7f\xff\xd9",
+               160) +
+           tag;
 }
 std::string webp_with(const std::string& tag) {
-    return std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\0", 25) + tag;
+    return std::string("RIFF\x1e\x00\x00\x00WEBPVP8L\x11\x00\x00\x00\x2f\x00\x00\x00\x00\x07\xd0\xff\xfe\xf7\xbf"
+                       "\xff\x81\x88\xe8\x7f\x00\x00",
+                       38) +
+           tag;
 }
 
 class ClassicExport : public ::testing::Test {
@@ -272,6 +285,111 @@ TEST_F(ClassicExport, ImagesTheExportCannotDecodeNeverReachAnArchive) {
             EXPECT_EQ(test::read_file(out), "EARLIER");
         }
     }
+}
+
+// The image files that inkloom's export refuses because ImageMagick cannot
+// decode them, though their header is whole: inkloom-classic's archives
+// refuse them too, naming the panel and where its image came from, and an
+// earlier archive stays as it was. One verdict for one file: each is run
+// through inkloom's export as well, which fails on it naming the panel.
+TEST_F(ClassicExport, ImagesWhoseDataDoesNotDecodeGetOneVerdict) {
+    // Real images of each kind, then broken copies of them.
+    const std::string made = work.file("made");
+    fs::create_directories(made);
+    test::tool_output({"convert", "-size", "2000x2000", "gradient:red-blue", "-swirl", "90", made + "/big.png"});
+    test::tool_output({"convert", "-size", "64x48", "gradient:", "-interlace", "PNG", made + "/inter.png"});
+    test::tool_output({"convert", "-size", "64x48", "gradient:", "-quality", "90", made + "/p.jpg"});
+    test::tool_output({"convert", "-size", "64x48", "gradient:", "-quality", "80", made + "/p.webp"});
+    const std::string big = test::read_file(made + "/big.png");
+    const std::string inter = test::read_file(made + "/inter.png");
+    const std::string jpeg = test::read_file(made + "/p.jpg");
+    const std::string webp = test::read_file(made + "/p.webp");
+    // The PNG's chunks: where each starts.
+    std::vector<std::size_t> chunk_at;
+    for (std::size_t at = 8; at + 8 <= big.size();) {
+        chunk_at.push_back(at);
+        const auto* p = reinterpret_cast<const unsigned char*>(big.data() + at);
+        at += 12 + ((std::size_t{p[0]} << 24) | (std::size_t{p[1]} << 16) | (std::size_t{p[2]} << 8) | p[3]);
+    }
+    ASSERT_GT(chunk_at.size(), 4u);
+    std::size_t boundary = 0;  // the first chunk that starts in the second half
+    for (const std::size_t at : chunk_at) {
+        if (at > big.size() / 2) {
+            boundary = at;
+            break;
+        }
+    }
+    ASSERT_GT(boundary, 0u);
+    std::string damaged = inter;
+    damaged[inter.find("IDAT") + 20] ^= 0x55;
+    // Image data that does not inflate, under a checksum that matches it.
+    test::write_file(made + "/garbage.png", inter);
+    test::tool_output({"python3", "-I", "-c",
+                       "import sys,zlib,struct\n"
+                       "p=sys.argv[1]; d=bytearray(open(p,'rb').read()); i=d.find(b'IDAT')\n"
+                       "n=struct.unpack('>I',d[i-4:i])[0]; d[i+6:i+4+n]=bytes(n-2)\n"
+                       "d[i+4+n:i+8+n]=struct.pack('>I',zlib.crc32(bytes(d[i:i+4+n])))\n"
+                       "open(p,'wb').write(d)",
+                       made + "/garbage.png"});
+    const std::string sos = "\xff\xda";
+    const std::string cut_short = "the image data is cut short";
+    test::Local_Http_Server server([&](const test::Http_Request&) {
+        test::Http_Reply reply;
+        reply.body = big.substr(0, big.size() / 2);
+        return reply;
+    });
+    struct Case {
+        const char* what;
+        std::string name;   // a local file's; empty for the server's download
+        std::string bytes;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a 2000 x 2000 PNG with half its data", "half.png", big.substr(0, big.size() / 2), cut_short},
+        {"a PNG cut where a chunk ends", "boundary.png", big.substr(0, boundary), cut_short},
+        {"a PNG without its end chunk", "no-end.png", big.substr(0, chunk_at.back()), cut_short},
+        {"a PNG with a damaged byte in its image data", "damaged.png", damaged, "the image data is damaged"},
+        {"a PNG whose image data does not inflate", "garbage.png", test::read_file(made + "/garbage.png"),
+         "the image data is damaged"},
+        {"an interlaced PNG with half its data", "inter-half.png", inter.substr(0, inter.size() / 2), cut_short},
+        {"a WebP with half its data", "half.webp", webp.substr(0, webp.size() / 2), cut_short},
+        {"a JPEG cut before its first scan", "no-scan.jpg", jpeg.substr(0, jpeg.find(sos) + 3), cut_short},
+        {"a download of a PNG with half its data", "", "", cut_short},
+    };
+    const std::vector<Page_Layout> two{layout(1, {{"p1", 1}, {"p2", 2}})};
+    Page_Layout drawn;  // both panels on a page of inkloom's export
+    drawn.page_number = 1;
+    drawn.panels = {{"p1", 1, {0, 0, 0.5f, 0.5f}}, {"p2", 2, {0.5f, 0, 0.5f, 0.5f}}};
+    const Panel_Image good = local("good.png", png_with("GOOD"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Panel_Image p2 = c.name.empty() ? image(server.base_url() + "/half.png") : local(c.name, c.bytes);
+        const std::string source = c.name.empty() ? server.base_url() + "/half.png" : work.file(c.name);
+        const std::string error = c.name.empty()
+                                      ? "failed to download panel p2 (" + source + "): downloaded file: " + c.problem
+                                      : "failed to copy local panel image p2 (" + source + "): " + c.problem;
+        for (const auto& [f, name] : {std::pair{Export_Format::CBZ, "o.cbz"}, std::pair{Export_Format::PNG, "o.zip"}}) {
+            const std::string out = work.file(name);
+            test::write_file(out, "EARLIER");
+            EXPECT_EQ(classic::export_comic(out, two, {{"p1", good}, {"p2", p2}}, format(f)),
+                      new_error(App_Error_Code::Export, error, true));
+            EXPECT_EQ(test::read_file(out), "EARLIER");
+        }
+        const App_Error inkloom = export_comic(work.file("o.pdf"), {drawn}, {{"p1", good}, {"p2", p2}},
+                                               format(Export_Format::PDF));
+        EXPECT_TRUE(inkloom.message.starts_with("failed to render page 1, panel p2 (" + source + "): "))
+            << inkloom.message;
+    }
+
+    // A JPEG cut inside its scan is drawn by inkloom's export (the missing
+    // part grey) and archived by inkloom-classic's.
+    const Panel_Image cut_jpeg = local("cut-scan.jpg", jpeg.substr(0, jpeg.size() - 40));
+    ASSERT_TRUE(is_ok(export_comic(work.file("o.pdf"), {drawn}, {{"p1", good}, {"p2", cut_jpeg}},
+                                   format(Export_Format::PDF))));
+    ASSERT_TRUE(is_ok(classic::export_comic(work.file("o.cbz"), two, {{"p1", good}, {"p2", cut_jpeg}},
+                                            format(Export_Format::CBZ))));
+    EXPECT_EQ(test::tool_output({"unzip", "-p", work.file("o.cbz"), "002_page001_panel002.jpg"}),
+              jpeg.substr(0, jpeg.size() - 40));
 }
 
 // python3 runs isolated: a "zipfile.py" in the working folder is not run

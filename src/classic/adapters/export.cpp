@@ -14,6 +14,7 @@
 #include "adapters/export_scripts.h"
 #include "adapters/image_download.h"
 #include "adapters/local_images.h"
+#include "classic/adapters/image_data_check.h"
 #include "classic/adapters/simple_pdf.h"
 #include "shared/files.h"
 #include "shared/image_file.h"
@@ -86,29 +87,28 @@ std::string copy_open_file(int fd, const std::string& target) {
 // image too large to decode gets nothing of it into the archive. The entry
 // is named by the kind the bytes show.
 App_Error stage_local_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
-                            const std::string& url) {
+                            const std::string& url, std::vector<Staged_Panel>& staged) {
     const Local_Image local = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
-    const auto failed = [&](const std::string& why) {
-        return export_error("failed to copy local panel image " + panel.panel_id + shown_source(local.places) +
-                            ": " + why);
-    };
+    const std::string failure = "failed to copy local panel image " + panel.panel_id + shown_source(local.places) + ": ";
     const Opened_Image_File image = open_checked_image(local.path);
-    if (image.fd < 0) return failed(image.problem);
-    const Result<std::string> target = join_paths(temp_dir, staged_panel_file_name(position, panel, url, image.kind));
+    if (image.fd < 0) return export_error(failure + image.problem);
+    const std::string name = staged_panel_file_name(position, panel, url, image.kind);
+    const Result<std::string> target = join_paths(temp_dir, name);
     const std::string reason = target.is_ok() ? copy_open_file(image.fd, target.value) : "";
     ::close(image.fd);
     if (!target.is_ok()) return export_error(target.error.message);
-    if (!reason.empty()) return failed(reason);
+    if (!reason.empty()) return export_error(failure + reason);
+    staged.push_back({name, failure});
     return ok();
 }
 
 // Web URLs only, within the download limits; the download passes the same
 // image check as a local file before it is staged under the name of its kind.
 App_Error stage_remote_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
-                             const std::string& url) {
+                             const std::string& url, std::vector<Staged_Panel>& staged) {
+    const std::string failure = "failed to download panel " + panel.panel_id + shown_source(url) + ": ";
     const auto failed = [&](const std::string& why, bool recoverable) {
-        return export_error("failed to download panel " + panel.panel_id + shown_source(url) + ": " + why,
-                            recoverable);
+        return export_error(failure + why, recoverable);
     };
     // Its name until the bytes show its kind; never left in the folder.
     const Result<std::string> download = join_paths(temp_dir, staged_panel_base_name(position, panel) + ".download");
@@ -121,31 +121,43 @@ App_Error stage_remote_panel(const std::string& temp_dir, std::int64_t position,
         return failed("downloaded file: " + image.problem, true);
     }
     ::close(image.fd);
-    const Result<std::string> target = join_paths(temp_dir, staged_panel_file_name(position, panel, url, image.kind));
+    const std::string name = staged_panel_file_name(position, panel, url, image.kind);
+    const Result<std::string> target = join_paths(temp_dir, name);
     if (!target.is_ok()) return export_error(target.error.message);
     if (::rename(download.value.c_str(), target.value.c_str()) != 0) {
         const std::string reason = errno_text(errno);
         ::unlink(download.value.c_str());
         return failed("cannot write the download: " + reason, true);
     }
+    staged.push_back({name, failure + "downloaded file: "});
     return ok();
 }
 
-// python3 runs isolated (-I): a module file in the working folder (a
-// "zipfile.py" beside the user's project) is never imported instead of the
-// standard one, and no PYTHON* variable changes what the script does.
-App_Error zip_folder(const std::string& zip_path, const std::string& folder, bool include_comic_info) {
-    return run_command({"python3", "-I", "-c", std::string(ZIP_PROGRAM), zip_path, folder,
-                        include_comic_info ? "1" : "0"});
+// One python3 looks at the image data of the staged panels (the first that
+// does not decode fails the export, naming its panel and where its image came
+// from) and, when all do, zips the folder. It runs isolated (-I): a module
+// file in the working folder (a "zipfile.py" beside the user's project) is
+// never imported instead of the standard one, and no PYTHON* variable
+// changes what the script does.
+App_Error zip_folder(const std::string& zip_path, const std::string& folder, bool include_comic_info,
+                     const std::vector<Staged_Panel>& staged) {
+    static const std::string program = std::string(IMAGE_DATA_CHECK_PROGRAM) + std::string(ZIP_PROGRAM);
+    std::vector<std::string> argv{"python3", "-I", "-c", program, zip_path, folder, include_comic_info ? "1" : "0"};
+    for (const Staged_Panel& panel : staged) argv.push_back(panel.file_name);
+    const Process_Result run = run_process(argv);
+    const std::optional<Broken_Image> broken = broken_image_of(run);
+    if (broken && broken->index < staged.size()) return export_error(staged[broken->index].refusal + broken->problem);
+    return command_result(run);
 }
 
 // The zip is written beside the output and renamed over it only when
 // python3 succeeded.
-App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info) {
+App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info,
+                        const std::vector<Staged_Panel>& staged) {
     std::string reason;
     const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
     if (!temp) return export_error("failed to create export output file: " + reason);
-    App_Error zipped = zip_folder(*temp, folder, include_comic_info);
+    App_Error zipped = zip_folder(*temp, folder, include_comic_info, staged);
     if (is_ok(zipped)) {
         reason = rename_over(*temp, output_path);
         if (!reason.empty()) zipped = export_error("failed to replace export output file: " + reason);
@@ -158,13 +170,13 @@ App_Error write_archive(const std::string& output_path, const std::string& folde
 App_Error stage_and_zip(const std::string& folder, const std::string& output_path,
                         const std::vector<Page_Layout>& layouts, const std::vector<Ordered_Panel>& ordered,
                         const Panel_Map<Panel_Image>& panel_images, bool cbz) {
-    App_Error err = stage_panel_images(folder, ordered, panel_images);
-    if (!is_ok(err)) return err;
+    const Result<std::vector<Staged_Panel>> staged = stage_panel_images(folder, ordered, panel_images);
+    if (!staged.is_ok()) return staged.error;
     if (cbz) {
-        err = write_comic_info_xml(folder, static_cast<std::int64_t>(layouts.size()));
+        const App_Error err = write_comic_info_xml(folder, static_cast<std::int64_t>(layouts.size()));
         if (!is_ok(err)) return err;
     }
-    return write_archive(output_path, folder, cbz);
+    return write_archive(output_path, folder, cbz, staged.value);
 }
 
 App_Error export_archive(const std::string& output_path, const std::vector<Page_Layout>& layouts,
@@ -196,22 +208,23 @@ std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& p
     return staged_panel_base_name(position, panel) + staged_image_extension(url, kind);
 }
 
-App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Ordered_Panel>& ordered,
-                             const Panel_Map<Panel_Image>& panel_images) {
-    std::int64_t staged = 0;
+Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir,
+                                                     const std::vector<Ordered_Panel>& ordered,
+                                                     const Panel_Map<Panel_Image>& panel_images) {
+    std::vector<Staged_Panel> staged;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const Ordered_Panel& panel = ordered[i];
         const auto image = panel_images.find(panel.panel_id);
         if (image == panel_images.end() || image->second.url.empty()) continue;
         const std::string& url = image->second.url;
         const auto position = static_cast<std::int64_t>(i) + 1;
-        const App_Error err = url.starts_with(FILE_URL_PREFIX) ? stage_local_panel(temp_dir, position, panel, url)
-                                                               : stage_remote_panel(temp_dir, position, panel, url);
-        if (!is_ok(err)) return err;
-        ++staged;
+        const App_Error err = url.starts_with(FILE_URL_PREFIX)
+                                  ? stage_local_panel(temp_dir, position, panel, url, staged)
+                                  : stage_remote_panel(temp_dir, position, panel, url, staged);
+        if (!is_ok(err)) return {{}, err};
     }
-    if (staged == 0) return export_error("no panel images available for export", false);
-    return ok();
+    if (staged.empty()) return {{}, export_error("no panel images available for export", false)};
+    return {std::move(staged), ok()};
 }
 
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,

@@ -2,7 +2,8 @@
 // inkloom-classic's export. It composes no pages: a PDF is a one-page file
 // that states the number of panels, and a CBZ or PNG export is a zip of the
 // panel image files themselves in reading order (with ComicInfo.xml for
-// CBZ). It starts curl and python3, never ImageMagick.
+// CBZ). It starts curl and python3, never ImageMagick; python3 also looks
+// at each image's data before it is archived.
 
 #include <cstdint>
 #include <string>
@@ -34,21 +35,33 @@ std::vector<Ordered_Panel> collect_ordered_panels(const std::vector<Page_Layout>
 std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& panel, const std::string& url,
                                    Image_Kind kind);
 
-// Copies each ordered panel's image into temp_dir under its staged name. A
-// panel without an image (or with an empty URL) is skipped and its position
-// left unused. An image is staged only when it passes the export's image
-// check (a regular file holding a PNG, JPEG or WebP image within the size
-// limit whose header announces at most the pixel limit), and under the name
-// of the kind its bytes show. A "file://" URL's file is copied with its
-// permission bits ("failed to copy local panel image %s (%s): %v" with the
-// panel id and the path, or both places looked at); an http(s) URL is
-// downloaded with curl, which fails on an HTTP error status, and then
-// checked ("failed to download panel %s (%s): %s" with the panel id and the
-// URL; "downloaded file: %s" when the check refuses it); any other URL is
-// refused with the latter message. No panel staged: "no panel images
-// available for export" (not recoverable). Stops at the first failure.
-App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Ordered_Panel>& ordered,
-                             const Panel_Map<Panel_Image>& panel_images);
+// A panel image staged for an archive.
+struct Staged_Panel {
+    std::string file_name;  // its name in the staging folder
+    // The start of the message that refuses it when its image data does not
+    // decode: "failed to copy local panel image %s (%s): " or "failed to
+    // download panel %s (%s): downloaded file: ".
+    std::string refusal;
+};
+
+// Copies each ordered panel's image into temp_dir under its staged name and
+// lists the staged files in reading order. A panel without an image (or
+// with an empty URL) is skipped and its position left unused. An image is
+// staged only when it passes the export's image check (a regular file
+// holding a PNG, JPEG or WebP image within the size limit whose header
+// announces at most the pixel limit), and under the name of the kind its
+// bytes show. A "file://" URL's file is copied with its permission bits
+// ("failed to copy local panel image %s (%s): %v" with the panel id and the
+// path, or both places looked at); an http(s) URL is downloaded with curl,
+// which fails on an HTTP error status, and then checked ("failed to
+// download panel %s (%s): %s" with the panel id and the URL; "downloaded
+// file: %s" when the check refuses it); any other URL is refused with the
+// latter message. No panel staged: "no panel images available for export"
+// (not recoverable). Stops at the first failure. Their image data is looked
+// at when the archive is written (image_data_check.h).
+Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir,
+                                                     const std::vector<Ordered_Panel>& ordered,
+                                                     const Panel_Map<Panel_Image>& panel_images);
 
 // The export. Checks, in order: an empty output path ("output path is
 // empty"), no layouts ("no layouts available for export"), the output's
@@ -57,7 +70,11 @@ App_Error stage_panel_images(const std::string& temp_dir, const std::vector<Orde
 // any image; CBZ and PNG stage the images in a new "comic-export-*" folder
 // under $TMPDIR (else /tmp), add ComicInfo.xml for CBZ (PageCount = the
 // number of layouts) and zip the folder with an isolated python3 (the
-// shared archive program); any other format is
+// shared archive program), which first looks at the staged images' data:
+// the first image in reading order that inkloom's export could not decode
+// either (a PNG or WebP cut short or damaged, a JPEG cut before its first
+// scan) fails the export with its panel's message and the problem ("the
+// image data is cut short", "the image data is damaged"); any other format is
 // "unknown export format". The output is written to a temporary file beside
 // it and renamed into place, so a failure leaves an earlier file as it was;
 // the staging folder is removed on every way out.
