@@ -1,7 +1,8 @@
 // Linked into every test program: each test starts and ends with the
 // desktop's web image downloads offline and forgotten (see
 // support/image_downloads.h), so a web image shown by one test neither
-// reaches the network nor reports its end into a later test.
+// reaches the network nor reports its end into a later test; death tests
+// run their child as a fresh run of the program.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,13 @@ class Offline_Image_Downloads : public ::testing::EmptyTestEventListener {
 };
 
 // Registered before main runs (the test programs use GoogleTest's main);
-// the listener list owns it.
+// the listener list owns it. A death test's child is the test program run
+// anew for that test alone: a child forked from a process whose threads
+// (the image downloads' workers, a job's) held locks or were waited for at
+// exit could wait for ever on threads a fork does not copy.
 const bool registered = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new Offline_Image_Downloads);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     return true;
 }();
 

@@ -21,4 +21,6 @@ std::string fal_clone(std::string_view s) {
 
 std::size_t fal_pool_offset() { return pool_offset.load(); }
 
+void reset_fal_pool() { pool_offset.store(0); }
+
 }  // namespace inkloom

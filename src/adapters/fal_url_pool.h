@@ -23,4 +23,8 @@ std::string fal_clone(std::string_view s);
 // Bytes of the pool used so far (the offset of its first free byte).
 std::size_t fal_pool_offset();
 
+// Empties the pool's accounting (tests only: each test of the pool starts
+// from an empty pool and leaves one).
+void reset_fal_pool();
+
 }  // namespace inkloom

@@ -58,7 +58,7 @@ std::size_t carve(Carver& c, Context* ctx, const Limits& limits) {
     x.token_capacity = e * 4;
     x.tokens = c.take<Text_Token>(x.token_capacity);
     x.text_memos = c.take<Text_Memo>(e);
-    x.text_store_capacity = e * 32;
+    x.text_store_capacity = e * 64;
     x.text_stores[0] = c.take<char>(x.text_store_capacity);
     x.text_stores[1] = c.take<char>(x.text_store_capacity);
     x.wrap_line_capacity = e * 2;
@@ -238,6 +238,7 @@ void open_declared(Context& ctx, Element_Id id, const Element_Declaration& decla
     Element_Declaration& decl = ctx.declarations[index];
     decl = declaration;
     decl.id = id;
+    if (id.value != 0) decl.id.label = keep_text(ctx, id.label);
     if (id.value != 0 && !insert_id(ctx, id.value, index)) {
         report_error(ctx, Error_Type::Duplicate_Id, "Two elements of this frame were declared with the same id.");
     }
@@ -328,7 +329,7 @@ void text(std::string_view text, const Text_Config& config) {
     const std::uint32_t first_line = item.first_line;
     const std::uint32_t line_count = item.line_count;
     item = Text_Item{};
-    item.text = text;
+    item.text = keep_text(*ctx, text);
     item.config = config;
     item.first_line = first_line;
     item.line_count = line_count;

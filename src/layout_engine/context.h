@@ -73,8 +73,8 @@ struct Measured_Text {
     std::uint32_t wrap_line_count = 0;
 };
 
-// What a slot of the text items held in the frame before, its bytes copied
-// into the context's text store: a slot that shows the same bytes in the
+// What a slot of the text items held in the frame before, where its bytes
+// lie in that frame's text store: a slot that shows the same bytes in the
 // same font again finds its measurement without hashing them.
 struct Text_Memo {
     std::uint32_t frame = 0;  // the context's generation that wrote it
@@ -86,7 +86,7 @@ struct Text_Memo {
 };
 
 struct Text_Item {
-    std::string_view text;
+    std::string_view text;  // the frame's copy, in the text store
     Text_Config config;
     std::uint32_t measured = no_index;  // cache entry; no_index: measured whole, not cached
     float whole_width = 0;              // for texts that could not be cached
@@ -192,7 +192,8 @@ struct Context {
     std::uint32_t token_count = 0;
     std::uint32_t measure_generation = 1;  // raised whenever the measurements are dropped
     Text_Memo* text_memos = nullptr;        // per slot of the text items
-    char* text_stores[2] = {nullptr, nullptr};  // this frame's texts and the frame before's, in turn
+    // This frame's copies of its texts and labels, and the frame before's, in turn.
+    char* text_stores[2] = {nullptr, nullptr};
     std::uint32_t text_store_capacity = 0;
     std::uint32_t text_store_used = 0;
     std::uint32_t text_store_current = 0;
@@ -242,6 +243,10 @@ std::uint32_t find_id(const Context& ctx, std::uint64_t id);
 // Returns whether the text's bytes and font are those its slot held in the
 // frame before.
 bool measure_text_item(Context& ctx, Text_Item& item, Node& node);
+// The frame's own copy of a text (or label) in the current text store (kept
+// through the next frame too, for its memo comparisons). A text that does not fit is cut
+// between characters to what does, and Arena_Capacity_Exceeded reported.
+std::string_view keep_text(Context& ctx, std::string_view text);
 void wrap_text(Context& ctx, Node& node);
 // At the start of a frame: drops the measurements when their store is half
 // full and turns to the other text store.

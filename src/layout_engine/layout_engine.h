@@ -14,8 +14,20 @@
 // Every call works on the current context (set by initialize or
 // set_current_context). The context lives inside one block of memory given
 // once at start (min_memory_size bytes); declaring frames allocates nothing.
-// Texts are referenced, not copied: a text must stay valid until the frame's
-// render commands have been drawn.
+//
+// Who owns what a render command points to (the one rule, kept everywhere):
+// the frame does. text() and the elements' id labels are copied into the
+// context's text store of the frame as they are declared, and the commands
+// and the labels visit_element_ids hands back point at those copies, valid
+// as long as the commands are (until the next begin_layout). So the caller may change or free its
+// strings right after the call: a click resolved after end_layout that
+// rewrites the status line or a field's text never reaches the frame being
+// drawn. The store holds Limits::max_elements * 64 bytes a frame; a frame
+// that declares more text gets the rest cut (Arena_Capacity_Exceeded), so
+// declare what a view shows, not whole long texts. The one thing not copied
+// is an image's opaque reference (Image_Config::image_data): what it points
+// to must stay as it is until the frame is drawn, so the caller passes a
+// frame-owned copy of its record (the desktop's frame arena).
 
 #include <cfloat>
 #include <cstddef>
@@ -64,7 +76,8 @@ struct Bounding_Box {
 
 // An element id: a label and a numeric index hashed together. `value` 0 means
 // "no id" (the element can be neither queried nor scrolled). `label` is kept
-// for error reports only and is valid as long as the caller's text is.
+// for reports only: make_id refers to the caller's text, and declaring an
+// element copies it into the frame.
 struct Element_Id {
     std::uint64_t value = 0;
     std::uint32_t index = 0;
@@ -211,8 +224,9 @@ struct Floating_Config {
     Attach_To attach_to = Attach_To::None;
 };
 
-// An image: an opaque reference (the desktop passes a texture) handed back
-// in the image render command; the element's box is where it is drawn.
+// An image: an opaque reference (the desktop passes a texture record) handed
+// back in the image render command; the element's box is where it is drawn.
+// Not copied: it must point at what stays unchanged until the frame is drawn.
 struct Image_Config {
     const void* image_data = nullptr;
 };
@@ -408,7 +422,7 @@ void configure_open_element(const Element_Declaration& declaration);
 void open_element(const Element_Declaration& declaration);
 void close_element();
 
-// A text element inside the open element.
+// A text element inside the open element. The text is copied into the frame.
 void text(std::string_view text, const Text_Config& config);
 
 // Whether the pointer is over the open element (in the latest finished layout).
@@ -449,8 +463,8 @@ Element_Data get_element_data(Element_Id id);
 
 // Calls `visit` with the id of every element of the latest finished layout
 // that was declared with one, in declaration order. The ids' labels are the
-// declaring code's texts and are valid as long as those are. For checks of
-// what a frame declared (nothing is called while a layout is being declared).
+// frame's copies. For checks of what a frame declared (nothing is called
+// while a layout is being declared).
 void visit_element_ids(void (*visit)(const Element_Id& id, void* user), void* user);
 
 struct Scroll_Container_Data {

@@ -195,7 +195,8 @@ const Measured_Text* find_or_measure(Context& ctx, std::string_view text, const 
 // The measurement of the text in a slot of the text items: the one the slot
 // had in the frame before when it holds the same bytes in the same font
 // (measurements stay where they are until they are all dropped), else found
-// by the text's hash. The bytes are kept for the next frame.
+// by the text's hash. `text` is the frame's own copy in the text store; the
+// memo notes where, for the next frame.
 const Measured_Text* find_for_slot(Context& ctx, std::uint32_t slot, std::string_view text,
                                    const Text_Config& config, std::uint32_t& entry, bool& same_bytes) {
     Text_Memo& memo = ctx.text_memos[slot];
@@ -212,17 +213,32 @@ const Measured_Text* find_for_slot(Context& ctx, std::uint32_t slot, std::string
     } else {
         m = find_or_measure(ctx, text, config, entry);
     }
-    if (m == nullptr || length > ctx.text_store_capacity - ctx.text_store_used) {
+    if (m == nullptr) {
         memo.measured = no_index;
         return m;
     }
-    if (length > 0) std::memcpy(ctx.text_stores[ctx.text_store_current] + ctx.text_store_used, text.data(), length);
-    memo = {ctx.generation, ctx.text_store_used, length, entry, ctx.measure_generation, seed};
-    ctx.text_store_used += length;
+    const auto offset = length == 0 ? 0u : static_cast<std::uint32_t>(text.data() - ctx.text_stores[ctx.text_store_current]);
+    memo = {ctx.generation, offset, length, entry, ctx.measure_generation, seed};
     return m;
 }
 
 }  // namespace
+
+std::string_view keep_text(Context& ctx, std::string_view text) {
+    const std::uint32_t room = ctx.text_store_capacity - ctx.text_store_used;
+    std::size_t length = text.size();
+    if (length > room) {
+        report_error_once(ctx, Error_Type::Arena_Capacity_Exceeded,
+                          "The frame's texts fill the layout context's text store; the rest of them is cut.");
+        // Cut between characters, never inside one.
+        length = room;
+        while (length > 0 && continuation(text[length])) --length;
+    }
+    char* copy = ctx.text_stores[ctx.text_store_current] + ctx.text_store_used;
+    if (length > 0) std::memcpy(copy, text.data(), length);
+    ctx.text_store_used += static_cast<std::uint32_t>(length);
+    return {copy, length};
+}
 
 bool measure_text_item(Context& ctx, Text_Item& item, Node& node) {
     const Text_Config& config = item.config;

@@ -11,6 +11,8 @@ namespace inkloom {
 
 namespace {
 
+// Set and cleared on the main thread only (the window's, the console's).
+bool installed = false;
 std::atomic<bool> requested{false};
 std::atomic<int> first_signal{0};
 int wake_pipe[2] = {-1, -1};
@@ -46,20 +48,30 @@ void on_signal(int sig, siginfo_t* info, void* context) {
 }  // namespace
 
 void install_termination_watch() {
-    static const bool installed = [] {
-        if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            wake_pipe[0] = -1;
-            wake_pipe[1] = -1;
-        }
-        struct sigaction sa {};
-        sa.sa_sigaction = on_signal;
-        sa.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGTERM, &sa, &previous_term);
-        ::sigaction(SIGINT, &sa, &previous_int);
-        return true;
-    }();
-    (void)installed;
+    if (installed) return;
+    installed = true;
+    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        wake_pipe[0] = -1;
+        wake_pipe[1] = -1;
+    }
+    struct sigaction sa {};
+    sa.sa_sigaction = on_signal;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTERM, &sa, &previous_term);
+    ::sigaction(SIGINT, &sa, &previous_int);
+}
+
+void remove_termination_watch() {
+    if (!installed) return;
+    ::sigaction(SIGTERM, &previous_term, nullptr);
+    ::sigaction(SIGINT, &previous_int, nullptr);
+    clear_termination_request();
+    for (int& fd : wake_pipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    installed = false;
 }
 
 bool termination_requested() { return requested.load(); }

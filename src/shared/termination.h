@@ -34,4 +34,10 @@ void request_termination();
 // Forgets a recorded request (tests only: the watch stays installed).
 void clear_termination_request();
 
+// Puts back the handlers the watch found when it was installed, closes its
+// descriptor and forgets any request, so that the next
+// install_termination_watch installs it anew (tests only: each test takes
+// away the watch it installed).
+void remove_termination_watch();
+
 }  // namespace inkloom

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "adapters/deepseek_client.h"
 #include "adapters/deepseek_transport.h"
 #include "adapters/fal_transport.h"
@@ -248,11 +250,12 @@ TEST(RunCurl, RealCurlRefusesSchemesOtherThanHttp) {
 // nothing of the reply is kept.
 TEST(RunCurl, EveryServiceClientGivesUpAtItsLimitsOnAHostileServer) {
     if (test::Image_Service_Redirect::real_curl().empty()) GTEST_SKIP() << "no curl installed";
-    test::Http_Misbehaviour behaviour = test::Http_Misbehaviour::None;
+    // Read on the server's thread, set here between the cases.
+    std::atomic<test::Http_Misbehaviour> behaviour{test::Http_Misbehaviour::None};
     test::Local_Http_Server server([&](const test::Http_Request&) {
         test::Http_Reply reply;
         reply.body = "{\"padding\":\"xxxxxxxx\"}";
-        reply.misbehaviour = behaviour;
+        reply.misbehaviour = behaviour.load();
         return reply;
     });
     const test::Scoped_Limits limits(test::small_limits());
@@ -277,7 +280,7 @@ TEST(RunCurl, EveryServiceClientGivesUpAtItsLimitsOnAHostileServer) {
          "fal reply too large: more than the 64 KB limit"},
     };
     for (const Case& c : cases) {
-        behaviour = c.behaviour;
+        behaviour.store(c.behaviour);
         const Deepseek_Transport_Result script = default_deepseek_transport(cfg, "{}");
         EXPECT_EQ(script.err, network_error(c.script_error));
         EXPECT_EQ(script.body, "");
@@ -294,7 +297,7 @@ TEST(RunCurl, EveryServiceClientGivesUpAtItsLimitsOnAHostileServer) {
 // the client returns at once, without waiting between attempts.
 TEST(RunCurl, NoRequestIsMadeOrTriedAgainWhileTheProgramIsEnding) {
     Fake_Curl fake;
-    install_termination_watch();
+    const test::Scoped_Termination_Watch watch;
     request_termination();
     Config cfg;
     cfg.deepseek_api_key = "sk-script";

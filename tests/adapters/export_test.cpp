@@ -705,8 +705,7 @@ TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
                         "echo $$ >> \"$d/running\"\nexec /bin/sleep 600");
     std::vector<Page_Layout> layouts;
     for (std::int64_t n = 1; n <= 12; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
-    install_termination_watch();
-    clear_termination_request();
+    const test::Scoped_Termination_Watch watch;
     const std::string running = fakes.dir() + "/running";
     std::thread ender([&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

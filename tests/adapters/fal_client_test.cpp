@@ -194,9 +194,10 @@ TEST(FalReply, ResponseBodyTable) {
     EXPECT_EQ(sized.value.images.front().height, 768);
 }
 
-// The pool is never reset, so every step of its accounting is checked in
-// this one test, from whatever offset earlier tests in this process left.
+// Every step of the pool's accounting, from an empty pool; the test
+// empties it again for the tests after it.
 TEST(FalUrlPool, FillsFrontToBackThenFallsBackToTheHeap) {
+    reset_fal_pool();
     const std::size_t start = fal_pool_offset();
     EXPECT_EQ(fal_clone(""), "");
     EXPECT_EQ(fal_pool_offset(), start);
@@ -217,6 +218,7 @@ TEST(FalUrlPool, FillsFrontToBackThenFallsBackToTheHeap) {
     EXPECT_EQ(fal_pool_offset(), FAL_URL_POOL_SIZE);
     EXPECT_EQ(fal_clone("z"), "z");
     EXPECT_EQ(fal_pool_offset(), FAL_URL_POOL_SIZE);
+    reset_fal_pool();
 }
 
 }  // namespace

@@ -438,9 +438,7 @@ TEST(FalGeneration, SheetChainsTheFirstSuccessfulPose) {
 // URLs and failed requests leave the pool as it was.
 TEST(FalGeneration, PanelAndReferenceUrlsArePooledSheetUrlsAreNot) {
     const std::string url = "https://cdn/pooled-0123456789.png";  // 34 bytes
-    if (FAL_URL_POOL_SIZE - fal_pool_offset() < 1024) {
-        GTEST_SKIP() << "the pool was filled by an earlier test of this process";
-    }
+    reset_fal_pool();
     struct Case {
         const char* what;
         std::vector<Fal_Transport_Result> answers;
@@ -471,6 +469,7 @@ TEST(FalGeneration, PanelAndReferenceUrlsArePooledSheetUrlsAreNot) {
         }
         EXPECT_EQ(fal_pool_offset() - before, c.growth);
     }
+    reset_fal_pool();
 }
 
 // Pose seeds are the character's seed plus the pose index; a seed at the top

@@ -68,7 +68,7 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     const Process_Result run = test::run_program(
-        "xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", self, "--gtest_also_run_disabled_tests",
+        "xvfb-run", {"-a", "-s", "-r -screen 0 1280x1024x24", self, "--gtest_also_run_disabled_tests",
                      "--gtest_filter=Editor_Window.DISABLED_WindowSession"},
         {.cwd = dir.path(), .set_env = {{CHILD_DIR_ENV, dir.path()}}});
     ASSERT_TRUE(run.succeeded()) << run.out << run.err;

@@ -207,8 +207,7 @@ TEST(RunProcess, StopsAtTheCallersLimitsWithEverythingTheChildStarted) {
 // SIGTERM while a window's watch is installed ends the running child at
 // once, and no further child starts; waits between attempts end as well.
 TEST(RunProcess, ASigtermEndsTheRunningChildAndStartsNoOther) {
-    install_termination_watch();
-    clear_termination_request();
+    const test::Scoped_Termination_Watch watch;
     test::Temp_Dir dir;
     const std::string marker = dir.file("started");
     std::thread signaller([&] {

@@ -11,6 +11,7 @@
 
 #include "shared/config.h"
 #include "shared/process.h"
+#include "shared/termination.h"
 
 namespace inkloom::test {
 
@@ -49,6 +50,20 @@ private:
     std::optional<std::string> previous_;
 };
 
+// The termination watch installed, no request recorded, for a scope; at its
+// end the watch is taken away (the handlers it found put back), so that the
+// next test finds the process as it was.
+class Scoped_Termination_Watch {
+public:
+    Scoped_Termination_Watch() {
+        install_termination_watch();
+        clear_termination_request();
+    }
+    ~Scoped_Termination_Watch() { remove_termination_watch(); }
+    Scoped_Termination_Watch(const Scoped_Termination_Watch&) = delete;
+    Scoped_Termination_Watch& operator=(const Scoped_Termination_Watch&) = delete;
+};
+
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
@@ -78,7 +93,8 @@ struct Program_Run {
 };
 
 // Runs program with args through env(1), which applies the folder and the
-// environment changes; no shell is involved.
+// environment changes; no shell is involved. A sanitizer report the program
+// makes fails the calling test (see support/sanitizer_reports.h).
 Process_Result run_program(const std::string& program, const std::vector<std::string>& args,
                            const Program_Run& how = {});
 

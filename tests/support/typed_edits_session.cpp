@@ -100,9 +100,9 @@ void type_edits_in_a_window(const Typed_Edits_Run& run) {
     if (const std::string missing = missing_window_program(); !missing.empty()) {
         GTEST_SKIP() << missing << " is not installed";
     }
-    const std::string dir = (std::filesystem::current_path() / "typed_edits" / run.name).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    SCOPED_TRACE(run.name);
+    const Temp_Dir folder;
+    const std::string& dir = folder.path();
     const auto file = [&](const std::string& name) { return dir + "/" + name; };
 
     ASSERT_TRUE(make_offline_comic(dir, INKLOOM_BIN));

@@ -8,15 +8,14 @@
 // screen (the "/" opens no help card), which Ctrl+Shift+J then tidies.
 // Nothing is left unsaved: Escape ends the window at once.
 //
-// The run's folder (kept, with its screenshots shot_*.png and the element
-// records shot_*.boxes) is typed_edits/<name> under the working folder.
+// The run works in a temporary folder of its own, removed at its end.
 
 #include <string>
 
 namespace inkloom::test {
 
 struct Typed_Edits_Run {
-    std::string name;     // the run's folder name
+    std::string name;     // the run's name in failure messages
     std::string program;  // the program's path
 };
 

@@ -101,9 +101,9 @@ void try_to_lose_work_in_a_window(const Unsaved_Work_Run& run) {
     if (const std::string missing = missing_window_program(); !missing.empty()) {
         GTEST_SKIP() << missing << " is not installed";
     }
-    const std::string dir = (std::filesystem::current_path() / "unsaved_work" / run.name).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    SCOPED_TRACE(run.name);
+    const Temp_Dir folder;
+    const std::string& dir = folder.path();
     const auto file = [&](const std::string& name) { return dir + "/" + name; };
 
     ASSERT_TRUE(make_offline_comic(dir, INKLOOM_BIN));

@@ -9,15 +9,14 @@
 // and the status line on the commit's error (nothing saved); Y to Escape's
 // question drops the edit and a clean window ends on Escape.
 //
-// The run's folder (kept, with its screenshots shot_*.png and the element
-// records shot_*.boxes) is unsaved_work/<name> under the working folder.
+// The run works in a temporary folder of its own, removed at its end.
 
 #include <string>
 
 namespace inkloom::test {
 
 struct Unsaved_Work_Run {
-    std::string name;     // the run's folder name
+    std::string name;     // the run's name in failure messages
     std::string program;  // the program's path
     bool with_editor = false;
 };

@@ -95,8 +95,11 @@ Process_Result run_under_xvfb(const std::string& script, const std::string& prog
 
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const Program_Run& how,
                               int screen_w, int screen_h) {
-    const std::string screen = "-screen 0 " + std::to_string(screen_w) + "x" + std::to_string(screen_h) + "x24";
-    return run_program("xvfb-run", {"-a", "-s", screen, "sh", "-c", script, "sh", program}, how);
+    // Key repeat off (-r): a key held across a stalled frame is read once,
+    // whatever the machine's load.
+    const std::string server =
+        "-r -screen 0 " + std::to_string(screen_w) + "x" + std::to_string(screen_h) + "x24";
+    return run_program("xvfb-run", {"-a", "-s", server, "sh", "-c", script, "sh", program}, how);
 }
 
 std::string missing_window_program() {

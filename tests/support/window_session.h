@@ -54,7 +54,9 @@ std::string no_new_files_session(std::string_view start, std::string_view presse
 // the program ended with status 0.
 void expect_no_new_files_run(const Process_Result& run, const std::string& dir);
 
-// Runs `script` (with the program as $1) under xvfb-run in `dir`, offline.
+// Runs `script` (with the program as $1) under xvfb-run in `dir`, offline, on
+// an X server whose keys do not repeat (a key held while the window stalls
+// is one press, however long the stall).
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const std::string& dir,
                               int screen_w = 1280, int screen_h = 800);
 // The same with the folder and environment changes of `how`.

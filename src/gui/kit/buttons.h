@@ -1,7 +1,7 @@
 #pragma once
 // Buttons. Each declares one element with the given id (index 0) holding its
-// label; the runtime decides after the layout whether it was clicked. Labels
-// are referenced until the frame is drawn.
+// label; the runtime decides after the layout whether it was clicked. The
+// layout engine copies the labels into the frame as they are declared.
 
 #include <string_view>
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace inkloom {
@@ -48,6 +49,12 @@ char* Frame_Arena::reserve(std::size_t bytes) {
     blocks_.push_back(std::move(block));
     current_ = blocks_.size() - 1;
     return blocks_.back().data.get();
+}
+
+void* Frame_Arena::reserve_aligned(std::size_t bytes, std::size_t alignment) {
+    char* p = reserve(bytes + alignment - 1);
+    const std::size_t skip = (alignment - reinterpret_cast<std::uintptr_t>(p) % alignment) % alignment;
+    return p + skip;
 }
 
 std::string_view Frame_Arena::copy(std::string_view text) {

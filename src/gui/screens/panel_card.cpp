@@ -110,12 +110,12 @@ void declare_image(GUI_App_State& app, const Panel& panel, std::string_view key,
         }
         return;
     }
-    // The element refers to the texture inside the cache, which keeps it
-    // loaded at the same place until the frame is drawn.
+    // The element refers to the frame's copy of the texture record: a click
+    // resolved after the layout may drop the texture from the cache.
     clay::Element img({.id = clay::make_id(object_element_id("panel_card_img_%s", key)),
                        .layout = {.sizing = {clay::grow(), clay::fixed(CARD_IMAGE_HEIGHT)}},
                        .corner_radius = clay::Corner_Radius::all(screens_look().panels.image_radius),
-                       .image = {.image_data = texture}});
+                       .image = {.image_data = frame_arena().keep(*texture)}});
 }
 
 }  // namespace

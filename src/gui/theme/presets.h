@@ -1,8 +1,8 @@
 #pragma once
 // The layout presets, the card style and the four text styles that the
 // views share. Presets return a layout to start from; text styles declare
-// one text element inside the open element (the text is referenced, not
-// copied: it must live until the frame is drawn).
+// one text element inside the open element (the layout engine copies the
+// text into the frame: the caller's string may change right after).
 
 #include <cstdint>
 #include <string_view>

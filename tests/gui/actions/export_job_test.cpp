@@ -182,8 +182,7 @@ TEST_F(Export_Job_Test, AFailureStaysOnTheStatusLineThroughAutosave) {
 // The window closing stops a running export at once: its children end and
 // no temporary folder stays.
 TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
-    install_termination_watch();
-    clear_termination_request();
+    const test::Scoped_Termination_Watch watch;
     EXPECT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (fakes.calls_of("magick").empty() && Clock::now() < end) {
@@ -330,8 +329,7 @@ TEST_F(Export_Job_Test, LeavingAsksWhileItRuns) {
     EXPECT_EQ(job_confirm_question(app, Pending_Confirm_Action::Overwrite_Project, 0.0), "");
 
     // Yes ends the session; the window's end stops the export and no comic is written.
-    install_termination_watch();
-    clear_termination_request();
+    const test::Scoped_Termination_Watch watch;
     app.is_dirty = false;
     driver.press(KEY_ESCAPE);
     driver.frame();

@@ -519,8 +519,7 @@ TEST_F(Service_Jobs_Test, ASecondRequestOnTheSamePartIsRefused) {
 
 // The program's end stops a request that would wait for minutes.
 TEST_F(Service_Jobs_Test, StoppingEndsTheRequestAtOnce) {
-    install_termination_watch();
-    clear_termination_request();
+    const test::Scoped_Termination_Watch watch;
     app.services.script_transport = [](const Config&, const std::string&) {
         while (!termination_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return Deepseek_Transport_Result{"", 0, new_error(App_Error_Code::Network, "stopped", false)};
@@ -565,9 +564,10 @@ TEST_F(Service_Jobs_Test, AutoAllGoesOnOnlyOnceEachResultIsIn) {
     EXPECT_FALSE(app.controller.state.page_layouts.empty());
     // Nobody moved meanwhile: the screen followed the steps to the layout's.
     EXPECT_EQ(app.controller.active_screen, App_Screen::Layout);
-    install_termination_watch();
-    stop_export_job(app.export_job);
-    clear_termination_request();
+    {
+        const test::Scoped_Termination_Watch watch;
+        stop_export_job(app.export_job);
+    }
 
     chat_answers->list = {{"{\"error\":{\"message\":\"bad key\"}}", 401, ok()}};
     app.controller.state = new_initial_state();

@@ -65,7 +65,8 @@ TEST(String_Pool, CopiesOnceAndByteForByte) {
 }
 
 TEST(String_Pool, ATextThatExactlyFillsThePoolStillGoesInTheNextGoesToTheHeap) {
-    // In a child process: filling the pool must not affect the other tests.
+    // In a child process (a fresh run of the test program, see
+    // offline_test_run.cpp): filling the pool must not affect the other tests.
     EXPECT_EXIT(
         {
             const std::size_t left = PERSISTENT_POOL_SIZE - pool_bytes_used();
