@@ -65,6 +65,7 @@
 #include "gui/bridge/clay_bridge.h"
 #include "gui/bridge/draw_operations.h"
 #include "gui/bridge/fonts.h"
+#include "gui/images/image_decodes.h"
 #include "gui/images/texture_cache.h"
 #include "platform/platform.h"
 #include "gui/runtime/panel_editor.h"
@@ -475,6 +476,9 @@ void BM_DrawnFrame(benchmark::State& bench) {
     in.dt = 1.0f / 60.0f;
     in.mouse_x = static_cast<float>(in.screen_w) / 2;
     in.mouse_y = static_cast<float>(in.screen_h) / 2;
+    for (int warm = 0; warm < 10; ++warm) frame_draw(app, in, frame_update(app, in, nullptr));
+    // The panel images are decoded beside the frame: the frames timed draw them.
+    wait_for_image_decodes();
     for (int warm = 0; warm < 10; ++warm) frame_draw(app, in, frame_update(app, in, nullptr));
     for (auto _ : bench) {
         const Frame_Step step = frame_update(app, in, nullptr);

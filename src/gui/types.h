@@ -18,6 +18,7 @@
 #include "adapters/fal_client.h"
 #include "core/types.h"
 #include "editor/editor_types.h"
+#include "platform/platform.h"
 #include "raylib.h"
 #include "shared/config.h"
 #include "shared/files.h"
@@ -81,7 +82,7 @@ struct Session_Project_Files {
     // open, Enter in its field, the field left with a path in it, the
     // window's start), as a save would name it. Empty: none yet.
     std::string autosave_path;
-    std::string autosave_notice;  // what autosave last said about a file it leaves alone
+    std::string autosave_notice;  // what autosave last said about a file it leaves alone, or a state it cannot save
     // Autosave said that it writes autosave_path while another path is typed.
     bool typed_path_noticed = false;
 };
@@ -129,6 +130,19 @@ struct Failed_Image_File {
     double checked_at = 0.0;  // window clock of the latest look
 };
 
+// A panel's local image decoded beside the frame (gui/images/image_decodes):
+// asked for one URL, answered by the decode of one ticket; once done, its
+// pixels wait here until a frame makes their texture.
+struct Panel_Image_Decode {
+    std::string url;
+    std::uint64_t ticket = 0;
+    bool retry = false;       // read again after its file changed
+    Failed_Image_File file;   // the file as it was looked at before the read
+    bool done = false;
+    Decoded_Image pixels;
+    std::string problem;      // when done: why it did not load, or empty
+};
+
 // The panel texture cache: one texture per panel id, at most at the size it
 // is drawn at (with a margin), kept until it is evicted, its memory is
 // needed for textures drawn more recently, or the window closes. A panel
@@ -143,7 +157,11 @@ struct Panel_Texture_Cache {
     std::unordered_map<std::string, std::string> problems;     // panel id -> why its image did not load
     std::unordered_map<std::string, Failed_Image_File> failed_files;  // panel id -> the local file that did not load
     std::uint64_t reloads = 0;  // images loaded after their file changed (each changes what is drawn)
-    std::unordered_set<std::string> loading;                   // panel ids whose image is being downloaded
+    std::unordered_set<std::string> loading;                   // panel ids whose image is being downloaded or decoded
+    std::unordered_map<std::string, Panel_Image_Decode> decoding;  // panel id -> its image decoded beside the frame
+    std::uint64_t decodes_taken = 0;  // decodes the frame loop has taken in (each may change what is drawn)
+    std::uint64_t uploads = 0;        // textures made from decoded pixels (each changes what is drawn)
+    std::size_t frame_upload_bytes = 0;  // decoded pixels made into textures in the current frame
     std::vector<std::string> unreported;                       // failure messages the status line has not shown
     std::unordered_map<std::string, Panel_Texture_Use> uses;   // panel id -> its texture's use
     std::uint64_t frame = 0;        // counted by begin_panel_texture_frame

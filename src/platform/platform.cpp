@@ -42,6 +42,41 @@ Loaded_Texture load_texture_within_with_raylib(const Panel_Image_File& file, Tex
     return {texture, width, height};
 }
 
+// The same image as load_texture_within_with_raylib's texture, as pixels
+// in memory: raylib's decoding and resizing touch no window state, so this
+// runs on any thread.
+Decoded_Image decode_within_with_raylib(const Panel_Image_File& file, Texture_Box box) {
+    Image image = decode_with_raylib(file);
+    if (image.data == nullptr) return {};
+    Decoded_Image decoded;
+    decoded.image_width = image.width;
+    decoded.image_height = image.height;
+    const Texture_Size size = panel_texture_size(image.width, image.height, box);
+    if (size.width != image.width || size.height != image.height) ImageResize(&image, size.width, size.height);
+    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    if (image.data != nullptr && image.width > 0 && image.height > 0) {
+        const auto* bytes = static_cast<const unsigned char*>(image.data);
+        decoded.rgba.assign(bytes, bytes + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+        decoded.width = image.width;
+        decoded.height = image.height;
+    }
+    UnloadImage(image);
+    return decoded;
+}
+
+Texture2D upload_with_raylib(const Decoded_Image& decoded) {
+    if (decoded.rgba.empty()) return {};
+    const Image image{.data = const_cast<unsigned char*>(decoded.rgba.data()),
+                      .width = decoded.width,
+                      .height = decoded.height,
+                      .mipmaps = 1,
+                      .format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    Texture2D texture = LoadTextureFromImage(image);
+    if (texture.id == 0) return {};
+    SetTextureFilter(texture, TEXTURE_FILTER_BILINEAR);
+    return texture;
+}
+
 }  // namespace
 
 Loaded_Texture load_texture_within(const Desktop_Platform& platform, const Panel_Image_File& image, Texture_Box box) {
@@ -93,6 +128,8 @@ Desktop_Platform window_platform() {
                 event.type = wake_event;
                 SDL_PushEvent(&event);
             },
+        .decode_image_within = decode_within_with_raylib,
+        .upload_image = upload_with_raylib,
     };
 }
 

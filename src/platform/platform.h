@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/panel_image_file.h"
 #include "platform/texture_fit.h"
@@ -19,6 +20,17 @@ namespace inkloom {
 struct Loaded_Texture {
     Texture2D texture{};    // id 0 when the bytes are not a loadable image
     int image_width = 0;    // 0 when not known (the texture then holds the whole image)
+    int image_height = 0;
+};
+
+// Pixels decoded from an image file, ready to become a texture: 8-bit RGBA
+// rows, made at most the size panel_texture_size gives for the box asked
+// (a smaller copy of a larger image).
+struct Decoded_Image {
+    std::vector<unsigned char> rgba;  // width x height x 4 bytes; empty when the bytes do not decode
+    int width = 0;
+    int height = 0;
+    int image_width = 0;   // the file's own size
     int image_height = 0;
 };
 
@@ -38,6 +50,13 @@ struct Desktop_Platform {
     // Asks the window, from any thread, to run its next frame soon: an idle
     // window's wait for input ends. Optional: without it nothing waits.
     std::function<void()> wake_frame;
+    // Optional, both or neither: a platform that has them decodes panel
+    // images beside the frame. decode_image_within decodes an image file's
+    // checked bytes (as load_texture_within does) on any thread;
+    // upload_image makes the texture of decoded pixels on the window's
+    // thread (id 0 when it cannot).
+    std::function<Decoded_Image(const Panel_Image_File& image, Texture_Box box)> decode_image_within;
+    std::function<Texture2D(const Decoded_Image& image)> upload_image;
 };
 
 // The platform's load_texture_within, or its load_texture when it has none.

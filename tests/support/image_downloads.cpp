@@ -1,5 +1,7 @@
 #include "support/image_downloads.h"
 
+#include "gui/images/image_decodes.h"
+
 namespace inkloom::test {
 
 namespace {
@@ -20,6 +22,9 @@ std::vector<std::string> offline_download_requests() { return requests(); }
 
 void reset_image_downloads_for_test() {
     reset_image_download_caches_for_tests();
+    // A local image a test had decoded beside the frame reports into no later test.
+    wait_for_image_decodes();
+    stop_image_decodes();
     install_image_download_start(offline_image_download_start());
     requests().clear();
 }

@@ -21,7 +21,8 @@ Image_Download_Start offline_image_download_start();
 std::vector<std::string> offline_download_requests();
 
 // Puts the offline start and empty download caches in place, stopping any
-// download still running. The test programs call it before and after
+// download still running; a local image decode still running is waited for
+// and its result dropped. The test programs call it before and after
 // every test.
 void reset_image_downloads_for_test();
 

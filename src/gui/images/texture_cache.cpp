@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "gui/images/image_decodes.h"
 #include "gui/images/image_paths.h"
 #include "gui/view_helpers/element_ids.h"
 #include "platform/panel_image_file.h"
@@ -115,11 +116,104 @@ bool failed_file_changed(Panel_Texture_Cache& cache, const std::string& id, std:
     return !same_file(look_at_file(where.path, now), failed->second);
 }
 
+// Keeps a texture made for the panel (its image of image_width x
+// image_height), replacing a smaller one; the panel's failure is forgotten.
+void keep_texture(Panel_Texture_Cache& cache, const std::string& id, const Loaded_Texture& loaded, bool retry) {
+    if (retry) ++cache.reloads;
+    cache.loading.erase(id);
+    cache.failed_urls.erase(id);
+    cache.failed_files.erase(id);
+    cache.problems.erase(id);
+    auto [entry, inserted] = cache.textures.try_emplace(id, loaded.texture);
+    if (!inserted) {
+        // Made anew, larger: the entry (and pointers to it) stays.
+        desktop_platform().unload_texture(entry->second);
+        entry->second = loaded.texture;
+    }
+    Panel_Texture_Use& use = cache.uses[id];
+    use.drawn_in_frame = cache.frame;
+    use.image_width = loaded.image_width;
+    use.image_height = loaded.image_height;
+    keep_within_limit(cache);
+}
+
+// Whether the installed platform decodes images beside the frame.
+bool decodes_beside_frame() {
+    const Desktop_Platform& platform = desktop_platform();
+    return platform.decode_image_within && platform.upload_image;
+}
+
+// The panel waits for its picture: it shows as loading unless an older
+// texture of it is still drawn.
+void wait_for_picture(Panel_Texture_Cache& cache, const std::string& id) {
+    if (!cache.textures.contains(id)) cache.loading.insert(id);
+}
+
+// Starts decoding the local file at path for box beside the frame.
+void start_decode(Panel_Texture_Cache& cache, const std::string& id, std::string_view url, const std::string& path,
+                  Texture_Box box, bool retry, const Failed_Image_File& file) {
+    const std::uint64_t max_bytes = resource_limits().max_image_bytes;
+    auto decode = desktop_platform().decode_image_within;
+    const std::uint64_t ticket = queue_image_decode(id, [path, max_bytes, box, decode = std::move(decode)] {
+        return decode_panel_image_file(path, max_bytes, box, decode);
+    });
+    cache.decoding[id] = Panel_Image_Decode{.url = std::string(url), .ticket = ticket, .retry = retry, .file = file};
+    wait_for_picture(cache, id);
+}
+
+// Makes the texture of a finished decode, or records its failure. Within
+// the frame's upload budget only: past it, the pixels wait for the next
+// frame. Whether a texture was made.
+bool finish_decode(Panel_Texture_Cache& cache, const std::string& id, std::string_view panel_id,
+                   std::string_view url, Panel_Image_Decode& decode) {
+    if (!decode.problem.empty()) {
+        const Failed_Image_File file = decode.file;
+        std::string why = std::move(decode.problem);
+        cache.decoding.erase(id);
+        record_failure(cache, id, panel_id, url, std::move(why), &file);
+        return false;
+    }
+    const std::size_t bytes = decode.pixels.rgba.size();
+    if (cache.frame_upload_bytes > 0 && cache.frame_upload_bytes + bytes > PANEL_TEXTURE_UPLOAD_BYTES_PER_FRAME) {
+        wait_for_picture(cache, id);
+        return false;
+    }
+    cache.frame_upload_bytes += bytes;
+    ++cache.uploads;
+    const Texture2D texture = desktop_platform().upload_image(decode.pixels);
+    const Loaded_Texture loaded{texture, decode.pixels.image_width, decode.pixels.image_height};
+    const bool retry = decode.retry;
+    const Failed_Image_File file = decode.file;
+    cache.decoding.erase(id);
+    if (texture.id == 0) {
+        record_failure(cache, id, panel_id, url, file.path + ": the image does not decode", &file);
+        return false;
+    }
+    keep_texture(cache, id, loaded, retry);
+    return true;
+}
+
 // Loads the panel's image for drawing into box: a local file through the
 // image check, a web image once its download finished (until then the
-// panel counts as loading). Records a failure. id: the panel's cache key.
+// panel counts as loading). On a platform that decodes beside the frame, a
+// local file is decoded on a worker and its texture made by a later call
+// (the panel counts as loading meanwhile). Records a failure. id: the
+// panel's cache key. Whether a texture was made now.
 bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_view panel_id, std::string_view url,
                Texture_Box box) {
+    const bool beside_frame = decodes_beside_frame();
+    if (beside_frame) {
+        if (const auto running = cache.decoding.find(id); running != cache.decoding.end()) {
+            if (running->second.url != url) {
+                cache.decoding.erase(running);  // asked for another image since: started anew below
+            } else if (!running->second.done) {
+                wait_for_picture(cache, id);
+                return false;
+            } else {
+                return finish_decode(cache, id, panel_id, url, running->second);
+            }
+        }
+    }
     const auto failed = cache.failed_urls.find(id);
     const bool retry = failed != cache.failed_urls.end() && failed->second == url;
     if (retry && !failed_file_changed(cache, id, panel_id, url)) return false;
@@ -137,6 +231,10 @@ bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_vi
     // Looked at before it is read: a file still being written when it was
     // read has changed by the next look.
     const Failed_Image_File file = look_at_file(where.path, gui_now());
+    if (beside_frame) {
+        start_decode(cache, id, url, where.path, box, retry, file);
+        return false;
+    }
     const Read_Panel_Image read = read_panel_image_file(where.path, resource_limits().max_image_bytes);
     if (!read.problem.empty()) {
         record_failure(cache, id, panel_id, url, where.path + ": " + read.problem, &file);
@@ -147,22 +245,7 @@ bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_vi
         record_failure(cache, id, panel_id, url, where.path + ": the image does not decode", &file);
         return false;
     }
-    if (retry) ++cache.reloads;
-    cache.loading.erase(id);
-    cache.failed_urls.erase(id);
-    cache.failed_files.erase(id);
-    cache.problems.erase(id);
-    auto [entry, inserted] = cache.textures.try_emplace(id, loaded.texture);
-    if (!inserted) {
-        // Made anew, larger: the entry (and pointers to it) stays.
-        desktop_platform().unload_texture(entry->second);
-        entry->second = loaded.texture;
-    }
-    Panel_Texture_Use& use = cache.uses[id];
-    use.drawn_in_frame = cache.frame;
-    use.image_width = loaded.image_width;
-    use.image_height = loaded.image_height;
-    keep_within_limit(cache);
+    keep_texture(cache, id, loaded, retry);
     return true;
 }
 
@@ -176,7 +259,21 @@ Panel_Texture_Cache new_panel_texture_cache() {
     return cache;
 }
 
-void begin_panel_texture_frame(Panel_Texture_Cache& cache) { cache.frame++; }
+void begin_panel_texture_frame(Panel_Texture_Cache& cache) {
+    cache.frame++;
+    cache.frame_upload_bytes = 0;
+    // Decodes finished since the last frame wait for their panel's next
+    // draw; answers to decodes no longer wanted (the panel was evicted or
+    // asked for another image) are dropped.
+    for (Decoded_Panel_Image& done : take_decoded_images()) {
+        const auto wanted = cache.decoding.find(done.key);
+        if (wanted == cache.decoding.end() || wanted->second.ticket != done.ticket) continue;
+        wanted->second.done = true;
+        wanted->second.pixels = std::move(done.pixels);
+        wanted->second.problem = std::move(done.problem);
+        ++cache.decodes_taken;
+    }
+}
 
 Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url) {
     const std::string id = cache_key(panel_id);
@@ -238,6 +335,7 @@ void evict_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id) 
     cache.failed_files.erase(id);
     cache.problems.erase(id);
     cache.loading.erase(id);
+    cache.decoding.erase(id);
     cache.uses.erase(id);
     auto found = cache.textures.find(id);
     if (found == cache.textures.end()) return;
@@ -252,6 +350,7 @@ void clear_panel_textures(Panel_Texture_Cache& cache) {
     cache.failed_files.clear();
     cache.problems.clear();
     cache.loading.clear();
+    cache.decoding.clear();
     cache.uses.clear();
 }
 

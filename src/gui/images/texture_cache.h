@@ -27,6 +27,10 @@ inline constexpr std::size_t PANEL_TEXTURE_RESERVE = 256;
 // The textures' pixel memory kept at most (4 bytes a pixel): with the rest of
 // the window (about 150 MB) the program stays under 400 MB.
 inline constexpr std::size_t PANEL_TEXTURE_BYTE_LIMIT = std::size_t{192} << 20;
+// The decoded pixels a frame makes into textures at most (one texture is
+// always made), so a page of large images reaches the screen over a few
+// frames instead of holding one.
+inline constexpr std::size_t PANEL_TEXTURE_UPLOAD_BYTES_PER_FRAME = std::size_t{16} << 20;
 struct Panel_Texture_Result {
     Texture2D texture{};  // zero when ok is false
     bool ok = false;
@@ -35,7 +39,8 @@ struct Panel_Texture_Result {
 // An empty cache with room for 256 entries and the memory limit.
 Panel_Texture_Cache new_panel_texture_cache();
 
-// Starts a frame: textures handed out from now on count as drawn in it.
+// Starts a frame: textures handed out from now on count as drawn in it, and
+// the images decoded beside the frame since the last one are taken in.
 void begin_panel_texture_frame(Panel_Texture_Cache& cache);
 
 // The cached texture of the panel when there is one (url is not looked at);
@@ -44,7 +49,12 @@ void begin_panel_texture_frame(Panel_Texture_Cache& cache);
 // size limit, an image by its bytes, at most PANEL_IMAGE_MAX_PIXELS by its
 // header) and decoded by the kind its bytes are. A web image is downloaded
 // in the background: until it is there, the panel counts as loading and no
-// texture comes back. A panel whose image did not load with this url is
+// texture comes back. On a platform that decodes beside the frame (the
+// window's: decode_image_within and upload_image) a local file is read,
+// checked and decoded on a worker thread (image_decodes.h) and the panel
+// counts as loading until a later frame makes its texture, within
+// PANEL_TEXTURE_UPLOAD_BYTES_PER_FRAME; a failure there is recorded as
+// above. A panel whose image did not load with this url is
 // not tried again until its url changes, it is evicted, or the local file it
 // read appears or changes (its size, time or the file itself; looked at with
 // one stat at most once a second by the window clock); the failure is kept
@@ -60,7 +70,8 @@ Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_
 const Texture2D* panel_texture_for_box(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url,
                                        Texture_Box box);
 
-// Whether the panel's web image is being downloaded (nothing to draw yet).
+// Whether the panel's web image is being downloaded, or its image decoded
+// beside the frame (nothing to draw yet).
 bool panel_image_loading(const Panel_Texture_Cache& cache, std::string_view panel_id);
 // Why the panel's image did not load ("" when it did or was not tried):
 // "<path>: not a regular file", "<path>: 16000 x 16000 pixels, more than

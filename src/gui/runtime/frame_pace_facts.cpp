@@ -26,8 +26,11 @@ Frame_Pace_Facts gui_frame_pace_facts(const GUI_App_State& app, const Frame_Valu
         .editor_open = app.editor.active,
         .window_w = fv.screen_w,
         .window_h = fv.screen_h,
-        // A failed local image read again once its file changed is news too.
-        .images_arrived = app.images_arrived + app.panel_textures.reloads,
+        // A failed local image read again once its file changed is news
+        // too, and so are images decoded beside the frame: taken in, and
+        // made into textures (those past a frame's budget by the next ones).
+        .images_arrived = app.images_arrived + app.panel_textures.reloads + app.panel_textures.decodes_taken +
+                          app.panel_textures.uploads,
         // Work beside the frame: what it changed on the status line.
         .background_progress = app.export_job.run || !app.service_jobs.empty()
                                    ? static_cast<std::int64_t>(app.job_news)

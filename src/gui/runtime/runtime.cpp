@@ -14,6 +14,7 @@
 #include "gui/actions/session_helpers.h"
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
+#include "gui/images/image_decodes.h"
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "platform/close_requests.h"
@@ -313,8 +314,9 @@ App_Error run_gui_app(Comic_State& state) {
     gui::clay_init(WINDOW_OPEN_WIDTH, WINDOW_OPEN_HEIGHT);
 
     GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
-    // A finished background download wakes an idling frame loop at once.
+    // A finished background download or decode wakes an idling frame loop at once.
     set_image_fetch_wake(desktop_platform().wake_frame);
+    set_image_decode_wake(desktop_platform().wake_frame);
     const bool has_editor = build_profile().panel_editor;
     if (has_editor) pen_tablet_init(app.pen);
     Element_Box_Dump box_dump = element_box_dump_from_environment();
@@ -345,9 +347,12 @@ App_Error run_gui_app(Comic_State& state) {
         pen_tablet_cleanup(app.pen);
         editor_close(app);
     }
-    // Downloads still running end now, their curls with them.
+    // Downloads still running end now, their curls with them; a decode
+    // still running is left to finish unwanted.
     set_image_fetch_wake(nullptr);
     stop_image_downloads();
+    set_image_decode_wake(nullptr);
+    stop_image_decodes();
     unload_panel_textures(app.panel_textures);
     app.status_msg.clear();
     action_log_dispose(app.action_log);
