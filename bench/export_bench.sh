@@ -17,9 +17,9 @@
 # script alternate, so that a busy machine weighs on both alike.
 #
 # Checked on the way: the program's pages are pixel for pixel the plain
-# script's (compare -metric AE over the pages of a PNG export), and its CBZ
-# pages' JPEG chroma sampling is printed (1x1, whole, at quality 90, as the
-# plain script's).
+# script's (compare -metric AE over the pages of a PNG export and over the
+# CBZ's JPEG pages), and its CBZ pages' JPEG chroma sampling is printed (1x1,
+# whole, at quality 90, as the plain script's).
 #
 # Usage: bench/export_bench.sh [RUNS]     (default 3 runs of each command)
 #   INKLOOM   the program (default: build/inkloom of this tree)
@@ -215,6 +215,18 @@ done
 
 cbz_sampling=$(unzip -p "$work/out/comic.cbz" page_001.jpg > "$work/out/page_001.jpg" &&
                identify -format '%[jpeg:sampling-factor]' "$work/out/page_001.jpg")
+# The CBZ's pages decode to the plain script's pixels (its Huffman tables
+# may differ: the program writes libjpeg's standard ones).
+mkdir -p "$work/out/cbz"
+unzip -q -o "$work/out/comic.cbz" -d "$work/out/cbz"
+for i in $(seq -f "%03g" 1 "$pages"); do
+    differ=$(compare -metric AE "$work/plain/cbz/page_$i.jpg" "$work/out/cbz/page_$i.jpg" null: 2>&1 || true)
+    if [ "$differ" != 0 ]; then
+        echo "export_bench: CBZ page $i differs from the plain script's in $differ pixels" >&2
+        exit 1
+    fi
+done
+echo "export_bench: all $pages CBZ pages decode to the plain script's pixels (compare -metric AE: 0)"
 
 python3 - "$work" "$cbz_sampling" <<'PYTHON'
 import os, statistics, sys
@@ -234,5 +246,5 @@ for fmt in ("pdf", "cbz"):
     print("%-6s  %5.1f s / %5.1f s = %.2f        %6.1f s / %6.1f s = %.2f" % (fmt, wm, wp, wm / wp, cm, cp, cm / cp))
 print("sizes: PDF %.1f MB (plain %.1f MB), CBZ %.1f MB (plain %.1f MB); CBZ JPEG chroma %s" %
       (size("out/comic.pdf"), size("plain/plain.pdf"), size("out/comic.cbz"), size("plain/plain.cbz"), sampling))
-print("target: the PDF at most 0.40 of the plain script's wall and CPU time")
+print("target: the PDF at most 0.40 of the plain script's wall and CPU time, the CBZ at most 1.0")
 PYTHON

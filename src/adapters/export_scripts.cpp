@@ -213,9 +213,12 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
     if (encoding.jpeg) {
         // ImageMagick chooses the chroma sampling from the quality: from 90
         // on it keeps the chroma whole, so coloured line art and lettering
-        // keep their sharp edges.
-        words.insert(words.end(), {"-depth", "8", "-quality", std::to_string(encoding.jpeg_quality),
-                                   "JPEG:" + image_file_argument(page_path)});
+        // keep their sharp edges. The standard Huffman tables: the pixels
+        // are those of tables fitted to the page, which cost libjpeg a
+        // second pass over a page's worth of coefficients (about a third of
+        // a CBZ page's time) for a file some 5% smaller.
+        words.insert(words.end(), {"-depth", "8", "-quality", std::to_string(encoding.jpeg_quality), "-define",
+                                   JPEG_CODING_DEFINE, "JPEG:" + image_file_argument(page_path)});
     } else {
         // zlib's fastest level: the same pixels, a somewhat larger file, and
         // a fraction of the time the default level spends compressing.

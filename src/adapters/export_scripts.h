@@ -73,8 +73,10 @@ Panel_Source_Handling panel_source_handling(const std::string& path);
 
 // How page files are encoded: PNG pages with zlib's fastest level (the
 // pixels do not depend on it), JPEG pages with ImageMagick's own chroma
-// sampling for their quality (whole chroma at quality 90).
+// sampling for their quality (whole chroma at quality 90) and the standard
+// Huffman tables (the pixels do not depend on them either).
 inline constexpr const char* PNG_COMPRESSION_DEFINE = "png:compression-level=1";
+inline constexpr const char* JPEG_CODING_DEFINE = "jpeg:optimize-coding=false";
 
 // How the page file is written.
 struct Page_Encoding {
@@ -92,7 +94,7 @@ struct Page_Encoding {
 // both kept in ImageMagick's registers); then the page written to
 // page_path as the encoding says (a JPEG page from 8-bit samples, as a PNG
 // page read back had them, with ImageMagick's chroma sampling for the
-// quality; a PNG page at zlib level 1). A thread_limit above 0 caps
+// quality and libjpeg's standard Huffman tables; a PNG page at zlib level 1). A thread_limit above 0 caps
 // ImageMagick's own threads (the pixels do not depend on it).
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,

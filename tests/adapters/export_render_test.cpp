@@ -288,8 +288,12 @@ TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_f
         }
         compose.push_back("PNG24:" + work.file(name + ".png"));
         make(compose);
-        // CBZ pages at quality 90, with ImageMagick's own chroma sampling.
+        // CBZ pages at quality 90, with ImageMagick's own chroma sampling,
+        // with tables fitted to the page (ImageMagick's default) and with the
+        // standard ones.
         make({work.file(name + ".png"), "-quality", "90", work.file(name + ".jpg")});
+        make({work.file(name + ".png"), "-quality", "90", "-define", "jpeg:optimize-coding=false",
+              work.file(name + "_standard.jpg")});
     };
     former(layout, "former_1");
     former(opaque, "former_2");
@@ -313,9 +317,11 @@ TEST_F(Export_Real_Tools, one_call_pages_equal_the_former_two_step_pages_pixel_f
         EXPECT_EQ(tool_output({"identify", "-format", "%[jpeg:sampling-factor]",
                                work.file(std::string("cbz/page_00") + number + ".jpg")}),
                   "1x1,1x1,1x1");
-        EXPECT_TRUE(test::read_file(work.file(std::string("cbz/page_00") + number + ".jpg")) ==
-                    test::read_file(was + ".jpg"))
-            << "page " << number;
+        const std::string jpeg = work.file(std::string("cbz/page_00") + number + ".jpg");
+        EXPECT_TRUE(test::read_file(jpeg) == test::read_file(was + "_standard.jpg")) << "page " << number;
+        // The pixels of the default coding's page.
+        const Process_Result same = run_process({"compare", "-metric", "AE", was + ".jpg", jpeg, "null:"});
+        EXPECT_EQ(same.err, "0") << "page " << number;
     }
     EXPECT_TRUE(temp_folders(tmp.path()).empty());
 }

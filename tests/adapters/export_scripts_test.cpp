@@ -107,8 +107,8 @@ TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
     const std::vector<std::string> jpeg_page =
         compose_words("convert", 1080, 1080, {}, "/a/page_002.jpg", Page_Encoding{true, 77}, 2);
     const std::vector<std::string> want_jpeg{"convert", "-limit", "thread", "2", "-size", "1080x1080", "xc:white",
-                                             "-depth", "8", "-quality", "77",
-                                             "JPEG:/a/page_002.jpg"};
+                                             "-depth", "8", "-quality", "77", "-define",
+                                             "jpeg:optimize-coding=false", "JPEG:/a/page_002.jpg"};
     EXPECT_EQ(jpeg_page, want_jpeg);
 }
 

@@ -274,8 +274,8 @@ TEST_F(Export_With_Fakes, archives_hold_only_their_entries) {
             for (std::size_t i = before; i < calls.size(); ++i) {
                 if (calls[i][0] != "magick") continue;
                 const auto call = without_thread_cap(calls[i]);
-                EXPECT_EQ(std::vector<std::string>(call.end() - 3, call.end() - 1),
-                          (std::vector<std::string>{"-quality", "77"}));
+                EXPECT_EQ(std::vector<std::string>(call.end() - 5, call.end() - 1),
+                          (std::vector<std::string>{"-quality", "77", "-define", "jpeg:optimize-coding=false"}));
             }
         } else {
             EXPECT_EQ(written, (std::vector<std::string>{"PNG24:" + a + "/render/page_001.png",
