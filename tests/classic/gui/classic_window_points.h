@@ -40,7 +40,8 @@ inline std::string select_field(const std::string& keys, const Rectangle& r) {
 inline std::string click_step_then_open(const classic::Classic_Controls& c, const Rectangle& btn, int step,
                                         int screen) {
     return "click_until " + fill_of(btn) + " " + step_marker(step) + " '" + CLASSIC_STEP_DONE + "'\n" +
-           "click_until " + fill_of(c.nav[static_cast<std::size_t>(screen)]) + " " + nav_marker(c, screen) + " '" +
+           "screen_colour_is " + nav_marker(c, screen) + " '" + CLASSIC_NAV_MARKER + "' || click_until " +
+           fill_of(c.nav[static_cast<std::size_t>(screen)]) + " " + nav_marker(c, screen) + " '" +
            CLASSIC_NAV_MARKER + "'\n";
 }
 

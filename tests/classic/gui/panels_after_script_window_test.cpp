@@ -43,6 +43,10 @@ TEST(Classic_Panels_After_Script_Window, PanelsAfterAScriptWithoutCharactersOpen
         return "\"screen_colour_is " + test::nav_marker(c, screen) + " '" + test::CLASSIC_NAV_MARKER + "'\"";
     };
     std::string s = test::classic_session_start(c);
+    // A story idea typed into its field (selected from the start).
+    s += "type_into " + test::xy(c.idea_rec.x, c.idea_rec.y) + " " +
+         std::to_string(SCREEN_W - static_cast<int>(c.idea_rec.x)) + " " +
+         std::to_string(static_cast<int>(c.idea_rec.height)) + " 'An empty moon'\n";
     // The chat service as the script's source; F5 until its script is shown
     // on the Script screen (nothing was touched while it was made).
     s += "click_until " + fill_of(c.script_src_deepseek_btn) + " " + test::choice_inside(c.script_src_deepseek_btn) +

@@ -363,13 +363,16 @@ TEST_F(Classic_Jobs, ASecondJobIsRefusedWhileOneRuns) {
 // where they were started, and otherwise say how to get there.
 TEST_F(Classic_Jobs, PanelsAfterAScriptWithoutCharactersOpenThePanelsScreen) {
     const std::string reply =
-        R"({"choices":[{"message":{"content":"{\"title\":\"Empty\",\"characters\":[],\"pages\":[{\"pageNumber\":1,)"
-        R"(\"panels\":[{\"panelId\":\"p1\",\"panelNumber\":1,\"description\":\"A crater.\"}]}]}"}}]})";
+        R"({"choices":[{"message":{"content":"{\"title\":\"Empty Moon\",\"synopsis\":\"Nobody there.\",)"
+        R"(\"characters\":[],\"pages\":[{\"pageNumber\":1,\"layoutType\":\"grid\",\"panels\":[{\"panelId\":\"p1\",)"
+        R"(\"panelNumber\":1,\"shotType\":\"wide\",\"description\":\"An empty crater.\"}]}]}"}}]})";
     win.services.script_transport = [reply](const Config&, const std::string&) {
         return Deepseek_Transport_Result{reply, 200, ok()};
     };
+    win.controller.state.story_idea = "An empty moon";
     keys_and_finish(key_frame({KEY_F5}));
-    EXPECT_EQ(win.controller.active_screen, App_Screen::Script);
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Script) << win.status_msg;
+    ASSERT_FALSE(win.controller.state.script.pages.empty()) << win.status_msg;
     ASSERT_TRUE(win.controller.state.characters.empty());
     run(key_frame({KEY_FOUR}, {KEY_LEFT_ALT}));
     EXPECT_EQ(win.controller.active_screen, App_Screen::Script);

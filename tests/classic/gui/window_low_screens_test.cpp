@@ -92,7 +92,7 @@ std::string low_screen_session(int w, int h) {
     };
 
     std::string s = std::string(LOW_SCREEN_PROCEDURES) + test::classic_session_start(top);
-    // Script and panels end beside the frame, which keeps its screen.
+    // Script and panels end beside the frame.
     s += test::click_step_then_open(top, top.script_btn, 0, 1);
     s += test::click_step_then_open(top, top.panels_btn, 1, 3);
     // The "< Pn" button under the summary card, right of its label: there only

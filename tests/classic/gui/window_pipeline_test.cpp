@@ -72,7 +72,9 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     s += step_to_screen(c.panels_btn, 1, 3, "panels.png");
     s += click_to_screen(c.layout_btn, 4, "layout.png");
     s += export_to("gui_export.pdf");
-    s += click_until(c.nav[6], nav_marker(c, 6), NAV_MARKER);
+    // The export's end opened the Export screen unless the window had not yet
+    // read the release of the click that started it.
+    s += "screen_colour_is " + nav_marker(c, 6) + " '" + NAV_MARKER + "' || " + click_until(c.nav[6], nav_marker(c, 6), NAV_MARKER);
     s += "import -window root export.png\n";
     s += click_until(c.cbz_format_btn, choice_inside(c.cbz_format_btn), ACCENT);
     s += export_to("gui_export.cbz");

@@ -1,6 +1,6 @@
 // inkloom-classic's real window under Xvfb: it opens and draws its frame,
 // F10 (Auto-All) walks the offline pipeline to an export beside the frame,
-// which keeps its screen, and SIGTERM ends the session with status 0.
+// its screen following the steps, and SIGTERM ends the session with status 0.
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,10 @@ TEST(Classic_Window, AutoAllExportsAndSigtermEndsTheSession) {
 
     const std::string shot = dir.file("shot.png");
     EXPECT_EQ(test::pixel(shot, 20, 500), "srgb(18,18,24)");   // sidebar below the navigation card
-    // The steps ended beside the frame: the Story item is still the active one.
-    EXPECT_EQ(test::pixel(shot, 19, 106), "srgb(180,182,255)");
-    EXPECT_NE(test::pixel(shot, 19, 322), "srgb(180,182,255)");
+    // The steps ended beside the frame, the user staying where each started:
+    // the screen followed them to the Export screen.
+    EXPECT_NE(test::pixel(shot, 19, 106), "srgb(180,182,255)");
+    EXPECT_EQ(test::pixel(shot, 19, 322), "srgb(180,182,255)");
     // The Export step's marker is drawn done once the export exists.
     EXPECT_EQ(test::pixel(shot, 874, 36), "srgb(52,211,153)");
 }

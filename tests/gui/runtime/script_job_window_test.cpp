@@ -71,7 +71,8 @@ constexpr const char* ASKED_SESSION_END =
     "wait_status 'Generating script (attempt 1 of 3, '\n"
     "key alt+3\n"
     "wait_screen Characters\n"
-    "click \"$(first_edit)\"\n"
+    // The description's edit is still open from before (No kept it).
+    "has_box field_char_desc || click \"$(first_edit)\"\n"
     "click field_char_desc\n"
     "key End\n"
     "type_text ' BLUEHAT'\n"
@@ -131,6 +132,9 @@ protected:
         }
         EXPECT_TRUE(test::make_offline_comic(dir.path(), INKLOOM_BIN));
         made = loaded(dir.file("gui_project.comic.json"));
+        // The script request needs a story idea.
+        made.story_idea = "A lighthouse keeper befriends a storm";
+        EXPECT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), made)));
         int requests = 0;
         test::Local_Http_Server chat([&](const test::Http_Request&) { return answer_when_let(dir.path(), ++requests); });
         test::Program_Run how = test::offline_run(dir.path());
