@@ -12,6 +12,11 @@ namespace inkloom::test {
 namespace {
 
 class Offline_Image_Downloads : public ::testing::EmptyTestEventListener {
+    // Set once GoogleTest's own flags are made and read (a flag set while
+    // the program's globals are made could be made again after it).
+    void OnTestProgramStart(const ::testing::UnitTest&) override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
     void OnTestStart(const ::testing::TestInfo&) override { reset_image_downloads_for_test(); }
     void OnTestEnd(const ::testing::TestInfo&) override { reset_image_downloads_for_test(); }
 };
@@ -23,7 +28,6 @@ class Offline_Image_Downloads : public ::testing::EmptyTestEventListener {
 // exit could wait for ever on threads a fork does not copy.
 const bool registered = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new Offline_Image_Downloads);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     return true;
 }();
 

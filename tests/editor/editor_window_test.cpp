@@ -70,7 +70,8 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
     const Process_Result run = test::run_program(
         "xvfb-run", {"-a", "-s", "-r -screen 0 1280x1024x24", self, "--gtest_also_run_disabled_tests",
                      "--gtest_filter=Editor_Window.DISABLED_WindowSession"},
-        {.cwd = dir.path(), .set_env = {{CHILD_DIR_ENV, dir.path()}}});
+        // No leak check in the window (see run_under_xvfb).
+        {.cwd = dir.path(), .set_env = {{CHILD_DIR_ENV, dir.path()}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
     ASSERT_TRUE(run.succeeded()) << run.out << run.err;
     ASSERT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
 

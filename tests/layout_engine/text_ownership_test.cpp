@@ -64,7 +64,9 @@ TEST(Text_Ownership_Test, TextBeyondTheStoreIsCutBetweenCharacters) {
         text(long_text, text_style(10, Text_Wrap::None));
         text("more", text_style(10, Text_Wrap::None));
     });
-    EXPECT_EQ(texts_of(commands), std::vector<std::string>{std::string(store - 1, 'a')});
+    // The "é" that does not fit whole is left out; the next text gets the
+    // one byte left.
+    EXPECT_EQ(texts_of(commands), (std::vector<std::string>{std::string(store - 1, 'a'), "m"}));
     EXPECT_EQ(engine.error_count(Error_Type::Arena_Capacity_Exceeded), 1);
     // The next frame has the whole store again.
     commands = engine.frame([] { text("more", text_style(10, Text_Wrap::None)); });

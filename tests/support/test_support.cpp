@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/sanitizer_reports.h"
+
 namespace inkloom::test {
 
 Temp_Dir::Temp_Dir() {
@@ -95,13 +97,19 @@ std::string write_fake_image_program(const std::string& dir) {
 
 Process_Result run_program(const std::string& program, const std::vector<std::string>& args,
                            const Program_Run& how) {
+    const Sanitizer_Report_Files sanitizer_reports;
     std::vector<std::string> argv{"env"};
     if (!how.cwd.empty()) argv.push_back("--chdir=" + how.cwd);
     for (const std::string& name : how.unset_env) argv.push_back("--unset=" + name);
+    for (const auto& [name, value] : sanitizer_reports.environment()) argv.push_back(name + "=" + value);
     for (const auto& [name, value] : how.set_env) argv.push_back(name + "=" + value);
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv, how.input);
+    Process_Result result = run_process(argv, how.input);
+    if (const std::string reports = sanitizer_reports.reports(); !reports.empty()) {
+        ADD_FAILURE() << program << " made sanitizer reports:\n" << reports;
+    }
+    return result;
 }
 
 Program_Run offline_run(const std::string& cwd) {

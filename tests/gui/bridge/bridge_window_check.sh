@@ -13,7 +13,14 @@ command -v magick >/dev/null 2>&1 && magick_cmd=magick
 # The session waits for the program's findings and for its drawn frame (the
 # red rectangle), with the waits every real-window test uses.
 helpers=$(cd "$(dirname "$0")/../../support" && pwd)/window_session.sh
-xvfb-run -a -s "-screen 0 400x300x24" sh -c '
+# In a sanitizer build the program writes its reports beside the screenshot;
+# a report fails the check. No leak check in the window (SDL's D-Bus blocks,
+# see run_under_xvfb in window_session.cpp).
+for options in ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+    export "$options=${!options:+${!options}:}log_path=$work/sanitizer-report"
+done
+export LSAN_OPTIONS=detect_leaks=0
+xvfb-run -a -s "-r -screen 0 400x300x24" sh -c '
     . "$3"
     cd "$2"
     export SDL_VIDEODRIVER=x11
@@ -52,6 +59,13 @@ bright=$("$magick_cmd" "$work/shot.png" -crop 150x40+200+120 -colorspace gray -f
 if awk -v b="$bright" 'BEGIN { exit !(b > 0.8) }'; then echo "ok   text drawn"; else echo "FAIL text: brightest $bright"; failures=$((failures + 1)); fi
 
 if grep -q "marks: loaded" "$work/ready"; then echo "ok   marks loaded"; else echo "FAIL marks: $(cat "$work/ready" 2>/dev/null)"; failures=$((failures + 1)); fi
+
+for report in "$work"/sanitizer-report*; do
+    [ -e "$report" ] || continue
+    echo "FAIL sanitizer report $(basename "$report"):"
+    cat "$report"
+    failures=$((failures + 1))
+done
 
 if (( failures > 0 )); then
     cp "$work/shot.png" "${TMPDIR:-/tmp}/inkloom-bridge-failed.png" && echo "screenshot kept in ${TMPDIR:-/tmp}/inkloom-bridge-failed.png"
