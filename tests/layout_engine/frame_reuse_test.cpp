@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -188,17 +190,21 @@ TEST_P(Frame_Reuse_Test, AFollowingFrameEqualsTheSameFrameOnAFreshContext) {
         engine.frame([&] { declare(before, first); });
         engine.frame([&] { declare(before, first); });  // laid out from what the first frame left
         set_layout_dimensions(after.area);
-        followed = describe(engine.frame([&] { declare(after, texts_after_followed); }));
+        const std::span<const Render_Command> followed_commands =
+            engine.frame([&] { declare(after, texts_after_followed); });
+        followed = describe(followed_commands);
         EXPECT_TRUE(engine.errors.empty());
+        std::vector<const char*> texts_before;
+        for (const Render_Command& c : followed_commands) {
+            if (c.type == Render_Command_Type::Text) texts_before.push_back(c.data.text.text.data());
+        }
 
-        // The texts drawn are this frame's own bytes, not the frame before's.
+        // The texts drawn are this frame's own copies, not the frame before's
+        // (kept commands too): those are overwritten by the frame after.
         for (const Render_Command& c : engine.frame([&] { declare(after, texts_after_followed); })) {
             if (c.type != Render_Command_Type::Text) continue;
-            bool inside = false;
-            for (const std::string& t : texts_after_followed.texts) {
-                inside = inside || (c.data.text.text.data() >= t.data() && c.data.text.text.data() < t.data() + t.size());
-            }
-            EXPECT_TRUE(inside) << c.data.text.text;
+            EXPECT_EQ(std::find(texts_before.begin(), texts_before.end(), c.data.text.text.data()), texts_before.end())
+                << c.data.text.text;
         }
     }
     {

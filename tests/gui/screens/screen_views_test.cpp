@@ -386,7 +386,13 @@ TEST(PanelsScreen, ImageLoadedOnceIntoTheCacheAndThePoolStaysPut) {
         if (c.type == clay::Render_Command_Type::Image) drawn = static_cast<const Texture2D*>(c.data.image.image_data);
     }
     ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn, &g.app.panel_textures.textures.at("p1"));
+    // The frame's own copy of the cache's texture record: a click after the
+    // layout may drop the texture from the cache before the frame is drawn.
+    const Texture2D& cached = g.app.panel_textures.textures.at("p1");
+    EXPECT_NE(drawn, &cached);
+    EXPECT_EQ(drawn->id, cached.id);
+    EXPECT_EQ(drawn->width, cached.width);
+    EXPECT_EQ(drawn->height, cached.height);
 
     const std::size_t pool = pool_bytes_used();
     g.frame(30);
