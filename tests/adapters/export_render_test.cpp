@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "adapters/export.h"
+#include "adapters/export_command.h"
 #include "adapters/export_scripts.h"
 #include "adapters/image_command_folder.h"
 #include "shared/process.h"
@@ -20,10 +21,8 @@ using test::Scoped_Env;
 using test::Temp_Dir;
 namespace fs = std::filesystem;
 
-std::string image_command() {
-    const Process_Result magick = run_process({"magick", "-version"});
-    return magick.succeeded() ? "magick" : "convert";
-}
+// The image tool the export itself would start.
+std::string image_command() { return resolve_image_command().value; }
 
 // Makes a w x h image of one colour (an ImageMagick colour text).
 void make_image(const std::string& path, const std::string& colour, const std::string& prefix = "") {

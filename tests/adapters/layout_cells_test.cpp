@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "adapters/export.h"
+#include "adapters/export_command.h"
 #include "adapters/storage.h"
 #include "gui/view_helpers/layout_validation.h"
 #include "shared/process.h"
@@ -19,10 +20,8 @@ using test::Scoped_Env;
 using test::Temp_Dir;
 namespace fs = std::filesystem;
 
-std::string image_command() {
-    const Process_Result magick = run_process({"magick", "-version"});
-    return magick.succeeded() ? "magick" : "convert";
-}
+// The image tool the export itself would start.
+std::string image_command() { return resolve_image_command().value; }
 
 // The colour of one pixel as "RRGGBB".
 std::string pixel(const std::string& image, int x, int y) {
