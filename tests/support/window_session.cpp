@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
 namespace inkloom::test {
@@ -51,7 +52,7 @@ void expect_minimised_autosave_run(const Process_Result& run, const std::string&
     const std::size_t at = walk.find(lead);
     const long ended_ms = at == std::string::npos ? -1 : std::strtol(walk.c_str() + at + lead.size(), nullptr, 10);
     EXPECT_GE(ended_ms, 0) << walk;
-    EXPECT_LT(ended_ms, 2000) << walk;
+    EXPECT_LT(ended_ms, 2000 * SANITIZER_SLOWDOWN) << walk;
     EXPECT_EQ(read_file(dir + "/status.txt"), "0\n");
     EXPECT_NE(read_file(dir + "/out.txt").find("GUI session ended\n"), std::string::npos);
 }

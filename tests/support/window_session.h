@@ -39,7 +39,8 @@ std::string window_screenshot_session(int sidebar_w);
 // and "ended in <milliseconds> ms" (the time from SIGTERM to the end).
 std::string minimised_autosave_session(std::string_view shown, std::string_view save, std::string_view change);
 // Checks a run of that session in dir: it autosaved while minimised, and
-// SIGTERM ended it within 2 s, with status 0 and "GUI session ended".
+// SIGTERM ended it within 2 s (in a sanitizer build, 2 s times
+// SANITIZER_SLOWDOWN), with status 0 and "GUI session ended".
 void expect_minimised_autosave_run(const Process_Result& run, const std::string& dir);
 
 // A session that presses keys which must write no file: `start` starts the

@@ -3,8 +3,9 @@
 # and wait for what the window records or shows, never for a fixed time, a
 # frame rate or a number of frames. Every wait polls briefly and gives up
 # after WAIT_SECONDS (60): it notes "stuck: <what>" in walk.txt and on
-# standard error, ends the program with SIGTERM (its status in status.txt)
-# and leaves the script with status 1.
+# standard error, ends the program with SIGTERM (its status in status.txt,
+# shown on standard error with the end of the program's own err.txt) and
+# leaves the script with status 1.
 #
 # Input is held until the window has seen it: a key or button goes down,
 # stays down until the window has read the press, goes up and the next
@@ -83,10 +84,17 @@ stop() {
   wait "$pid"
   echo $? > status.txt
 }
+# The test's message then holds what the program said last and how it
+# ended: a failure on a machine nobody can look at still shows its cause.
 give_up() {
   echo "stuck: $1" >> walk.txt
   echo "stuck: $1" >&2
   stop
+  echo "the program's status: $(cat status.txt)" >&2
+  if [ -s err.txt ]; then
+    echo "the end of its standard error:" >&2
+    tail -n 25 err.txt >&2
+  fi
   exit 1
 }
 wait_until() {

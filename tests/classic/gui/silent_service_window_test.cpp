@@ -13,6 +13,7 @@
 #include "classic/gui/controls.h"
 #include "classic/gui/window_state.h"
 #include "classic_window_points.h"
+#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 #include "support/window_session.h"
 
@@ -78,6 +79,7 @@ long walk_number(const std::string& walk, const std::string& lead) {
 
 // The frozen window this guards against waited 120 s per attempt: any
 // answer within 30 s came from frames that went on, also on a busy machine.
+// The bounds grow with a sanitizer build's slowness.
 void expect_answered_and_ended(const test::Temp_Dir& dir, const Process_Result& run) {
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.err;
@@ -86,11 +88,11 @@ void expect_answered_and_ended(const test::Temp_Dir& dir, const Process_Result& 
     for (const char* lead : {"pointer ", "screen key "}) {
         const long ms = walk_number(walk, lead);
         EXPECT_GE(ms, 0) << lead << walk;
-        EXPECT_LT(ms, 30000) << lead << walk;
+        EXPECT_LT(ms, 30000 * test::SANITIZER_SLOWDOWN) << lead << walk;
     }
     const long ended = walk_number(walk, "ended in ");
     EXPECT_GE(ended, 0) << walk;
-    EXPECT_LT(ended, 3000) << walk;
+    EXPECT_LT(ended, 3000 * test::SANITIZER_SLOWDOWN) << walk;
     // curl was the window's child while it waited, and none outlived it.
     EXPECT_FALSE(read_file(dir.file("children.txt")).empty()) << walk;
     EXPECT_EQ(walk.find(" left"), std::string::npos) << walk;
