@@ -128,8 +128,13 @@ TEST(Editor_Window, DISABLED_WindowSession) {
     // Along the stroke's row of the image.
     auto along = [&](float ix) { return move_words(screen(ix, 24.5f)); };
 
-    // One frame of the window, as its own loop runs it.
+    // One frame of the window, as its own loop runs it. The layout has
+    // settled once the window has its full size, the sidebar's animation
+    // has ended and the image lies where it lay a frame before: on a slow
+    // machine the first frames still move it, and a point computed from
+    // them would fall elsewhere on the image.
     Frame_Input in;
+    bool settled = false;
     auto frame = [&] {
         in = read_frame_input();
         const Frame_Step step = frame_update(app, in, nullptr);
@@ -137,7 +142,13 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         if (!app.editor.active) return;
         const int sidebar = sidebar_width(step.values.bp, app.sidebar_collapsed, app.sidebar_anim);
         layout = editor_layout(in.screen_w, in.screen_h, sidebar, app.editor.show_adjust_panel);
+        const Rectangle before = image;
         image = editor_image_rect(app.editor);
+        const int monitor = GetCurrentMonitor();
+        settled = image.width > 0 && in.screen_w == GetMonitorWidth(monitor) &&
+                  in.screen_h == GetMonitorHeight(monitor) && animations_at_rest(app, step.values.bp) &&
+                  image.x == before.x && image.y == before.y && image.width == before.width &&
+                  image.height == before.height;
     };
     // Frames until the window has read what was sent (at most a minute):
     // each X event is seen before the next one goes out, however slowly the
@@ -165,7 +176,7 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         return frames_until(action, [&] { return in.left_down == down; });
     };
 
-    ASSERT_TRUE(frames_until("the editor laid out", [&] { return image.width > 0; }));
+    ASSERT_TRUE(frames_until("the editor laid out", [&] { return settled; }));
     // A stroke across the image. The pointer moves on right after the press
     // and right before the release, mostly before the window's next frame:
     // the stroke still runs from the press point to the release point.
