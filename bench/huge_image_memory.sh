@@ -104,6 +104,6 @@ wait $pid
 SESSION
 
 cd "$work"
-xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/session.sh" "$program" | tee "$work/result.txt"
+xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bash "$work/session.sh" "$program" | tee "$work/result.txt"
 echo
 echo "peak RSS of the window (MB): $(awk '$1 == "peak" { print $2 }' "$work/result.txt"); target: under 500 MB"

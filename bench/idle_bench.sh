@@ -57,7 +57,7 @@ if [ "${IDLE_BENCH_INSIDE:-}" != 1 ]; then
     for p in $programs; do
         mkdir -p "$work/$p"
         # One X server per program: nothing of one run reaches the next.
-        IDLE_BENCH_INSIDE=1 xvfb-run -a -s "-screen 0 $screen" \
+        IDLE_BENCH_INSIDE=1 xvfb-run -a -s "-noreset -screen 0 $screen" \
             bash "${BASH_SOURCE[0]}" "$build" "$p" "$work/$p" || status=1
     done
     exit $status

@@ -134,7 +134,7 @@ wait $pid
 SESSION
 
 cd "$work"
-xvfb-run -a -s "-screen 0 ${screen}x24" bash "$work/session.sh" "$program" "$pages" | tee "$work/rss.txt"
+xvfb-run -a -s "-noreset -screen 0 ${screen}x24" bash "$work/session.sh" "$program" "$pages" | tee "$work/rss.txt"
 python3 - "$work/rss.txt" "$pages" <<'PYTHON'
 import sys
 rows = {}

@@ -302,7 +302,7 @@ for name in inkloom inkloom-lite inkloom-classic; do
     make_project "$build/$name" "$dir"
     echo "screenshots: $name"
     (cd "$dir" && env -u DEEPSEEK_API_KEY -u FAL_API_KEY TMPDIR="$dir" \
-        xvfb-run -a -s "-screen 0 ${SCREEN_W}x${height}x24" \
+        xvfb-run -a -s "-noreset -screen 0 ${SCREEN_W}x${height}x24" \
         bash "$repo/scripts/screenshots.sh" --window-session "$build/$name" "$kind" "$name" "$work/shots")
 done
 

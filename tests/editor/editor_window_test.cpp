@@ -68,7 +68,7 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     const Process_Result run = test::run_program(
-        "xvfb-run", {"-a", "-s", "-r -screen 0 1280x1024x24", self, "--gtest_also_run_disabled_tests",
+        "xvfb-run", {"-a", "-s", "-r -noreset -screen 0 1280x1024x24", self, "--gtest_also_run_disabled_tests",
                      "--gtest_filter=Editor_Window.DISABLED_WindowSession"},
         // No leak check in the window (see run_under_xvfb).
         {.cwd = dir.path(), .set_env = {{CHILD_DIR_ENV, dir.path()}, {"LSAN_OPTIONS", "detect_leaks=0"}}});

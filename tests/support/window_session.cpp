@@ -97,16 +97,24 @@ Process_Result run_under_xvfb(const std::string& script, const std::string& prog
 Process_Result run_under_xvfb(const std::string& script, const std::string& program, const Program_Run& how,
                               int screen_w, int screen_h) {
     // Key repeat off (-r): a key held across a stalled frame is read once,
-    // whatever the machine's load.
+    // whatever the machine's load. No reset (-noreset): by default the X
+    // server resets whenever its last client leaves, and a window that
+    // connects while a screenshot's connection closes (a session polling
+    // the screen as the program starts) finds no server and ends.
     const std::string server =
-        "-r -screen 0 " + std::to_string(screen_w) + "x" + std::to_string(screen_h) + "x24";
+        "-r -noreset -screen 0 " + std::to_string(screen_w) + "x" + std::to_string(screen_h) + "x24";
     // In a sanitizer build, no leak check in the windows: SDL's D-Bus
     // connection leaves blocks behind whose allocation stacks cannot be
     // unwound (libdbus keeps no frame pointers), so no suppression could
     // name them. Every other check stays on.
     Program_Run window = how;
     window.set_env.emplace_back("LSAN_OPTIONS", "detect_leaks=0");
-    return run_program("xvfb-run", {"-a", "-s", server, "sh", "-c", script, "sh", program}, window);
+    // The X server's own messages, kept apart from the session's folder
+    // (whose files some sessions list): a session that gives up shows them.
+    const Temp_Dir server_messages;
+    const std::string server_file = server_messages.file("xvfb.txt");
+    window.set_env.emplace_back("XVFB_MESSAGES", server_file);
+    return run_program("xvfb-run", {"-a", "-e", server_file, "-s", server, "sh", "-c", script, "sh", program}, window);
 }
 
 std::string missing_window_program() {

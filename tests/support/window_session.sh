@@ -4,8 +4,8 @@
 # frame rate or a number of frames. Every wait polls briefly and gives up
 # after WAIT_SECONDS (60): it notes "stuck: <what>" in walk.txt and on
 # standard error, ends the program with SIGTERM (its status in status.txt,
-# shown on standard error with the end of the program's own err.txt) and
-# leaves the script with status 1.
+# shown on standard error with the end of the program's own err.txt and of
+# the X server's messages) and leaves the script with status 1.
 #
 # Input is held until the window has seen it: a key or button goes down,
 # stays down until the window has read the press, goes up and the next
@@ -94,6 +94,10 @@ give_up() {
   if [ -s err.txt ]; then
     echo "the end of its standard error:" >&2
     tail -n 25 err.txt >&2
+  fi
+  if [ -s "${XVFB_MESSAGES:-}" ]; then
+    echo "the end of the X server's messages:" >&2
+    tail -n 15 "$XVFB_MESSAGES" >&2
   fi
   exit 1
 }

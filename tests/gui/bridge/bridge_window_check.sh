@@ -20,7 +20,7 @@ for options in ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
     export "$options=${!options:+${!options}:}log_path=$work/sanitizer-report"
 done
 export LSAN_OPTIONS=detect_leaks=0
-xvfb-run -a -s "-r -screen 0 400x300x24" sh -c '
+xvfb-run -a -s "-r -noreset -screen 0 400x300x24" sh -c '
     . "$3"
     cd "$2"
     export SDL_VIDEODRIVER=x11
