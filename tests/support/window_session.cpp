@@ -11,6 +11,8 @@ namespace inkloom::test {
 
 std::string window_session_script(std::string_view body) {
     std::string script = ". '" INKLOOM_SOURCE_DIR "/tests/support/window_session.sh'\n";
+    // For the sessions that time the window themselves.
+    script += "SANITIZER_SLOWDOWN=" + std::to_string(SANITIZER_SLOWDOWN) + "\n";
     script.append(body);
     return script;
 }

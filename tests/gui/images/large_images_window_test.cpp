@@ -26,7 +26,7 @@ using test::read_file;
 // were once decoded in the frame that drew the page, 20 to 30 s here, and
 // the window read nothing meanwhile; now it reads the move within a second
 // or two (the bound leaves room for a busy machine). SIGTERM is timed to
-// the program's end.
+// the program's end. Both bounds grow with a sanitizer build's slowness.
 constexpr const char* SESSION_STEPS = R"sh(
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
 start_window "$1" gui
@@ -38,11 +38,11 @@ wait_status 'Opened project'
 wait_screen Layout
 point_at 500 400
 answered=$(ms)
-[ $(( answered - asked )) -le 10000 ] || note "the pointer move was read $(( answered - asked )) ms after Ctrl+O"
+[ $(( answered - asked )) -le $(( 10000 * SANITIZER_SLOWDOWN )) ] || note "the pointer move was read $(( answered - asked )) ms after Ctrl+O"
 point_at 600 450
 started=$(ms)
 stop
-[ $(( $(ms) - started )) -le 2000 ] || note "SIGTERM took $(( $(ms) - started )) ms"
+[ $(( $(ms) - started )) -le $(( 2000 * SANITIZER_SLOWDOWN )) ] || note "SIGTERM took $(( $(ms) - started )) ms"
 note done
 )sh";
 
