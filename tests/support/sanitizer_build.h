@@ -4,15 +4,17 @@
 // measures the program's own speed, which the sanitizers' instrumentation
 // does not keep: under AddressSanitizer a window's frames and its teardown
 // (Mesa's and SDL's included, through the instrumented allocator) take two
-// to three times as long, under ThreadSanitizer far longer. The plain build
-// keeps the bounds as they are written.
+// to three times as long on a quiet machine and up to five times on a busy
+// one, under ThreadSanitizer far longer. What the bounds still catch there
+// is a window that does not answer or end at all. The plain build keeps the
+// bounds as they are written.
 
 namespace inkloom::test {
 
 #if defined(__SANITIZE_THREAD__)
 inline constexpr int SANITIZER_SLOWDOWN = 10;
 #elif defined(__SANITIZE_ADDRESS__)
-inline constexpr int SANITIZER_SLOWDOWN = 3;
+inline constexpr int SANITIZER_SLOWDOWN = 5;
 #else
 inline constexpr int SANITIZER_SLOWDOWN = 1;
 #endif
