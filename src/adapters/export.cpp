@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -72,9 +73,10 @@ App_Error write_pdf(const std::string& output_path, const std::vector<std::strin
     });
 }
 
-App_Error write_archive(const std::string& output_path, const std::string& source_dir, bool include_comic_info) {
+App_Error write_archive(Pending_Zip& zip, const std::string& output_path, const std::string& source_dir,
+                        bool include_comic_info) {
     return write_output_replacing(output_path, [&](const std::string& temp) {
-        return zip_directory_with_python(temp, source_dir, include_comic_info);
+        return zip.finish(temp, source_dir, include_comic_info);
     });
 }
 
@@ -163,6 +165,12 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
     // ImageMagick's own threads.
     const int threads_per_page = static_cast<int>(std::max(1u, cores / std::max(1u, workers)));
 
+    // The archiver's python3 starts now and waits for its arguments while
+    // the pages are drawn: its start-up costs no time of its own. Every way
+    // out before the archive is written ends it unused.
+    std::optional<Pending_Zip> zip;
+    if (opts.format != Export_Format::PDF) zip.emplace();
+
     Panel_Downloads downloads(render_dir);
     std::vector<std::string> pages(layouts.size());
     std::atomic<std::size_t> pages_done{0};
@@ -200,10 +208,10 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         case Export_Format::CBZ: {
             const App_Error info = write_comic_info_xml(root, static_cast<std::int64_t>(layouts.size()));
             if (!is_ok(info)) return info;
-            return write_archive(output_path, root, true);
+            return write_archive(*zip, output_path, root, true);
         }
         case Export_Format::PNG:
-            return write_archive(output_path, root, false);
+            return write_archive(*zip, output_path, root, false);
     }
     return export_error("unknown export format", false);
 }
