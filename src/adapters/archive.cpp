@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include "adapters/export_command.h"
@@ -49,14 +50,16 @@ Pending_Zip::Pending_Zip() {
     read_fd_ = fds[0];
     write_fd_ = fds[1];
     ::fcntl(write_fd_, F_SETFL, O_NONBLOCK);
-    const std::atomic<bool>* stop = thread_stop_flag();
+    caller_stop_ = thread_stop_flag();
     try {
-        thread_ = std::thread([this, stop] {
-            set_thread_stop_flag(stop);
+        thread_ = std::thread([this] {
+            set_thread_stop_flag(&stop_);
             Process_Options options;
             options.input_fd = read_fd_;
             run_ = run_process(zip_command(), options);
+            const std::lock_guard<std::mutex> lock(mutex_);
             done_.store(true);
+            ended_.notify_all();
         });
     } catch (const std::system_error&) {
         end();
@@ -65,12 +68,21 @@ Pending_Zip::Pending_Zip() {
 
 Pending_Zip::~Pending_Zip() { end(); }
 
+// Unfinished, the child is stopped while its input is still open: it never
+// sees the end of an input it could take for its arguments.
 void Pending_Zip::end() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
     if (write_fd_ >= 0) ::close(write_fd_);
     write_fd_ = -1;
-    if (thread_.joinable()) thread_.join();
     if (read_fd_ >= 0) ::close(read_fd_);
     read_fd_ = -1;
+}
+
+// The child's wait looks at its own thread's flag only: the caller's is
+// passed on to it as often as a wait looks at a flag.
+void Pending_Zip::pass_on_stop() {
+    if (caller_stop_ != nullptr && caller_stop_->load()) stop_.store(true);
 }
 
 // The reading end stays open here until the thread is joined, so a write
@@ -84,6 +96,7 @@ bool Pending_Zip::hand_over(const std::string& text, std::string& reason) {
             at += static_cast<std::size_t>(w);
         } else if (w < 0 && errno == EAGAIN) {
             if (done_.load()) return true;
+            pass_on_stop();
             pollfd p{write_fd_, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else if (!(w < 0 && errno == EINTR)) {
@@ -97,8 +110,18 @@ bool Pending_Zip::hand_over(const std::string& text, std::string& reason) {
 App_Error Pending_Zip::finish(const std::string& output_path, const std::string& source_dir,
                               bool include_comic_info) {
     if (!thread_.joinable()) return zip_directory_with_python(output_path, source_dir, include_comic_info);
+    pass_on_stop();
     std::string reason;
     const bool handed = hand_over(zip_arguments(output_path, source_dir, include_comic_info), reason);
+    ::close(write_fd_);
+    write_fd_ = -1;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_.load()) {
+            pass_on_stop();
+            ended_.wait_for(lock, std::chrono::milliseconds(100));
+        }
+    }
     end();
     if (!handed && run_.started && run_.stop == Process_Stop::None) {
         return export_error("command failed: its input could not be written: " + reason);

@@ -2,6 +2,8 @@
 // Zip archives (CBZ and PNG page archives) built by python3's zipfile.
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -47,14 +49,14 @@ std::string zip_arguments(const std::string& output_path, const std::string& sou
 App_Error zip_directory_with_python(const std::string& output_path, const std::string& source_dir,
                                     bool include_comic_info);
 
-// A zip whose python3 starts as soon as this is made, on a thread of its own
-// (with the stop flag of the thread that made it), and waits for its
-// arguments, so that its start-up overlaps whatever the caller does before
-// the folder is ready. finish hands it the arguments and waits for it: the
-// result is zip_directory_with_python's. Destroyed unfinished, it closes the
-// child's input without arguments and waits for it to end, so that no child
-// outlives it and nothing is written. When no thread or pipe could be had,
-// finish runs zip_directory_with_python itself.
+// A zip whose python3 starts as soon as this is made, on a thread of its own,
+// and waits for its arguments, so that its start-up overlaps whatever the
+// caller does before the folder is ready. finish hands it the arguments and
+// waits for it: the result is zip_directory_with_python's, and a raised stop
+// flag of the thread that made this stops it as it would stop a child of that
+// thread. Destroyed unfinished, it stops the child (which then has written
+// nothing) and waits for its end, so that no child outlives it. When no
+// thread or pipe could be had, finish runs zip_directory_with_python itself.
 class Pending_Zip {
 public:
     Pending_Zip();
@@ -66,12 +68,17 @@ public:
     App_Error finish(const std::string& output_path, const std::string& source_dir, bool include_comic_info);
 
 private:
+    void pass_on_stop();
     bool hand_over(const std::string& text, std::string& reason);
     void end();
 
     int read_fd_ = -1;
     int write_fd_ = -1;
-    std::atomic<bool> done_{false};
+    const std::atomic<bool>* caller_stop_ = nullptr;
+    std::atomic<bool> stop_{false};  // the stop flag of the child's thread
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::atomic<bool> done_{false};  // the child has ended; set under mutex_
     Process_Result run_;
     std::thread thread_;
 };

@@ -1,7 +1,12 @@
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -120,17 +125,29 @@ TEST(Zip_Archive, any_path_bytes_reach_the_archiver) {
               "['ComicInfo.xml', 'page_001.jpg']\n['page_001.jpg']\n");
 }
 
-// Unfinished, the archiver gets no arguments and has ended when the zip is
-// gone; it stops with the thread that started it.
+// Unfinished, the archiver's child is stopped and has ended when the zip is
+// gone; finishing, it stops with the thread that made the zip.
 TEST(Pending_Zip, ends_unused_or_stopped_with_its_thread) {
     test::Fake_Programs fakes;
-    fakes.add("python3", "/bin/cat > \"$d/input.$n\"\n"
-                         "[ -s \"$d/input.$n\" ] || { : > \"$d/ended.$n\"; exit 1; }\n"
-                         "printf zip > \"$d/out.cbz\"");
-    { Pending_Zip unused; }
-    ASSERT_EQ(fakes.calls_of("python3").size(), 1u);
+    fakes.add("python3", "echo $$ > \"$d/pid.$n\"\n/bin/cat > \"$d/input.$n\"\nprintf zip > \"$d/out.cbz\"");
+    pid_t child = 0;
+    {
+        Pending_Zip unused;
+        // Once the child runs, whatever the machine's load.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!test::file_exists(fakes.dir() + "/pid.0") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(test::file_exists(fakes.dir() + "/pid.0"));
+        // The file is there before echo has written to it.
+        while ((child = std::atoi(test::read_file(fakes.dir() + "/pid.0").c_str())) <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ(::kill(child, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
     EXPECT_EQ(test::read_file(fakes.dir() + "/input.0"), "");
-    EXPECT_TRUE(test::file_exists(fakes.dir() + "/ended.0"));
+    EXPECT_FALSE(test::file_exists(fakes.dir() + "/out.cbz"));
 
     std::atomic<bool> stop{false};
     set_thread_stop_flag(&stop);

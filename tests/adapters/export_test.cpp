@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -97,11 +98,11 @@ protected:
                               "case \"$*\" in *cut-image*) printf '\\211PNG\\r\\n\\032\\n'; exit 0;; esac\n"
                               "printf 'RIFF\\032\\000\\000\\000WEBPVP8L\\015\\000\\000\\000\\057\\000\\000\\000\\000downloaded'\n");
         fakes.add("img2pdf", fail_check("img2pdf") + output_after_o("%%PDF-fake"));
-        // The archiver reads its arguments from standard input (kept as
-        // input.<call number>); without them it writes nothing. It marks
-        // its end, so a test can tell it ended before the export returned.
-        fakes.add("python3", "/bin/cat > \"$d/input.$n\"\n" + fail_check("python3") +
-                                 "[ -s \"$d/input.$n\" ] || { : > \"$d/ended.$n\"; exit 1; }\n"
+        // The archiver keeps its process id (pid.<call number>) and reads
+        // its arguments from standard input (kept as input.<call number>);
+        // without them it writes nothing.
+        fakes.add("python3", "echo $$ > \"$d/pid.$n\"\n/bin/cat > \"$d/input.$n\"\n" + fail_check("python3") +
+                                 "[ -s \"$d/input.$n\" ] || exit 1\n"
                                  "IFS='\n'; set -- $(/bin/tr '\\000' '\\n' < \"$d/input.$n\")\n"
                                  "for f in \"$2\"/*; do printf '%s\\n' \"${f##*/}\"; done > \"$d/archived\"\n"
                                  "printf zip > \"$1\"");
@@ -483,14 +484,16 @@ TEST_F(Export_With_Fakes, the_first_failing_page_in_page_order_is_reported) {
         EXPECT_TRUE(leftover_temp_folders().empty());
     }
     EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
-    // Each archive's python3 had started, got no arguments and had ended
-    // before the export returned.
-    EXPECT_EQ(archiver_inputs(), std::vector<std::string>(2, ""));
+    // Each archive's python3 (started while the pages were drawn, perhaps
+    // stopped before it got as far as recording its call) got no arguments
+    // and had ended before the export returned.
+    for (const std::string& input : archiver_inputs()) EXPECT_EQ(input, "");
     const auto calls = fakes.calls();
     for (std::size_t n = 0; n < calls.size(); ++n) {
-        if (calls[n][0] == "python3") {
-            EXPECT_TRUE(test::file_exists(fakes.dir() + "/ended." + std::to_string(n))) << n;
-        }
+        const std::string pid = test::read_file(fakes.dir() + "/pid." + std::to_string(n));
+        if (calls[n][0] != "python3" || pid.empty()) continue;
+        EXPECT_EQ(::kill(std::stoi(pid), 0), -1) << pid;
+        EXPECT_EQ(errno, ESRCH);
     }
 }
 
