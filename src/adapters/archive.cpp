@@ -42,7 +42,7 @@ App_Error zip_directory_with_python(const std::string& output_path, const std::s
     return command_result(run_process(zip_command(), options));
 }
 
-Pending_Zip::Pending_Zip() {
+Pending_Zip::Pending_Zip(const std::atomic<bool>* caller_stop) : caller_stop_(caller_stop) {
     // Close-on-exec, so that the children other threads start meanwhile
     // never hold the writing end (the child would then wait for them).
     int fds[2];
@@ -50,7 +50,6 @@ Pending_Zip::Pending_Zip() {
     read_fd_ = fds[0];
     write_fd_ = fds[1];
     ::fcntl(write_fd_, F_SETFL, O_NONBLOCK);
-    caller_stop_ = thread_stop_flag();
     try {
         thread_ = std::thread([this] {
             set_thread_stop_flag(&stop_);

@@ -52,14 +52,16 @@ App_Error zip_directory_with_python(const std::string& output_path, const std::s
 // A zip whose python3 starts as soon as this is made, on a thread of its own,
 // and waits for its arguments, so that its start-up overlaps whatever the
 // caller does before the folder is ready. finish hands it the arguments and
-// waits for it: the result is zip_directory_with_python's, and a raised stop
-// flag of the thread that made this stops it as it would stop a child of that
-// thread. Destroyed unfinished, it stops the child (which then has written
+// waits for it: the result is zip_directory_with_python's, and a raised
+// caller_stop stops it as it would stop a child of the thread that flag
+// belongs to. Destroyed unfinished, it stops the child (which then has written
 // nothing) and waits for its end, so that no child outlives it. When no
 // thread or pipe could be had, finish runs zip_directory_with_python itself.
 class Pending_Zip {
 public:
-    Pending_Zip();
+    // caller_stop: the stop flag of the thread whose work this zip is (it
+    // may be made on another thread), or nullptr.
+    explicit Pending_Zip(const std::atomic<bool>* caller_stop);
     ~Pending_Zip();
     Pending_Zip(const Pending_Zip&) = delete;
     Pending_Zip& operator=(const Pending_Zip&) = delete;

@@ -94,7 +94,7 @@ TEST(Zip_Archive, python_failure_carries_its_error_output) {
     fakes.add("python3", "/bin/cat > \"$d/input\"\necho 'Traceback: boom' >&2\nexit 1");
     Temp_Dir dir;
     for (const bool pending : {false, true}) {
-        const App_Error err = pending ? Pending_Zip().finish(dir.file("out.cbz"), dir.path(), true)
+        const App_Error err = pending ? Pending_Zip(nullptr).finish(dir.file("out.cbz"), dir.path(), true)
                                       : zip_directory_with_python(dir.file("out.cbz"), dir.path(), true);
         EXPECT_EQ(err.message, "command failed: Traceback: boom\n");
         EXPECT_EQ(err.code, App_Error_Code::Export);
@@ -118,7 +118,7 @@ TEST(Zip_Archive, any_path_bytes_reach_the_archiver) {
     const std::string sync_out = odd + "/out \xff 1.cbz";
     const std::string pending_out = odd + "/out \xff 2.cbz";
     ASSERT_EQ(zip_directory_with_python(sync_out, odd + "/src", true), ok());
-    ASSERT_EQ(Pending_Zip().finish(pending_out, odd + "/src", false), ok());
+    ASSERT_EQ(Pending_Zip(nullptr).finish(pending_out, odd + "/src", false), ok());
     EXPECT_EQ(python("import sys,zipfile\n"
                      "for p in sys.argv[1:]: print(zipfile.ZipFile(p).namelist())",
                      {sync_out, pending_out}),
@@ -126,13 +126,13 @@ TEST(Zip_Archive, any_path_bytes_reach_the_archiver) {
 }
 
 // Unfinished, the archiver's child is stopped and has ended when the zip is
-// gone; finishing, it stops with the thread that made the zip.
+// gone; finishing, it stops with the stop flag of the work it was made for.
 TEST(Pending_Zip, ends_unused_or_stopped_with_its_thread) {
     test::Fake_Programs fakes;
     fakes.add("python3", "echo $$ > \"$d/pid.$n\"\n/bin/cat > \"$d/input.$n\"\nprintf zip > \"$d/out.cbz\"");
     pid_t child = 0;
     {
-        Pending_Zip unused;
+        Pending_Zip unused(nullptr);
         // Once the child runs, whatever the machine's load.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!test::file_exists(fakes.dir() + "/pid.0") && std::chrono::steady_clock::now() < deadline) {
@@ -150,14 +150,12 @@ TEST(Pending_Zip, ends_unused_or_stopped_with_its_thread) {
     EXPECT_FALSE(test::file_exists(fakes.dir() + "/out.cbz"));
 
     std::atomic<bool> stop{false};
-    set_thread_stop_flag(&stop);
     App_Error err;
     {
-        Pending_Zip zip;
+        Pending_Zip zip(&stop);
         stop = true;
         err = zip.finish(fakes.dir() + "/out.cbz", fakes.dir(), true);
     }
-    set_thread_stop_flag(nullptr);
     EXPECT_EQ(err, new_error(App_Error_Code::Export, "command stopped: the program is ending", false));
 }
 
