@@ -10,6 +10,8 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -72,9 +74,10 @@ App_Error write_pdf(const std::string& output_path, const std::vector<std::strin
     });
 }
 
-App_Error write_archive(const std::string& output_path, const std::string& source_dir, bool include_comic_info) {
+App_Error write_archive(Pending_Zip& zip, const std::string& output_path, const std::string& source_dir,
+                        bool include_comic_info) {
     return write_output_replacing(output_path, [&](const std::string& temp) {
-        return zip_directory_with_python(temp, source_dir, include_comic_info);
+        return zip.finish(temp, source_dir, include_comic_info);
     });
 }
 
@@ -96,14 +99,19 @@ constexpr unsigned MAX_PAGES_AT_ONCE = 8;
 // caller's among them), taking the pages in order. Once a page has failed,
 // no later page is started; the pages before it all finish, so the error
 // returned is the one of the first failing page in page order, exactly as
-// if the pages had been rendered one after another.
-App_Error for_each_page(std::size_t count, unsigned workers, const std::function<App_Error(std::size_t)>& render) {
+// if the pages had been rendered one after another. The first worker that
+// finds no page left to take (while none has failed) calls on_idle once,
+// on its thread: from then on a core is free while the last pages render.
+App_Error for_each_page(std::size_t count, unsigned workers, const std::function<App_Error(std::size_t)>& render,
+                        const std::function<void()>& on_idle) {
     std::vector<App_Error> results(count, ok());
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> first_failed{count};
+    std::once_flag idle_once;
     const auto work = [&] {
         while (true) {
             const std::size_t i = next.fetch_add(1);
+            if (i >= count && first_failed.load() == count && on_idle) std::call_once(idle_once, on_idle);
             if (i >= count || i > first_failed.load()) return;
             App_Error result;
             try {
@@ -163,6 +171,14 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
     // ImageMagick's own threads.
     const int threads_per_page = static_cast<int>(std::max(1u, cores / std::max(1u, workers)));
 
+    // The archiver's python3 starts once a worker has no page left to take
+    // and waits for its arguments while the last pages are drawn: its
+    // start-up takes a core the pages no longer need, and no time of its
+    // own. Every way out before the archive is written ends it unused.
+    std::optional<Pending_Zip> zip;
+    const std::atomic<bool>* const stop = thread_stop_flag();
+    const std::function<void()> start_zip = [&] { zip.emplace(stop); };
+
     Panel_Downloads downloads(render_dir);
     std::vector<std::string> pages(layouts.size());
     std::atomic<std::size_t> pages_done{0};
@@ -191,8 +207,9 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         const std::size_t done = pages_done.fetch_add(1) + 1;
         if (opts.on_page) opts.on_page(done, layouts.size());
         return ok();
-    });
+    }, opts.format == Export_Format::PDF ? std::function<void()>{} : start_zip);
     if (!is_ok(rendered)) return rendered;
+    if (opts.format != Export_Format::PDF && !zip) zip.emplace(stop);
 
     switch (opts.format) {
         case Export_Format::PDF:
@@ -200,10 +217,10 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         case Export_Format::CBZ: {
             const App_Error info = write_comic_info_xml(root, static_cast<std::int64_t>(layouts.size()));
             if (!is_ok(info)) return info;
-            return write_archive(output_path, root, true);
+            return write_archive(*zip, output_path, root, true);
         }
         case Export_Format::PNG:
-            return write_archive(output_path, root, false);
+            return write_archive(*zip, output_path, root, false);
     }
     return export_error("unknown export format", false);
 }

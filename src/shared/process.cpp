@@ -185,6 +185,8 @@ void stop_running_children() { close_generation.fetch_add(1); }
 
 void set_thread_stop_flag(const std::atomic<bool>* flag) { thread_stop = flag; }
 
+const std::atomic<bool>* thread_stop_flag() { return thread_stop; }
+
 std::string process_stop_text(const Process_Result& result) {
     switch (result.stop) {
         case Process_Stop::None: return "";
@@ -235,8 +237,10 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
     }
     ignore_sigpipe_once();
 
+    // With the caller's descriptor as standard input, there is no input pipe.
+    const bool own_input = options.input_fd < 0;
     Pipe in_pipe, out_pipe, err_pipe, exec_pipe;
-    if (!in_pipe.open() || !out_pipe.open() || !err_pipe.open() || !exec_pipe.open()) {
+    if ((own_input && !in_pipe.open()) || !out_pipe.open() || !err_pipe.open() || !exec_pipe.open()) {
         result.start_error = errno_text(errno);
         close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;
@@ -275,7 +279,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
         ::setpgid(0, 0);
-        ::dup2(in_pipe.read_end, STDIN_FILENO);
+        ::dup2(own_input ? in_pipe.read_end : options.input_fd, STDIN_FILENO);
         ::dup2(out_pipe.write_end, STDOUT_FILENO);
         ::dup2(err_pipe.write_end, STDERR_FILENO);
         struct sigaction sa {};
@@ -316,7 +320,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
     const std::optional<Clock::time_point> end =
         options.deadline.count() > 0 ? std::optional<Clock::time_point>(Clock::now() + options.deadline) : std::nullopt;
     const std::string empty;
-    const std::string& feed = options.input ? *options.input : empty;
+    const std::string& feed = options.input && own_input ? *options.input : empty;
     std::size_t fed = 0;
     if (feed.empty() || exec_failed) close_fd(in_pipe.write_end);
     if (in_pipe.write_end >= 0) ::fcntl(in_pipe.write_end, F_SETFL, O_NONBLOCK);

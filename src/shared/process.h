@@ -54,6 +54,13 @@ struct Process_Options {
     // Fed to the child's standard input, which is closed afterwards;
     // without it the child reads an empty input.
     std::optional<std::string> input;
+    // When 0 or more, the child's standard input is this descriptor instead
+    // (input is then not used), so that the caller can hand the child its
+    // input later, e.g. through a pipe it made. The descriptor stays the
+    // caller's: it is neither closed nor read here. A pipe's writing end
+    // should be close-on-exec, or children started meanwhile keep it open
+    // and the child never sees the end of its input.
+    int input_fd = -1;
     // Each setting replaces (or adds) that variable in the child's environment only.
     std::vector<Env_Setting> env;
     // 0: no limit. Passing the output limit kills the child; standard error
@@ -103,5 +110,9 @@ bool sleep_unless_ending(std::chrono::milliseconds ms);
 // can be stopped while the program and its other work go on. The flag must
 // outlive the thread's use of it.
 void set_thread_stop_flag(const std::atomic<bool>* flag);
+
+// The calling thread's stop flag (nullptr: none), for work it hands to a
+// thread of its own that is to stop along with it.
+const std::atomic<bool>* thread_stop_flag();
 
 }  // namespace inkloom

@@ -1,6 +1,12 @@
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -85,16 +91,72 @@ TEST(Zip_Archive, regular_files_in_sorted_order_comic_info_only_when_asked) {
 
 TEST(Zip_Archive, python_failure_carries_its_error_output) {
     test::Fake_Programs fakes;
-    fakes.add("python3", "echo 'Traceback: boom' >&2\nexit 1");
+    fakes.add("python3", "/bin/cat > \"$d/input\"\necho 'Traceback: boom' >&2\nexit 1");
     Temp_Dir dir;
-    const App_Error err = zip_directory_with_python(dir.file("out.cbz"), dir.path(), true);
-    EXPECT_EQ(err.message, "command failed: Traceback: boom\n");
-    EXPECT_EQ(err.code, App_Error_Code::Export);
-    const auto calls = fakes.calls_of("python3");
-    ASSERT_EQ(calls.size(), 1u);
-    const std::vector<std::string> want{"python3", "-c", std::string(ZIP_PROGRAM), dir.file("out.cbz"), dir.path(),
-                                        "1"};
-    EXPECT_EQ(calls[0], want);
+    for (const bool pending : {false, true}) {
+        const App_Error err = pending ? Pending_Zip(nullptr).finish(dir.file("out.cbz"), dir.path(), true)
+                                      : zip_directory_with_python(dir.file("out.cbz"), dir.path(), true);
+        EXPECT_EQ(err.message, "command failed: Traceback: boom\n");
+        EXPECT_EQ(err.code, App_Error_Code::Export);
+        const auto calls = fakes.calls_of("python3");
+        ASSERT_EQ(calls.size(), pending ? 2u : 1u);
+        EXPECT_EQ(calls.back(), zip_command());
+        // The arguments come on standard input, each ended by a NUL byte.
+        EXPECT_EQ(test::split_nul(test::read_file(fakes.dir() + "/input")),
+                  (std::vector<std::string>{dir.file("out.cbz"), dir.path(), "1"}));
+    }
+}
+
+// Paths are handed over as the bytes they are: a newline or bytes that are
+// no UTF-8 reach the archiver unchanged, by either way of running it.
+TEST(Zip_Archive, any_path_bytes_reach_the_archiver) {
+    Temp_Dir dir;
+    const std::string odd = dir.file("new\nline \xff\xfe");
+    std::filesystem::create_directories(odd + "/src");
+    test::write_file(odd + "/src/page_001.jpg", "one");
+    test::write_file(odd + "/src/ComicInfo.xml", comic_info_xml_text(COMIC_INFO_TITLE, 1));
+    const std::string sync_out = odd + "/out \xff 1.cbz";
+    const std::string pending_out = odd + "/out \xff 2.cbz";
+    ASSERT_EQ(zip_directory_with_python(sync_out, odd + "/src", true), ok());
+    ASSERT_EQ(Pending_Zip(nullptr).finish(pending_out, odd + "/src", false), ok());
+    EXPECT_EQ(python("import sys,zipfile\n"
+                     "for p in sys.argv[1:]: print(zipfile.ZipFile(p).namelist())",
+                     {sync_out, pending_out}),
+              "['ComicInfo.xml', 'page_001.jpg']\n['page_001.jpg']\n");
+}
+
+// Unfinished, the archiver's child is stopped and has ended when the zip is
+// gone; finishing, it stops with the stop flag of the work it was made for.
+TEST(Pending_Zip, ends_unused_or_stopped_with_its_thread) {
+    test::Fake_Programs fakes;
+    fakes.add("python3", "echo $$ > \"$d/pid.$n\"\n/bin/cat > \"$d/input.$n\"\nprintf zip > \"$d/out.cbz\"");
+    pid_t child = 0;
+    {
+        Pending_Zip unused(nullptr);
+        // Once the child runs, whatever the machine's load.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!test::file_exists(fakes.dir() + "/pid.0") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(test::file_exists(fakes.dir() + "/pid.0"));
+        // The file is there before echo has written to it.
+        while ((child = std::atoi(test::read_file(fakes.dir() + "/pid.0").c_str())) <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ(::kill(child, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(test::read_file(fakes.dir() + "/input.0"), "");
+    EXPECT_FALSE(test::file_exists(fakes.dir() + "/out.cbz"));
+
+    std::atomic<bool> stop{false};
+    App_Error err;
+    {
+        Pending_Zip zip(&stop);
+        stop = true;
+        err = zip.finish(fakes.dir() + "/out.cbz", fakes.dir(), true);
+    }
+    EXPECT_EQ(err, new_error(App_Error_Code::Export, "command stopped: the program is ending", false));
 }
 
 }  // namespace

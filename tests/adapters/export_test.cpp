@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -97,9 +98,14 @@ protected:
                               "case \"$*\" in *cut-image*) printf '\\211PNG\\r\\n\\032\\n'; exit 0;; esac\n"
                               "printf 'RIFF\\032\\000\\000\\000WEBPVP8L\\015\\000\\000\\000\\057\\000\\000\\000\\000downloaded'\n");
         fakes.add("img2pdf", fail_check("img2pdf") + output_after_o("%%PDF-fake"));
-        fakes.add("python3", fail_check("python3") +
-                                 "for f in \"$4\"/*; do printf '%s\\n' \"${f##*/}\"; done > \"$d/archived\"\n"
-                                 "printf zip > \"$3\"");
+        // The archiver keeps its process id (pid.<call number>) and reads
+        // its arguments from standard input (kept as input.<call number>);
+        // without them it writes nothing.
+        fakes.add("python3", "echo $$ > \"$d/pid.$n\"\n/bin/cat > \"$d/input.$n\"\n" + fail_check("python3") +
+                                 "[ -s \"$d/input.$n\" ] || exit 1\n"
+                                 "IFS='\n'; set -- $(/bin/tr '\\000' '\\n' < \"$d/input.$n\")\n"
+                                 "for f in \"$2\"/*; do printf '%s\\n' \"${f##*/}\"; done > \"$d/archived\"\n"
+                                 "printf zip > \"$1\"");
         test::write_file(local_image, FAKE_WEBP + "local image");
         test::write_file(private_file, test::PRIVATE_TEXT);
         images["p1"] = Panel_Image{REMOTE_URL, 1024, 1024, 1, "a"};
@@ -141,6 +147,16 @@ protected:
     std::string render_folder() const {
         const auto calls = page_calls();
         return calls.empty() ? "" : fs::path(written_page(calls.front())).parent_path().string();
+    }
+
+    // What each archiver call read on its standard input, in call order.
+    std::vector<std::string> archiver_inputs() const {
+        std::vector<std::string> inputs;
+        const auto calls = fakes.calls();
+        for (std::size_t n = 0; n < calls.size(); ++n) {
+            if (calls[n][0] == "python3") inputs.push_back(test::read_file(fakes.dir() + "/input." + std::to_string(n)));
+        }
+        return inputs;
     }
 
     test::Fake_Programs fakes;
@@ -248,18 +264,22 @@ TEST_F(Export_With_Fakes, archives_hold_only_their_entries) {
     const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}}), page(2, {{"p3", 1, left_half()}})};
     for (const Case& c : cases) {
         const std::size_t before = fakes.calls().size();
+        const std::size_t zips_before = fakes.calls_of("python3").size();
         Export_Options opts = options(c.format);
         opts.quality = 77;
         ASSERT_EQ(export_comic(out_dir.file(c.file), layouts, images, opts), ok()) << c.file;
         const auto calls = fakes.calls();
-        const std::vector<std::string>& zip = calls.back();
-        ASSERT_EQ(zip.size(), 6u);
-        EXPECT_EQ(zip[0], "python3");
-        EXPECT_EQ(zip[2], std::string(ZIP_PROGRAM));
-        EXPECT_TRUE(zip[3].starts_with(out_dir.path() + "/." + c.file + ".tmp-")) << zip[3];
-        const std::string a = zip[4];
+        // One archiver, started while the pages are drawn, handed its
+        // arguments on standard input once they are done.
+        const auto zips = fakes.calls_of("python3");
+        ASSERT_EQ(zips.size(), zips_before + 1);
+        EXPECT_EQ(zips.back(), zip_command());
+        const std::vector<std::string> zip = test::split_nul(archiver_inputs().back());
+        ASSERT_EQ(zip.size(), 3u);
+        EXPECT_TRUE(zip[0].starts_with(out_dir.path() + "/." + c.file + ".tmp-")) << zip[0];
+        const std::string a = zip[1];
         EXPECT_TRUE(fs::path(a).filename().string().starts_with("comic-export-")) << a;
-        EXPECT_EQ(zip[5], c.include);
+        EXPECT_EQ(zip[2], c.include);
         std::string archived;
         for (const std::string& name : c.archived) archived += name + "\n";
         EXPECT_EQ(test::read_file(fakes.dir() + "/archived"), archived);
@@ -464,7 +484,17 @@ TEST_F(Export_With_Fakes, the_first_failing_page_in_page_order_is_reported) {
         EXPECT_TRUE(leftover_temp_folders().empty());
     }
     EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
-    EXPECT_TRUE(fakes.calls_of("python3").empty());
+    // Each archive's python3 (started while the pages were drawn, perhaps
+    // stopped before it got as far as recording its call) got no arguments
+    // and had ended before the export returned.
+    for (const std::string& input : archiver_inputs()) EXPECT_EQ(input, "");
+    const auto calls = fakes.calls();
+    for (std::size_t n = 0; n < calls.size(); ++n) {
+        const std::string pid = test::read_file(fakes.dir() + "/pid." + std::to_string(n));
+        if (calls[n][0] != "python3" || pid.empty()) continue;
+        EXPECT_EQ(::kill(std::stoi(pid), 0), -1) << pid;
+        EXPECT_EQ(errno, ESRCH);
+    }
 }
 
 // Each rendered page is told, from whichever thread drew it, with the

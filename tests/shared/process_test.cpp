@@ -44,6 +44,29 @@ TEST(RunProcess, FeedsStandardInputOrAnEmptyOne) {
     EXPECT_EQ(empty.out, "");
 }
 
+// The caller's descriptor as standard input: the child is started first
+// and handed its input later; input is then not used, and the descriptor
+// stays the caller's.
+TEST(RunProcess, ReadsStandardInputFromTheCallersDescriptor) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    Process_Options options;
+    options.input_fd = fds[0];
+    options.input = "not this";
+    Process_Result r;
+    std::thread child([&] { r = run_process({"sh", "-c", "printf started >&2; cat"}, options); });
+    // The child waits for it as long as the writing end is open.
+    const std::string text = "handed over later\n";
+    ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fds[1]);
+    child.join();
+    EXPECT_TRUE(r.succeeded()) << r.err;
+    EXPECT_EQ(r.out, text);
+    EXPECT_EQ(r.err, "started");
+    EXPECT_NE(::fcntl(fds[0], F_GETFD), -1);
+    ::close(fds[0]);
+}
+
 TEST(RunProcess, ArgumentsAreNotInterpretedByAShell) {
     const Process_Result r = run_process({"printf", "%s|", "$(echo hi)", "a b", "*"});
     EXPECT_EQ(r.out, "$(echo hi)|a b|*|");
