@@ -11,8 +11,10 @@ namespace inkloom::test {
 
 std::string window_session_script(std::string_view body) {
     std::string script = ". '" INKLOOM_SOURCE_DIR "/tests/support/window_session.sh'\n";
-    // For the sessions that time the window themselves.
+    // For the sessions that time the window themselves; every wait's
+    // deadline grows with a sanitizer build's slowness too.
     script += "SANITIZER_SLOWDOWN=" + std::to_string(SANITIZER_SLOWDOWN) + "\n";
+    if (SANITIZER_SLOWDOWN > 1) script += "WAIT_SECONDS=$(( WAIT_SECONDS * SANITIZER_SLOWDOWN ))\n";
     script.append(body);
     return script;
 }

@@ -17,7 +17,8 @@
 namespace inkloom::test {
 
 // The script `body` with the window driving functions loaded before it,
-// and SANITIZER_SLOWDOWN (sanitizer_build.h) set for the bounds it times.
+// and SANITIZER_SLOWDOWN (sanitizer_build.h) set for the bounds it times;
+// in a sanitizer build WAIT_SECONDS is multiplied by it.
 std::string window_session_script(std::string_view body);
 
 // The whole session of a window left alone: the program starts with "gui",

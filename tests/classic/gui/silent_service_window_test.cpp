@@ -130,7 +130,9 @@ TEST(Classic_Silent_Service_Window, AnExportWaitingForAPanelLeavesTheWindowAnswe
     s += "click_until " + fill_of(c.panels_btn) + " " + test::step_marker(1) + " '" + test::CLASSIC_STEP_DONE + "'\n";
     s += "click_until " + fill_of(c.layout_btn) + " " + test::nav_marker(c, 4) + " '" + test::CLASSIC_NAV_MARKER +
          "'\n";
-    s += "hold_until ctrl+s '[ -s gui_project.comic.json ]' 'the saved project'\n";
+    // Until the saved file holds the panels (an autosave may have written
+    // the project before them).
+    s += "hold_until ctrl+s \"grep -q 'file://' gui_project.comic.json 2> /dev/null\" 'the saved project'\n";
     s += "sed -i \"s#file://[^\\\"]*#http://127.0.0.1:$(cat port.txt)/panel.png#g\" gui_project.comic.json\n";
     s += "grep -q 'http://127.0.0.1' gui_project.comic.json || give_up 'panels pointing at the server'\n";
     s += "click_until " + fill_of(c.nav[0]) + " " + test::nav_marker(c, 0) + " '" + test::CLASSIC_NAV_MARKER + "'\n";

@@ -16,13 +16,16 @@ using test::read_file;
 using test::Temp_Dir;
 
 // Waits until the window shows its Story screen, holds F10 until the
-// export is written and the header shows the Export step done, takes a
-// screenshot and ends the program with SIGTERM.
+// export is written and the header shows the Export step done, waits until
+// the screen has followed to the Export screen (a slow machine may show the
+// step done a frame before), takes a screenshot and ends the program with
+// SIGTERM.
 const std::string AUTO_ALL_SESSION = test::window_session_script(
     "start_window \"$1\" gui\n"
     "wait_colour 19 106 'srgb(180,182,255)'\n"  // the Story item's marker
     "xdotool mousemove 700 300\n"
     "hold_until F10 \"[ -s gui_export.pdf ] && screen_colour_is 874 36 'srgb(52,211,153)'\" 'the export'\n"
+    "wait_colour 19 322 'srgb(180,182,255)'\n"  // the Export item's marker: the screen followed
     "import -window root shot.png\n"
     "stop\n");
 
