@@ -73,8 +73,11 @@ std::string pipeline_session(const classic::Classic_Controls& c) {
     s += click_to_screen(c.layout_btn, 4, "layout.png");
     s += export_to("gui_export.pdf");
     // The export's end opened the Export screen unless the window had not yet
-    // read the release of the click that started it.
-    s += "screen_colour_is " + nav_marker(c, 6) + " '" + NAV_MARKER + "' || " + click_until(c.nav[6], nav_marker(c, 6), NAV_MARKER);
+    // read the release of the click that started it. Alt+7 opens it either
+    // way: a click on its item could meet the screen's own switch half way
+    // on a slow machine, and the active item never shows the hover look the
+    // click waits for.
+    s += "hold_until alt+7 \"screen_colour_is " + nav_marker(c, 6) + " '" + NAV_MARKER + "'\" 'the Export screen'\n";
     s += "import -window root export.png\n";
     s += click_until(c.cbz_format_btn, choice_inside(c.cbz_format_btn), ACCENT);
     s += export_to("gui_export.cbz");
