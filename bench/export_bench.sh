@@ -184,18 +184,25 @@ timed() {
     echo "$out"
 }
 
+# Unpacks the program's archive $1 into out/$2 and compares each page_NNN.$3
+# with the plain script's in $4, pixel for pixel; $5 names the pages in the
+# messages. Any difference ends the bench.
+same_pages() {
+    mkdir -p "$work/out/$2"
+    unzip -q -o "$1" -d "$work/out/$2"
+    for i in $(seq -f "%03g" 1 "$pages"); do
+        differ=$(compare -metric AE "$4/page_$i.$3" "$work/out/$2/page_$i.$3" null: 2>&1 || true)
+        if [ "$differ" != 0 ]; then
+            echo "export_bench: $5 $i differs from the plain script's in $differ pixels" >&2
+            exit 1
+        fi
+    done
+}
+
 echo "export_bench: checking the pages against the plain script's"
 sh "$work/plain_pdf.sh"
 sh "$work/inkloom_export.sh" png zip
-mkdir -p "$work/out/png"
-unzip -q -o "$work/out/comic.zip" -d "$work/out/png"
-for i in $(seq -f "%03g" 1 "$pages"); do
-    differ=$(compare -metric AE "$work/plain/page_$i.png" "$work/out/png/page_$i.png" null: 2>&1 || true)
-    if [ "$differ" != 0 ]; then
-        echo "export_bench: page $i differs from the plain script's in $differ pixels" >&2
-        exit 1
-    fi
-done
+same_pages "$work/out/comic.zip" png png "$work/plain" page
 echo "export_bench: all $pages pages pixel for pixel the same (compare -metric AE: 0)"
 
 echo "export_bench: $runs alternating runs of each, $workers pages at once, $threads ImageMagick thread(s) each"
@@ -217,15 +224,7 @@ cbz_sampling=$(unzip -p "$work/out/comic.cbz" page_001.jpg > "$work/out/page_001
                identify -format '%[jpeg:sampling-factor]' "$work/out/page_001.jpg")
 # The CBZ's pages decode to the plain script's pixels (its Huffman tables
 # may differ: the program writes libjpeg's standard ones).
-mkdir -p "$work/out/cbz"
-unzip -q -o "$work/out/comic.cbz" -d "$work/out/cbz"
-for i in $(seq -f "%03g" 1 "$pages"); do
-    differ=$(compare -metric AE "$work/plain/cbz/page_$i.jpg" "$work/out/cbz/page_$i.jpg" null: 2>&1 || true)
-    if [ "$differ" != 0 ]; then
-        echo "export_bench: CBZ page $i differs from the plain script's in $differ pixels" >&2
-        exit 1
-    fi
-done
+same_pages "$work/out/comic.cbz" cbz jpg "$work/plain/cbz" "CBZ page"
 echo "export_bench: all $pages CBZ pages decode to the plain script's pixels (compare -metric AE: 0)"
 
 python3 - "$work" "$cbz_sampling" <<'PYTHON'

@@ -47,13 +47,16 @@ TEST(Wireframe_Geometry, APageWithoutSizeTakesTheDefaultAspect) {
     }
 }
 
+void expect_rect_near(const Rectangle& r, const Rectangle& expected) {
+    EXPECT_NEAR(r.x, expected.x, EPS);
+    EXPECT_NEAR(r.y, expected.y, EPS);
+    EXPECT_NEAR(r.width, expected.width, EPS);
+    EXPECT_NEAR(r.height, expected.height, EPS);
+}
+
 TEST(Wireframe_Geometry, CellsSitTwoPixelsInsideTheirShareOfThePage) {
     const Rectangle page{100, 50, 200, 300};
-    const Rectangle r = wireframe_cell_rect(page, {0.5f, 0.25f, 0.5f, 0.5f});
-    EXPECT_NEAR(r.x, 202.0f, EPS);
-    EXPECT_NEAR(r.y, 127.0f, EPS);
-    EXPECT_NEAR(r.width, 96.0f, EPS);
-    EXPECT_NEAR(r.height, 146.0f, EPS);
+    expect_rect_near(wireframe_cell_rect(page, {0.5f, 0.25f, 0.5f, 0.5f}), {202.0f, 127.0f, 96.0f, 146.0f});
 }
 
 // A cell is drawn only where it lies on its page: a cell four pages wide is
@@ -61,11 +64,7 @@ TEST(Wireframe_Geometry, CellsSitTwoPixelsInsideTheirShareOfThePage) {
 // and its rectangle (which has no size) takes no click.
 TEST(Wireframe_Geometry, CellsAreHeldToThePage) {
     const Rectangle page{100, 50, 200, 300};
-    const Rectangle huge = wireframe_cell_rect(page, {0.0f, 0.0f, 4.0f, 3.0f});
-    EXPECT_NEAR(huge.x, 102.0f, EPS);
-    EXPECT_NEAR(huge.y, 52.0f, EPS);
-    EXPECT_NEAR(huge.width, 196.0f, EPS);
-    EXPECT_NEAR(huge.height, 296.0f, EPS);
+    expect_rect_near(wireframe_cell_rect(page, {0.0f, 0.0f, 4.0f, 3.0f}), {102.0f, 52.0f, 196.0f, 296.0f});
     const Rectangle lite = lite_wireframe_cell_rect({10.0f, 20.0f, 300.0f, 100.0f}, {-0.5f, 0.0f, 1.0f, 3.0f});
     EXPECT_EQ(lite.x, 10.0f);
     EXPECT_EQ(lite.y, 20.0f);
