@@ -8,8 +8,10 @@ namespace inkloom::classic {
 
 // Story and Community always; Script when the script has pages; Characters
 // when the script has characters; Panels when the script has pages and the
-// project has characters; Layout when a panel image exists; Bubbles and
-// Export when a page layout exists; any other value never.
+// project has characters or panel images (a script without characters
+// still gets its placeholder panels, which the screen shows and makes
+// again one by one); Layout when a panel image exists; Bubbles and Export
+// when a page layout exists; any other value never.
 bool can_open_screen(const Comic_State& state, App_Screen target);
 
 }  // namespace inkloom::classic

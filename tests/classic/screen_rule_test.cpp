@@ -31,7 +31,8 @@ Comic_State state_for(const Screen_Case& c) {
 }
 
 // Characters asks for the script's characters; Panels for script pages and
-// the project's characters; navigation consults this rule in this program.
+// the project's characters or panel images; navigation consults this rule
+// in this program.
 TEST(ClassicScreenRule, EachScreenOpensOnItsOwnCondition) {
     const Screen_Case cases[] = {
         {"empty project", false, false, false, false, false, {1, 0, 0, 0, 0, 0, 0, 1}},
@@ -39,6 +40,7 @@ TEST(ClassicScreenRule, EachScreenOpensOnItsOwnCondition) {
         {"script characters, no pages", false, true, false, false, false, {1, 0, 1, 0, 0, 0, 0, 1}},
         {"pages and project characters", true, false, true, false, false, {1, 1, 0, 1, 0, 0, 0, 1}},
         {"images only", false, false, false, true, false, {1, 0, 0, 0, 1, 0, 0, 1}},
+        {"pages and images, no characters", true, false, false, true, false, {1, 1, 0, 1, 1, 0, 0, 1}},
         {"layouts only", false, false, false, false, true, {1, 0, 0, 0, 0, 1, 1, 1}},
         {"everything", true, true, true, true, true, {1, 1, 1, 1, 1, 1, 1, 1}},
     };

@@ -18,7 +18,7 @@
 #include "platform/platform.h"
 #include "program/program.h"
 #include "classic/gui/keys.h"
-#include "classic/screen_rule.h"
+#include "classic/gui/widget_rules.h"
 #include "gui/actions/job_places.h"
 #include "ui/screens.h"
 
@@ -54,7 +54,8 @@ std::string how_far(const Classic_Job& job, double now) {
             return "attempt " + std::to_string(shown_attempt(job)) + " of " + std::to_string(job.attempts) + ", " +
                    seconds_since(job.started_at, now);
         case Job_Kind::Panels: return std::to_string(done_count(job)) + " of " + std::to_string(job.total);
-        case Job_Kind::Panel: return job.panel_id + ", " + seconds_since(job.started_at, now);
+        // A service's panel id may be long: the question ending after it stays in its dialog.
+        case Job_Kind::Panel: return fit_text_for_width(job.panel_id, 24, 1) + ", " + seconds_since(job.started_at, now);
         case Job_Kind::Export: return std::to_string(done_count(job)) + " of " + pages_text(job.total);
     }
     return "";
@@ -291,8 +292,6 @@ Applied apply_result(Classic_Window& win, Job_Result result, bool open_screen) {
             return {{std::move(result.script.status), false}, made ? std::optional(App_Screen::Script) : std::nullopt};
         }
         case Job_Kind::Panels: {
-            // Opened directly, also where navigation would not open it (a
-            // script without characters): it holds a panel's Generate.
             const bool made = result.panels.images.has_value();
             if (made) take_panels(ctl, std::move(*result.panels.images), open_screen);
             return {{std::move(result.panels.status), false}, made ? std::optional(App_Screen::Panels) : std::nullopt};
@@ -310,17 +309,6 @@ Applied apply_result(Classic_Window& win, Job_Result result, bool open_screen) {
         }
     }
     return {};
-}
-
-// Where a result the screen did not move to is: "Script ready: press Alt+2
-// to see it" (a plain digit is also typed into the selected field). The
-// Panels screen that navigation does not open (a script without
-// characters) opens with the placeholder panels made from where they show.
-std::string ready_text(const Classic_Window& win, App_Screen shows) {
-    if (!classic::can_open_screen(win.controller.state, shows)) {
-        return screen_name(shows) + " ready: press F6 again to see them";
-    }
-    return result_ready_text(shows, true);
 }
 
 // What the status line says of a result that came for a project no longer
@@ -351,9 +339,15 @@ void take_in_result(Classic_Window& win, Job_Result result, double now) {
     const bool may_move = end_may_move(win);
     Applied applied = apply_result(win, std::move(result), may_move);
     Export_Outcome& outcome = applied.outcome;
-    // Said last, so that the status line and the toast show it.
+    // Where a result the screen did not move to is, said last so that the
+    // status line and the toast show it: "Script ready: press Alt+2 to see
+    // it" (a plain digit is also typed into the selected field). Navigation
+    // opens each result's screen once the result is in (the Panels screen
+    // after a script without characters too), so nothing is made again.
     const auto tell_where = [&] {
-        if (applied.shows && win.controller.active_screen != *applied.shows) push(win, ready_text(win, *applied.shows));
+        if (applied.shows && win.controller.active_screen != *applied.shows) {
+            push(win, result_ready_text(*applied.shows, true));
+        }
     };
     switch (job.chain.kind) {
         case Job_Chain_Kind::None: break;

@@ -1,8 +1,9 @@
 // inkloom-classic's real window under Xvfb with a chat service on 127.0.0.1
-// whose script has no characters: navigation then never opens the Panels
-// screen (its rule asks for characters), but the placeholder panels made
-// from the Script screen open it, so that a panel's Generate and Regenerate
-// stay within reach.
+// whose script has no characters: navigation then does not open the Panels
+// screen (its rule asks for characters or panels), but the placeholder
+// panels made from the Script screen open it, and once they are in Alt+4
+// opens it again from another screen, so that a panel's Generate and
+// Regenerate stay within reach.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,11 @@ TEST(Classic_Panels_After_Script_Window, PanelsAfterAScriptWithoutCharactersOpen
     s += "hold_until F5 " + on_screen(1) + " 'the Script screen'\n";
     // F6 makes the placeholder panels and opens the Panels screen.
     s += "hold_until F6 " + on_screen(3) + " 'the Panels screen'\n";
-    s += "note 'on the Panels screen'\nstop\n";
+    s += "note 'on the Panels screen'\n";
+    // Away and back by navigation, which now finds panels to show.
+    s += "hold_until alt+1 " + on_screen(0) + " 'the Story screen'\n";
+    s += "hold_until alt+4 " + on_screen(3) + " 'the Panels screen again'\n";
+    s += "note 'back on the Panels screen'\nstop\n";
     test::Program_Run how = test::offline_run(dir.path());
     how.set_env.emplace_back("DEEPSEEK_API_KEY", "sk-test-chat");
     how.set_env.emplace_back("DEEPSEEK_BASE_URL", chat.base_url());
@@ -62,7 +67,7 @@ TEST(Classic_Panels_After_Script_Window, PanelsAfterAScriptWithoutCharactersOpen
         test::run_under_xvfb(test::window_session_script(s), INKLOOM_CLASSIC_BIN, how, SCREEN_W, SCREEN_H);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.err;
-    EXPECT_EQ(walk, "on the Panels screen\n");
+    EXPECT_EQ(walk, "on the Panels screen\nback on the Panels screen\n");
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
     // A repeat of the held F5 may have asked again once the first script was in.
     EXPECT_GE(chat.requests().size(), 1u);

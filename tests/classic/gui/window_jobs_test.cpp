@@ -358,9 +358,10 @@ TEST_F(Classic_Jobs, ASecondJobIsRefusedWhileOneRuns) {
     EXPECT_TRUE(win.is_dirty);
 }
 
-// After a chat-service script without characters navigation never opens
-// the Panels screen; the placeholder panels open it when the user stayed
-// where they were started, and otherwise say how to get there.
+// After a chat-service script without characters navigation does not open
+// the Panels screen until there are panels; the placeholder panels open it
+// when the user stayed where they were started, and otherwise the status
+// line names the key that shows them without making them again.
 TEST_F(Classic_Jobs, PanelsAfterAScriptWithoutCharactersOpenThePanelsScreen) {
     const std::string reply =
         R"({"choices":[{"message":{"content":"{\"title\":\"Empty Moon\",\"synopsis\":\"Nobody there.\",)"
@@ -387,7 +388,16 @@ TEST_F(Classic_Jobs, PanelsAfterAScriptWithoutCharactersOpenThePanelsScreen) {
     win.controller.active_screen = App_Screen::Story;
     ASSERT_TRUE(finish_jobs());
     EXPECT_EQ(win.controller.active_screen, App_Screen::Story);
-    EXPECT_EQ(win.status_msg, "Panels ready: press F6 again to see them");
+    EXPECT_EQ(win.status_msg, "Panels ready: press Alt+4 to see it");
+    const Panel_Map<Panel_Image> made = win.controller.state.panel_images;
+    ASSERT_FALSE(made.empty());
+
+    // The key it names shows them, and starts no panels job.
+    run(key_frame({KEY_FOUR}, {KEY_LEFT_ALT}));
+    EXPECT_EQ(win.controller.active_screen, App_Screen::Panels);
+    EXPECT_FALSE(classic::job_running(win));
+    EXPECT_EQ(win.controller.state.panel_images, made);
+    EXPECT_EQ(win.status_msg, "Panels ready: press Alt+4 to see it");
 }
 
 // A request whose service waits in a child program (as curl does): the close
