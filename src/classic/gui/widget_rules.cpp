@@ -16,6 +16,25 @@ constexpr int MIN_FITTED_CHARS = 4;
 
 bool inside(Vector2 p, const Rectangle& r) { return CheckCollisionPointRec(p, r); }
 
+// The bytes of the UTF-8 character that starts the text (1 for a stray byte).
+std::size_t utf8_char_length(std::string_view text) {
+    if (text.empty()) return 0;
+    std::size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+// The most bytes of whole characters at the text's start for which `fits` holds (0 when none).
+std::size_t longest_fitting_prefix(std::string_view text, const std::function<bool(std::string_view)>& fits) {
+    std::size_t keep = 0;
+    for (std::size_t next = utf8_char_length(text); next <= text.size() && next > keep && fits(text.substr(0, next));
+         next += utf8_char_length(text.substr(next))) {
+        keep = next;
+        if (next == text.size()) break;
+    }
+    return keep;
+}
+
 }  // namespace
 
 std::string fit_text_for_width(std::string_view text, int width_px, int px_per_char) {
@@ -25,21 +44,55 @@ std::string fit_text_for_width(std::string_view text, int width_px, int px_per_c
     return std::string(text.substr(0, max_chars - 1)) + std::string(ELLIPSIS);
 }
 
-std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars, std::size_t max_lines) {
+std::vector<std::string> wrap_text_lines(std::string_view text, int width, std::size_t max_lines,
+                                         const Text_Width& measure) {
     std::vector<std::string> lines;
-    if (max_chars == 0 || max_lines == 0) return lines;
+    if (width <= 0 || max_lines == 0) return lines;
+    const auto fits = [&](std::string_view part) { return measure(part) <= width; };
     while (!text.empty()) {
-        if (lines.size() + 1 == max_lines || text.size() <= max_chars) {
-            lines.push_back(fit_text_for_width(text, static_cast<int>(max_chars), 1));
+        if (fits(text)) {
+            lines.emplace_back(text);
             break;
         }
-        std::size_t cut = text.rfind(' ', max_chars);
-        if (cut == std::string_view::npos || cut == 0) cut = max_chars;
+        if (lines.size() + 1 == max_lines) {
+            // The longest start that leaves room for the ellipsis.
+            std::size_t keep = longest_fitting_prefix(text, [&](std::string_view part) {
+                return fits(std::string(part) + std::string(ELLIPSIS));
+            });
+            lines.push_back(std::string(text.substr(0, keep)) + std::string(ELLIPSIS));
+            break;
+        }
+        // The most whole words that fit, else as much of the first word as fits.
+        std::size_t cut = 0;
+        for (std::size_t space = text.find(' ', 1); space != std::string_view::npos && fits(text.substr(0, space));
+             space = text.find(' ', space + 1)) {
+            cut = space;
+        }
+        if (cut == 0) cut = std::max<std::size_t>(longest_fitting_prefix(text, fits), utf8_char_length(text));
         lines.emplace_back(text.substr(0, cut));
         text.remove_prefix(cut);
         while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     }
     return lines;
+}
+
+Question_Lines confirm_question_lines(std::string_view question, int width,
+                                      const std::function<int(std::string_view text, int font_size)>& measure) {
+    struct Size_Step {
+        int font_size, line_step;
+        std::size_t max_lines;
+    };
+    // Both end above the buttons: 3 lines at 20 take 58 pixels, 4 at 17 take 66.
+    constexpr Size_Step LARGE{18, 20, 3};
+    constexpr Size_Step SMALL{15, 17, 4};
+    for (const Size_Step& step : {LARGE, SMALL}) {
+        const Text_Width at_size = [&](std::string_view text) { return measure(text, step.font_size); };
+        std::vector<std::string> lines = wrap_text_lines(question, width, step.max_lines, at_size);
+        const bool whole = lines.empty() || !std::string_view(lines.back()).ends_with(ELLIPSIS) ||
+                           std::string_view(question).ends_with(ELLIPSIS);
+        if (whole || step.font_size == SMALL.font_size) return {step.font_size, step.line_step, std::move(lines)};
+    }
+    return {};
 }
 
 std::string default_font_text(std::string_view text) {

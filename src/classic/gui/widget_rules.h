@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,27 @@ namespace inkloom::classic {
 // by "…"; unchanged when it fits or px_per_char is 0 or less.
 std::string fit_text_for_width(std::string_view text, int width_px, int px_per_char);
 
-// The text in lines of at most max_chars bytes, broken at spaces (a word
-// longer than a line is cut), at most max_lines lines: the last one then
-// ends fitted with "…".
-std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars, std::size_t max_lines);
+// How wide a text is drawn, in pixels (or any unit the caller picks).
+using Text_Width = std::function<int(std::string_view text)>;
+
+// The text in lines at most `width` wide by `measure`, broken at spaces (a
+// word wider than a line is cut between characters), at most max_lines
+// lines: the last one then ends fitted with "…". No lines for a width or a
+// line count of 0.
+std::vector<std::string> wrap_text_lines(std::string_view text, int width, std::size_t max_lines,
+                                         const Text_Width& measure);
+
+// The confirmation dialog's question as drawn between its title and its
+// buttons: at size 18 in lines 20 apart while three lines hold it, else at
+// size 15 in up to four lines 17 apart, each line at most `width` wide by
+// `measure` (text, font size). Either way the lines end above the buttons.
+struct Question_Lines {
+    int font_size = 0;
+    int line_step = 0;
+    std::vector<std::string> lines;
+};
+Question_Lines confirm_question_lines(std::string_view question, int width,
+                                      const std::function<int(std::string_view text, int font_size)>& measure);
 
 // The text as raylib's built-in font can show it: the font has ASCII only,
 // so the ellipsis becomes "...", a bullet or a filled dot "*" and a hollow

@@ -235,20 +235,20 @@ void draw_confirm_overlay(std::string_view question) {
     const int x = bx + 30;
     const int y = by + 34;
     DrawText("Confirm destructive action", x, y, 26, BRIGHT);
-    // The question wraps within 470 pixels. raylib's font is not monospaced,
-    // so the characters a line holds follow the question's own measured width.
-    const std::string shown = default_font_text(question);
-    const int measured = MeasureText(shown.c_str(), 18);
-    const std::size_t per_line =
-        measured > 0 ? std::max<std::size_t>(8, 470 * shown.size() / static_cast<std::size_t>(measured)) : 470 / 8;
-    const std::vector<std::string> lines = wrap_text_lines(question, per_line, 2);
+    // The question in lines measured with the font it is drawn in, smaller
+    // when three lines at the usual size do not hold it; with more than two
+    // lines the key hint goes under the buttons.
+    const Question_Lines question_lines =
+        confirm_question_lines(question, 470, [](std::string_view text, int font_size) {
+            return MeasureText(default_font_text(text).c_str(), font_size);
+        });
     int line_y = y + 42;
-    for (const std::string& line : lines) {
-        DrawText(default_font_text(line).c_str(), x, line_y, 18, LABEL);
-        line_y += 20;
+    for (const std::string& line : question_lines.lines) {
+        DrawText(default_font_text(line).c_str(), x, line_y, question_lines.font_size, LABEL);
+        line_y += question_lines.line_step;
     }
-    DrawText(default_font_text("Enter/Y confirm  \xE2\x80\xA2  Esc/N cancel").c_str(), x, std::max(y + 72, line_y + 8),
-             16, LILAC);
+    const int hint_y = question_lines.lines.size() > 2 ? by + 198 : std::max(y + 72, line_y + 8);
+    DrawText(default_font_text("Enter/Y confirm  \xE2\x80\xA2  Esc/N cancel").c_str(), x, hint_y, 16, LILAC);
 }
 
 }  // namespace inkloom::classic

@@ -2,13 +2,17 @@
 // accepts and never answers: while the chat request (DeepSeek source, F5)
 // or the export's panel download waits for it, the window still answers a
 // pointer move and a screen key, and SIGTERM ends the session at once with
-// no child left and no archive or staging folder behind.
+// no child left and no archive or staging folder behind. On the smallest
+// window the program is made for, the question Ctrl+O then asks shows whole.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classic/gui/controls.h"
 #include "classic/gui/window_state.h"
@@ -153,6 +157,108 @@ TEST(Classic_Silent_Service_Window, AnExportWaitingForAPanelLeavesTheWindowAnswe
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         EXPECT_NE(entry.path().filename().string().rfind("comic-export-", 0), 0u) << entry.path();
     }
+}
+
+// A region of an image as 8-bit RGB, row by row, to look for a colour in.
+struct Image_Region {
+    int x, y, w, h;
+    std::string rgb;
+
+    // Whether the pixel at (px, py) of the image is within 24 of the colour in each channel.
+    bool holds(int px, int py, Color c) const {
+        const std::size_t at = 3 * (static_cast<std::size_t>(py - y) * static_cast<std::size_t>(w) +
+                                    static_cast<std::size_t>(px - x));
+        const auto near = [](char got, unsigned char want) { return std::abs(static_cast<unsigned char>(got) - want) <= 24; };
+        return near(rgb[at], c.r) && near(rgb[at + 1], c.g) && near(rgb[at + 2], c.b);
+    }
+    bool row_holds(int py, int x0, int x1, Color c) const {
+        for (int px = x0; px < x1; ++px) {
+            if (holds(px, py, c)) return true;
+        }
+        return false;
+    }
+};
+
+std::optional<Image_Region> read_region(const std::string& image, int x, int y, int w, int h) {
+    const Process_Result r =
+        run_process({"convert", image, "-crop", std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) +
+                                                     "+" + std::to_string(y),
+                     "+repage", "-depth", "8", "rgb:-"});
+    if (!r.succeeded() || r.out.size() != 3 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+        return std::nullopt;
+    }
+    return Image_Region{x, y, w, h, r.out};
+}
+
+// The smallest window the program is made for (1280x720), a chat request
+// waiting for the server and a story idea typed: Ctrl+O asks the longest
+// question the window asks ("You have unsaved changes and a script request
+// is running (attempt 1 of 3, 0 s) and will be stopped: open project
+// anyway?"). Its lines, in the question's colour, end with the "?" of its
+// last word (a cut question would end with the dots of "..."), above the
+// buttons, and the key hint shows too.
+TEST(Classic_Silent_Service_Window, TheOpenQuestionShowsItsLastWordAtTheSmallestWindow) {
+    constexpr int W = 1280;
+    constexpr int H = 720;
+    const classic::Classic_Controls c = classic::build_controls(classic::frame_geometry(W, H));
+    test::Temp_Dir dir;
+    test::write_file(dir.file("silent_server.py"), SILENT_SERVER);
+    std::string s = start_with_silent_server(c);
+    s += "type_into " + test::xy(c.idea_rec.x, c.idea_rec.y) + " " + std::to_string(W - static_cast<int>(c.idea_rec.x)) +
+         " " + std::to_string(static_cast<int>(c.idea_rec.height)) + " 'A keeper'\n";
+    s += "click_until " + fill_of(c.script_src_deepseek_btn) + " " + test::choice_inside(c.script_src_deepseek_btn) +
+         " '" + test::CLASSIC_ACCENT + "'\n";
+    s += "hold_until F5 '[ -s accepted.txt ]' 'the chat request'\n";
+    s += "hold_until ctrl+o \"screen_colour_is " + fill_of(c.confirm_yes_btn) +
+         " 'srgb(153,50,58)'\" 'the Open question'\n";
+    s += "import -window root question.png\nnote asked\nstop\n";
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back("TMPDIR", dir.path());
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(s), INKLOOM_CLASSIC_BIN, how, W, H);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.err;
+    EXPECT_EQ(walk, "asked\n");
+
+    // The dialog's card of 520 x 230, centred; its question starts 76 below
+    // its top, 30 right of its left edge, and its buttons 154 below its top.
+    const int bx = (W - 520) / 2;
+    const int by = (H - 230) / 2;
+    const std::optional<Image_Region> card = read_region(dir.file("question.png"), bx, by, 520, 230);
+    ASSERT_TRUE(card.has_value());
+    const Color question{148, 148, 168, 255};
+    // The question's lines: runs of rows holding its colour.
+    std::vector<std::pair<int, int>> lines;
+    for (int py = by + 70; py < by + 230; ++py) {
+        if (!card->row_holds(py, bx + 20, bx + 510, question)) continue;
+        if (!lines.empty() && lines.back().second >= py - 2) {
+            lines.back().second = py;
+        } else {
+            lines.emplace_back(py, py);
+        }
+    }
+    ASSERT_GE(lines.size(), 2u);
+    const auto [top, bottom] = lines.back();
+    EXPECT_LT(bottom, by + 154) << "the question runs into the buttons";
+    // The last line's last character (its columns back to the empty one
+    // before it): ink in the top third of the line ("?"), not a dot at its foot.
+    const auto column_holds = [&](int px, int from, int to) {
+        for (int py = from; py <= to; ++py) {
+            if (card->holds(px, py, question)) return true;
+        }
+        return false;
+    };
+    int right = bx + 509;
+    while (right > bx + 20 && !column_holds(right, top, bottom)) --right;
+    int left = right;
+    while (left > bx + 20 && column_holds(left - 1, top, bottom)) --left;
+    bool ink_high = false;
+    for (int px = left; px <= right; ++px) ink_high = ink_high || column_holds(px, top, top + (bottom - top) / 3);
+    EXPECT_TRUE(ink_high) << "the last line ends low at x " << left - bx << " to " << right - bx
+                          << " of the card: cut off with dots";
+    EXPECT_LE(right, bx + 500);
+    bool hint = false;
+    for (int py = by + 90; py < by + 230 && !hint; ++py) hint = card->row_holds(py, bx + 20, bx + 300, Color{170, 148, 240, 255});
+    EXPECT_TRUE(hint) << "no key hint";
 }
 
 }  // namespace

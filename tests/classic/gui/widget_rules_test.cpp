@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classic/gui/actions.h"
 #include "classic/gui/widget_rules.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/fake_platform.h"
@@ -18,12 +19,20 @@ using namespace classic;
 
 bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-// The confirmation dialog's question in lines: broken at spaces, a word
+// Characters counted, the ellipsis one.
+int characters(std::string_view text) {
+    int n = 0;
+    for (char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
+// Text in lines of at most so many characters: broken at spaces, a word
 // longer than a line cut, the last allowed line fitted.
 TEST(Classic_Widget_Rules, WrapsTextIntoLines) {
     const struct {
         std::string text;
-        std::size_t chars, lines;
+        int chars;
+        std::size_t lines;
         std::vector<std::string> wrapped;
     } cases[] = {
         {"short", 10, 2, {"short"}},
@@ -33,7 +42,57 @@ TEST(Classic_Widget_Rules, WrapsTextIntoLines) {
         {"", 10, 2, {}},
         {"text", 0, 2, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(wrap_text_lines(c.text, c.chars, c.lines), c.wrapped) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(wrap_text_lines(c.text, c.chars, c.lines, characters), c.wrapped) << c.text;
+}
+
+// As wide as raylib's built-in font draws a text at its widest: no character
+// wider than 7 of its 10 pixels, one pixel of spacing, both scaled to the size.
+int widest_font_width(std::string_view text, int font_size) {
+    const int n = characters(text);
+    return n == 0 ? 0 : (8 * n - 1) * font_size / 10 + 1;
+}
+
+// Every question the confirmation dialog asks, with its job at the longest
+// the window shows, is drawn whole, its last word included, between the
+// title and the buttons; a text longer than any question is cut at its end.
+TEST(Classic_Widget_Rules, EveryQuestionFitsTheDialogWhole) {
+    const std::string questions[] = {
+        confirm_question(Pending_Confirm_Action::Reset_Project),
+        confirm_question(Pending_Confirm_Action::Open_Project),
+        confirm_question(Pending_Confirm_Action::Leave_Session),
+        confirm_question(Pending_Confirm_Action::Overwrite_Project),
+        "You have unsaved changes and a script request is running (attempt 10 of 10, 99999 s) and will be "
+        "stopped: reset project anyway?",
+        "You have unsaved changes and a script request is running (attempt 1 of 3, 10 s) and will be stopped: "
+        "open project anyway?",
+        "You have unsaved changes and a panel generation is running (panel-with-a-very-long-\xE2\x80\xA6, 99999 s) "
+        "and will be stopped: reset project anyway?",
+        "You have unsaved changes and an export is running (9999 of 9999 pages) and will finish: reset project "
+        "anyway?",
+        "You have unsaved changes and a script request is running (attempt 10 of 10, 99999 s): quit and stop it?",
+    };
+    for (const std::string& q : questions) {
+        const Question_Lines shown = confirm_question_lines(q, 470, widest_font_width);
+        ASSERT_FALSE(shown.lines.empty()) << q;
+        std::string joined;
+        for (const std::string& line : shown.lines) {
+            EXPECT_LE(widest_font_width(line, shown.font_size), 470) << line;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined, q);
+        // The buttons begin 78 pixels below the first line's top: the last
+        // line ends 8 or more above them.
+        const int bottom = shown.line_step * static_cast<int>(shown.lines.size() - 1) + shown.font_size;
+        EXPECT_LE(bottom, 70) << q;
+    }
+    // The usual size while three lines hold the question.
+    EXPECT_EQ(confirm_question_lines(questions[0], 470, widest_font_width).font_size, 18);
+    EXPECT_EQ(confirm_question_lines(questions[4], 470, widest_font_width).font_size, 15);
+
+    const Question_Lines cut = confirm_question_lines(std::string(400, 'w'), 470, widest_font_width);
+    EXPECT_EQ(cut.font_size, 15);
+    ASSERT_EQ(cut.lines.size(), 4u);
+    EXPECT_TRUE(cut.lines.back().ends_with("\xE2\x80\xA6"));
 }
 
 TEST(Classic_Widget_Rules, FitsTextToItsWidth) {
