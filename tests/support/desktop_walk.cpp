@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -276,9 +277,17 @@ std::size_t check_project(const std::string& dir, bool with_editor) {
 
 }  // namespace
 
+std::string walk_keep_folder() {
+    const char* keep = std::getenv(KEEP_WALK_VARIABLE);
+    if (keep == nullptr || *keep == '\0') return "";
+    return std::filesystem::absolute(keep).lexically_normal().string();
+}
+
 void walk_the_desktop(const Desktop_Walk& walk) {
-    const std::string dir = (std::filesystem::current_path() / "window_walk" / walk.name).string();
-    remove_tree(dir);
+    Temp_Dir run_folder;  // the run's folder unless it is kept
+    const std::string dir =
+        walk.keep_in.empty() ? run_folder.path() : (std::filesystem::path(walk.keep_in) / walk.name).string();
+    if (!walk.keep_in.empty()) remove_tree(dir);
     std::filesystem::create_directories(dir);
 
     Local_Http_Server chat(chat_reply);

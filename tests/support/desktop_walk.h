@@ -9,18 +9,27 @@
 // pdfinfo, qpdf, unzip and the project store, and every screenshot for the
 // colours the running program's look puts at known places.
 //
-// The run's folder (kept, with its screenshots shot_*.png and the element
-// records shot_*.boxes of the same moments) is window_walk/<name> under the
-// working folder.
+// The run's folder (the program's working folder, with its screenshots
+// shot_*.png, the element records shot_*.boxes of the same moments, the
+// project and the exports) is a temporary folder removed when the walk
+// ends, unless the person running the tests names a folder to keep it in
+// with INKLOOM_KEEP_WALK: then it is <that folder>/<name>, kept.
 
 #include <string>
 
 namespace inkloom::test {
 
+inline constexpr const char* KEEP_WALK_VARIABLE = "INKLOOM_KEEP_WALK";
+
+// The folder INKLOOM_KEEP_WALK names, made absolute from the working
+// folder; empty when it is not set.
+std::string walk_keep_folder();
+
 struct Desktop_Walk {
     std::string name;     // the run's folder name
     std::string program;  // the program's path
     bool with_editor = false;
+    std::string keep_in;  // where the run's folder is kept; empty: nowhere
 };
 
 // Runs the walk and checks what it left; failures are reported to GoogleTest.
