@@ -48,6 +48,11 @@ case $out_dir in
 esac
 log=$out_dir/demo-console.log
 : >"$log"
+# Saving a project makes an "assets" folder beside it for the images a
+# later session downloads or edits; the demo makes none, so an empty one it
+# made itself is removed at the end.
+assets_made_here=true
+[ ! -e "$out_dir/assets" ] || assets_made_here=false
 
 # Runs the console on the given commands, one per line, with the keys unset
 # so that the run stays offline whatever the environment holds. The
@@ -150,6 +155,10 @@ for file in comic.pdf comic.cbz comic-pages.zip comic.json; do
         exit 1
     fi
 done
+
+if $assets_made_here; then
+    rmdir "$out_dir/assets" 2>/dev/null || true
+fi
 
 echo "Story idea: $idea"
 echo "PDF written to $out_dir/comic.pdf"

@@ -258,12 +258,17 @@ TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
     test::tool_output({"pdftoppm", "-r", "20", "-png", "-f", "1", "-l", "1", "-singlefile", out + "/comic.pdf",
                        dir.file("page")});
     EXPECT_GT(std::stoi(test::tool_output({"convert", dir.file("page.png"), "-format", "%k", "info:"})), 100);
-    // The placeholder panels the project points at stay beside it, not in TMPDIR.
+    // The placeholder panels the project points at stay beside it, not in
+    // TMPDIR; beside them only the files the demo names and its log (no
+    // empty "assets" folder of the saves).
     std::vector<std::string> panel_folders;
+    std::vector<std::string> files;
     for (const std::string& name : test::folder_entries(out)) {
-        if (name.starts_with("comic-local-panels-")) panel_folders.push_back(name);
+        (name.starts_with("comic-local-panels-") ? panel_folders : files).push_back(name);
     }
     ASSERT_EQ(panel_folders.size(), 1u);
+    EXPECT_EQ(files, (std::vector<std::string>{"comic-pages.zip", "comic.cbz", "comic.json", "comic.pdf",
+                                               "demo-console.log"}));
     EXPECT_TRUE(test::folder_entries(tmp.path()).empty());
     EXPECT_NE(test::read_file(out + "/comic.json").find(panel_folders[0] + "/panel_001_"), std::string::npos);
 }
