@@ -104,17 +104,20 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
     std::string text;
     try {
         Comic_State copy;
-        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets.value, state_for_file(path, state, copy));
+        const Comic_State& stored = state_for_file(path, state, copy);
+        // A file that no program would open again is not written: the
+        // previous file stays, and nothing is made. Its size is worked out
+        // first, so that such a project never has its text built.
+        const std::uint64_t bound = resource_limits().max_project_file_bytes;
+        const std::uint64_t size = project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, assets.value, stored);
+        if (size > bound) {
+            return storage_error("project file too large to save: " + std::to_string(size) + " bytes, more than the " +
+                                     size_text(bound) + " limit",
+                                 false);
+        }
+        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets.value, stored);
     } catch (const std::bad_alloc& e) {
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
-    }
-    // A file that no program would open again is not written: the previous
-    // file stays, and nothing is made.
-    const std::uint64_t bound = resource_limits().max_project_file_bytes;
-    if (text.size() > bound) {
-        return storage_error("project file too large to save: " + std::to_string(text.size()) + " bytes, more than the " +
-                                 size_text(bound) + " limit",
-                             false);
     }
     App_Error err = ensure_project_layout(path);
     if (!is_ok(err)) return err;
