@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "adapters/storage.h"
 #include "core/dispose.h"
@@ -36,6 +37,7 @@ void forget_project_files(Session_Project_Files& files) {
     files.project_file.clear();
     files.autosave_path.clear();
     files.autosave_notice.clear();
+    files.autosave_refusals.clear();
     files.typed_path_noticed = false;
 }
 
@@ -82,6 +84,7 @@ void claim_project_file(Session_Project_Files& files, std::string_view path, con
     files.project_file = std::string(path);
     files.autosave_path = std::string(path);
     files.autosave_notice.clear();
+    files.autosave_refusals.clear();
 }
 
 void confirm_project_path(Session_Project_Files& files, std::string_view project_path) {
@@ -204,7 +207,19 @@ bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at,
 }
 
 namespace {
+
 constexpr std::string_view AUTOSAVE_FAILED = "Autosave failed: ";
+
+// The reason a message gives, without its numbers: a project that grew by
+// a few bytes is refused for the same reason.
+std::string refusal_reason(std::string_view message) {
+    std::string reason;
+    for (const char c : message) {
+        if (c < '0' || c > '9') reason += c;
+    }
+    return reason;
+}
+
 }  // namespace
 
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
@@ -233,12 +248,15 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
     const App_Error err = save_project(path, state, write_all, &written);
     if (!is_ok(err)) {
         // A state that no save can write (a file too large to open again, a
-        // number that is not finite) is said once, not at every tick, until
-        // a save succeeds; the file on disk stays as it is meanwhile.
+        // number that is not finite) is said once for each reason, not at
+        // every tick, until a save succeeds; the file on disk stays as it is
+        // meanwhile.
         const std::string text = std::string(AUTOSAVE_FAILED) + err.message;
         if (err.recoverable) return text;
-        if (files.autosave_notice.starts_with(AUTOSAVE_FAILED)) return "";
-        files.autosave_notice = text;
+        std::string reason = refusal_reason(err.message);
+        std::vector<std::string>& said = files.autosave_refusals;
+        if (std::find(said.begin(), said.end(), reason) != said.end()) return "";
+        said.push_back(std::move(reason));
         return text;
     }
     is_dirty = false;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "adapters/storage.h"
@@ -17,6 +19,7 @@
 #include "gui/frame_driver.h"
 #include "shared/resource_limits.h"
 #include "support/hostile_services.h"
+#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -271,6 +274,60 @@ TEST_F(Project_Actions, AutosaveOfAProjectTooLargeToOpenAgainSaysSoOnce) {
     at(120.0);
     EXPECT_EQ(tick(), "Autosaved: ./gui_project.comic.json");
     EXPECT_EQ(idea_on_disk("gui_project.comic.json"), "fits");
+}
+
+// Two different reasons why autosave cannot save are each said once: a
+// number that is not finite, then, once mended, a file too large to open
+// again; the project growing by a few bytes more is the same reason.
+TEST_F(Project_Actions, AutosaveSaysEachDifferentRefusalOnce) {
+    at(1.0);
+    ASSERT_EQ(save(), "Saved project: ./gui_project.comic.json");
+    const std::string before = test::read_file("gui_project.comic.json");
+    Resource_Limits limits = resource_limits();
+    limits.max_project_file_bytes = before.size() + 100;
+    test::Scoped_Limits small(limits);
+    c.state.workflow.generation_progress = std::numeric_limits<float>::infinity();
+    dirty = true;
+    at(30.0);
+    EXPECT_EQ(tick(), "Autosave failed: failed to marshal project: workflow.generation_progress: number is not finite");
+    at(60.0);
+    EXPECT_EQ(tick(), "");
+    c.state.workflow.generation_progress = 0.0f;
+    c.state.story_idea = std::string(200, 'x');
+    at(90.0);
+    const std::string said = tick();
+    EXPECT_EQ(said.rfind("Autosave failed: project file too large to save: ", 0), 0u) << said;
+    c.state.story_idea += "xyz";
+    at(120.0);
+    EXPECT_EQ(tick(), "");
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(test::read_file("gui_project.comic.json"), before);
+}
+
+// A project whose saved file would pass the 256 MB bound by a few bytes is
+// refused before its text is built: autosave's tick and Ctrl+S's save each
+// hand the frame back within half a second, and the next interval says
+// nothing more.
+TEST_F(Project_Actions, AutosaveOfAProjectAtTheBoundLeavesTheFrameAnswering) {
+    using Clock = std::chrono::steady_clock;
+    const auto half_second = std::chrono::milliseconds(500 * test::SANITIZER_SLOWDOWN);
+    c.state.panel_images["p1"].prompt = std::string(resource_limits().max_project_file_bytes - 5, 'x');
+    dirty = true;
+    at(30.0);
+    auto started = Clock::now();
+    const std::string said = tick();
+    EXPECT_LT(Clock::now() - started, half_second);
+    EXPECT_EQ(said.rfind("Autosave failed: project file too large to save: ", 0), 0u) << said.substr(0, 200);
+    started = Clock::now();
+    const std::string saved = save();
+    EXPECT_LT(Clock::now() - started, half_second);
+    EXPECT_EQ(saved.rfind("project file too large to save: ", 0), 0u) << saved.substr(0, 200);
+    at(60.0);
+    started = Clock::now();
+    EXPECT_EQ(tick(), "");
+    EXPECT_LT(Clock::now() - started, half_second);
+    EXPECT_TRUE(dirty);
+    EXPECT_FALSE(test::file_exists("gui_project.comic.json"));
 }
 
 // An older project at the default path is not this session's: autosave
