@@ -88,13 +88,15 @@ public:
     // written as U+FFFD, so the file stays valid JSON for every reader. The
     // bytes between two that need an escape go out in one piece.
     void string(std::string_view s) {
-        if (!is_valid_utf8(s)) {
+        // A plain ASCII start is UTF-8 already: only the rest is checked.
+        const std::size_t lead = plain_json_run(s);
+        if (!is_valid_utf8(s.substr(lead))) {
             string(valid_utf8(s));
             return;
         }
         out_ += '"';
         std::size_t plain = 0;  // the first byte not yet written
-        for (std::size_t i = 0; i < s.size(); ++i) {
+        for (std::size_t i = lead; i < s.size(); ++i) {
             i += plain_json_run(s.substr(i));
             if (i == s.size()) break;
             const unsigned char c = static_cast<unsigned char>(s[i]);

@@ -104,6 +104,11 @@ std::string save_project_session_with_message(std::string& project_path, const C
     if (refused) *refused = false;
     project_path = project_save_path(project_path);
     if (overwrite != Overwrite::Confirmed) {
+        // A state that no save can write is refused before the file on disk
+        // is read to tell whether it changed (a large file takes a while).
+        if (const App_Error refused = project_save_refusal(project_path, state); !is_ok(refused)) {
+            return refused.message;
+        }
         const std::string reason = overwrite_reason(project_file_state(files, project_path), project_path);
         if (!reason.empty()) {
             if (refused) *refused = true;
@@ -220,6 +225,20 @@ std::string refusal_reason(std::string_view message) {
     return reason;
 }
 
+// What autosave says of a failed save: each time for a failure a later
+// attempt may mend; for a state that no save can write (a file too large to
+// open again, a number that is not finite) once for each reason, not at
+// every tick, until a save succeeds. The file on disk stays as it is.
+std::string autosave_failure_text(const App_Error& err, Session_Project_Files& files) {
+    const std::string text = std::string(AUTOSAVE_FAILED) + err.message;
+    if (err.recoverable) return text;
+    std::string reason = refusal_reason(err.message);
+    std::vector<std::string>& said = files.autosave_refusals;
+    if (std::find(said.begin(), said.end(), reason) != said.end()) return "";
+    said.push_back(std::move(reason));
+    return text;
+}
+
 }  // namespace
 
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
@@ -233,6 +252,10 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
     const double now = gui_now();
     const std::string path = files.autosave_path;
     last_autosave_at = now;
+    // Refused before the file on disk is read to tell whether it changed.
+    if (const App_Error refused = project_save_refusal(path, state); !is_ok(refused)) {
+        return autosave_failure_text(refused, files);
+    }
     const Project_File_State on_disk = project_file_state(files, path);
     if (on_disk == Project_File_State::Changed || on_disk == Project_File_State::Foreign) {
         // Another program's change, or another project's file, stays as it
@@ -246,19 +269,7 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
     }
     File_Stamp written;
     const App_Error err = save_project(path, state, write_all, &written);
-    if (!is_ok(err)) {
-        // A state that no save can write (a file too large to open again, a
-        // number that is not finite) is said once for each reason, not at
-        // every tick, until a save succeeds; the file on disk stays as it is
-        // meanwhile.
-        const std::string text = std::string(AUTOSAVE_FAILED) + err.message;
-        if (err.recoverable) return text;
-        std::string reason = refusal_reason(err.message);
-        std::vector<std::string>& said = files.autosave_refusals;
-        if (std::find(said.begin(), said.end(), reason) != said.end()) return "";
-        said.push_back(std::move(reason));
-        return text;
-    }
+    if (!is_ok(err)) return autosave_failure_text(err, files);
     is_dirty = false;
     last_save_at = now;
     claim_project_file(files, path, written);
