@@ -88,8 +88,12 @@ App_Error ensure_project_layout(const std::string& project_file_path) {
     return ok();
 }
 
-App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step,
-                       File_Stamp* written) {
+namespace {
+
+// The refusals of a save that the state and the path alone decide, with the
+// state as the file stores it (see state_for_file) and its asset folder.
+App_Error save_refusal(const std::string& path, const Comic_State& state, const Comic_State*& stored,
+                       Comic_State& copy, std::string& assets) {
     if (path.empty()) return storage_error("save path is empty", false);
     if (holds_nul_byte(path)) return storage_error("save path holds a NUL byte", false);
     // JSON has no form for NaN or an infinity: such a state is refused,
@@ -98,23 +102,47 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
     if (!non_finite.empty()) {
         return storage_error("failed to marshal project: " + non_finite + ": number is not finite", false);
     }
-    Result<std::string> assets = derive_asset_cache_dir(path);
-    if (!assets.is_ok()) return assets.error;
-
-    std::string text;
+    Result<std::string> folder = derive_asset_cache_dir(path);
+    if (!folder.is_ok()) return folder.error;
+    assets = std::move(folder.value);
     try {
-        Comic_State copy;
-        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets.value, state_for_file(path, state, copy));
+        stored = &state_for_file(path, state, copy);
+        // A file that no program would open again is not written: the
+        // previous file stays, and nothing is made. Its size is worked out
+        // first, so that such a project never has its text built.
+        const std::uint64_t bound = resource_limits().max_project_file_bytes;
+        const std::uint64_t size = project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, assets, *stored);
+        if (size > bound) {
+            return storage_error("project file too large to save: " + std::to_string(size) + " bytes, more than the " +
+                                     size_text(bound) + " limit",
+                                 false);
+        }
     } catch (const std::bad_alloc& e) {
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
-    // A file that no program would open again is not written: the previous
-    // file stays, and nothing is made.
-    const std::uint64_t bound = resource_limits().max_project_file_bytes;
-    if (text.size() > bound) {
-        return storage_error("project file too large to save: " + std::to_string(text.size()) + " bytes, more than the " +
-                                 size_text(bound) + " limit",
-                             false);
+    return ok();
+}
+
+}  // namespace
+
+App_Error project_save_refusal(const std::string& path, const Comic_State& state) {
+    const Comic_State* stored = nullptr;
+    Comic_State copy;
+    std::string assets;
+    return save_refusal(path, state, stored, copy, assets);
+}
+
+App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step,
+                       File_Stamp* written) {
+    const Comic_State* stored = nullptr;
+    Comic_State copy;
+    std::string assets;
+    if (App_Error refused = save_refusal(path, state, stored, copy, assets); !is_ok(refused)) return refused;
+    std::string text;
+    try {
+        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets, *stored);
+    } catch (const std::bad_alloc& e) {
+        return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
     App_Error err = ensure_project_layout(path);
     if (!is_ok(err)) return err;

@@ -23,6 +23,12 @@ namespace inkloom {
 App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step = write_all,
                        File_Stamp* written = nullptr);
 
+// What save_project would refuse for this state and path before it writes
+// anything (an empty path, a number that is not finite, a file too large to
+// open again), worked out without building the text; ok() otherwise. A
+// caller that looks at the file on disk first asks this before.
+App_Error project_save_refusal(const std::string& path, const Comic_State& state);
+
 // Reads the project document at path, its relative local panel images taken
 // from the project's folder. On error the value is the zero state. read,
 // when given, receives the stamp of the file as read (on success only).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -19,9 +20,49 @@ namespace {
 
 // ---------------------------------------------------------------- writing
 
+// Where a writer puts the document: the text itself (std::string), or only
+// its length (Byte_Count), so that a document's size is known before its
+// text is built.
+struct Byte_Count {
+    std::uint64_t bytes = 0;
+    Byte_Count& operator+=(char) {
+        ++bytes;
+        return *this;
+    }
+    Byte_Count& operator+=(std::string_view s) {
+        bytes += s.size();
+        return *this;
+    }
+    void append(const char*, std::size_t n) { bytes += n; }
+    void append(std::size_t n, char) { bytes += n; }
+};
+
+// How many bytes from the start of s a JSON string holds as they are
+// (printable ASCII other than a quote or a backslash), told eight at a time
+// as far as whole words of such bytes reach: a long text passes at memory
+// speed. Stops early (never late) at a byte that may need care.
+std::size_t plain_json_run(std::string_view s) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, s.data() + i, 8);
+        const std::uint64_t quote = x ^ (ONES * '"');
+        const std::uint64_t slash = x ^ (ONES * '\\');
+        // A high bit marks a quote, a backslash, a byte below 0x20, 0x7f or
+        // one above (a borrow or a carry only ever follows such a byte).
+        const std::uint64_t marks = ((quote - ONES) & ~quote) | ((slash - ONES) & ~slash) | (x - ONES * 0x20) |
+                                    (x + ONES) | x;
+        if ((marks & HIGH) != 0) break;
+    }
+    return i;
+}
+
+template <typename Out>
 class Doc_Writer {
 public:
-    std::string take() { return std::move(out_); }
+    Out take() { return std::move(out_); }
 
     void open(char bracket) {
         out_ += bracket;
@@ -44,40 +85,37 @@ public:
     void element() { next_line(); }
 
     // Bytes that are no UTF-8 (pasted, or read from an older file) are
-    // written as U+FFFD, so the file stays valid JSON for every reader.
+    // written as U+FFFD, so the file stays valid JSON for every reader. The
+    // bytes between two that need an escape go out in one piece.
     void string(std::string_view s) {
-        if (!is_valid_utf8(s)) {
+        // A plain ASCII start is UTF-8 already: only the rest is checked.
+        const std::size_t lead = plain_json_run(s);
+        if (!is_valid_utf8(s.substr(lead))) {
             string(valid_utf8(s));
             return;
         }
-        static const char HEX[] = "0123456789abcdef";
         out_ += '"';
-        for (std::size_t i = 0; i < s.size(); ++i) {
+        std::size_t plain = 0;  // the first byte not yet written
+        for (std::size_t i = lead; i < s.size(); ++i) {
+            i += plain_json_run(s.substr(i));
+            if (i == s.size()) break;
             const unsigned char c = static_cast<unsigned char>(s[i]);
-            switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
-                case '\b': out_ += "\\b"; break;
-                case '\f': out_ += "\\f"; break;
-                default:
-                    if (c < 0x20 || c == 0x7f) {
-                        out_ += "\\u00";
-                        out_ += HEX[c >> 4];
-                        out_ += HEX[c & 0xf];
-                    } else if (c == 0xe2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-                               (static_cast<unsigned char>(s[i + 2]) == 0xa8 ||
-                                static_cast<unsigned char>(s[i + 2]) == 0xa9)) {
-                        // U+2028 and U+2029 end a line for JavaScript-based readers.
-                        out_ += static_cast<unsigned char>(s[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
-                        i += 2;
-                    } else {
-                        out_ += static_cast<char>(c);
-                    }
+            if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7f && c != 0xe2) continue;
+            // U+2028 and U+2029 end a line for JavaScript-based readers.
+            const bool line_end = c == 0xe2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                                  (static_cast<unsigned char>(s[i + 2]) == 0xa8 ||
+                                   static_cast<unsigned char>(s[i + 2]) == 0xa9);
+            if (c == 0xe2 && !line_end) continue;
+            out_.append(s.data() + plain, i - plain);
+            if (line_end) {
+                out_ += static_cast<unsigned char>(s[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
+                i += 2;
+            } else {
+                escape(c);
             }
+            plain = i + 1;
         }
+        out_.append(s.data() + plain, s.size() - plain);
         out_ += '"';
     }
     void integer(std::int64_t v) { out_ += std::to_string(v); }
@@ -97,6 +135,23 @@ public:
     }
 
 private:
+    // A control character, a quote or a backslash.
+    void escape(unsigned char c) {
+        static const char HEX[] = "0123456789abcdef";
+        switch (c) {
+            case '"': out_ += "\\\""; break;
+            case '\\': out_ += "\\\\"; break;
+            case '\n': out_ += "\\n"; break;
+            case '\r': out_ += "\\r"; break;
+            case '\t': out_ += "\\t"; break;
+            case '\b': out_ += "\\b"; break;
+            case '\f': out_ += "\\f"; break;
+            default:
+                out_ += "\\u00";
+                out_ += HEX[c >> 4];
+                out_ += HEX[c & 0xf];
+        }
+    }
     void next_line() {
         if (!empty_.back()) out_ += ',';
         empty_.back() = false;
@@ -105,7 +160,7 @@ private:
     }
     void indent() { out_.append(2 * empty_.size(), ' '); }
 
-    std::string out_;
+    Out out_;
     std::vector<bool> empty_;  // per open bracket: nothing written in it yet
 };
 
@@ -311,16 +366,29 @@ struct Ignore_Field {
 template <typename T>
 concept Record = requires(T& v) { fields(v, Ignore_Field{}); };
 
-template <typename E>
+template <typename O, typename E>
     requires std::is_enum_v<E>
-void put(Doc_Writer& w, E v) {
+void put(Doc_Writer<O>& w, E v) {
     w.integer(static_cast<std::int64_t>(v));
 }
-void put(Doc_Writer& w, const std::string& v) { w.string(v); }
-void put(Doc_Writer& w, std::int64_t v) { w.integer(v); }
-void put(Doc_Writer& w, float v) { w.f32(v); }
-void put(Doc_Writer& w, bool v) { w.boolean(v); }
-void put(Doc_Writer& w, const Emotion_Member<const Dialogue>& emotion) {
+template <typename O>
+void put(Doc_Writer<O>& w, const std::string& v) {
+    w.string(v);
+}
+template <typename O>
+void put(Doc_Writer<O>& w, std::int64_t v) {
+    w.integer(v);
+}
+template <typename O>
+void put(Doc_Writer<O>& w, float v) {
+    w.f32(v);
+}
+template <typename O>
+void put(Doc_Writer<O>& w, bool v) {
+    w.boolean(v);
+}
+template <typename O>
+void put(Doc_Writer<O>& w, const Emotion_Member<const Dialogue>& emotion) {
     if (build_profile().emotion_as_text) {
         w.string(emotion.line->emotion_word);
     } else {
@@ -328,28 +396,28 @@ void put(Doc_Writer& w, const Emotion_Member<const Dialogue>& emotion) {
     }
 }
 
-template <typename T>
-void put(Doc_Writer& w, const std::vector<T>& list);
-template <typename T>
-void put(Doc_Writer& w, const std::map<std::string, T>& map);
-template <Record R>
-void put(Doc_Writer& w, const R& v);
+template <typename O, typename T>
+void put(Doc_Writer<O>& w, const std::vector<T>& list);
+template <typename O, typename T>
+void put(Doc_Writer<O>& w, const std::map<std::string, T>& map);
+template <typename O, Record R>
+void put(Doc_Writer<O>& w, const R& v);
 
-template <typename T>
-void member(Doc_Writer& w, std::string_view name, const T& value) {
+template <typename O, typename T>
+void member(Doc_Writer<O>& w, std::string_view name, const T& value) {
     w.key(name);
     put(w, value);
 }
 
-template <Record R>
-void put(Doc_Writer& w, const R& v) {
+template <typename O, Record R>
+void put(Doc_Writer<O>& w, const R& v) {
     w.open('{');
     fields(v, [&](const char* name, const auto& value) { member(w, name, value); });
     w.close('}');
 }
 
-template <typename T>
-void put(Doc_Writer& w, const std::vector<T>& list) {
+template <typename O, typename T>
+void put(Doc_Writer<O>& w, const std::vector<T>& list) {
     w.open('[');
     for (const T& item : list) {
         w.element();
@@ -358,8 +426,8 @@ void put(Doc_Writer& w, const std::vector<T>& list) {
     w.close(']');
 }
 
-template <typename T>
-void put(Doc_Writer& w, const std::map<std::string, T>& map) {
+template <typename O, typename T>
+void put(Doc_Writer<O>& w, const std::map<std::string, T>& map) {
     w.open('{');
     for (const auto& [k, item] : map) member(w, k, item);
     w.close('}');
@@ -620,9 +688,11 @@ std::string write_project_document(const Comic_Project_Document& doc) {
     return write_project_document(doc.schemaVersion, doc.assetCacheDir, doc.state);
 }
 
-std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,
-                                   const Comic_State& state) {
-    Doc_Writer w;
+namespace {
+
+template <typename Out>
+Out write_document(std::int64_t schema_version, std::string_view asset_cache_dir, const Comic_State& state) {
+    Doc_Writer<Out> w;
     w.open('{');
     w.key("schemaVersion");
     w.integer(schema_version);
@@ -631,6 +701,18 @@ std::string write_project_document(std::int64_t schema_version, std::string_view
     member(w, "state", state);
     w.close('}');
     return w.take();
+}
+
+}  // namespace
+
+std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,
+                                   const Comic_State& state) {
+    return write_document<std::string>(schema_version, asset_cache_dir, state);
+}
+
+std::uint64_t project_document_size(std::int64_t schema_version, std::string_view asset_cache_dir,
+                                    const Comic_State& state) {
+    return write_document<Byte_Count>(schema_version, asset_cache_dir, state).bytes;
 }
 
 Document_Read read_project_document(std::string_view text) {

@@ -30,6 +30,10 @@ std::string write_project_document(const Comic_Project_Document& doc);
 std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,
                                    const Comic_State& state);
 
+// The length in bytes of that text, worked out without building it.
+std::uint64_t project_document_size(std::int64_t schema_version, std::string_view asset_cache_dir,
+                                    const Comic_State& state);
+
 // The member path (from the state, as the reader's messages give it, e.g.
 // "page_layouts[0].panels[1].layout_cell.w") of the first float in state
 // that is not finite; empty when there is none.

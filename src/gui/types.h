@@ -82,7 +82,10 @@ struct Session_Project_Files {
     // open, Enter in its field, the field left with a path in it, the
     // window's start), as a save would name it. Empty: none yet.
     std::string autosave_path;
-    std::string autosave_notice;  // what autosave last said about a file it leaves alone, or a state it cannot save
+    std::string autosave_notice;  // what autosave last said about a file it leaves alone
+    // Why autosave could not save a state (its numbers left out), each said
+    // once until a save succeeds.
+    std::vector<std::string> autosave_refusals;
     // Autosave said that it writes autosave_path while another path is typed.
     bool typed_path_noticed = false;
 };
@@ -107,6 +110,9 @@ struct Action_Log {
     // Logged while an error held the status line: neither the status line
     // nor the toast shows the entry.
     std::array<bool, ACTION_LOG_CAPACITY> held_back{};
+    // A job's result: like an error it holds the status line for a while
+    // against the news the window makes by itself.
+    std::array<bool, ACTION_LOG_CAPACITY> holds{};
     std::int64_t count = 0;                                 // pushes since the last clear, not capped
     double last_push_at = 0.0;
 };

@@ -1,5 +1,8 @@
 #include "shared/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace inkloom {
 
 void append_utf8(std::string& out, std::uint32_t cp) {
@@ -61,7 +64,15 @@ std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at)
 bool is_valid_utf8(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
-        // Plain ASCII needs no decoding.
+        // Plain ASCII needs no decoding: eight bytes at a time while they are.
+        if (at + 8 <= text.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[at]) < 0x80) {
             ++at;
             continue;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -472,6 +473,26 @@ TEST(ProjectLoad, AFileOverTheSizeBoundIsRefusedUnread) {
 // size bound is refused before anything is made or written, naming the
 // size and the limit, and the file it came from stays as it was. A document
 // of exactly the bound is written and opens.
+// A document's size is worked out without its text and matches it byte for
+// byte: escapes, line ends for JavaScript readers and bytes that are no
+// UTF-8 at every place in an eight-byte word, and every record.
+TEST(ProjectDocument, TheSizeWorkedOutIsTheTextsSize) {
+    std::vector<Comic_State> states = {full_state(), small_state(), new_initial_state(), Comic_State{}};
+    for (const char* odd : {"\"", "\\", "\n", "\x01", "\x7f", "\xe2\x80\xa8", "\xe2\x80\xa9", "\xe2\x9c\x93",
+                            "\xff", "\xc3\xa9", "~", " "}) {
+        for (std::size_t at = 0; at < 17; ++at) {
+            Comic_State s = new_initial_state();
+            s.story_idea = std::string(at, 'a') + odd + std::string(19 - at, 'b');
+            states.push_back(s);
+        }
+    }
+    for (const Comic_State& state : states) {
+        const std::string text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, "dir/assets", state);
+        EXPECT_EQ(project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, "dir/assets", state), text.size())
+            << state.story_idea;
+    }
+}
+
 TEST(ProjectSave, ADocumentOverTheSizeBoundIsRefusedUnwritten) {
     Temp_Dir dir;
     Comic_State s;

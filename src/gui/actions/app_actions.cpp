@@ -242,7 +242,7 @@ std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
 std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages) {
     normalize_export_path_field(app.export_path, app.export_format);
     if (export_job_running(app.export_job)) return export_running_text(app.export_job);
-    if (!app.service_jobs.empty()) return service_job_refusal(app.service_jobs.front(), gui_now());
+    if (!app.service_jobs.empty()) return service_job_refusal(app.service_jobs.front());
     return continue_auto_all(app, AUTO_ALL_PASSES, pages);
 }
 
@@ -302,7 +302,7 @@ std::string update_app_export(GUI_App_State& app) {
     if (auto_all && exported) outcome.status = "Auto-all complete: " + outcome.status;
     std::string text = finish_export_attempt(std::move(outcome), app.is_dirty, app.last_export_at);
     if (!exported || app.controller.active_screen == App_Screen::Export) return text;
-    push_status(app.status_msg, app.action_log, text);
+    push_job_result(app.status_msg, app.action_log, text);
     return app_result_ready_text(app, App_Screen::Export);
 }
 

@@ -59,7 +59,7 @@ Service_Job new_job(Service_Job_Kind kind, Job_Chain chain) {
 // The refusal of a running job that changes the same part, or "".
 std::string conflict_text(const GUI_App_State& app, Service_Job_Kind kind) {
     const Service_Job* running = conflicting_service_job(app, kind);
-    return running ? service_job_refusal(*running, gui_now()) : std::string();
+    return running ? service_job_refusal(*running) : std::string();
 }
 
 std::string start_script_job(GUI_App_State& app, std::int64_t pages, Job_Chain chain) {
@@ -237,7 +237,9 @@ void finish_applied_job(GUI_App_State& app, const Service_Job& job, Service_Resu
     const std::optional<App_Screen> shows = result_screen(job, result);
     if (result.changed || job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
     if (shows && may_move) app.controller.active_screen = *shows;
-    push_status_if_nonempty(app.status_msg, app.action_log, result.text);
+    // A result holds the status line a while: autosave's news, due as the
+    // result lands, goes to the log only.
+    push_job_result_if_nonempty(app.status_msg, app.action_log, result.text);
     if (job.auto_all_passes >= 0) {
         // Auto-all goes on from the applied result; its layout keeps the
         // screen where the user is unless the screen follows the steps.
@@ -246,7 +248,7 @@ void finish_applied_job(GUI_App_State& app, const Service_Job& job, Service_Resu
         return;
     }
     if (shows && app.controller.active_screen != *shows) {
-        push_status(app.status_msg, app.action_log, app_result_ready_text(app, *shows));
+        push_job_result(app.status_msg, app.action_log, app_result_ready_text(app, *shows));
     }
 }
 
@@ -257,15 +259,15 @@ void finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
     Service_Job& job = ended.job;
     Service_Result& result = ended.result;
     if (job.project_serial != app.project_serial) {
-        push_status(app.status_msg, app.action_log,
-                    result.text + " (for " + job.project_name + ", no longer open: not applied)");
+        push_job_result(app.status_msg, app.action_log,
+                        result.text + " (for " + job.project_name + ", no longer open: not applied)");
         return;
     }
     const bool may_move = app_job_end_may_move(app, job.start_place);
     if (job.kind == Service_Job_Kind::Script && result.changed && job.baseline &&
         script_changed_meanwhile(app, *job.baseline)) {
         // Asked as soon as no other question is open (update_app_jobs).
-        push_status_if_nonempty(app.status_msg, app.action_log, result.text);
+        push_job_result_if_nonempty(app.status_msg, app.action_log, result.text);
         job.result = std::make_shared<Service_Result>(std::move(result));
         app.script_waiting = std::move(job);
         return;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "adapters/storage.h"
 #include "core/dispose.h"
@@ -36,6 +37,7 @@ void forget_project_files(Session_Project_Files& files) {
     files.project_file.clear();
     files.autosave_path.clear();
     files.autosave_notice.clear();
+    files.autosave_refusals.clear();
     files.typed_path_noticed = false;
 }
 
@@ -82,6 +84,7 @@ void claim_project_file(Session_Project_Files& files, std::string_view path, con
     files.project_file = std::string(path);
     files.autosave_path = std::string(path);
     files.autosave_notice.clear();
+    files.autosave_refusals.clear();
 }
 
 void confirm_project_path(Session_Project_Files& files, std::string_view project_path) {
@@ -101,6 +104,11 @@ std::string save_project_session_with_message(std::string& project_path, const C
     if (refused) *refused = false;
     project_path = project_save_path(project_path);
     if (overwrite != Overwrite::Confirmed) {
+        // A state that no save can write is refused before the file on disk
+        // is read to tell whether it changed (a large file takes a while).
+        if (const App_Error refused = project_save_refusal(project_path, state); !is_ok(refused)) {
+            return refused.message;
+        }
         const std::string reason = overwrite_reason(project_file_state(files, project_path), project_path);
         if (!reason.empty()) {
             if (refused) *refused = true;
@@ -204,7 +212,33 @@ bool autosave_due(bool autosave_enabled, bool is_dirty, double last_autosave_at,
 }
 
 namespace {
+
 constexpr std::string_view AUTOSAVE_FAILED = "Autosave failed: ";
+
+// The reason a message gives, without its numbers: a project that grew by
+// a few bytes is refused for the same reason.
+std::string refusal_reason(std::string_view message) {
+    std::string reason;
+    for (const char c : message) {
+        if (c < '0' || c > '9') reason += c;
+    }
+    return reason;
+}
+
+// What autosave says of a failed save: each time for a failure a later
+// attempt may mend; for a state that no save can write (a file too large to
+// open again, a number that is not finite) once for each reason, not at
+// every tick, until a save succeeds. The file on disk stays as it is.
+std::string autosave_failure_text(const App_Error& err, Session_Project_Files& files) {
+    const std::string text = std::string(AUTOSAVE_FAILED) + err.message;
+    if (err.recoverable) return text;
+    std::string reason = refusal_reason(err.message);
+    std::vector<std::string>& said = files.autosave_refusals;
+    if (std::find(said.begin(), said.end(), reason) != said.end()) return "";
+    said.push_back(std::move(reason));
+    return text;
+}
+
 }  // namespace
 
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
@@ -218,6 +252,10 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
     const double now = gui_now();
     const std::string path = files.autosave_path;
     last_autosave_at = now;
+    // Refused before the file on disk is read to tell whether it changed.
+    if (const App_Error refused = project_save_refusal(path, state); !is_ok(refused)) {
+        return autosave_failure_text(refused, files);
+    }
     const Project_File_State on_disk = project_file_state(files, path);
     if (on_disk == Project_File_State::Changed || on_disk == Project_File_State::Foreign) {
         // Another program's change, or another project's file, stays as it
@@ -231,16 +269,7 @@ std::string autosave_tick_with_message(std::string_view project_path, const Comi
     }
     File_Stamp written;
     const App_Error err = save_project(path, state, write_all, &written);
-    if (!is_ok(err)) {
-        // A state that no save can write (a file too large to open again, a
-        // number that is not finite) is said once, not at every tick, until
-        // a save succeeds; the file on disk stays as it is meanwhile.
-        const std::string text = std::string(AUTOSAVE_FAILED) + err.message;
-        if (err.recoverable) return text;
-        if (files.autosave_notice.starts_with(AUTOSAVE_FAILED)) return "";
-        files.autosave_notice = text;
-        return text;
-    }
+    if (!is_ok(err)) return autosave_failure_text(err, files);
     is_dirty = false;
     last_save_at = now;
     claim_project_file(files, path, written);

@@ -117,7 +117,9 @@ bool autosave_waits_for_path(const Session_Project_Files& files, std::string_vie
 // it writes to <path>". A failed save says "Autosave failed: <why>" at each
 // attempt; one that no later attempt can mend while the project stays as it
 // is (save_project's not recoverable refusals: a file too large to open
-// again, a number that is not finite) is said once, until a save succeeds.
+// again, a number that is not finite) is said once for each reason (its
+// numbers aside: a project grown by a few bytes is refused for the same
+// reason), until a save succeeds.
 // The empty text when nothing was attempted or said.
 std::string autosave_tick_with_message(std::string_view project_path, const Comic_State& state,
                                        bool autosave_enabled, bool& is_dirty, double& last_autosave_at,

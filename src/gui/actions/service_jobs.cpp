@@ -142,8 +142,11 @@ std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work 
     return text;
 }
 
-std::string service_job_progress_text(const Service_Job& job, double now) {
-    const std::string seconds = std::to_string(whole_seconds(job, now)) + " s";
+namespace {
+
+// The job's progress with the seconds given.
+std::string progress_text(const Service_Job& job, std::int64_t whole_seconds) {
+    const std::string seconds = std::to_string(whole_seconds) + " s";
     const std::string of = std::to_string(job.done) + " of " + std::to_string(job.total);
     switch (job.kind) {
         case Service_Job_Kind::Script:
@@ -163,8 +166,15 @@ std::string service_job_progress_text(const Service_Job& job, double now) {
     return "";
 }
 
-std::string service_job_refusal(const Service_Job& running, double now) {
-    return service_job_progress_text(running, now) + ": wait for it to finish before starting another";
+}  // namespace
+
+std::string service_job_progress_text(const Service_Job& job, double now) {
+    return progress_text(job, whole_seconds(job, now));
+}
+
+std::string service_job_refusal(const Service_Job& running) {
+    // The count and the seconds the status line shows of the job.
+    return progress_text(running, running.seconds_shown) + ": wait for it to finish before starting another";
 }
 
 std::vector<Ended_Service_Job> poll_service_jobs(GUI_App_State& app, double now, bool* changed_step,

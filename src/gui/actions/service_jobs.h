@@ -54,8 +54,9 @@ std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work 
 // "Generating sheet for Mira (12 s)", "Generating character references: 1 of 3".
 std::string service_job_progress_text(const Service_Job& job, double now);
 
-// The refusal of a job while the given one changes the same part.
-std::string service_job_refusal(const Service_Job& running, double now);
+// The refusal of a job while the given one runs, with the count and the
+// seconds the status line shows of it (as the frame last took them in).
+std::string service_job_refusal(const Service_Job& running);
 
 // An ended job taken out of the running list, with what it made.
 struct Ended_Service_Job {

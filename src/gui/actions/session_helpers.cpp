@@ -36,6 +36,7 @@ void store_log_entry(Action_Log& log, std::string masked, bool held_back = false
     log.owned[slot] = true;
     log.entry_times[slot] = now;
     log.held_back[slot] = held_back;
+    log.holds[slot] = false;
     log.count += 1;
     log.last_push_at = now;
 }
@@ -58,14 +59,23 @@ void push_status_if_nonempty(std::string& status, Action_Log& log, std::string_v
     if (!msg.empty()) push_status(status, log, msg);
 }
 
-bool error_holds_status(const std::string& status, const Action_Log& log, double now) {
-    if (!is_error_message(status)) return false;
+void push_job_result(std::string& status, Action_Log& log, std::string_view msg) {
+    push_status(status, log, msg);
+    log.holds[action_log_slot(log.count - 1)] = true;
+}
+
+void push_job_result_if_nonempty(std::string& status, Action_Log& log, std::string_view msg) {
+    if (!msg.empty()) push_job_result(status, log, msg);
+}
+
+bool status_held(const std::string& status, const Action_Log& log, double now) {
     const std::optional<std::size_t> slot = newest_shown_log_slot(log);
-    return slot && log.entries[*slot] == status && now - log.entry_times[*slot] < ERROR_HOLD_SECONDS;
+    if (!slot || log.entries[*slot] != status || now - log.entry_times[*slot] >= STATUS_HOLD_SECONDS) return false;
+    return log.holds[*slot] || is_error_message(status);
 }
 
 void push_quiet_status(std::string& status, Action_Log& log, std::string_view msg) {
-    if (is_error_message(msg) || !error_holds_status(status, log, gui_now())) {
+    if (is_error_message(msg) || !status_held(status, log, gui_now())) {
         push_status(status, log, msg);
         return;
     }
@@ -77,7 +87,7 @@ void push_quiet_status_if_nonempty(std::string& status, Action_Log& log, std::st
 }
 
 void set_quiet_status(std::string& status, const Action_Log& log, std::string_view msg) {
-    if (!error_holds_status(status, log, gui_now())) set_status(status, msg);
+    if (!status_held(status, log, gui_now())) set_status(status, msg);
 }
 
 void push_dirty_status(bool& is_dirty, std::string& status, Action_Log& log, std::string_view msg) {

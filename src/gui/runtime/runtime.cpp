@@ -169,7 +169,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
     // The export that runs on its own thread: its page count, or its end.
-    push_status_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
+    push_job_result_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
     // The service requests beside the frame: their progress, or their end.
     update_app_jobs(app);
     // While the panel editor is open nothing outside it switches screens: a

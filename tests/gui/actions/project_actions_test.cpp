@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "adapters/storage.h"
@@ -17,6 +20,7 @@
 #include "gui/frame_driver.h"
 #include "shared/resource_limits.h"
 #include "support/hostile_services.h"
+#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -25,6 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Scoped_Fake_Platform;
+
+// The project file size bound a little above what a save just wrote.
+Resource_Limits bound_above(const std::string& saved) {
+    Resource_Limits limits = resource_limits();
+    limits.max_project_file_bytes = saved.size() + 100;
+    return limits;
+}
 
 Comic_State story(const std::string& idea) {
     Comic_State state = new_initial_state();
@@ -252,9 +263,7 @@ TEST_F(Project_Actions, AutosaveOfAProjectTooLargeToOpenAgainSaysSoOnce) {
     at(1.0);
     ASSERT_EQ(save(), "Saved project: ./gui_project.comic.json");
     const std::string before = test::read_file("gui_project.comic.json");
-    Resource_Limits limits = resource_limits();
-    limits.max_project_file_bytes = before.size() + 100;
-    test::Scoped_Limits small(limits);
+    const test::Scoped_Limits small(bound_above(before));
     c.state.story_idea = std::string(200, 'x');
     dirty = true;
     at(30.0);
@@ -271,6 +280,69 @@ TEST_F(Project_Actions, AutosaveOfAProjectTooLargeToOpenAgainSaysSoOnce) {
     at(120.0);
     EXPECT_EQ(tick(), "Autosaved: ./gui_project.comic.json");
     EXPECT_EQ(idea_on_disk("gui_project.comic.json"), "fits");
+}
+
+// Two different reasons why autosave cannot save are each said once: a
+// number that is not finite, then, once mended, a file too large to open
+// again; the project growing by a few bytes more is the same reason.
+TEST_F(Project_Actions, AutosaveSaysEachDifferentRefusalOnce) {
+    at(1.0);
+    ASSERT_EQ(save(), "Saved project: ./gui_project.comic.json");
+    const std::string before = test::read_file("gui_project.comic.json");
+    const test::Scoped_Limits small(bound_above(before));
+    c.state.workflow.generation_progress = std::numeric_limits<float>::infinity();
+    dirty = true;
+    at(30.0);
+    EXPECT_EQ(tick(), "Autosave failed: failed to marshal project: workflow.generation_progress: number is not finite");
+    at(60.0);
+    EXPECT_EQ(tick(), "");
+    c.state.workflow.generation_progress = 0.0f;
+    c.state.story_idea = std::string(200, 'x');
+    at(90.0);
+    const std::string said = tick();
+    EXPECT_EQ(said.rfind("Autosave failed: project file too large to save: ", 0), 0u) << said;
+    c.state.story_idea += "xyz";
+    at(120.0);
+    EXPECT_EQ(tick(), "");
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(test::read_file("gui_project.comic.json"), before);
+}
+
+// A project whose saved file would pass the 256 MB bound by a few bytes,
+// its own file (as large) on disk: it is refused before its text is built
+// and before that file is read to tell whether it changed. The frame in
+// which autosave tries, the one in which Ctrl+S does, and the next
+// interval's each end within half a second, and the file stays as it was.
+TEST_F(Project_Actions, AutosaveOfAProjectAtTheBoundLeavesTheFrameAnswering) {
+    using Clock = std::chrono::steady_clock;
+    const auto half_second = std::chrono::milliseconds(500 * test::SANITIZER_SLOWDOWN);
+    const std::uint64_t size = resource_limits().max_project_file_bytes - 5;
+    // The file as the open left it (sparse: its bytes cost no time to make).
+    test::write_file("gui_project.comic.json", "");
+    std::filesystem::resize_file("gui_project.comic.json", size);
+    GUI_App_State app = new_gui_app_state(story("big"), 0.0);
+    claim_project_file(app.project_files, "./gui_project.comic.json",
+                       File_Stamp{.known = true, .size = static_cast<std::int64_t>(size), .mtime_ns = 1, .hash = 1});
+    app.controller.state.panel_images["p1"].prompt = std::string(size, 'x');
+    app.is_dirty = true;
+    test::Frame_Driver d(app);
+    const auto timed = [&](const std::function<void()>& step) {
+        const auto started = Clock::now();
+        step();
+        return Clock::now() - started;
+    };
+    at(30.0);
+    EXPECT_LT(timed([&] { d.frame(); }), half_second);
+    EXPECT_EQ(app.status_msg.rfind("Autosave failed: project file too large to save: ", 0), 0u)
+        << app.status_msg.substr(0, 200);
+    EXPECT_LT(timed([&] { d.ctrl(KEY_S); }), half_second);
+    EXPECT_EQ(app.status_msg.rfind("project file too large to save: ", 0), 0u) << app.status_msg.substr(0, 200);
+    const std::int64_t pushes = app.action_log.count;
+    at(60.0);
+    EXPECT_LT(timed([&] { d.frame(); }), half_second);
+    EXPECT_EQ(app.action_log.count, pushes);
+    EXPECT_TRUE(app.is_dirty);
+    EXPECT_EQ(std::filesystem::file_size("gui_project.comic.json"), size);
 }
 
 // An older project at the default path is not this session's: autosave

@@ -186,6 +186,58 @@ TEST_F(Service_Jobs_Test, ASlowScriptRequestLeavesEveryFrameAnswering) {
     EXPECT_GE(platform.state().wakes.load(), 3);
 }
 
+// A script that lands while an autosave is due: the status line and the
+// toast show the script's news; autosave writes the project all the same and
+// its news goes to the log only.
+TEST_F(Service_Jobs_Test, AScriptThatLandsAsAutosaveIsDueKeepsTheStatusLine) {
+    app.controller.state = new_initial_state();
+    app.controller.state.story_idea = "bread on the moon";
+    test::Frame_Driver driver(app);
+    driver.press(KEY_F5);
+    driver.frame();
+    ASSERT_TRUE(chat_gate->wait_for_calls(1));
+    driver.press(KEY_F1);  // the user types on meanwhile: the screen stays
+    driver.frame();
+    platform.state().now = app.last_autosave_at + 60.0;
+    chat_gate->open();
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (service_jobs_running(app) && Clock::now() < end) driver.frame();
+    ASSERT_FALSE(service_jobs_running(app));
+    EXPECT_EQ(app.status_msg, "Script ready: press Alt+2 to see it");
+    EXPECT_EQ(app.action_log.entries[*newest_shown_log_slot(app.action_log)], app.status_msg);
+    EXPECT_EQ(newest_log_entry(), "Autosaved: ./gui_project.comic.json");
+    EXPECT_FALSE(app.is_dirty);
+    EXPECT_EQ(load_project("gui_project.comic.json").value.script.pages.size(), 2u);
+}
+
+// F10 while a script request runs is refused with what runs, naming the
+// attempt and the seconds that the status line shows.
+TEST_F(Service_Jobs_Test, AutoAllIsRefusedWithTheCountTheStatusLineShows) {
+    app.controller.state = new_initial_state();
+    app.controller.state.story_idea = "bread on the moon";
+    app.autosave_enabled = false;
+    chat_answers->list = {{"", 0, network_error("deepseek request timed out: no answer within 120 s")},
+                          {test::Fake_Services::script_reply(2), 200, ok()}};
+    test::Frame_Driver driver(app);
+    driver.press(KEY_F5);
+    driver.frame();
+    ASSERT_TRUE(chat_gate->wait_for_calls(1));
+    platform.state().now = 140.0;
+    chat_gate->let_one_through();
+    ASSERT_TRUE(chat_gate->wait_for_calls(2));
+    const std::string running = "Generating script (attempt 2 of 3, 140 s)";
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (app.status_msg != running && Clock::now() < end) driver.frame();
+    ASSERT_EQ(app.status_msg, running);
+    platform.state().now = 141.5;  // no frame has taken the next second in yet
+    EXPECT_EQ(run_app_auto_all(app, 2), running + ": wait for it to finish before starting another");
+    driver.frame();
+    driver.press(KEY_F10);
+    driver.frame();
+    EXPECT_EQ(app.status_msg, "Generating script (attempt 2 of 3, 141 s): wait for it to finish before starting another");
+    EXPECT_EQ(app.service_jobs.size(), 1u);
+}
+
 // What the user changed while a request ran.
 enum class Meanwhile { Nothing, Same_Part, Other_Part, Typed_Text };
 

@@ -39,10 +39,11 @@ TEST_F(Session_Helpers_Test, TenPushesKeepTheLatestEightInTheirSlots) {
     for (bool owned : log.owned) EXPECT_TRUE(owned);
 }
 
-// An error holds the status line (and the toast) for a few seconds against
-// the window's own quiet news, which is then only logged; the user's own
-// action, a quiet error and news after the hold are shown as ever.
-TEST_F(Session_Helpers_Test, AnErrorHoldsTheStatusLineAgainstQuietNews) {
+// An error, or a job's result, holds the status line (and the toast) for a
+// few seconds against the window's own quiet news, which is then only
+// logged; the user's own action, a quiet error and news after the hold are
+// shown as ever.
+TEST_F(Session_Helpers_Test, AnErrorOrAJobsResultHoldsTheStatusLineAgainstQuietNews) {
     enum class Way { Quiet, Loud, Set_Quiet };
     struct Case {
         const char* name;
@@ -50,23 +51,36 @@ TEST_F(Session_Helpers_Test, AnErrorHoldsTheStatusLineAgainstQuietNews) {
         double later_by;  // seconds after the first push
         Way way;
         std::string second;
-        bool shown;  // the second message is on the status line
+        bool shown;           // the second message is on the status line
+        bool result = false;  // the first message is a job's result
     };
     const std::string error = "failed to render page 2: command failed: boom";
     const Case cases[] = {
         {"autosave right after a failure", error, 1.0, Way::Quiet, "Autosaved: a.json", false},
-        {"autosave once the hold is over", error, ERROR_HOLD_SECONDS, Way::Quiet, "Autosaved: a.json", true},
+        {"autosave once the hold is over", error, STATUS_HOLD_SECONDS, Way::Quiet, "Autosaved: a.json", true},
         {"a progress count right after a failure", error, 1.0, Way::Set_Quiet, "Exporting PDF: 1 of 3 pages done", false},
         {"the user acts", error, 0.5, Way::Loud, "Screen: Story", true},
         {"a quiet error", error, 0.5, Way::Quiet, "Autosave failed: disk full", true},
         {"quiet news after news", "Exported PDF", 0.5, Way::Quiet, "Autosaved: a.json", true},
+        {"autosave right after a script landed", "Script ready: press 2 to see it", 0.0, Way::Quiet,
+         "Autosaved: a.json", false, true},
+        {"another job's progress right after a result", "Generated panel p1", 1.0, Way::Set_Quiet,
+         "Generating panels: 1 of 3", false, true},
+        {"autosave once a result's hold is over", "Script ready: press 2 to see it", STATUS_HOLD_SECONDS,
+         Way::Quiet, "Autosaved: a.json", true, true},
+        {"the user acts after a result", "Script ready: press 2 to see it", 0.5, Way::Loud, "Screen: Story", true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Action_Log cleared;
         log = cleared;
         platform.state().now = 100.0;
-        push_status(status, log, c.first);
+        if (c.result) {
+            push_job_result(status, log, c.first);
+        } else {
+            push_status(status, log, c.first);
+        }
         platform.state().now = 100.0 + c.later_by;
         switch (c.way) {
             case Way::Quiet: push_quiet_status(status, log, c.second); break;
