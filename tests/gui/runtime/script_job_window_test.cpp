@@ -4,6 +4,8 @@
 // while the request ran, the window asks before the new script replaces it:
 // No keeps the edit (the saved file holds it), Yes brings the new script.
 // With nothing touched meanwhile, the window moves to the Script screen.
+// Letters typed into a description while the reply arrives stay in it: the
+// question waits for its buttons, and Cancel keeps them in the saved file.
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,40 @@ constexpr const char* ASKED_SESSION_END =
     "note replaced\n"
     "stop\n";
 
+// The description typed into while the reply arrives: y, Return and n
+// before the service may answer, on until the question shows and a few
+// times after; Cancel answers it and
+// Ctrl+S saves what was typed. typed.txt holds the letters typed.
+constexpr const char* TYPING_SESSION_END =
+    "key alt+3\n"
+    "wait_screen Characters\n"
+    "first_edit() { awk '$1 ~ /^btn_char_edit_/ { print $1; exit }' \"$RECORD\" 2>/dev/null; }\n"
+    "wait_until '[ -n \"$(first_edit)\" ]' 'a character card with Edit'\n"
+    "click \"$(first_edit)\"\n"
+    "click field_char_desc\n"
+    "key End\n"
+    "type_text ' REDSCARF'\n"
+    "typed=''\n"
+    "type_on() { type_text \"$1\"; typed=\"$typed$1\"; }\n"
+    "type_on y; key Return; type_on n\n"
+    "touch answer1\n"
+    "asked_by=$(( $(date +%s) + WAIT_SECONDS ))\n"
+    "until has_box ConfirmCard; do\n"
+    "  [ \"$(date +%s)\" -lt \"$asked_by\" ] || give_up 'the question while typing'\n"
+    "  type_on y; key Return; type_on n\n"
+    "done\n"
+    "type_on y; key Return; type_on n; key Return; type_on y\n"
+    "wait_status 'Your typing stays in the character description'\n"
+    "has_box ConfirmCard || give_up 'the question answered by typing'\n"
+    "printf '%s' \"$typed\" > typed.txt\n"
+    "note asked\n"
+    "click confirm_no\n"
+    "wait_status 'Kept your changes'\n"
+    "key ctrl+s\n"
+    "wait_status 'Saved project'\n"
+    "note kept\n"
+    "stop\n";
+
 constexpr const char* UNTOUCHED_SESSION_END =
     "record_line screen > started_on.txt\n"
     "touch answer1\n"
@@ -168,6 +204,17 @@ TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
     ASSERT_EQ(replaced.characters.size(), 1u);
     EXPECT_EQ(replaced.characters[0].name, "Mira");
     EXPECT_FALSE(has_description_ending(replaced, " BLUEHAT"));
+}
+
+TEST_P(Script_Job_Window_Test, LettersTypedAcrossTheReplyStayInTheFieldAndCancelKeepsThem) {
+    const std::string walk = run_session(TYPING_SESSION_END);
+    ASSERT_EQ(walk, "asked\nkept\n");
+    const std::string typed = read_file(dir.file("typed.txt"));
+    EXPECT_GE(typed.size(), 5u) << typed;
+    // Every letter went into the description, none answered the question.
+    const Comic_State saved = loaded(dir.file("gui_project.comic.json"));
+    EXPECT_TRUE(has_description_ending(saved, TYPED + typed)) << read_file(dir.file("gui_project.comic.json"));
+    EXPECT_EQ(saved.script, made.script);
 }
 
 TEST_P(Script_Job_Window_Test, AScriptMadeWithNothingTouchedIsShownOnTheScriptScreen) {
