@@ -41,9 +41,9 @@ constexpr const char* OPEN_AND_ASK =
     "key F5\n"
     "wait_status 'Generating script (attempt 1 of 3, '\n";
 
-// A character's description edited (Edit, the field, End, typing, the field
-// left) and the project saved, while the request runs.
-constexpr const char* EDIT_AND_SAVE =
+// A character's description taken into an edit while the request runs
+// (Edit, the field, End, typing).
+constexpr const char* TYPE_INTO_DESCRIPTION =
     "key alt+3\n"
     "wait_screen Characters\n"
     "first_edit() { awk '$1 ~ /^btn_char_edit_/ { print $1; exit }' \"$RECORD\" 2>/dev/null; }\n"
@@ -51,7 +51,10 @@ constexpr const char* EDIT_AND_SAVE =
     "click \"$(first_edit)\"\n"
     "click field_char_desc\n"
     "key End\n"
-    "type_text ' REDSCARF'\n"
+    "type_text ' REDSCARF'\n";
+
+// The description edited, the field left and the project saved.
+constexpr const char* EDIT_AND_SAVE =
     "click PBarSpacer\n"
     "key ctrl+s\n"
     // The request's progress may take the status line at once: the file tells.
@@ -93,19 +96,11 @@ constexpr const char* ASKED_SESSION_END =
     "note replaced\n"
     "stop\n";
 
-// The description typed into while the reply arrives: y, Return and n
+// The description typed on while the reply arrives: y, Return and n
 // before the service may answer, on until the question shows and a few
-// times after; Cancel answers it and
-// Ctrl+S saves what was typed. typed.txt holds the letters typed.
+// times after; Cancel answers it and Ctrl+S saves what was typed.
+// typed.txt holds the letters typed.
 constexpr const char* TYPING_SESSION_END =
-    "key alt+3\n"
-    "wait_screen Characters\n"
-    "first_edit() { awk '$1 ~ /^btn_char_edit_/ { print $1; exit }' \"$RECORD\" 2>/dev/null; }\n"
-    "wait_until '[ -n \"$(first_edit)\" ]' 'a character card with Edit'\n"
-    "click \"$(first_edit)\"\n"
-    "click field_char_desc\n"
-    "key End\n"
-    "type_text ' REDSCARF'\n"
     "typed=''\n"
     "type_on() { type_text \"$1\"; typed=\"$typed$1\"; }\n"
     "type_on y; key Return; type_on n\n"
@@ -190,7 +185,7 @@ protected:
 };
 
 TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
-    const std::string walk = run_session(std::string(EDIT_AND_SAVE) + ASKED_SESSION_END);
+    const std::string walk = run_session(std::string(TYPE_INTO_DESCRIPTION) + EDIT_AND_SAVE + ASKED_SESSION_END);
     ASSERT_NE(walk.find("replaced"), std::string::npos) << walk;
     ASSERT_FALSE(made.characters.empty());
     ASSERT_FALSE(has_description_ending(made, TYPED));
@@ -207,7 +202,7 @@ TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
 }
 
 TEST_P(Script_Job_Window_Test, LettersTypedAcrossTheReplyStayInTheFieldAndCancelKeepsThem) {
-    const std::string walk = run_session(TYPING_SESSION_END);
+    const std::string walk = run_session(std::string(TYPE_INTO_DESCRIPTION) + TYPING_SESSION_END);
     ASSERT_EQ(walk, "asked\nkept\n");
     const std::string typed = read_file(dir.file("typed.txt"));
     EXPECT_GE(typed.size(), 5u) << typed;
