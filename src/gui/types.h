@@ -240,6 +240,9 @@ struct Service_Job {
     std::int64_t auto_all_passes = -1;  // started by auto-all: the passes left after this step (-1: not)
     Job_Start_Place start_place;
     std::shared_ptr<const Job_Baseline> baseline;
+    // An end that waits for the user's answer: whether the screen could
+    // follow the result when the job ended.
+    bool end_may_move = false;
 };
 
 // The service clients the window's jobs use: empty members stand for the
@@ -284,6 +287,11 @@ struct GUI_App_State {
     // Whether the question asked while work runs names unsaved work too:
     // looked at once, when it is asked (it may read the editor's pixels).
     bool confirm_names_unsaved = false;
+    // The confirmation dialog was opened by a job while a text field had the
+    // keys: the field keeps them (what is typed goes on into it) and only the
+    // dialog's buttons answer, until the field lets the keys go (Escape, Tab
+    // or a click on the dialog); from then on its keys answer too.
+    bool confirm_leaves_keys_to_field = false;
     Panel_Texture_Cache panel_textures;
     std::uint64_t images_arrived = 0;  // background image downloads taken in (each may change what is drawn)
     std::array<Rectangle, WIREFRAME_CELL_CAPACITY> wireframe_cell_rects{};  // window pixels

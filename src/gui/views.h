@@ -31,9 +31,10 @@ void declare_bottom_bar(const GUI_App_State& app, bool can_generate_panels, bool
 void declare_overlays(const GUI_App_State& app, Breakpoint bp);
 void declare_help_overlay(Breakpoint bp, float alpha);
 // job_question, when not empty, is asked instead of the action's own
-// question (work runs beside the frame).
+// question (work runs beside the frame); keys_hint, when not empty, is shown
+// in place of the dialog's keys (a field keeps the keys beside the question).
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha,
-                             std::string_view job_question = {});
+                             std::string_view job_question = {}, std::string_view keys_hint = {});
 void declare_toast(const Action_Log& log);
 // Whether the toast shows at the window clock now: a message was pushed
 // within the toast's time.

@@ -269,6 +269,16 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
         if (step.end_session) return step;
     }
     fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
+    // Typing comes before the frame's keys and clicks, into the field
+    // selected as the frame began: a button that takes the field's text
+    // (Save, Script, Export ...) takes the characters typed with its click.
+    // It is typed in a frame open to input, and in every frame that struck
+    // "/", whose other characters are typed in order whatever the help card
+    // does meanwhile (never under the confirmation dialog).
+    if (!fv.interaction_locked || (typing.help_strokes > 0 && !win.show_confirm_overlay)) {
+        type_characters(win, typing, help_was_open);
+    }
+    if (!fv.interaction_locked) apply_backspace(win, in);
 
     if (!fv.interaction_locked) {
         const std::int64_t field_before = win.selected_field;
@@ -309,14 +319,6 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
         apply_function_keys(win, fv, in);
         apply_ctrl_shortcuts(win, fv, in);
     }
-    // Typing: in a frame open to input, and in every frame that struck "/",
-    // whose other characters are typed in order whatever the help card does
-    // meanwhile (never under the confirmation dialog).
-    if (!fv.interaction_locked || (typing.help_strokes > 0 && !win.show_confirm_overlay)) {
-        type_characters(win, typing, help_was_open);
-    }
-    if (!fv.interaction_locked) apply_backspace(win, in);
-
     confirm_project_path_on(win, in);
     autosave_step(win);
     if (!win.show_help_overlay && !win.show_confirm_overlay) {

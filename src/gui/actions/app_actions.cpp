@@ -16,6 +16,7 @@
 #include "gui/actions/unsaved_work.h"
 #include "gui/images/texture_cache.h"
 #include "gui/runtime/panel_editor.h"
+#include "gui/runtime/text_fields.h"
 #include "platform/platform.h"
 
 namespace inkloom {
@@ -163,6 +164,7 @@ std::string reset_app_project(GUI_App_State& app, bool touch_time) {
 std::string resolve_app_confirmation(GUI_App_State& app) {
     const Pending_Confirm_Action action = std::exchange(app.pending_confirm, Pending_Confirm_Action::None);
     app.show_confirm_overlay = false;
+    app.confirm_leaves_keys_to_field = false;
     if (action == Pending_Confirm_Action::Leave_Session) {
         app.session_end_requested = true;
         return "Leaving without saving";
@@ -190,6 +192,7 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
 std::string decline_app_confirmation(GUI_App_State& app) {
     const Pending_Confirm_Action action = std::exchange(app.pending_confirm, Pending_Confirm_Action::None);
     app.show_confirm_overlay = false;
+    app.confirm_leaves_keys_to_field = false;
     if (action == Pending_Confirm_Action::Replace_Script) return answer_waiting_script(app, false);
     return "Cancelled destructive action";
 }
@@ -200,7 +203,31 @@ std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action 
                          : action == Pending_Confirm_Action::Discard_Edit  ? "Confirm cancel edit?"
                                                                            : "Confirm reset?";
     app.confirm_names_unsaved = app_jobs_running(app) && has_unsaved_work(app);
+    // The user asked for it: the dialog takes the keys.
+    app.confirm_leaves_keys_to_field = false;
     return request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action, prompt);
+}
+
+std::string typing_stays_text(std::string_view field_name) {
+    return "Your typing stays in the " + std::string(field_name) +
+           ": click Confirm or Cancel, or press Esc to answer with the keys";
+}
+
+void ask_from_job(GUI_App_State& app, Pending_Confirm_Action action, std::string_view prompt) {
+    // Asked before the dialog opens: afterwards no field would have the keys.
+    const std::int64_t typing_into = app_keys_field(app);
+    push_status(app.status_msg, app.action_log,
+                request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action,
+                                     prompt));
+    app.confirm_leaves_keys_to_field = typing_into >= 0;
+    if (typing_into >= 0) {
+        push_status(app.status_msg, app.action_log, typing_stays_text(field_name_for_index(typing_into)));
+    }
+}
+
+void give_keys_to_question(GUI_App_State& app) {
+    if (!std::exchange(app.confirm_leaves_keys_to_field, false)) return;
+    push_status(app.status_msg, app.action_log, QUESTION_TAKES_KEYS);
 }
 
 std::string autosave_app_project(GUI_App_State& app) {

@@ -269,6 +269,7 @@ void finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
         // Asked as soon as no other question is open (update_app_jobs).
         push_job_result_if_nonempty(app.status_msg, app.action_log, result.text);
         job.result = std::make_shared<Service_Result>(std::move(result));
+        job.end_may_move = may_move;
         app.script_waiting = std::move(job);
         return;
     }
@@ -401,9 +402,7 @@ void update_app_jobs(GUI_App_State& app) {
     // A new script that waits for the user's answer is asked about once no
     // other question is open.
     if (app.script_waiting && !app.show_confirm_overlay) {
-        push_status(app.status_msg, app.action_log,
-                    request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm,
-                                         Pending_Confirm_Action::Replace_Script, REPLACE_SCRIPT_QUESTION));
+        ask_from_job(app, Pending_Confirm_Action::Replace_Script, REPLACE_SCRIPT_QUESTION);
         ++app.job_news;
     }
 }
@@ -421,10 +420,14 @@ std::string answer_waiting_script(GUI_App_State& app, bool replace) {
         if (job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
         return "Kept your changes to the script and the characters: the new script was not applied";
     }
+    // The screen follows the script as it would have at the job's end, and
+    // only while nothing was typed since: looked at before the edit that
+    // was typed into is closed.
+    const bool may_move = job.end_may_move && app_job_end_may_move(app, job.start_place);
     // The text still being typed belonged to the script that goes.
     close_description_edits(app);
     take_script(app, result.project.state);
-    finish_applied_job(app, job, result, app_job_end_may_move(app, job.start_place));
+    finish_applied_job(app, job, result, may_move);
     return "";
 }
 

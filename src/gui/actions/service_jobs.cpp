@@ -58,12 +58,11 @@ const Service_Job* conflicting_service_job(const GUI_App_State& app, Service_Job
     return nullptr;
 }
 
-namespace {
-
-// The field that takes the keys now (-1: none).
 std::int64_t app_keys_field(GUI_App_State& app) {
     return !app.editor.active && field_has_keyboard(app, app.selected_field) ? app.selected_field : -1;
 }
+
+namespace {
 
 std::string_view app_field_text(GUI_App_State& app, std::int64_t field) {
     const std::string* text = field >= 0 ? field_ptr_for_index(app, field) : nullptr;

@@ -34,6 +34,8 @@ using Service_Work = std::function<std::string(App_Controller& copy, Background_
 // reads the script a script job replaces); nullptr when there is none.
 const Service_Job* conflicting_service_job(const GUI_App_State& app, Service_Job_Kind kind);
 
+// The text field that takes the keys now (-1: none).
+std::int64_t app_keys_field(GUI_App_State& app);
 // Where the user is now, as a job started now keeps it.
 Job_Start_Place app_job_start_place(GUI_App_State& app);
 // A job started at start may open its result's screen now (job_end_may_move

@@ -2,7 +2,8 @@
 // before a reset, an open or leaving the window discards unsaved changes,
 // before a save replaces a project file that changed on disk or is another
 // file, before Escape drops the panel editor's uncommitted edit, or before a
-// new script replaces what the user changed while it was made.
+// new script replaces what the user changed while it was made. A question a
+// job asked while a field had the keys says how it is answered meanwhile.
 
 #include "gui/actions/job_actions.h"
 #include "gui/actions/project_actions.h"
@@ -16,7 +17,8 @@ namespace inkloom {
 
 using namespace gui;
 
-void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float alpha, std::string_view job_question) {
+void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float alpha, std::string_view job_question,
+                             std::string_view keys_hint) {
     const Overlay_Look& L = look().overlays;
     declare_backdrop("ConfirmBackdrop", 15, alpha);
     clay::Element card({.id = clay::make_id("ConfirmCard"),
@@ -56,10 +58,13 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
         declare_button_danger("confirm_yes", "Confirm");
         declare_button_soft("confirm_no", "Cancel");
     }
+    // While a field keeps the keys, the hint says how the question is answered then.
+    const std::string_view hint =
+        keys_hint.empty() ? std::string_view("Enter/Y confirm  |  Esc/N cancel") : frame_text(keys_hint);
     if (L.confirm_muted_hint) {
-        clay_muted_text("Enter/Y confirm  |  Esc/N cancel");
+        clay_muted_text(hint);
     } else {
-        clay_body_text("Enter/Y confirm  |  Esc/N cancel", CLAY_TEXT_MUTED, CLAY_FONT_SIZE_XS);
+        clay_body_text(hint, CLAY_TEXT_MUTED, CLAY_FONT_SIZE_XS);
     }
 }
 

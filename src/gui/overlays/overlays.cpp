@@ -1,7 +1,9 @@
 // The overlays over the frame, in the order that puts later ones on top:
 // the help card, the confirmation dialog, the toast.
 
+#include "gui/actions/app_actions.h"
 #include "gui/actions/leave_question.h"
+#include "gui/runtime/text_fields.h"
 #include "gui/views.h"
 #include "platform/platform.h"
 
@@ -28,8 +30,11 @@ void declare_overlays(const GUI_App_State& app, Breakpoint bp) {
         declare_help_overlay(bp, app.overlay_alpha);
     }
     if (app.show_confirm_overlay) {
+        const std::string keys_hint = app.confirm_leaves_keys_to_field
+                                          ? typing_stays_text(field_name_for_index(app.selected_field))
+                                          : std::string();
         declare_confirm_overlay(app.pending_confirm, bp, app.overlay_alpha,
-                                job_confirm_question(app, app.pending_confirm, gui_now()));
+                                job_confirm_question(app, app.pending_confirm, gui_now()), keys_hint);
     } else if (fading && fade.kind == Overlay_Kind::Confirm) {
         // The answered question stays while the dialog fades.
         declare_confirm_overlay(fade.confirm_action, bp, app.overlay_alpha,

@@ -160,12 +160,22 @@ void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_V
 void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     // A dialog opened earlier in this frame is answered from the next one on.
     if (!app.show_confirm_overlay || !fv.confirm_was_open) return;
-    const bool yes = in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) || in.pressed(KEY_Y) || clicked(in, "confirm_yes");
-    const bool no = in.pressed(KEY_ESCAPE) || in.pressed(KEY_N) || clicked(in, "confirm_no");
+    // A question a job asked while a field had the keys leaves them to the
+    // field (what is typed there is no answer) while the field is shown.
+    if (app.confirm_leaves_keys_to_field && !fv.field_has_keyboard) give_keys_to_question(app);
+    const bool keys = !app.confirm_leaves_keys_to_field;
+    const bool yes = (keys && (in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) || in.pressed(KEY_Y))) ||
+                     clicked(in, "confirm_yes");
+    const bool no = (keys && (in.pressed(KEY_ESCAPE) || in.pressed(KEY_N))) || clicked(in, "confirm_no");
     if (no) {
         push_status_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
     } else if (yes) {
         push_status_if_nonempty(app.status_msg, app.action_log, resolve_app_confirmation(app));
+    } else if (!keys && (in.pressed(KEY_ESCAPE) || in.pressed(KEY_TAB) || clicked(in, "ConfirmCard") ||
+                         clicked(in, "ConfirmBackdrop"))) {
+        // Leaving the field (Escape, Tab, a click on the dialog) answers
+        // nothing: the dialog's keys answer from the next frame on.
+        give_keys_to_question(app);
     }
 }
 

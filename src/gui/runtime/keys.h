@@ -1,6 +1,7 @@
 #pragma once
-// The frame's keyboard handling. The frame calls these in this order (see
-// runtime.h):
+// The frame's keyboard handling. The frame first lets the selected field
+// take the frame's typing (text_fields.h), then calls these in this order
+// (see runtime.h):
 //   handle_plain_keys        the window's close request, the help key,
 //                            Escape, the panel editor's keys and its undo
 //   (Compact breakpoint: the sidebar is forced collapsed here, by the frame)
@@ -8,10 +9,14 @@
 //                            (a field key also brings the Story screen,
 //                            which shows its field)
 //   handle_confirmation_keys the confirmation dialog's answer, once per frame
-//                            and only for a dialog open when the frame began
+//                            and only for a dialog open when the frame began;
+//                            a question a job asked while a field had the
+//                            keys is answered by its buttons alone until
+//                            Escape, Tab or a click on the dialog gives it the
+//                            keys (the field keeps taking the typing until then)
 //   handle_shortcut_keys     Control shortcuts and function keys; not called
 //                            while fv.interaction_locked
-// then, after the click dispatch, the selected field's edit (text_fields.h).
+// then come the click dispatch and the drawing.
 //
 // A field that has the keyboard (fv.field_has_keyboard) takes the printable
 // keys: digits and "/" are typed into it; otherwise a digit switches screens

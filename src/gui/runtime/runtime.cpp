@@ -168,6 +168,12 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.ctrl_held();
+    // The selected field takes this frame's typing first, where the window
+    // showed it as the frame began and when it had the keyboard then: a key
+    // or a click later in the frame (Save Prompt, a job's end that compares
+    // the field) sees every character typed before it, and a question that
+    // opens in this frame takes none of them.
+    if (fv.field_has_keyboard) edit_selected_field(app, in);
     // The export that runs on its own thread: its page count, or its end.
     push_job_result_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
     // The service requests beside the frame: their progress, or their end.
@@ -215,9 +221,6 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
         process_clicks(app, in, fv);
     }
     if (app.editor.active) app.controller.active_screen = screen_behind_editor;
-    // The selected field takes this frame's typing where this frame's layout
-    // shows it, when it had the keyboard as the frame began.
-    if (fv.field_has_keyboard) edit_selected_field(app, in);
     // A panel image that did not load (here, or while the last frame drew
     // the page wireframe) is said once on the status line.
     for (const std::string& report : take_panel_image_reports(app.panel_textures)) {
@@ -297,7 +300,9 @@ void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& ste
         editor_update(app, editor_in);
         editor_render(app);
     }
-    if (!step.values.interaction_locked) {
+    // The text box under an open overlay only for a field that keeps the
+    // keys beside a question (its typing shows through the backdrop).
+    if (!step.values.interaction_locked || step.values.field_has_keyboard) {
         render_raygui_fields(app, step.commands);
         EndScissorMode();
     }

@@ -199,8 +199,8 @@ bool field_edits_project(std::int64_t idx) {
 bool selected_field_shown(const GUI_App_State& app) { return selected_field_box(app).found; }
 
 bool field_has_keyboard(const GUI_App_State& app, std::int64_t field) {
-    return app.selected_field == field && !app.show_help_overlay && !app.show_confirm_overlay &&
-           selected_field_shown(app);
+    const bool dialog_takes_keys = app.show_confirm_overlay && !app.confirm_leaves_keys_to_field;
+    return app.selected_field == field && !app.show_help_overlay && !dialog_takes_keys && selected_field_shown(app);
 }
 
 bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {

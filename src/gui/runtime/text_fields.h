@@ -46,14 +46,16 @@ bool field_edits_project(std::int64_t idx);
 // before the frame declares its own, it tells what the window shows).
 bool selected_field_shown(const GUI_App_State& app);
 
-// The frame's edit of the selected field, after the click dispatch, while
-// the field has the keyboard. An edit that changes the text of a field
-// that edits the project marks the project dirty. False when the field's
-// element is not in the layout.
+// The frame's edit of the selected field, before the frame's keys and
+// clicks (a click that takes the field's text takes what was typed with
+// it), while the field has the keyboard. An edit that changes the text of
+// a field that edits the project marks the project dirty. False when the
+// field's element is not in the layout.
 bool edit_selected_field(GUI_App_State& app, const Frame_Input& in);
 
 // Whether the field has the keyboard: it is the selected field, the latest
-// finished layout shows it and no overlay is open.
+// finished layout shows it and no overlay is open, save a question a job
+// asked while the field had the keys (confirm_leaves_keys_to_field).
 bool field_has_keyboard(const GUI_App_State& app, std::int64_t field);
 
 // Ctrl+Backspace: empties the selected field, "Cleared selected field", or

@@ -1,7 +1,8 @@
 // Typing into inkloom-classic's fields on scripted frames: "/" as the help
 // key that a second stroke types, the characters read in the same frame as
 // a "/", and Ctrl+V adding the clipboard's text at the end of a field (only
-// its digits into the interval field).
+// its digits into the interval field); the characters typed in the frame
+// of a click on Save are saved.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/storage.h"
 #include "classic/gui/keys.h"
 #include "classic_frames.h"
 
@@ -110,6 +112,21 @@ TEST_F(Classic_Typing, NothingIsTypedUnderTheConfirmationDialog) {
     run(in);
     EXPECT_EQ(win.controller.state.story_idea, "");
     EXPECT_TRUE(win.show_confirm_overlay);
+}
+
+// The characters typed in the frame of a click on Save are typed first:
+// the saved file holds them.
+TEST_F(Classic_Typing, TheClickOfAFrameTakesTheTextTypedInIt) {
+    win.selected_field = 0;
+    win.controller.state.story_idea = "a lighthouse";
+    Frame_Input in = test::click_frame(controls().save_btn);
+    for (const char ch : std::string(" at night")) in.typed[in.typed_count++] = static_cast<unsigned char>(ch);
+    run(in);
+    EXPECT_EQ(win.controller.state.story_idea, "a lighthouse at night");
+    EXPECT_FALSE(win.is_dirty) << win.status_msg;
+    const Result<Comic_State> saved = load_project(win.project_path);
+    ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+    EXPECT_EQ(saved.value.story_idea, "a lighthouse at night");
 }
 
 struct Paste_Case {

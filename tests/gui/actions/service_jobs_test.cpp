@@ -464,6 +464,116 @@ TEST_F(Service_Jobs_Test, YesReplacesTheChangedScriptWithTheNewOne) {
     EXPECT_EQ(app.controller.active_screen, App_Screen::Script);
 }
 
+// A question that a reply raises while a character's description is typed
+// into leaves the keys to the field: y, n and Enter typed before, across and
+// after the reply's arrival all go on into the field, and the question stays
+// open until it is answered on purpose: by its buttons, or by its keys once
+// Escape, Tab or a click on the dialog took them from the field. Yes then
+// leaves the screen where the user typed (a field was at work), and says
+// where the script is.
+TEST_F(Service_Jobs_Test, AQuestionAskedWhileTypingLeavesTheKeysToTheField) {
+    struct Answer_Way {
+        const char* what;
+        std::vector<std::function<void(test::Frame_Driver&)>> steps;
+        bool replaced;
+    };
+    const auto click = [](const char* id) {
+        return [id](test::Frame_Driver& d) {
+            ASSERT_TRUE(d.click_element(id)) << id;
+            d.frame();
+        };
+    };
+    const auto key = [](int k) {
+        return [k](test::Frame_Driver& d) {
+            d.press(k);
+            d.frame();
+        };
+    };
+    const auto letter = [](int k, const char* typed) {
+        return [k, typed](test::Frame_Driver& d) {
+            d.press(k);
+            d.type(typed);
+            d.frame();
+        };
+    };
+    const std::string question_keys(QUESTION_TAKES_KEYS);
+    const Answer_Way ways[] = {
+        {"Cancel", {click("confirm_no")}, false},
+        {"Confirm", {click("confirm_yes")}, true},
+        {"Escape, then N", {key(KEY_ESCAPE), letter(KEY_N, "n")}, false},
+        {"Escape, then Escape", {key(KEY_ESCAPE), key(KEY_ESCAPE)}, false},
+        {"Tab, then Y", {key(KEY_TAB), letter(KEY_Y, "y")}, true},
+        {"a click beside the dialog, then Enter",
+         {[](test::Frame_Driver& d) {
+              d.click_at(4, 4);  // on the backdrop, away from the card
+              d.frame();
+          },
+          key(KEY_ENTER)},
+         true},
+    };
+    const char* const kept = "Kept your changes to the script and the characters: the new script was not applied";
+    test::Frame_Driver driver(app);
+    for (const Answer_Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        app.controller.state = test::scripted(1, 2);
+        app.controller.state.characters = {Character{.id = "b", .name = "Bo", .description = "small"}};
+        app.controller.active_screen = App_Screen::Characters;
+        app.autosave_enabled = false;
+        app.action_log = Action_Log{};
+        app.editing_char_id = "b";
+        app.char_edit_text = "small";
+        app.selected_field = 8;
+        driver.frames(2);  // the layout shows the description's field
+        driver.press(KEY_F5);
+        driver.frame();
+        ASSERT_TRUE(service_jobs_running(app)) << app.status_msg;
+
+        // Typed before, across and after the reply's arrival.
+        std::string typed;
+        int strokes = 0;
+        const auto type_on = [&] {
+            const int turn = strokes++ % 3;
+            if (turn == 0) letter(KEY_Y, "y")(driver);
+            if (turn == 1) key(KEY_ENTER)(driver);
+            if (turn == 2) letter(KEY_N, "n")(driver);
+            if (turn != 1) typed += turn == 0 ? "y" : "n";
+        };
+        for (int i = 0; i < 3; ++i) type_on();
+        chat_gate->let_one_through();
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (!app.show_confirm_overlay && Clock::now() < end) type_on();
+        ASSERT_EQ(app.pending_confirm, Pending_Confirm_Action::Replace_Script);
+        EXPECT_EQ(app.status_msg, typing_stays_text("character description"));
+        for (int i = 0; i < 6; ++i) type_on();
+        EXPECT_TRUE(app.show_confirm_overlay);
+        EXPECT_EQ(app.char_edit_text, "small" + typed);
+        EXPECT_EQ(app.controller.state.characters[0].description, "small");
+
+        for (const auto& step : way.steps) step(driver);
+        EXPECT_FALSE(app.show_confirm_overlay);
+        EXPECT_FALSE(app.script_waiting.has_value());
+        EXPECT_EQ(app.controller.active_screen, App_Screen::Characters);
+        if (way.replaced) {
+            EXPECT_EQ(app.controller.state.characters[0].id, "char_001");
+            EXPECT_EQ(app.status_msg, "Script ready: press 2 to see it");
+        } else {
+            EXPECT_EQ(app.status_msg, kept);
+            // What was typed stays, and a save writes it.
+            EXPECT_EQ(app.char_edit_text, "small" + typed);
+            driver.ctrl(KEY_S);
+            EXPECT_EQ(app.controller.state.characters[0].description, "small" + typed);
+        }
+        // Leaving the field said so before the keys answered.
+        const bool left_field = std::string(way.what).find(", then") != std::string::npos;
+        bool said = false;
+        for (std::int64_t i = 0; i < app.action_log.count && i < 8; ++i) {
+            said = said || app.action_log.entries[action_log_slot(i)] == question_keys;
+        }
+        EXPECT_EQ(said, left_field);
+        close_open_edits(app);
+    }
+}
+
 // A step's end opens its result's screen only where the user left nothing
 // open on the screen where it started; otherwise the status line says
 // where the result is.

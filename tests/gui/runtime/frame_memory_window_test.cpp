@@ -3,10 +3,11 @@
 // panel image that fails to load is reported on the status line in the
 // frame that first shows it, characters are typed into a panel's prompt
 // field, and the last of them go to the window with the click on Save
-// Prompt that changes the status line (one X flush, so that they usually
-// fall into one frame). Every frame draws what the window declared; in a
-// sanitizer build a read of freed text fails the test (run_program reads
-// the window's reports).
+// Prompt that changes the status line (sent while the window is stopped
+// with SIGSTOP, so that it reads them in one frame once it goes on): the
+// saved prompt holds them, typed before the click took the text. Every
+// frame draws what the window declared; in a sanitizer build a read of
+// freed text fails the test (run_program reads the window's reports).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -45,7 +46,9 @@ type_text "$TYPED"
 point_at $(box btn_panel_save | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')
 n=$(seen 3)
 c=$(seen 5)
+kill -STOP "$pid"
 xdotool type --delay 0 "$TYPED_WITH_THE_CLICK"; xdotool mousedown 1
+kill -CONT "$pid"
 wait_until "seen_at_least 3 $((n + 1))" 'the press on Save Prompt'
 n=$(seen 4)
 xdotool mouseup 1

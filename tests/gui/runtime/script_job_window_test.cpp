@@ -4,6 +4,8 @@
 // while the request ran, the window asks before the new script replaces it:
 // No keeps the edit (the saved file holds it), Yes brings the new script.
 // With nothing touched meanwhile, the window moves to the Script screen.
+// Letters typed into a description while the reply arrives stay in it: the
+// question waits for its buttons, and Cancel keeps them in the saved file.
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,9 @@ constexpr const char* OPEN_AND_ASK =
     "key F5\n"
     "wait_status 'Generating script (attempt 1 of 3, '\n";
 
-// A character's description edited (Edit, the field, End, typing, the field
-// left) and the project saved, while the request runs.
-constexpr const char* EDIT_AND_SAVE =
+// A character's description taken into an edit while the request runs
+// (Edit, the field, End, typing).
+constexpr const char* TYPE_INTO_DESCRIPTION =
     "key alt+3\n"
     "wait_screen Characters\n"
     "first_edit() { awk '$1 ~ /^btn_char_edit_/ { print $1; exit }' \"$RECORD\" 2>/dev/null; }\n"
@@ -49,7 +51,10 @@ constexpr const char* EDIT_AND_SAVE =
     "click \"$(first_edit)\"\n"
     "click field_char_desc\n"
     "key End\n"
-    "type_text ' REDSCARF'\n"
+    "type_text ' REDSCARF'\n";
+
+// The description edited, the field left and the project saved.
+constexpr const char* EDIT_AND_SAVE =
     "click PBarSpacer\n"
     "key ctrl+s\n"
     // The request's progress may take the status line at once: the file tells.
@@ -89,6 +94,32 @@ constexpr const char* ASKED_SESSION_END =
     "wait_status 'Saved project'\n"
     "cp gui_project.comic.json replaced.json\n"
     "note replaced\n"
+    "stop\n";
+
+// The description typed on while the reply arrives: y, Return and n
+// before the service may answer, on until the question shows and a few
+// times after; Cancel answers it and Ctrl+S saves what was typed.
+// typed.txt holds the letters typed.
+constexpr const char* TYPING_SESSION_END =
+    "typed=''\n"
+    "type_on() { type_text \"$1\"; typed=\"$typed$1\"; }\n"
+    "type_on y; key Return; type_on n\n"
+    "touch answer1\n"
+    "asked_by=$(( $(date +%s) + WAIT_SECONDS ))\n"
+    "until has_box ConfirmCard; do\n"
+    "  [ \"$(date +%s)\" -lt \"$asked_by\" ] || give_up 'the question while typing'\n"
+    "  type_on y; key Return; type_on n\n"
+    "done\n"
+    "type_on y; key Return; type_on n; key Return; type_on y\n"
+    "wait_status 'Your typing stays in the character description'\n"
+    "has_box ConfirmCard || give_up 'the question answered by typing'\n"
+    "printf '%s' \"$typed\" > typed.txt\n"
+    "note asked\n"
+    "click confirm_no\n"
+    "wait_status 'Kept your changes'\n"
+    "key ctrl+s\n"
+    "wait_status 'Saved project'\n"
+    "note kept\n"
     "stop\n";
 
 constexpr const char* UNTOUCHED_SESSION_END =
@@ -154,7 +185,7 @@ protected:
 };
 
 TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
-    const std::string walk = run_session(std::string(EDIT_AND_SAVE) + ASKED_SESSION_END);
+    const std::string walk = run_session(std::string(TYPE_INTO_DESCRIPTION) + EDIT_AND_SAVE + ASKED_SESSION_END);
     ASSERT_NE(walk.find("replaced"), std::string::npos) << walk;
     ASSERT_FALSE(made.characters.empty());
     ASSERT_FALSE(has_description_ending(made, TYPED));
@@ -168,6 +199,17 @@ TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
     ASSERT_EQ(replaced.characters.size(), 1u);
     EXPECT_EQ(replaced.characters[0].name, "Mira");
     EXPECT_FALSE(has_description_ending(replaced, " BLUEHAT"));
+}
+
+TEST_P(Script_Job_Window_Test, LettersTypedAcrossTheReplyStayInTheFieldAndCancelKeepsThem) {
+    const std::string walk = run_session(std::string(TYPE_INTO_DESCRIPTION) + TYPING_SESSION_END);
+    ASSERT_EQ(walk, "asked\nkept\n");
+    const std::string typed = read_file(dir.file("typed.txt"));
+    EXPECT_GE(typed.size(), 5u) << typed;
+    // Every letter went into the description, none answered the question.
+    const Comic_State saved = loaded(dir.file("gui_project.comic.json"));
+    EXPECT_TRUE(has_description_ending(saved, TYPED + typed)) << read_file(dir.file("gui_project.comic.json"));
+    EXPECT_EQ(saved.script, made.script);
 }
 
 TEST_P(Script_Job_Window_Test, AScriptMadeWithNothingTouchedIsShownOnTheScriptScreen) {

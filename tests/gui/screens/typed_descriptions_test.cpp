@@ -12,6 +12,7 @@
 #include <string>
 
 #include "adapters/storage.h"
+#include "gui/actions/app_actions.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
@@ -135,6 +136,48 @@ TEST_F(Typed_Descriptions, EverySaveWritesTheTypedTextFirst) {
     }
     driver.press(KEY_ESCAPE);
     EXPECT_TRUE(driver.frame().end_session);
+}
+
+// Characters typed in the frame of a click that takes the field's text
+// (the card's Save, the window's Save) are typed first: the item, and the
+// file, hold them.
+TEST_F(Typed_Descriptions, TheClickOfAFrameTakesTheTextTypedInIt) {
+    struct Click_Case {
+        const Edit_Kind* kind;
+        const char* button;
+        bool saves;  // writes the project file
+    };
+    const Click_Case cases[] = {
+        {&DESCRIPTION, "btn_char_save_hero", false},
+        {&PROMPT, "btn_panel_save", false},
+        {&DESCRIPTION, "btn_save", true},
+        {&PROMPT, "btn_save", true},
+    };
+    for (const Click_Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind->what) + ", " + c.button);
+        std::filesystem::remove(SAVED);
+        app.project_files = {};
+        app.project_path = SAVED;
+        close_open_edits(app);
+        app.controller.state.characters = {character("hero", "tall"), character("villain", "short")};
+        find_script_panel(app.controller.state.script, "p1")->description = "panel 1";
+        app.controller.active_screen = c.kind->screen;
+        driver.frames(2);
+        click(c.kind->edit_button);
+        click(c.kind->field);
+        driver.press(KEY_END);
+        driver.frame();
+        // The characters and the press in one frame.
+        driver.type(" REDSCARF");
+        ASSERT_TRUE(driver.click_element(c.button));
+        driver.frame();
+        driver.frame();
+        EXPECT_EQ(c.kind->stored(app.controller.state), c.kind->typed);
+        if (c.saves) {
+            EXPECT_EQ(app.status_msg, std::string("Saved project: ") + SAVED);
+            EXPECT_EQ(on_disk(*c.kind), c.kind->typed);
+        }
+    }
 }
 
 // Typed text not yet in its item is unsaved work on its own (the project is
