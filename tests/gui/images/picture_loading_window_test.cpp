@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "adapters/storage.h"
 #include "editor/rgba_image.h"
@@ -41,7 +42,33 @@ centre_of() { box "$1" "${2:-0}" | awk '{ print int($3 + $5 / 2), int($4 + $6 / 
 peak_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status"; }
 )sh";
 
+// The program started with its window shown, and Ctrl+O pressed: the
+// project in the folder opens.
+constexpr const char* OPEN = R"sh(
+start_window "$1" gui
+wait_window
+wait_box field_idea
+key ctrl+o
+)sh";
+
 std::string session(const std::string& steps) { return test::window_session_script(HELPERS + steps); }
+
+// A project of one page whose cells, side x side of them, show the panel
+// images at the paths (side * side of them), opened on the Layout screen.
+Comic_State grid_page(const std::vector<std::string>& paths, int side) {
+    Comic_State state = test::scripted(1, side * side);
+    Page_Layout page{1, "custom", {}, 2480, 3508};
+    for (int i = 1; i <= side * side; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        state.panel_images[id] = Panel_Image{"file://" + paths[static_cast<std::size_t>(i - 1)], 4096, 4096, 1, ""};
+        const float x = static_cast<float>((i - 1) % side) / static_cast<float>(side);
+        const float y = static_cast<float>((i - 1) / side) / static_cast<float>(side);
+        page.panels.push_back({id, i, {x, y, 1.0f / static_cast<float>(side), 1.0f / static_cast<float>(side)}});
+    }
+    state.page_layouts = {page};
+    state.workflow.current_step = Workflow_Step::Layout;
+    return state;
+}
 
 // The number after "<word> " on a line of the walk.
 long number_after(const std::string& walk, const std::string& word) {
@@ -73,19 +100,12 @@ protected:
 // counting, and the window's peak stays under 1 GB.
 TEST_P(Picture_Window_Test, AnInflationBombOnTheLayoutPageKeepsTheWindowUnder1GB) {
     const std::string bomb = test::png_with_data(4096, 4096, 8, 0, false, test::zlib_zeros(1'100'000'000));
-    Comic_State state = test::scripted(1, 4);
-    Page_Layout page{1, "custom", {}, 2480, 3508};
+    std::vector<std::string> paths;
     for (int i = 1; i <= 4; ++i) {
-        const std::string id = "p" + std::to_string(i);
-        const std::string file = dir.file("bomb_" + std::to_string(i) + ".png");
-        test::write_file(file, bomb);
-        state.panel_images[id] = Panel_Image{"file://" + file, 4096, 4096, 1, ""};
-        const float x = static_cast<float>((i - 1) % 2) / 2.0f;
-        const float y = static_cast<float>((i - 1) / 2) / 2.0f;
-        page.panels.push_back({id, i, {x, y, 0.5f, 0.5f}});
+        paths.push_back(dir.file("bomb_" + std::to_string(i) + ".png"));
+        test::write_file(paths.back(), bomb);
     }
-    state.page_layouts = {page};
-    state.workflow.current_step = Workflow_Step::Layout;
+    const Comic_State state = grid_page(paths, 2);
     // inkloom's Layout page asks for the four at once; inkloom-lite's shows
     // no pictures, its cards do, one after another.
     const bool lite = std::string(GetParam()) == INKLOOM_LITE_BIN;
@@ -103,13 +123,9 @@ done
 wait_until "[ \"\$(record_line decodes)\" = 0 ] && record_line status | grep -qF 'inflates past the 16781312 bytes'" \
   "the pictures refused ($(record_line decodes) $(record_line status))"
 )sh";
-    const std::string walk = run(state, R"sh(
-start_window "$1" gui
-wait_window
-wait_box field_idea
-key ctrl+o
+    const std::string walk = run(state, OPEN + std::string(R"sh(
 wait_screen Layout
-)sh" + show + R"sh(
+)sh") + show + R"sh(
 note "peak $(peak_kb)"
 stop
 note done
@@ -132,12 +148,7 @@ TEST_P(Picture_Window_Test, HttpUrlsInCapitalsAreShown) {
     Comic_State state = test::laid_out(test::scripted(1, 2));
     state.panel_images["p1"].url = "HTTP://" + host + "/p1.png";
     state.panel_images["p2"].url = "Http://" + host + "/p2.png";
-    const std::string walk = run(state, R"sh(
-start_window "$1" gui
-wait_window
-wait_box field_idea
-key ctrl+o
-wait_status 'Opened project'
+    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
 key alt+4
 wait_screen Panels
 wait_box panel_card_img_p1
@@ -147,7 +158,7 @@ wait_box panel_card_img_p2
 wait_until "near_at $(centre_of panel_card_img_p2) 20 20 230" "the blue picture of p2"
 stop
 note done
-)sh");
+)sh"));
     EXPECT_EQ(walk, "done\n");
     EXPECT_EQ(server.requests().size(), 2u);
 }
@@ -171,12 +182,7 @@ TEST_P(Editor_Picture_Window_Test, DrawOnALargePanelLeavesTheWindowReadingKeys) 
     ASSERT_TRUE(made.succeeded()) << made.err;
     Comic_State state = test::laid_out(test::scripted(1, 1));
     state.panel_images["p1"].url = "file://" + big;
-    const std::string walk = run(state, R"sh(
-start_window "$1" gui
-wait_window
-wait_box field_idea
-key ctrl+o
-wait_status 'Opened project'
+    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
 key alt+4
 wait_screen Panels
 wait_box panel_card_img_p1
@@ -202,7 +208,7 @@ started=$(ms)
 stop
 [ $(( $(ms) - started )) -le $(( 2000 * SANITIZER_SLOWDOWN )) ] || note "SIGTERM took $(( $(ms) - started )) ms"
 note done
-)sh");
+)sh"));
     EXPECT_NE(walk.find("done\n"), std::string::npos) << walk;
     EXPECT_EQ(walk.find("slow"), std::string::npos) << walk;
     EXPECT_EQ(walk.find("SIGTERM took"), std::string::npos) << walk;
@@ -216,19 +222,12 @@ TEST_P(Editor_Picture_Window_Test, AnOpenDuringDecodesShowsTheNewProjectsPicture
     const std::string first = dir.file("panel_1.png");
     const Process_Result made = run_process({"convert", "-size", "4096x4096", "xc:teal", "PNG24:" + first});
     ASSERT_TRUE(made.succeeded()) << made.err;
-    Comic_State large = test::scripted(1, 36);
-    Page_Layout page{1, "custom", {}, 2480, 3508};
-    for (int i = 1; i <= 36; ++i) {
-        const std::string id = "p" + std::to_string(i);
-        const std::string file = dir.file("panel_" + std::to_string(i) + ".png");
-        if (i > 1) std::filesystem::copy_file(first, file);
-        large.panel_images[id] = Panel_Image{"file://" + file, 4096, 4096, 1, ""};
-        const float x = static_cast<float>((i - 1) % 6) / 6.0f;
-        const float y = static_cast<float>((i - 1) / 6) / 6.0f;
-        page.panels.push_back({id, i, {x, y, 1.0f / 6.0f, 1.0f / 6.0f}});
+    std::vector<std::string> paths{first};
+    for (int i = 2; i <= 36; ++i) {
+        paths.push_back(dir.file("panel_" + std::to_string(i) + ".png"));
+        std::filesystem::copy_file(first, paths.back());
     }
-    large.page_layouts = {page};
-    large.workflow.current_step = Workflow_Step::Layout;
+    const Comic_State large = grid_page(paths, 6);
 
     const std::string red = dir.file("red.png");
     test::write_file(red, encode_png(make_rgba_image(64, 64, Color{230, 20, 20, 255})));
@@ -238,12 +237,7 @@ TEST_P(Editor_Picture_Window_Test, AnOpenDuringDecodesShowsTheNewProjectsPicture
     small.workflow.current_step = Workflow_Step::Layout;
     ASSERT_TRUE(is_ok(save_project(dir.file("small.comic.json"), small)));
 
-    const std::string walk = run(large, R"sh(
-start_window "$1" gui
-wait_window
-wait_box field_idea
-key ctrl+o
-wait_status 'Opened project'
+    const std::string walk = run(large, OPEN + std::string(R"sh(wait_status 'Opened project'
 wait_screen Layout
 wait_until "[ \"\$(record_line decodes)\" -ge 10 ]" "the large project's pictures queued"
 key slash
@@ -258,7 +252,7 @@ wait_box LayoutWireframe
 wait_until "near_at $(centre_of LayoutWireframe) 230 20 20" "the new project's red picture"
 stop
 note done
-)sh");
+)sh"));
     ASSERT_NE(walk.find("done\n"), std::string::npos) << walk;
     // Those running when the project was replaced, and the new picture.
     const long left = number_after(walk, "open");
