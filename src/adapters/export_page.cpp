@@ -19,12 +19,11 @@
 #include "adapters/local_images.h"
 #include "shared/file_names.h"
 #include "shared/image_file.h"
+#include "shared/url_scheme.h"
 
 namespace inkloom {
 
 namespace {
-
-constexpr std::string_view FILE_URL_PREFIX = "file://";
 
 // Why a panel's image file cannot be drawn; empty when it can. Only a
 // regular file holding a PNG, JPEG or WebP image within the size limit is
@@ -91,8 +90,8 @@ struct Panel_Source {
 Panel_Source panel_source(const std::string& panel_id, const std::string& url, Panel_Downloads& downloads) {
     Panel_Source source;
     // A "file://" image is read in place; anything else is downloaded.
-    if (url.starts_with(FILE_URL_PREFIX)) {
-        const Local_Image found = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
+    if (is_file_url(url)) {
+        const Local_Image found = find_local_image(file_url_path(url));
         const std::string problem = image_problem(found.path);
         if (!problem.empty()) {
             source.error = panel_image_error(panel_id, found.places, problem);

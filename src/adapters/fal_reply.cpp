@@ -1,22 +1,13 @@
 #include "adapters/fal_reply.h"
 
-#include <cctype>
-
 #include "adapters/curl_request.h"
 #include "shared/json5.h"
+#include "shared/url_scheme.h"
 #include "shared/visible_controls.h"
 
 namespace inkloom {
 
 namespace {
-
-bool starts_with_nocase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 // Reads an integer member; anything else (absent, null, text, fraction) gives 0.
 std::int64_t int_member(const nlohmann::json& obj, const char* name) {
@@ -29,7 +20,7 @@ std::int64_t int_member(const nlohmann::json& obj, const char* name) {
 }  // namespace
 
 bool fal_is_web_url(std::string_view url) {
-    return starts_with_nocase(url, "http://") || starts_with_nocase(url, "https://");
+    return is_web_url(url);
 }
 
 Fal_Curl_Output fal_parse_curl_output(std::string_view output) {

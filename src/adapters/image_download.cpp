@@ -9,21 +9,12 @@
 #include "shared/image_file.h"
 #include "shared/process.h"
 #include "shared/resource_limits.h"
+#include "shared/url_scheme.h"
 #include "shared/visible_controls.h"
 
 namespace inkloom {
 
 namespace {
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 Curl_Limits download_limits() {
     const Resource_Limits limits = resource_limits();
@@ -69,7 +60,7 @@ std::vector<std::string> image_download_arguments(const std::string& url) {
 }
 
 App_Error download_image(const std::string& url, const std::string& out_path) {
-    if (!starts_with_ignoring_case(url, "http://") && !starts_with_ignoring_case(url, "https://")) {
+    if (!is_web_url(url)) {
         return failed("only http and https urls can be downloaded");
     }
     const int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);

@@ -9,6 +9,7 @@
 
 #include "adapters/local_images.h"
 #include "shared/paths.h"
+#include "shared/url_scheme.h"
 
 namespace inkloom {
 
@@ -37,8 +38,8 @@ std::string project_folder(std::string_view project_path, const std::string& cwd
 }  // namespace
 
 std::string image_url_for_project_file(std::string_view url, std::string_view project_path) {
-    if (!url.starts_with(FILE_URL_PREFIX)) return std::string(url);
-    const std::string_view path = url.substr(FILE_URL_PREFIX.size());
+    if (!is_file_url(url)) return std::string(url);
+    const std::string_view path = file_url_path(url);
     if (path.empty()) return std::string(url);
     const std::string cwd = working_folder();
     const std::string file = absolute_clean(path, cwd);
@@ -62,8 +63,8 @@ struct Read_Url {
 };
 
 Read_Url read_url(std::string_view url, std::string_view project_path) {
-    if (!url.starts_with(FILE_URL_PREFIX)) return {std::string(url), ""};
-    const std::string_view path = url.substr(FILE_URL_PREFIX.size());
+    if (!is_file_url(url)) return {std::string(url), ""};
+    const std::string_view path = file_url_path(url);
     if (path.empty() || path.front() == '/') return {std::string(url), ""};
     const std::string dir = path_directory(project_path);
     if (dir.empty()) return {std::string(url), ""};
@@ -87,10 +88,10 @@ Read_Url read_url(std::string_view url, std::string_view project_path) {
 // absolute and cleaned, anything else as text.
 bool same_image(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    if (!a.starts_with(FILE_URL_PREFIX) || !b.starts_with(FILE_URL_PREFIX)) return false;
+    if (!is_file_url(a) || !is_file_url(b)) return false;
     const std::string cwd = working_folder();
-    return absolute_clean(a.substr(FILE_URL_PREFIX.size()), cwd) ==
-           absolute_clean(b.substr(FILE_URL_PREFIX.size()), cwd);
+    return absolute_clean(file_url_path(a), cwd) ==
+           absolute_clean(file_url_path(b), cwd);
 }
 
 // The texts that loaded project files held, by the in-memory URL each was
@@ -110,7 +111,7 @@ Stored_Texts& stored_texts() {
 std::string image_url_from_project_file(std::string_view url, std::string_view project_path) {
     Read_Url read = read_url(url, project_path);
     if (!read.unfound_working_path.empty()) {
-        const std::string_view path = std::string_view(read.url).substr(FILE_URL_PREFIX.size());
+        const std::string_view path = file_url_path(read.url);
         remember_working_folder_image(std::string(path), read.unfound_working_path);
     }
     return std::move(read.url);
@@ -118,7 +119,7 @@ std::string image_url_from_project_file(std::string_view url, std::string_view p
 
 std::string read_project_image_url(std::string_view stored, std::string_view project_path) {
     std::string url = image_url_from_project_file(stored, project_path);
-    if (stored.starts_with(FILE_URL_PREFIX)) {
+    if (is_file_url(stored)) {
         Stored_Texts& texts = stored_texts();
         const std::lock_guard<std::mutex> lock(texts.mutex);
         texts.by_url[url].emplace(stored);

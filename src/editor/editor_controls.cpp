@@ -149,7 +149,8 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
         layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
     }
     ed.canvas_rect = layout.canvas;
-    editor_update_canvas(ed, pen, in, over_controls);
+    // Strokes only once the image is there: the canvas shows that it loads.
+    if (ed.base_image_valid) editor_update_canvas(ed, pen, in, over_controls);
     return covered;
 }
 

@@ -256,6 +256,14 @@ void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, i
     ed.canvas_rect = l.canvas;
     if (!layers_ready) {
         fill(l.canvas, CANVAS_BG);
+        if (ed.loading_ticket != 0) {
+            // The image is still read and decoded beside the frame.
+            const char* text = "Loading image...";
+            const int size = 20;
+            const float w = static_cast<float>(MeasureText(text, size));
+            draw_label(text, l.canvas.x + (l.canvas.width - w) / 2, l.canvas.y + (l.canvas.height - size) / 2, size,
+                       SECONDARY_TEXT);
+        }
     } else {
         // One textured quad. With software GL every pixel drawn counts, so an
         // opaque canvas is neither drawn over a ground nor blended, and the

@@ -80,24 +80,38 @@ bool editor_has_edits(const Panel_Editor_State& ed) {
                        [](Color c) { return c.a != 0; });
 }
 
-bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const Panel_Image_File& image) {
+bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const Panel_Image_File& image,
+                       std::string* why) {
     editor_close(ed);
     Result<Rgba_Image> loaded = decode_rgba_image(image);
-    if (!loaded.is_ok()) return false;
+    if (!loaded.is_ok()) {
+        if (why != nullptr) *why = loaded.error.message;
+        return false;
+    }
+    editor_open_without_image(ed, panel_id);
+    editor_take_image(ed, std::move(loaded.value));
+    return true;
+}
 
+void editor_open_without_image(Panel_Editor_State& ed, const std::string& panel_id) {
+    editor_close(ed);
     // Keep the test seam a caller may have put in.
     const Write_Step write_step = ed.save_write_step;
     ed = Panel_Editor_State{};
     ed.save_write_step = write_step;
     ed.active = true;
     ed.panel_id = panel_id;
-    ed.base_image = std::move(loaded.value);
+    ed.awaiting_release = true;
+}
+
+void editor_take_image(Panel_Editor_State& ed, Rgba_Image image) {
+    ed.loading_ticket = 0;
+    ed.loading.reset();
+    ed.base_image = std::move(image);
     ed.base_image_valid = true;
     ed.drawing_layer = make_rgba_image(ed.base_image.width, ed.base_image.height, Color{0, 0, 0, 0});
     ed.adjustments_dirty = true;  // the display layer is built on the first frame
     ed.needs_redraw = true;
-    ed.awaiting_release = true;
-    return true;
 }
 
 void editor_close(Panel_Editor_State& ed) {
@@ -120,6 +134,8 @@ void editor_close(Panel_Editor_State& ed) {
     ed.drawing_layer = Rgba_Image{};
     ed.panel_id.clear();
     ed.pending_request = Editor_Request::None;
+    ed.loading_ticket = 0;
+    ed.loading.reset();
     ed.active = false;
 }
 

@@ -30,9 +30,17 @@ bool editor_has_edits(const Panel_Editor_State& ed);
 
 // Opens the editor on a checked image file (read_panel_image_file: within
 // the window's pixel bound) for the panel, closing an open editor first,
-// which discards its edit. False, with the editor closed, when its bytes
-// do not decode.
-bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const Panel_Image_File& image);
+// which discards its edit. False, with the editor closed and why in *why
+// when asked (decode_rgba_image's reason), when its bytes do not decode.
+bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, const Panel_Image_File& image,
+                       std::string* why = nullptr);
+
+// Opens the editor for the panel without its image, closing an open editor
+// first: the image comes later (editor_take_image). Until then the editor
+// takes no stroke and a commit finds "No base image".
+void editor_open_without_image(Panel_Editor_State& ed, const std::string& panel_id);
+// Gives the open editor its image; the loading is over.
+void editor_take_image(Panel_Editor_State& ed, Rgba_Image image);
 
 // Discards the edit and releases everything; nothing when not open.
 void editor_close(Panel_Editor_State& ed);

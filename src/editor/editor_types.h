@@ -4,6 +4,7 @@
 // emulated pen (the `pen` field of the desktop state).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct Brush_Stroke {
 
 inline constexpr std::size_t EDITOR_UNDO_MAX = 30;
 
+// The panel editor's image while it is read and decoded beside the frame:
+// the worker leaves the pixels here, and the frame that takes the decode's
+// answer gives them to the editor.
+struct Editor_Image_Load {
+    Rgba_Image image;
+};
+
 // What the editor's own controls asked for in a frame; carried out at the end
 // of the editor's input step, after everything else has read the frame's
 // input, so no control underneath reads the press that closed the editor.
@@ -56,6 +64,11 @@ struct Panel_Editor_State {
 
     Rgba_Image base_image;  // the panel image as loaded; the commit works on a copy
     bool base_image_valid = false;
+    // While the image is read and decoded beside the frame, the editor is
+    // open without it (it shows that it is loading and takes no stroke):
+    // the decode's ticket (0: none) and where its pixels come.
+    std::uint64_t loading_ticket = 0;
+    std::shared_ptr<Editor_Image_Load> loading;
     Rgba_Image drawing_layer;  // the committed strokes on a transparent ground, image size
 
     // The canvas as drawn: the base image with the tint preview and the

@@ -32,7 +32,10 @@ bool same_color(Color a, Color b);
 // Loads an image file (any format raylib reads) as RGBA pixels.
 Result<Rgba_Image> load_rgba_image(const std::string& path);
 
-// Decodes a checked image file's bytes (by the kind they are) as RGBA pixels.
+// Decodes a checked image file's bytes (by the kind they are) as RGBA
+// pixels. The error's message says why not: the data's problem
+// (panel_image_data_problem), found before anything is decoded, or "the
+// image does not decode".
 Result<Rgba_Image> decode_rgba_image(const Panel_Image_File& image);
 
 // Encodes the image as PNG file bytes; empty when encoding fails.

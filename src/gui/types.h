@@ -147,6 +147,7 @@ struct Panel_Image_Decode {
     bool done = false;
     Decoded_Image pixels;
     std::string problem;      // when done: why it did not load, or empty
+    std::uint64_t asked_in_frame = 0;  // the cache's frame that last asked for the panel's image
 };
 
 // The panel texture cache: one texture per panel id, at most at the size it

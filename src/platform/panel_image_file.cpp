@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "shared/errors.h"
+#include "shared/png_data.h"
 
 namespace inkloom {
 
@@ -69,6 +70,22 @@ Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t ma
     // Nothing of a refused file is kept.
     if (!read.problem.empty()) read.image = Panel_Image_File{.path = path};
     return read;
+}
+
+std::string panel_image_data_problem(const Panel_Image_File& image) {
+    if (image.kind != Image_Kind::Png) return "";
+    return png_data_problem(image.bytes);
+}
+
+std::uint64_t panel_image_decode_bytes(const Panel_Image_File& image) {
+    std::uint64_t per_pixel = 16;
+    Png_Header png;
+    if (image.kind == Image_Kind::Png && read_png_header(image.bytes, png)) {
+        per_pixel = png.bit_depth == 16 ? 16 : 8;
+        if (png.interlaced) per_pixel *= 2;
+    }
+    return 3 * static_cast<std::uint64_t>(image.bytes.size()) +
+           per_pixel * std::uint64_t{image.width} * std::uint64_t{image.height};
 }
 
 }  // namespace inkloom

@@ -43,4 +43,18 @@ struct Read_Panel_Image {
 Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t max_bytes,
                                        std::uint64_t max_pixels = PANEL_IMAGE_MAX_PIXELS);
 
+// Why the checked image's data may not be handed to the decoder, empty when
+// it may: a PNG whose data inflates past the size its header announces, or
+// whose data is damaged or cut short (png_data.h). The decoders look first,
+// so a decode never takes more memory than the header's pixels need.
+std::string panel_image_data_problem(const Panel_Image_File& image);
+
+// The most memory a decode of the checked image takes, by what its header
+// announces: the file's bytes three times (the file, and the decoder's copy
+// of its compressed data, which may grow to twice that), and per pixel 8
+// bytes for an 8-bit PNG, 16 for a 16-bit or interlaced PNG, a JPEG or a
+// WebP, 32 for a 16-bit interlaced PNG (the decoder's rows and pixels, then
+// the 8-bit RGBA copy made of them).
+std::uint64_t panel_image_decode_bytes(const Panel_Image_File& image);
+
 }  // namespace inkloom

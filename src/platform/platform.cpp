@@ -17,9 +17,13 @@ Desktop_Platform& installed() {
     return platform;
 }
 
-// The image decoded from the checked bytes, by the kind they are.
-Image decode_with_raylib(const Panel_Image_File& image) {
+// The image decoded from the checked bytes, by the kind they are; none,
+// and why in problem, when their data may not be decoded
+// (panel_image_data_problem).
+Image decode_with_raylib(const Panel_Image_File& image, std::string& problem) {
     if (image.bytes.empty()) return Image{};
+    problem = panel_image_data_problem(image);
+    if (!problem.empty()) return Image{};
     return LoadImageFromMemory(image_kind_extension(image.kind),
                                reinterpret_cast<const unsigned char*>(image.bytes.data()),
                                static_cast<int>(image.bytes.size()));
@@ -29,7 +33,8 @@ Image decode_with_raylib(const Panel_Image_File& image) {
 // is made smaller before it is handed to the GPU, so only the smaller copy
 // stays in memory.
 Loaded_Texture load_texture_within_with_raylib(const Panel_Image_File& file, Texture_Box box) {
-    Image image = decode_with_raylib(file);
+    std::string problem;
+    Image image = decode_with_raylib(file, problem);
     if (image.data == nullptr) return {};
     const int width = image.width;
     const int height = image.height;
@@ -46,8 +51,9 @@ Loaded_Texture load_texture_within_with_raylib(const Panel_Image_File& file, Tex
 // in memory: raylib's decoding and resizing touch no window state, so this
 // runs on any thread.
 Decoded_Image decode_within_with_raylib(const Panel_Image_File& file, Texture_Box box) {
-    Image image = decode_with_raylib(file);
-    if (image.data == nullptr) return {};
+    std::string problem;
+    Image image = decode_with_raylib(file, problem);
+    if (image.data == nullptr) return {.problem = std::move(problem)};
     Decoded_Image decoded;
     decoded.image_width = image.width;
     decoded.image_height = image.height;
@@ -56,7 +62,12 @@ Decoded_Image decode_within_with_raylib(const Panel_Image_File& file, Texture_Bo
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     if (image.data != nullptr && image.width > 0 && image.height > 0) {
         const auto* bytes = static_cast<const unsigned char*>(image.data);
-        decoded.rgba.assign(bytes, bytes + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+        try {
+            decoded.rgba.assign(bytes, bytes + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+        } catch (...) {
+            UnloadImage(image);  // raylib's pixels are not lost with the copy that failed
+            throw;
+        }
         decoded.width = image.width;
         decoded.height = image.height;
     }
@@ -78,6 +89,10 @@ Texture2D upload_with_raylib(const Decoded_Image& decoded) {
 }
 
 }  // namespace
+
+bool decodes_beside_frame(const Desktop_Platform& platform) {
+    return platform.decode_image_within && platform.upload_image;
+}
 
 Loaded_Texture load_texture_within(const Desktop_Platform& platform, const Panel_Image_File& image, Texture_Box box) {
     if (platform.load_texture_within) return platform.load_texture_within(image, box);

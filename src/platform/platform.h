@@ -32,6 +32,7 @@ struct Decoded_Image {
     int height = 0;
     int image_width = 0;   // the file's own size
     int image_height = 0;
+    std::string problem;   // when there are no pixels: why, if the decoder said (panel_image_data_problem)
 };
 
 struct Desktop_Platform {
@@ -58,6 +59,10 @@ struct Desktop_Platform {
     std::function<Decoded_Image(const Panel_Image_File& image, Texture_Box box)> decode_image_within;
     std::function<Texture2D(const Decoded_Image& image)> upload_image;
 };
+
+// Whether the platform decodes images beside the frame (it has both
+// decode_image_within and upload_image).
+bool decodes_beside_frame(const Desktop_Platform& platform);
 
 // The platform's load_texture_within, or its load_texture when it has none.
 Loaded_Texture load_texture_within(const Desktop_Platform& platform, const Panel_Image_File& image, Texture_Box box);

@@ -19,6 +19,7 @@ struct Resource_Limits {
     std::uint64_t max_service_reply_bytes = 8 * MIB;            // a script- or image-service reply
     std::uint64_t max_image_bytes = 64 * MIB;                   // a downloaded or local panel image
     std::uint64_t max_image_pixels = 128'000'000;               // a panel image the export decodes (ImageMagick's policy); the window keeps a smaller bound
+    std::uint64_t max_decode_memory_bytes = 512 * MIB;          // what the window's picture decodes may take together
     std::uint64_t max_download_cache_bytes = 512 * MIB;         // the downloaded images kept in ./assets
     std::uint64_t max_project_file_bytes = 256 * MIB;           // a project file the programs open
 };

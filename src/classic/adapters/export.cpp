@@ -19,12 +19,11 @@
 #include "shared/files.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
+#include "shared/url_scheme.h"
 
 namespace inkloom::classic {
 
 namespace {
-
-constexpr std::string_view FILE_URL_PREFIX = "file://";
 
 App_Error ensure_output_folder(const std::string& output_path) {
     const std::string folder = path_directory(output_path);
@@ -88,7 +87,7 @@ std::string copy_open_file(int fd, const std::string& target) {
 // is named by the kind the bytes show.
 App_Error stage_local_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
                             const std::string& url, std::vector<Staged_Panel>& staged) {
-    const Local_Image local = find_local_image(std::string_view(url).substr(FILE_URL_PREFIX.size()));
+    const Local_Image local = find_local_image(file_url_path(url));
     const std::string failure = "failed to copy local panel image " + panel.panel_id + shown_source(local.places) + ": ";
     const Opened_Image_File image = open_checked_image(local.path);
     if (image.fd < 0) return export_error(failure + image.problem);
@@ -218,7 +217,7 @@ Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir
         if (image == panel_images.end() || image->second.url.empty()) continue;
         const std::string& url = image->second.url;
         const auto position = static_cast<std::int64_t>(i) + 1;
-        const App_Error err = url.starts_with(FILE_URL_PREFIX)
+        const App_Error err = is_file_url(url)
                                   ? stage_local_panel(temp_dir, position, panel, url, staged)
                                   : stage_remote_panel(temp_dir, position, panel, url, staged);
         if (!is_ok(err)) return {{}, err};

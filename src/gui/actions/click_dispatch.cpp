@@ -367,8 +367,7 @@ void handle_panel_clicks(Dispatch& d) {
                     d.push("Editing panel " + panel_id);
                 } else {
                     // The reason, when there is one, names the panel and what is wrong with its image.
-                    d.push(why.empty() ? std::string("Cannot open editor: image not available")
-                                       : "Cannot open editor: image not available for panel " + panel_id + ": " + why);
+                    d.push(editor_unavailable_text(panel_id, why));
                 }
             }
             if (app.editing_panel_id == panel_id) {

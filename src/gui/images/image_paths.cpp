@@ -15,6 +15,7 @@
 #include "gui/images/string_pool.h"
 #include "shared/hash.h"
 #include "shared/resource_limits.h"
+#include "shared/url_scheme.h"
 
 namespace inkloom {
 
@@ -36,10 +37,6 @@ Image_Download_Start& download_start() {
 Download_Caches& caches() {
     static Download_Caches c;
     return c;
-}
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
 bool file_exists(const std::string& path) {
@@ -95,8 +92,8 @@ Image_Download_Start install_image_download_start(Image_Download_Start start) {
 }
 
 Image_Path find_image_path(std::string_view url, std::string_view panel_id) {
-    if (starts_with(url, "file://")) return {Image_Path_State::Ready, find_local_image(url.substr(7)).path, ""};
-    if (!starts_with(url, "http://") && !starts_with(url, "https://")) {
+    if (is_file_url(url)) return {Image_Path_State::Ready, find_local_image(file_url_path(url)).path, ""};
+    if (!is_web_url(url)) {
         if (url.empty()) return {};
         const unsigned char first = static_cast<unsigned char>(url.front());
         if (first >= 32 && first <= 126) return {Image_Path_State::Ready, std::string(url), ""};

@@ -30,6 +30,7 @@ struct Image_Path {
 //                           working-folder place of a loaded project's
 //                           relative image when only that has the file
 //                           (local_images.h)
+//   (schemes in any case: "FILE://", "HTTP://" too)
 //   not http:// or https:// Ready with the text itself when its first byte
 //                           is printable ASCII, else Failed
 //   http(s)                 Ready with "./assets/img_<hash of the whole

@@ -137,12 +137,6 @@ void keep_texture(Panel_Texture_Cache& cache, const std::string& id, const Loade
     keep_within_limit(cache);
 }
 
-// Whether the installed platform decodes images beside the frame.
-bool decodes_beside_frame() {
-    const Desktop_Platform& platform = desktop_platform();
-    return platform.decode_image_within && platform.upload_image;
-}
-
 // The panel waits for its picture: it shows as loading unless an older
 // texture of it is still drawn.
 void wait_for_picture(Panel_Texture_Cache& cache, const std::string& id) {
@@ -154,10 +148,12 @@ void start_decode(Panel_Texture_Cache& cache, const std::string& id, std::string
                   Texture_Box box, bool retry, const Failed_Image_File& file) {
     const std::uint64_t max_bytes = resource_limits().max_image_bytes;
     auto decode = desktop_platform().decode_image_within;
-    const std::uint64_t ticket = queue_image_decode(id, [path, max_bytes, box, decode = std::move(decode)] {
-        return decode_panel_image_file(path, max_bytes, box, decode);
-    });
-    cache.decoding[id] = Panel_Image_Decode{.url = std::string(url), .ticket = ticket, .retry = retry, .file = file};
+    const std::uint64_t ticket =
+        queue_image_decode(Image_Decode_Queue::Textures, id, [path, max_bytes, box, decode = std::move(decode)] {
+            return decode_panel_image_file(path, max_bytes, box, decode);
+        });
+    cache.decoding[id] = Panel_Image_Decode{
+        .url = std::string(url), .ticket = ticket, .retry = retry, .file = file, .asked_in_frame = cache.frame};
     wait_for_picture(cache, id);
 }
 
@@ -201,9 +197,10 @@ bool finish_decode(Panel_Texture_Cache& cache, const std::string& id, std::strin
 // panel's cache key. Whether a texture was made now.
 bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_view panel_id, std::string_view url,
                Texture_Box box) {
-    const bool beside_frame = decodes_beside_frame();
+    const bool beside_frame = decodes_beside_frame(desktop_platform());
     if (beside_frame) {
         if (const auto running = cache.decoding.find(id); running != cache.decoding.end()) {
+            running->second.asked_in_frame = cache.frame;
             if (running->second.url != url) {
                 cache.decoding.erase(running);  // asked for another image since: started anew below
             } else if (!running->second.done) {
@@ -265,7 +262,7 @@ void begin_panel_texture_frame(Panel_Texture_Cache& cache) {
     // Decodes finished since the last frame wait for their panel's next
     // draw; answers to decodes no longer wanted (the panel was evicted or
     // asked for another image) are dropped.
-    for (Decoded_Panel_Image& done : take_decoded_images()) {
+    for (Decoded_Panel_Image& done : take_decoded_images(Image_Decode_Queue::Textures)) {
         const auto wanted = cache.decoding.find(done.key);
         if (wanted == cache.decoding.end() || wanted->second.ticket != done.ticket) continue;
         wanted->second.done = true;
@@ -273,6 +270,15 @@ void begin_panel_texture_frame(Panel_Texture_Cache& cache) {
         wanted->second.problem = std::move(done.problem);
         ++cache.decodes_taken;
     }
+    // Decoded pixels whose panel was not drawn in the last frame are let
+    // go: kept, they would hold memory outside the textures' limit for a
+    // panel that may never be drawn again. Drawn again, it is decoded anew.
+    std::erase_if(cache.decoding, [&](const auto& entry) {
+        const Panel_Image_Decode& decode = entry.second;
+        if (!decode.done || decode.asked_in_frame + 1 >= cache.frame) return false;
+        cache.loading.erase(entry.first);
+        return true;
+    });
 }
 
 Panel_Texture_Result load_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id, std::string_view url) {
@@ -344,6 +350,9 @@ void evict_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id) 
 }
 
 void clear_panel_textures(Panel_Texture_Cache& cache) {
+    // The decodes still queued for the textures are dropped: those queued
+    // next (the new project's pictures) run as soon as a worker is free.
+    stop_image_decodes(Image_Decode_Queue::Textures);
     unload_all(cache);
     cache.textures.clear();
     cache.failed_urls.clear();

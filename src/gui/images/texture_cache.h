@@ -41,6 +41,7 @@ Panel_Texture_Cache new_panel_texture_cache();
 
 // Starts a frame: textures handed out from now on count as drawn in it, and
 // the images decoded beside the frame since the last one are taken in.
+// Decoded pixels of a panel not drawn in the last frame are let go.
 void begin_panel_texture_frame(Panel_Texture_Cache& cache);
 
 // The cached texture of the panel when there is one (url is not looked at);
@@ -87,7 +88,9 @@ std::size_t panel_texture_bytes(const Panel_Texture_Cache& cache);
 
 // Unloads the panel's texture and forgets it (and any failure recorded for it).
 void evict_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id);
-// Unloads every texture and empties the cache; it stays usable.
+// Unloads every texture and empties the cache; it stays usable. The
+// decodes still waiting for the textures are dropped (a replaced project's
+// pictures never run before the new project's).
 void clear_panel_textures(Panel_Texture_Cache& cache);
 // Unloads every texture and releases the cache's storage; when the window closes.
 void unload_panel_textures(Panel_Texture_Cache& cache);

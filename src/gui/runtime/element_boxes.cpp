@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
+#include "gui/images/image_decodes.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/files.h"
 #include "ui/screens.h"
@@ -56,10 +58,11 @@ std::string element_boxes_text(const GUI_App_State& app, const Input_Seen& seen)
                   static_cast<unsigned long long>(seen.characters), seen.pointer_x, seen.pointer_y);
     out.append(input);
     clay::visit_element_ids(append_element, &out);
-    if (app.editor.active) {
+    if (app.editor.active && app.editor.base_image_valid) {
         const Rectangle& r = app.editor.canvas_rect;
         append_box(out, "EditorCanvas", 0, r.x, r.y, r.width, r.height);
     }
+    out += "decodes " + std::to_string(image_decodes_in_flight()) + "\n";
     return out;
 }
 

@@ -19,7 +19,9 @@
 //                                     it presses again
 //   <label> <index> <x> <y> <w> <h>   per element of the latest layout
 //                                     declared with an id, in window pixels
-//   EditorCanvas 0 <x> <y> <w> <h>    while the panel editor is open
+//   EditorCanvas 0 <x> <y> <w> <h>    while the panel editor is open with
+//                                     its image (not while it is loading)
+//   decodes <n>                       pictures queued or being decoded beside the frame
 
 #include <cstdint>
 #include <string>

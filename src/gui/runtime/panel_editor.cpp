@@ -8,10 +8,12 @@
 #include "editor/editor_session.h"
 #include "editor/pen_input.h"
 #include "gui/actions/session_helpers.h"
+#include "gui/images/image_decodes.h"
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "gui/runtime/animations.h"
 #include "platform/panel_image_file.h"
+#include "platform/platform.h"
 #include "shared/layout.h"
 #include "shared/profile.h"
 #include "shared/resource_limits.h"
@@ -24,11 +26,30 @@ std::int32_t editor_sidebar_width(const GUI_App_State& app, std::int32_t screen_
     return sidebar_width(breakpoint(screen_w, screen_h), app.sidebar_collapsed, app.sidebar_anim);
 }
 
+// Opens the editor without its image and queues the image's read and
+// decode for a decode worker, which leaves the pixels in the editor's load.
+void start_image_load(Panel_Editor_State& ed, const std::string& panel_id, const std::string& path) {
+    editor_open_without_image(ed, panel_id);
+    auto load = std::make_shared<Editor_Image_Load>();
+    const std::uint64_t max_bytes = resource_limits().max_image_bytes;
+    ed.loading = load;
+    ed.loading_ticket = queue_image_decode(Image_Decode_Queue::Editor, panel_id, [load, path, max_bytes] {
+        Decoded_Panel_Image done;
+        done.problem = decode_checked_image_file(path, max_bytes, [&](const Panel_Image_File& image) {
+            Result<Rgba_Image> decoded = decode_rgba_image(image);
+            if (!decoded.is_ok()) return decoded.error.message;
+            load->image = std::move(decoded.value);
+            return std::string();
+        });
+        return done;
+    });
+}
+
 }  // namespace
 
 bool editor_open(GUI_App_State& app, std::string_view panel_id, std::string* why) {
     if (why != nullptr) why->clear();
-    editor_close(app.editor);
+    editor_close(app);
     if (!build_profile().panel_editor) return false;  // inkloom-lite has no editor
     const Comic_State& state = app.controller.state;
     const auto found = state.panel_images.find(std::string(panel_id));
@@ -40,21 +61,50 @@ bool editor_open(GUI_App_State& app, std::string_view panel_id, std::string* why
         problem = "its image is still downloading";
     } else if (where.state == Image_Path_State::Failed) {
         if (!where.error.empty()) problem = "download of " + url + " failed: " + where.error;
+    } else if (decodes_beside_frame(desktop_platform())) {
+        start_image_load(app.editor, std::string(panel_id), where.path);
+        return true;
     } else {
         const Read_Panel_Image read = read_panel_image_file(where.path, resource_limits().max_image_bytes);
+        std::string not_decoded;
         if (!read.problem.empty()) {
             problem = where.path + ": " + read.problem;
-        } else if (editor_open_image(app.editor, std::string(panel_id), read.image)) {
+        } else if (editor_open_image(app.editor, std::string(panel_id), read.image, &not_decoded)) {
             return true;
         } else {
-            problem = where.path + ": the image does not decode";
+            problem = where.path + ": " + not_decoded;
         }
     }
     if (why != nullptr) *why = std::move(problem);
     return false;
 }
 
-void editor_close(GUI_App_State& app) { editor_close(app.editor); }
+std::string editor_unavailable_text(std::string_view panel_id, const std::string& why) {
+    if (why.empty()) return "Cannot open editor: image not available";
+    return "Cannot open editor: image not available for panel " + std::string(panel_id) + ": " + why;
+}
+
+void editor_take_loaded_image(GUI_App_State& app) {
+    Panel_Editor_State& ed = app.editor;
+    for (Decoded_Panel_Image& done : take_decoded_images(Image_Decode_Queue::Editor)) {
+        if (!ed.active || ed.loading_ticket == 0 || done.ticket != ed.loading_ticket) continue;
+        ++app.images_arrived;  // the canvas shows the image from this frame on
+        if (done.problem.empty() && ed.loading && !ed.loading->image.empty()) {
+            Rgba_Image image = std::move(ed.loading->image);
+            editor_take_image(ed, std::move(image));
+            continue;
+        }
+        const std::string panel_id = ed.panel_id;
+        editor_close(app);
+        push_status(app.status_msg, app.action_log,
+                    editor_unavailable_text(panel_id, done.problem.empty() ? "the image does not decode" : done.problem));
+    }
+}
+
+void editor_close(GUI_App_State& app) {
+    if (app.editor.loading_ticket != 0) stop_image_decodes(Image_Decode_Queue::Editor);
+    editor_close(app.editor);
+}
 
 std::string editor_commit(GUI_App_State& app) {
     const std::string panel_id = app.editor.panel_id;

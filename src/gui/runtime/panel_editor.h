@@ -21,10 +21,23 @@ void pen_tablet_cleanup(Pen_Tablet_State& state);
 // pixel bound as the window's textures; false (editor closed) when the
 // image is not available, with why in *why when asked: "its image is still
 // downloading", "download of <url> failed: <reason>", "<path>: <reason of
-// the check>", "<path>: the image does not decode"; empty when the panel
-// has no image.
+// the check>", "<path>: <reason of the data check>", "<path>: the image
+// does not decode"; empty when the panel has no image. On a platform that
+// decodes beside the frame (the window's) the local file is read and
+// decoded on a decode worker: the editor opens at once without its image,
+// shows that it is loading and takes no stroke until a later frame gives
+// it the image (editor_take_loaded_image).
 bool editor_open(GUI_App_State& app, std::string_view panel_id, std::string* why = nullptr);
-// Closes the editor and releases what it holds; nothing when it is closed.
+// The status text of an editor that cannot open on the panel's image:
+// "Cannot open editor: image not available", with ": for panel <id>: <why>"
+// when there is a reason.
+std::string editor_unavailable_text(std::string_view panel_id, const std::string& why);
+// Once a frame, early: gives the open editor its image when its decode has
+// finished; a decode that failed closes the editor and says why on the
+// status line (editor_unavailable_text).
+void editor_take_loaded_image(GUI_App_State& app);
+// Closes the editor and releases what it holds (its image's decode is
+// dropped); nothing when it is closed.
 void editor_close(GUI_App_State& app);
 // Saves the edit as a new image beside the project file and points the
 // panel at it; "Panel edit saved", or why nothing was written.

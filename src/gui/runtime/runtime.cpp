@@ -129,6 +129,7 @@ void refill_autosave_field(GUI_App_State& app, std::int64_t autosave_secs) {
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
     frame_arena().clear();
     begin_panel_texture_frame(app.panel_textures);
+    editor_take_loaded_image(app);
     // Web images downloaded since the last frame are drawn from this one on.
     app.images_arrived += collect_image_fetches().size();
     Frame_Step step;

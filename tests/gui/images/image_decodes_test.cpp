@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
 
 #include "gui/fake_platform.h"
 #include "gui/images/image_decodes.h"
 #include "gui/images/texture_cache.h"
+#include "platform/panel_image_file.h"
+#include "shared/resource_limits.h"
 #include "support/hostile_services.h"
 #include "support/test_support.h"
 
@@ -148,6 +158,180 @@ TEST_F(Image_Decodes_Test, AnEvictedPanelDropsItsDecode) {
     next_frame_after_decodes();
     EXPECT_TRUE(cache.decoding.empty());
     EXPECT_TRUE(cache.textures.empty());
+}
+
+// Decoded pixels waiting for a panel that is not drawn again are let go
+// after a frame; drawn again, the panel is decoded anew.
+TEST_F(Image_Decodes_Test, PixelsOfAPanelNotDrawnAgainAreLetGo) {
+    write_file("p.png", test::png_header(64, 64));
+    begin_panel_texture_frame(cache);
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "file://p.png", {}), nullptr);
+    next_frame_after_decodes();  // taken in: the panel was drawn in the frame before
+    ASSERT_TRUE(cache.decoding.contains("p1"));
+    EXPECT_TRUE(cache.decoding.at("p1").done);
+    begin_panel_texture_frame(cache);  // not drawn in the frame before: let go
+    EXPECT_TRUE(cache.decoding.empty());
+    EXPECT_FALSE(panel_image_loading(cache, "p1"));
+
+    EXPECT_EQ(panel_texture_for_box(cache, "p1", "file://p.png", {}), nullptr);
+    next_frame_after_decodes();
+    ASSERT_NE(panel_texture_for_box(cache, "p1", "file://p.png", {}), nullptr);
+    EXPECT_EQ(decodes(), 2u);
+}
+
+// Work that the decode workers run, held at a gate until the test opens it.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    int arrived = 0;
+    void pass() {
+        std::unique_lock held(lock);
+        ++arrived;
+        changed.notify_all();
+        changed.wait_for(held, std::chrono::seconds(60), [&] { return open; });
+    }
+    bool arrivals(int n) {
+        std::unique_lock held(lock);
+        return changed.wait_for(held, std::chrono::seconds(60), [&] { return arrived >= n; });
+    }
+    void let_through() {
+        {
+            const std::lock_guard held(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+};
+
+// Until holds() or a minute passed: whether it holds.
+bool eventually(const std::function<bool()>& holds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+std::map<std::string, std::string> problems_by_key(const std::vector<Decoded_Panel_Image>& done) {
+    std::map<std::string, std::string> problems;
+    for (const Decoded_Panel_Image& d : done) problems[d.key] = d.problem;
+    return problems;
+}
+
+// A decode that throws answers for its picture; the workers go on.
+TEST_F(Image_Decodes_Test, WhatADecodeThrowsBecomesThatPicturesFailure) {
+    write_file("p.png", test::png_header(64, 64));
+    const auto out_of_memory = [](const Panel_Image_File&, Texture_Box) -> Decoded_Image { throw std::bad_alloc(); };
+    queue_image_decode(Image_Decode_Queue::Textures, "alloc", []() -> Decoded_Panel_Image { throw std::bad_alloc(); });
+    queue_image_decode(Image_Decode_Queue::Textures, "odd",
+                       []() -> Decoded_Panel_Image { throw std::runtime_error("an odd failure"); });
+    queue_image_decode(Image_Decode_Queue::Textures, "file", [out_of_memory] {
+        return decode_panel_image_file("p.png", 1 << 20, {}, out_of_memory);
+    });
+    queue_image_decode(Image_Decode_Queue::Textures, "after", [] { return Decoded_Panel_Image{}; });
+    wait_for_image_decodes();
+    const auto problems = problems_by_key(take_decoded_images(Image_Decode_Queue::Textures));
+    EXPECT_EQ(problems, (std::map<std::string, std::string>{
+                            {"alloc", "the image does not decode: std::bad_alloc"},
+                            {"odd", "the image does not decode: an odd failure"},
+                            {"file", "p.png: not enough memory to decode it"},
+                            {"after", ""},
+                        }));
+    EXPECT_EQ(image_decode_memory_held(), 0u);
+}
+
+// Replacing the project stops the textures' queue: its waiting decodes never
+// run, the answers of its running ones are dropped, and what is queued next
+// runs as soon as a worker is free. The editor's queue is not touched.
+TEST_F(Image_Decodes_Test, AStoppedQueueDropsItsWaitingDecodesAndTheNextRunFirst) {
+    Gate gate;
+    std::mutex lock;
+    std::vector<std::string> ran;
+    const auto noting = [&](std::string what) {
+        return [&, what] {
+            const std::lock_guard held(lock);
+            ran.push_back(what);
+            return Decoded_Panel_Image{};
+        };
+    };
+    for (int i = 0; i < static_cast<int>(IMAGE_DECODE_WORKERS); ++i) {
+        queue_image_decode(Image_Decode_Queue::Textures, "running", [&] {
+            gate.pass();
+            return Decoded_Panel_Image{};
+        });
+    }
+    ASSERT_TRUE(gate.arrivals(static_cast<int>(IMAGE_DECODE_WORKERS)));
+    for (int i = 0; i < 5; ++i) queue_image_decode(Image_Decode_Queue::Textures, "old", noting("old"));
+    queue_image_decode(Image_Decode_Queue::Editor, "editor", noting("editor"));
+    stop_image_decodes(Image_Decode_Queue::Textures);
+    queue_image_decode(Image_Decode_Queue::Textures, "new", noting("new"));
+    gate.let_through();
+    wait_for_image_decodes();
+    std::sort(ran.begin(), ran.end());  // the two may run at once
+    EXPECT_EQ(ran, (std::vector<std::string>{"editor", "new"}));
+    EXPECT_EQ(problems_by_key(take_decoded_images(Image_Decode_Queue::Textures)),
+              (std::map<std::string, std::string>{{"new", ""}}));
+    EXPECT_EQ(take_decoded_images(Image_Decode_Queue::Editor).size(), 1u);
+}
+
+class Decode_Budget_Test : public Image_Decodes_Test {
+protected:
+    // Two decodes of 1000 x 1000 headers, each held at the gate until the
+    // test opens it; the most that ran at once.
+    int most_at_once(bool wait_for_both) {
+        write_file("a.png", test::png_header(1000, 1000));
+        write_file("b.png", test::png_header(1000, 1000));
+        std::atomic<int> running{0};
+        std::atomic<int> most{0};
+        const auto decode = [&](const Panel_Image_File& image, Texture_Box) {
+            most = std::max(most.load(), ++running);
+            gate.pass();
+            --running;
+            return Decoded_Image{.rgba = std::vector<unsigned char>(4), .width = 1, .height = 1,
+                                 .image_width = static_cast<int>(image.width), .image_height = static_cast<int>(image.height)};
+        };
+        for (const char* file : {"a.png", "b.png"}) {
+            queue_image_decode(Image_Decode_Queue::Textures, file, [file, decode] {
+                return decode_panel_image_file(file, 1 << 20, {}, decode);
+            });
+        }
+        if (wait_for_both) {
+            EXPECT_TRUE(gate.arrivals(2));
+        } else {
+            EXPECT_TRUE(gate.arrivals(1));
+            EXPECT_TRUE(eventually([] { return image_decodes_waiting_for_memory() == 1; }));
+            EXPECT_EQ(image_decode_memory_held(), cost());
+        }
+        gate.let_through();
+        wait_for_image_decodes();
+        EXPECT_EQ(problems_by_key(take_decoded_images(Image_Decode_Queue::Textures)),
+                  (std::map<std::string, std::string>{{"a.png", ""}, {"b.png", ""}}));
+        EXPECT_EQ(image_decode_memory_held(), 0u);
+        return most.load();
+    }
+    // What one of them may take: the file three times, 8 bytes a pixel.
+    static std::uint64_t cost() { return 3 * test::png_header(1000, 1000).size() + 8'000'000; }
+
+    void TearDown() override {
+        set_resource_limits(before);
+        Image_Decodes_Test::TearDown();
+    }
+
+    Gate gate;
+    Resource_Limits before = resource_limits();
+};
+
+TEST_F(Decode_Budget_Test, DecodesThatDoNotFitTogetherRunOneAfterTheOther) {
+    Resource_Limits small = before;
+    small.max_decode_memory_bytes = cost() * 3 / 2;
+    set_resource_limits(small);
+    EXPECT_EQ(most_at_once(false), 1);
+}
+
+TEST_F(Decode_Budget_Test, DecodesThatFitRunTogether) {
+    EXPECT_EQ(most_at_once(true), 2);
 }
 
 }  // namespace

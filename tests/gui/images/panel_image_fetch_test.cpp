@@ -162,5 +162,27 @@ TEST_F(Panel_Image_Fetch_Test, AFinishedFetchIsShownByTheNextFrameAndAFailureNam
     set_image_fetch_wake(nullptr);
 }
 
+// A URL's scheme in capitals is a web address all the same: downloaded and
+// shown, never looked for as a file named "HTTP:".
+TEST_F(Panel_Image_Fetch_Test, AnHttpSchemeInCapitalsIsDownloadedAndShown) {
+    Local_Http_Server server([](const Http_Request&) {
+        return Http_Reply{.status = 200, .body = test::png_header(64, 48), .content_type = "image/png"};
+    });
+    GUI_App_State app = app_on(server);
+    const std::string port = std::to_string(server.port());
+    app.controller.state.panel_images["p1"].url = "HTTP://127.0.0.1:" + port + "/p1.png";
+    app.controller.state.panel_images["p2"].url = "Http://127.0.0.1:" + port + "/p2.png";
+    Frame_Driver d(app);
+    for (const char* id : {"p1", "p2"}) {
+        app.summary_opts.panel_cursor = id == std::string("p1") ? 0 : 1;
+        d.frame();
+        EXPECT_TRUE(panel_image_loading(app.panel_textures, id)) << id;
+        wait_for_image_fetches();
+        d.frame();
+        EXPECT_TRUE(Frame_Driver::element(std::string("panel_card_img_") + id).found) << id << ": " << app.status_msg;
+    }
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 }  // namespace
 }  // namespace inkloom

@@ -52,10 +52,14 @@ TEST(ElementBoxes, RecordHoldsTheScreenTheStatusAndEachElementsBoxInWindowPixels
     }
     EXPECT_EQ(line_of(text, "EditorCanvas"), "");
 
-    // The open editor's canvas is no element of the layout: it is added.
+    // The open editor's canvas is no element of the layout: it is added,
+    // once the editor has its image.
     frames.app.editor.active = true;
     frames.app.editor.canvas_rect = Rectangle{300.4f, 60.0f, 640.0f, 479.6f};
+    EXPECT_EQ(line_of(element_boxes_text(frames.app), "EditorCanvas"), "");
+    frames.app.editor.base_image_valid = true;
     EXPECT_EQ(line_of(element_boxes_text(frames.app), "EditorCanvas"), "EditorCanvas 0 300 60 640 480");
+    EXPECT_NE(text.find("\ndecodes 0\n"), std::string::npos) << text;  // no picture decoded
 }
 
 class ElementBoxDump : public ::testing::Test {

@@ -16,8 +16,11 @@
 #include "editor/editor_session.h"
 #include "editor/editor_test_support.h"
 #include "gui/app_state.h"
+#include "gui/fake_platform.h"
+#include "gui/images/image_decodes.h"
 #include "shared/file_names.h"
 #include "support/hostile_services.h"
+#include "support/png_streams.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -362,6 +365,51 @@ TEST_F(Panel_Editor_Test, ToolbarFramesPaintCommitAndCancel) {
     editor_update(app, frame(centre(layout.cancel_button), true, true));
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Edit cancelled");
+}
+
+// On the window's platform the image is read and decoded beside the frame:
+// the editor opens at once without it and takes no stroke until a later
+// frame gives it the image. A file whose data inflates past its header
+// closes the editor with the reason, and closing it drops its decode.
+TEST_F(Panel_Editor_Test, BesideTheFrameTheEditorTakesStrokesOnlyOnceItsImageIsThere) {
+    test::Scoped_Fake_Platform platform{true};
+    ASSERT_TRUE(editor_open(app, "p1"));
+    EXPECT_TRUE(app.editor.active);
+    EXPECT_FALSE(app.editor.base_image_valid);
+    const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, false);
+    const Vector2 at = centre(layout.canvas);
+    editor_update(app, frame(at, false, false));
+    editor_update(app, frame(at, true, true));
+    editor_update(app, frame(at, false, false));
+    EXPECT_TRUE(app.editor.committed_strokes.empty());
+    EXPECT_FALSE(app.editor.is_drawing);
+    EXPECT_EQ(editor_commit(app), "No base image");
+
+    wait_for_image_decodes();
+    const std::uint64_t arrived = app.images_arrived;
+    editor_take_loaded_image(app);
+    EXPECT_EQ(app.images_arrived, arrived + 1);
+    ASSERT_TRUE(app.editor.base_image_valid);
+    EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
+    editor_update(app, frame(at, false, false));
+    editor_update(app, frame(at, true, true));
+    editor_update(app, frame(at, false, false));
+    EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+
+    write_file("in/bomb.png", test::png_with_data(64, 64, 8, 0, false, test::zlib_zeros(1 << 20)));
+    panel("bomb").url = "file://./in/bomb.png";
+    ASSERT_TRUE(editor_open(app, "bomb"));
+    wait_for_image_decodes();
+    editor_take_loaded_image(app);
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_EQ(app.status_msg,
+              "Cannot open editor: image not available for panel bomb: ./in/bomb.png: its image data inflates past "
+              "the 4160 bytes its header announces");
+
+    ASSERT_TRUE(editor_open(app, "p1"));
+    editor_close(app);
+    wait_for_image_decodes();
+    EXPECT_TRUE(take_decoded_images(Image_Decode_Queue::Editor).empty());
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// A look at a PNG's image data before it is decoded. The header tells
+// exactly how many bytes the data inflates to (each row's filter byte and
+// pixels, for each of the seven passes of an interlaced image), so a small
+// file whose data inflates past that (gigabytes as it is decoded) is refused
+// before a decoder allocates anything for it. The data is inflated only to
+// be counted: nothing of it is kept, so the look takes no memory beyond the
+// file's bytes, and it stops as soon as the count passes the header's size.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace inkloom {
+
+// The facts of a PNG's IHDR that the image data depends on.
+struct Png_Header {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+    bool interlaced = false;
+};
+
+// The IHDR of PNG bytes (the first chunk after the signature); false when
+// there is no complete one.
+bool read_png_header(std::string_view png, Png_Header& header);
+
+// The bytes the image data of a PNG with this header inflates to; 0 when
+// its bit depth and colour type do not go together.
+std::uint64_t png_inflated_size(const Png_Header& header);
+
+// Why the PNG's image data may not be decoded, empty when it may:
+// "its image data inflates past the 16781312 bytes its header announces",
+// "its image data is damaged" (a chunk or the compressed stream is
+// malformed, or the header's depth and colour type do not go together),
+// "its image data is cut short" (the file or the stream ends early), or
+// "it holds no image data". A stream that ends before it gave all the rows
+// is left to the decoder.
+std::string png_data_problem(std::string_view png);
+
+}  // namespace inkloom

@@ -1,0 +1,26 @@
+#pragma once
+// How every program reads the scheme of a panel image URL: the scheme is
+// case-insensitive, so "HTTP://", "Http://" and "http://" are one web
+// address, and "FILE://" and "file://" one local file. The windows, the
+// console's export, inkloom-classic's export and the image-generation
+// replies all go by these.
+
+#include <string_view>
+
+namespace inkloom {
+
+// Whether url begins with scheme (given in lower case, without "://")
+// followed by "://", the scheme's letters in any case.
+bool has_url_scheme(std::string_view url, std::string_view scheme);
+
+// Whether url is an http:// or https:// address.
+bool is_web_url(std::string_view url);
+
+// Whether url is a file:// URL.
+bool is_file_url(std::string_view url);
+
+// The path of a file:// URL: the text after "file://" (a piece of url).
+// Only for a url that is_file_url.
+std::string_view file_url_path(std::string_view url);
+
+}  // namespace inkloom

@@ -1,0 +1,267 @@
+// Pictures in the real windows under Xvfb: a page of four small PNGs whose
+// data inflates to a gigabyte each is refused with the window's peak memory
+// under 1 GB; panel images at "HTTP://" and "Http://" URLs are downloaded
+// and shown; Draw on a 4096 x 4096 panel leaves the window reading keys
+// while the editor's image loads, and the editor then takes a stroke; an
+// Open while the pictures of a large project are decoded shows the new
+// project's picture before the old project's queued decodes run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adapters/storage.h"
+#include "editor/rgba_image.h"
+#include "gui/images/image_decodes.h"
+#include "gui/runtime/element_boxes.h"
+#include "gui/sample_projects.h"
+#include "shared/process.h"
+#include "support/http_server.h"
+#include "support/png_streams.h"
+#include "support/sanitizer_build.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+
+// Shell helpers the sessions share: the time in milliseconds, whether the
+// screen at a point is near a colour, an element's centre, and the
+// program's peak resident memory in KB.
+constexpr const char* HELPERS = R"sh(
+ms() { echo $(( $(date +%s%N) / 1000000 )); }
+near_at() {
+  screen_colour "$1" "$2" | awk -F'[(,)]' -v r="$3" -v g="$4" -v b="$5" \
+    '{ d = ($2 - r) ^ 2 + ($3 - g) ^ 2 + ($4 - b) ^ 2; exit !(NF >= 4 && d < 3 * 40 * 40) }'
+}
+centre_of() { box "$1" "${2:-0}" | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }'; }
+peak_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status"; }
+)sh";
+
+// The program started with its window shown, and Ctrl+O pressed: the
+// project in the folder opens.
+constexpr const char* OPEN = R"sh(
+start_window "$1" gui
+wait_window
+wait_box field_idea
+key ctrl+o
+)sh";
+
+std::string session(const std::string& steps) { return test::window_session_script(HELPERS + steps); }
+
+// A project of one page whose cells, side x side of them, show the panel
+// images at the paths (side * side of them), opened on the Layout screen.
+Comic_State grid_page(const std::vector<std::string>& paths, int side) {
+    Comic_State state = test::scripted(1, side * side);
+    Page_Layout page{1, "custom", {}, 2480, 3508};
+    for (int i = 1; i <= side * side; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        state.panel_images[id] = Panel_Image{"file://" + paths[static_cast<std::size_t>(i - 1)], 4096, 4096, 1, ""};
+        const float x = static_cast<float>((i - 1) % side) / static_cast<float>(side);
+        const float y = static_cast<float>((i - 1) / side) / static_cast<float>(side);
+        page.panels.push_back({id, i, {x, y, 1.0f / static_cast<float>(side), 1.0f / static_cast<float>(side)}});
+    }
+    state.page_layouts = {page};
+    state.workflow.current_step = Workflow_Step::Layout;
+    return state;
+}
+
+// The number after "<word> " on a line of the walk.
+long number_after(const std::string& walk, const std::string& word) {
+    const std::size_t at = walk.find(word + " ");
+    return at == std::string::npos ? -1 : std::stol(walk.substr(at + word.size() + 1));
+}
+
+class Picture_Window_Test : public ::testing::TestWithParam<const char*> {
+protected:
+    // Saves the project and runs the session on it; walk.txt's text.
+    std::string run(const Comic_State& state, const std::string& steps) {
+        EXPECT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
+        test::Program_Run how = test::offline_run(dir.path());
+        how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+        const Process_Result run = test::run_under_xvfb(session(steps), GetParam(), how);
+        const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+        EXPECT_TRUE(run.succeeded()) << walk << run.out << run.err;
+        EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
+        EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+        return walk;
+    }
+
+    test::Temp_Dir dir;
+};
+
+// Four PNGs of 7 MB that declare 4096 x 4096 grey (16 MB of rows) and whose
+// data inflates to 1.1 GB each, on one Layout page: once decoded (two at a
+// time) they took the window past 2 GB; now each is refused after 16 MB of
+// counting, and the window's peak stays under 1 GB.
+TEST_P(Picture_Window_Test, AnInflationBombOnTheLayoutPageKeepsTheWindowUnder1GB) {
+    const std::string bomb = test::png_with_data(4096, 4096, 8, 0, false, test::zlib_zeros(1'100'000'000));
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 4; ++i) {
+        paths.push_back(dir.file("bomb_" + std::to_string(i) + ".png"));
+        test::write_file(paths.back(), bomb);
+    }
+    const Comic_State state = grid_page(paths, 2);
+    // inkloom's Layout page asks for the four at once; inkloom-lite's shows
+    // no pictures, its cards do, one after another.
+    const bool lite = std::string(GetParam()) == INKLOOM_LITE_BIN;
+    const std::string show = lite ? R"sh(
+key alt+4
+wait_screen Panels
+for i in 1 2 3 4; do
+  wait_box panel_card_p$i
+  wait_until "record_line status | grep -q 'Panel p$i image failed to load: .*inflates past the 16781312 bytes'" \
+    "p$i refused ($(record_line status))"
+  [ $i = 4 ] || click btn_panels_next
+done
+)sh"
+                                  : R"sh(
+wait_until "[ \"\$(record_line decodes)\" = 0 ] && record_line status | grep -qF 'inflates past the 16781312 bytes'" \
+  "the pictures refused ($(record_line decodes) $(record_line status))"
+)sh";
+    const std::string walk = run(state, OPEN + std::string(R"sh(
+wait_screen Layout
+)sh") + show + R"sh(
+note "peak $(peak_kb)"
+stop
+note done
+)sh");
+    ASSERT_NE(walk.find("done\n"), std::string::npos) << walk;
+    const long peak_kb = number_after(walk, "peak");
+    EXPECT_GT(peak_kb, 0) << walk;
+    EXPECT_LT(peak_kb, 1024L * 1024 * (test::SANITIZER_SLOWDOWN > 1 ? 2 : 1)) << walk;
+}
+
+// Panel images whose URLs spell the scheme in capitals are web images:
+// downloaded from the test's own server and shown on the Panels screen.
+TEST_P(Picture_Window_Test, HttpUrlsInCapitalsAreShown) {
+    const std::string red = encode_png(make_rgba_image(64, 48, Color{230, 20, 20, 255}));
+    const std::string blue = encode_png(make_rgba_image(64, 48, Color{20, 20, 230, 255}));
+    test::Local_Http_Server server([&](const test::Http_Request& r) {
+        return test::Http_Reply{.status = 200, .body = r.target == "/p1.png" ? red : blue, .content_type = "image/png"};
+    });
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    Comic_State state = test::laid_out(test::scripted(1, 2));
+    state.panel_images["p1"].url = "HTTP://" + host + "/p1.png";
+    state.panel_images["p2"].url = "Http://" + host + "/p2.png";
+    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
+key alt+4
+wait_screen Panels
+wait_box panel_card_img_p1
+wait_until "near_at $(centre_of panel_card_img_p1) 230 20 20" "the red picture of p1"
+click btn_panels_next
+wait_box panel_card_img_p2
+wait_until "near_at $(centre_of panel_card_img_p2) 20 20 230" "the blue picture of p2"
+stop
+note done
+)sh"));
+    EXPECT_EQ(walk, "done\n");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Picture_Window_Test, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
+                         });
+
+class Editor_Picture_Window_Test : public Picture_Window_Test {};
+
+// A 4096 x 4096 panel: once the editor read and decoded it in the frame of
+// the Draw click, and the window read no key for 9 to 18 s. Now a key
+// pressed right after Draw is read within 2 s (times SANITIZER_SLOWDOWN)
+// more than the same key took just before Draw (a key's own round trip on
+// a busy machine), the editor shows the image once it is there, and a
+// stroke drawn then is committed.
+TEST_P(Editor_Picture_Window_Test, DrawOnALargePanelLeavesTheWindowReadingKeys) {
+    const std::string big = dir.file("big.png");
+    const Process_Result made = run_process({"convert", "-size", "4096x4096", "xc:teal", "PNG24:" + big});
+    ASSERT_TRUE(made.succeeded()) << made.err;
+    Comic_State state = test::laid_out(test::scripted(1, 1));
+    state.panel_images["p1"].url = "file://" + big;
+    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
+key alt+4
+wait_screen Panels
+wait_box panel_card_img_p1
+wait_box btn_panel_draw
+point_at $(centre_of btn_panel_draw)
+before=$(ms)
+key Shift_L
+plain=$(( $(ms) - before ))
+press_and_let_go
+asked=$(ms)
+key Shift_L
+answered=$(ms)
+[ $(( answered - asked )) -le $(( (2000 + plain) * SANITIZER_SLOWDOWN )) ] ||
+  note "slow: a key read $(( answered - asked )) ms after Draw, $plain ms before it"
+wait_box EditorCanvas
+wait_until "near_at $(centre_of EditorCanvas) 0 128 128" "the teal picture in the editor"
+set -- $(box EditorCanvas)
+cx=$(( $3 + $5 / 2 )); cy=$(( $4 + $6 / 2 )); r=$(( $6 / 4 ))
+drag $((cx - r)) $cy $((cx + r)) $cy
+key ctrl+s
+wait_until 'ls assets/*-p1-*.png >/dev/null 2>&1' 'the edited image of p1'
+started=$(ms)
+stop
+[ $(( $(ms) - started )) -le $(( 2000 * SANITIZER_SLOWDOWN )) ] || note "SIGTERM took $(( $(ms) - started )) ms"
+note done
+)sh"));
+    EXPECT_NE(walk.find("done\n"), std::string::npos) << walk;
+    EXPECT_EQ(walk.find("slow"), std::string::npos) << walk;
+    EXPECT_EQ(walk.find("SIGTERM took"), std::string::npos) << walk;
+}
+
+// A project of 36 pictures of 4096 x 4096 is opened, and while they are
+// decoded another project (one red picture) is opened: the old project's
+// queued decodes are dropped at once (at most those running go on), and
+// the new picture is shown.
+TEST_P(Editor_Picture_Window_Test, AnOpenDuringDecodesShowsTheNewProjectsPictureFirst) {
+    const std::string first = dir.file("panel_1.png");
+    const Process_Result made = run_process({"convert", "-size", "4096x4096", "xc:teal", "PNG24:" + first});
+    ASSERT_TRUE(made.succeeded()) << made.err;
+    std::vector<std::string> paths{first};
+    for (int i = 2; i <= 36; ++i) {
+        paths.push_back(dir.file("panel_" + std::to_string(i) + ".png"));
+        std::filesystem::copy_file(first, paths.back());
+    }
+    const Comic_State large = grid_page(paths, 6);
+
+    const std::string red = dir.file("red.png");
+    test::write_file(red, encode_png(make_rgba_image(64, 64, Color{230, 20, 20, 255})));
+    Comic_State small = test::scripted(1, 1);
+    small.panel_images["p1"] = Panel_Image{"file://" + red, 64, 64, 1, ""};
+    small.page_layouts = {Page_Layout{1, "custom", {{"p1", 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 2480, 3508}};
+    small.workflow.current_step = Workflow_Step::Layout;
+    ASSERT_TRUE(is_ok(save_project(dir.file("small.comic.json"), small)));
+
+    const std::string walk = run(large, OPEN + std::string(R"sh(wait_status 'Opened project'
+wait_screen Layout
+wait_until "[ \"\$(record_line decodes)\" -ge 10 ]" "the large project's pictures queued"
+key slash
+wait_box HelpCard
+key Escape
+wait_status 'Closed help overlay'
+cp small.comic.json gui_project.comic.json
+key ctrl+o
+wait_status 'Opened project'
+note "decodes after the open $(record_line decodes)"
+wait_box LayoutWireframe
+wait_until "near_at $(centre_of LayoutWireframe) 230 20 20" "the new project's red picture"
+stop
+note done
+)sh"));
+    ASSERT_NE(walk.find("done\n"), std::string::npos) << walk;
+    // Those running when the project was replaced, and the new picture.
+    const long left = number_after(walk, "open");
+    EXPECT_GE(left, 0) << walk;
+    EXPECT_LE(left, static_cast<long>(IMAGE_DECODE_WORKERS) + 1) << walk;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Editor_Picture_Window_Test, ::testing::Values(INKLOOM_BIN),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("inkloom"); });
+
+}  // namespace
+}  // namespace inkloom

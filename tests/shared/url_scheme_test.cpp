@@ -1,0 +1,45 @@
+// A URL's scheme is read in any case, the same way by every program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shared/url_scheme.h"
+
+namespace inkloom {
+namespace {
+
+TEST(Url_Scheme, TheSchemeIsReadInAnyCase) {
+    struct Case {
+        std::string url;
+        bool web;
+        bool file;
+    };
+    const std::vector<Case> cases = {
+        {"http://example.com/a.png", true, false},
+        {"HTTP://example.com/a.png", true, false},
+        {"Http://example.com/a.png", true, false},
+        {"hTtPs://example.com/a.png", true, false},
+        {"HTTPS://example.com/a.png", true, false},
+        {"file:///tmp/a.png", false, true},
+        {"FILE://./assets/a.png", false, true},
+        {"http:/example.com/a.png", false, false},
+        {"httpx://example.com", false, false},
+        {"ftp://example.com/a.png", false, false},
+        {"http", false, false},
+        {"", false, false},
+        {"./assets/http://a.png", false, false},
+        {" http://example.com", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_web_url(c.url), c.web) << c.url;
+        EXPECT_EQ(is_file_url(c.url), c.file) << c.url;
+    }
+    EXPECT_EQ(file_url_path("FILE://./assets/a.png"), "./assets/a.png");
+    EXPECT_EQ(file_url_path("file:///tmp/a.png"), "/tmp/a.png");
+    EXPECT_TRUE(has_url_scheme("Data://x", "data"));
+}
+
+}  // namespace
+}  // namespace inkloom
