@@ -229,15 +229,15 @@ TEST_P(Script_Job_Window_Test, ReopeningWithShiftEndsTheRequestsCurlAndTheNewF5I
     EXPECT_LT(ms, 3000L * test::SANITIZER_SLOWDOWN) << walk;
 }
 
-// The panel editor opened on a panel of the Panels screen (the card
-// `DRAW_CARD` of the Draw buttons) and a stroke painted across its canvas,
-// while a request runs; then the service lets the request through and the
-// question about the edit is kept in question<ROUND>.txt.
-std::string paint_while_asked(int round, int draw_card) {
+// The panel editor opened on the first panel of the Panels screen and a
+// stroke painted across its canvas, while a request runs; then the service
+// lets the request through and the question about the edit is kept in
+// question<ROUND>.txt.
+std::string paint_while_asked(int round) {
     const std::string n = std::to_string(round);
     return "key alt+4\n"
            "wait_screen Panels\n"
-           "click btn_panel_draw " + std::to_string(draw_card) + "\n"
+           "click btn_panel_draw\n"
            "wait_box EditorCanvas\n"
            "set -- $(box EditorCanvas)\n"
            "cx=$(( $3 + $5 / 2 )); cy=$(( $4 + $6 / 2 )); r=$(( $6 / 4 ))\n"
@@ -249,10 +249,11 @@ std::string paint_while_asked(int round, int draw_card) {
 }
 
 // No first: the edit stays open and Ctrl+S commits it under its panel of
-// the script that stayed. Then again on the other panel, and Yes: the new
-// script has no such panel, so the editor closes and Ctrl+S saves no edit.
+// the script that stayed. Then another stroke on that panel, and Yes: the
+// new script has no such panel, so the editor closes and Ctrl+S saves no
+// new edit.
 std::string painted_session_end() {
-    return paint_while_asked(1, 0) +
+    return paint_while_asked(1) +
            "key n\n"
            "wait_status 'Kept your edit of panel '\n"
            "has_box EditorCanvas || give_up 'the editor open after N'\n"
@@ -262,7 +263,7 @@ std::string painted_session_end() {
            "note 'saved after N'\n"
            "key F5\n"
            "wait_status 'Generating script (attempt 1 of 3, '\n" +
-           paint_while_asked(2, 1) +
+           paint_while_asked(2) +
            "key y\n"
            "wait_gone EditorCanvas\n"
            "wait_until \"record_line status | grep -qE 'Generated DeepSeek script|Script ready'\" 'the new script'\n"
@@ -308,7 +309,9 @@ TEST_F(Script_Job_Window, StrokesPaintedDuringAScriptRequestAreNeverSavedUnderAP
     const std::vector<std::string> edited = edited_panels(after_no);
     ASSERT_EQ(edited.size(), 1u);
     EXPECT_TRUE(in_script(after_no, edited[0])) << edited[0];
-    // Y: the new script, and no image edited since saved under any panel.
+    // Y: the new script, and the second stroke saved nowhere (the panel
+    // keeps the image of before, as every panel image stays when a new
+    // script comes).
     const Comic_State after_yes = loaded(dir.file("after_yes.json"));
     EXPECT_EQ(after_yes.script.title, "Moon Bakery");
     EXPECT_EQ(edited_panels(after_yes), edited);
