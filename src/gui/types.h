@@ -333,6 +333,7 @@ struct GUI_App_State {
     // A script job's end that waits for the user's answer: the new script
     // replaces what the user changed while it was made only on Yes.
     std::optional<Service_Job> script_waiting;
+    std::string script_question;  // what the dialog asked of script_waiting
     Service_Clients services;
     std::uint64_t job_news = 0;  // counts what the running jobs changed on the status line
 };

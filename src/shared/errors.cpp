@@ -1,10 +1,24 @@
 #include "shared/errors.h"
 
+#include <exception>
+#include <new>
 #include <system_error>
 
 namespace inkloom {
 
 std::string errno_text(int code) { return std::generic_category().message(code); }
+
+std::string current_exception_text() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unexpected error";
+    }
+}
 
 App_Error ok() { return App_Error{App_Error_Code::None, "", false}; }
 

@@ -50,6 +50,11 @@ App_Error generation_error(std::string message);
 // from several threads at once.
 std::string errno_text(int code);
 
+// Inside a catch block: what the exception being handled says, for a
+// status line: "out of memory" for std::bad_alloc, what() of any other
+// standard exception, "an unexpected error" for anything else.
+std::string current_exception_text();
+
 // Whether a service client should try the request again after this error.
 bool should_retry(const App_Error& err);
 

@@ -105,6 +105,8 @@ TEST(Editor_Window, DISABLED_WindowSession) {
 
     Comic_State state;
     state.panel_images["p1"] = Panel_Image{.url = "file://./in/p1.png", .width = IMAGE_W, .height = IMAGE_H};
+    // The script's panel the edit is saved under.
+    state.script.pages.push_back(Page{.panels = {Panel{.panel_id = "p1"}}});
     GUI_App_State app = new_gui_app_state(std::move(state), gui_now());
     // The status line is checked after the commit: no autosave may replace it
     // on a machine slow enough for the interval to pass meanwhile.

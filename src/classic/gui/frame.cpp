@@ -52,13 +52,12 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
         return;
     }
     bool replaced = false;
-    push(win, resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
-                                                  win.export_format, win.is_dirty, win.last_autosave_at,
-                                                  win.last_save_at, win.project_files, &replaced));
-    if (!replaced) return;
+    std::string text = resolve_confirm_action_with_message(action, win.controller, win.project_path, win.export_path,
+                                                           win.export_format, win.is_dirty, win.last_autosave_at,
+                                                           win.last_save_at, win.project_files, &replaced);
     // The question said so: a request for the project that went is stopped.
-    stop_job_for_replaced_project(win);
-    note_project_replaced(win);
+    if (replaced) text += note_project_replaced(win);
+    push(win, text);
 }
 
 // The window system asked to close the window: a clean project with no job

@@ -155,16 +155,18 @@ std::string clear_field_with_message(Classic_Window& win) {
     return text;
 }
 
-// New and Open ask first while there is unsaved work or a job runs (a job
-// goes on for its own project), unless Shift is held.
+// New and Open ask first while there is unsaved work or a job runs, unless
+// Shift is held; either way a request for the project that goes is stopped
+// and an export goes on for its own project.
 void request_reset(Classic_Window& win, bool shift_down) {
     if ((win.is_dirty || job_running(win)) && !shift_down) {
         push(win, request_confirmation(win.show_confirm_overlay, win.show_help_overlay, win.pending_confirm_action,
                                        Pending_Confirm_Action::Reset_Project, "Confirm reset?"));
         return;
     }
-    push(win, reset_project_session(win.controller, win.is_dirty, win.last_autosave_at, false, win.project_files));
-    note_project_replaced(win);
+    std::string text =
+        reset_project_session(win.controller, win.is_dirty, win.last_autosave_at, false, win.project_files);
+    push(win, text + note_project_replaced(win));
 }
 
 void request_open(Classic_Window& win, bool shift_down) {
@@ -174,9 +176,10 @@ void request_open(Classic_Window& win, bool shift_down) {
         return;
     }
     bool opened = false;
-    push(win, open_project_session(win.controller, win.project_path, win.export_path, win.export_format,
-                                   win.is_dirty, win.last_autosave_at, win.project_files, &opened));
-    if (opened) note_project_replaced(win);
+    std::string text = open_project_session(win.controller, win.project_path, win.export_path, win.export_format,
+                                            win.is_dirty, win.last_autosave_at, win.project_files, &opened);
+    if (opened) text += note_project_replaced(win);
+    push(win, text);
 }
 
 void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {

@@ -101,20 +101,26 @@ bool end_may_move(Classic_Window& win) {
 
 std::function<void()> window_wake() { return desktop_platform().wake_frame; }
 
-// The work on the window's runner; failed is its result when no thread
-// can be started.
-void start_run(Classic_Job& job, std::function<Job_Result(Background_Run&)> work, Job_Result failed) {
+// What a job gives when its work did not run to its end, made from why (no
+// thread could be started, or what the work threw).
+using Job_Failure = std::function<Job_Result(const std::string& why)>;
+
+// The work on the window's runner; failed makes its result when no thread
+// can be started or the work throws.
+void start_run(Classic_Job& job, std::function<Job_Result(Background_Run&)> work, Job_Failure failed) {
     auto result = std::make_shared<Job_Result>();
     job.result = result;
     job.run = start_background_run([result, work = std::move(work)](Background_Run& run) { *result = work(run); },
                                    window_wake(),
-                                   [result, failed = std::move(failed)](const std::string&) { *result = failed; });
+                                   [result, failed = std::move(failed)](const std::string& why) {
+                                       *result = failed(why);
+                                   });
 }
 
 // A new job's record for the open project, its work started on the
 // runner; its progress goes on the status line.
 std::string begin_job(Classic_Window& win, Job_Kind kind, std::function<Job_Result(Background_Run&)> work,
-                      Job_Result failed, double now) {
+                      Job_Failure failed, double now) {
     Classic_Job& job = win.job;
     job.kind = kind;
     job.start_place = window_place(win);
@@ -134,14 +140,17 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
         const std::string idea = win.controller.state.story_idea;
         job.deepseek = false;
         job.attempts = 0;
-        Job_Result failed;
-        failed.script.status = "Local script failed: no thread could be started";
+        const Job_Failure failed = [](const std::string& why) {
+            Job_Result r;
+            r.script.status = "Local script failed: " + why;
+            return r;
+        };
         auto work = [idea, pages](Background_Run&) {
             Job_Result r;
             r.script = make_local_script(idea, pages);
             return r;
         };
-        return begin_job(win, Job_Kind::Script, work, std::move(failed), now);
+        return begin_job(win, Job_Kind::Script, work, failed, now);
     }
     const Config cfg = program_procedures().load_config();
     if (cfg.deepseek_api_key.empty()) return std::string(DEEPSEEK_KEY_MISSING);
@@ -150,8 +159,11 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
     job.deepseek = true;
     job.attempts = std::max<std::int64_t>(client.max_retries, 1);
     const Generate_Script_Options opts = script_options_for(win.controller.state, pages);
-    Job_Result failed;
-    failed.script.status = "DeepSeek script failed: no thread could be started";
+    const Job_Failure failed = [](const std::string& why) {
+        Job_Result r;
+        r.script.status = "DeepSeek script failed: " + why;
+        return r;
+    };
     auto work = [client, cfg, opts, wait = win.services.script_wait](Background_Run& run) {
         Deepseek_Client mine = client;
         // Each attempt is counted for the status line; a stopped job asks no more.
@@ -171,21 +183,24 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
         r.script = make_deepseek_script(mine, cfg, opts);
         return r;
     };
-    return begin_job(win, Job_Kind::Script, work, std::move(failed), now);
+    return begin_job(win, Job_Kind::Script, work, failed, now);
 }
 
 std::string start_panels(Classic_Window& win, double now) {
     std::vector<Panel> panels = collect_script_panels(win.controller.state.script);
     win.job.total = static_cast<std::int64_t>(panels.size());
-    Job_Result failed;
-    failed.panels.status = "failed to create local panel temp dir: no thread could be started";
+    const Job_Failure failed = [](const std::string& why) {
+        Job_Result r;
+        r.panels.status = "Local panels failed: " + why;
+        return r;
+    };
     auto work = [panels = std::move(panels)](Background_Run& run) {
         Job_Result r;
         r.panels = make_local_panels(panels);
         if (r.panels.images) run.done.store(static_cast<std::int64_t>(panels.size()));
         return r;
     };
-    return begin_job(win, Job_Kind::Panels, std::move(work), std::move(failed), now);
+    return begin_job(win, Job_Kind::Panels, std::move(work), failed, now);
 }
 
 std::string start_export(Classic_Window& win, const std::string& path, Export_Format format, double now) {
@@ -196,8 +211,11 @@ std::string start_export(Classic_Window& win, const std::string& path, Export_Fo
     job.total = static_cast<std::int64_t>(state.page_layouts.size());
     Export_Procedure exporter =
         win.services.exporter ? win.services.exporter : Export_Procedure(program_procedures().export_comic);
-    Job_Result failed;
-    failed.exported = new_error(App_Error_Code::Export, "failed to start the export: no thread could be started", true);
+    const Job_Failure failed = [](const std::string& why) {
+        Job_Result r;
+        r.exported = new_error(App_Error_Code::Export, "export failed: " + why, true);
+        return r;
+    };
     auto work = [exporter, path, layouts = state.page_layouts, images = state.panel_images,
                  opts = export_options_for(state, format)](Background_Run& run) mutable {
         // Pages may end in any order: the count only grows.
@@ -208,7 +226,7 @@ std::string start_export(Classic_Window& win, const std::string& path, Export_Fo
         r.exported = exporter(path, layouts, images, opts);
         return r;
     };
-    return begin_job(win, Job_Kind::Export, std::move(work), std::move(failed), now);
+    return begin_job(win, Job_Kind::Export, std::move(work), failed, now);
 }
 
 // A step of Next or Auto-All: the hint's step starts its job, or runs here
@@ -445,15 +463,17 @@ std::string start_panel_job(Classic_Window& win, const std::string& panel_id, do
     Classic_Job& job = win.job;
     job.chain = Job_Chain{};
     job.panel_id = panel_id;
-    Job_Result failed;
-    failed.panel = Panel_Made{panel_id, std::nullopt, "no thread could be started",
-                              "Panel " + panel_id + " generation failed: no thread could be started"};
+    const Job_Failure failed = [panel_id](const std::string& why) {
+        Job_Result r;
+        r.panel = Panel_Made{panel_id, std::nullopt, why, "Panel " + panel_id + " generation failed: " + why};
+        return r;
+    };
     auto work = [copy = *panel, panel_id](Background_Run&) {
         Job_Result r;
         r.panel = make_panel_again(copy, panel_id);
         return r;
     };
-    return begin_job(win, Job_Kind::Panel, std::move(work), std::move(failed), now);
+    return begin_job(win, Job_Kind::Panel, std::move(work), failed, now);
 }
 
 std::string start_export_job(Classic_Window& win, double now) {
@@ -506,8 +526,11 @@ void job_frame_step(Classic_Window& win, double now) {
     take_in_result(win, std::move(result), now);
 }
 
-void note_project_replaced(Classic_Window& win) { ++win.project_serial; }
+namespace {
 
+// A script or panel job is stopped on its own (its children end at once,
+// nothing it made is taken in, and another job may start at once); an
+// export goes on for its own project.
 void stop_job_for_replaced_project(Classic_Window& win) {
     Classic_Job& job = win.job;
     if (!job.run || job.kind == Job_Kind::Export) return;
@@ -517,6 +540,20 @@ void stop_job_for_replaced_project(Classic_Window& win) {
     job.result.reset();
     job.shown_status.clear();
     job.chain = Job_Chain{};
+}
+
+}  // namespace
+
+std::string note_project_replaced(Classic_Window& win) {
+    std::string stopped;
+    if (job_running(win) && win.job.kind != Job_Kind::Export) {
+        std::string noun = job_noun(win.job);
+        noun[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(noun[0])));
+        stopped = "; stopped " + noun + " for " + win.job.project_file;
+    }
+    stop_job_for_replaced_project(win);
+    ++win.project_serial;
+    return stopped;
 }
 
 void end_jobs(Classic_Window& win) {

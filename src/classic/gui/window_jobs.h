@@ -53,13 +53,13 @@ std::string start_auto_all(Classic_Window& win, std::int64_t pages, bool save, d
 // and, once it ended, its result, then starts the chain's next step.
 void job_frame_step(Classic_Window& win, double now);
 
-// New or Open replaced the project: its jobs' results no longer apply to
-// what is open.
-void note_project_replaced(Classic_Window& win);
-// New or Open confirmed while a job runs: a script or panel job is stopped
-// on its own (its children end at once, nothing it made is taken in, and
-// another job may start at once); an export goes on.
-void stop_job_for_replaced_project(Classic_Window& win);
+// New or Open replaced the project, asked or with Shift: its jobs' results
+// no longer apply to what is open, and a script or panel job is stopped on
+// its own (its children end at once, nothing it made is taken in, and
+// another job may start at once) while an export goes on for its own
+// project. Returns what the status line adds of a stopped job ("; stopped
+// a script request for a.comic.json"), or "".
+std::string note_project_replaced(Classic_Window& win);
 
 // The session ends: every job still running is stopped (its children at
 // once, its temporary files removed) and waited for.

@@ -7,6 +7,7 @@
 #include "gui/actions/character_actions.h"
 #include "gui/actions/export_job.h"
 #include "gui/actions/job_actions.h"
+#include "gui/actions/leave_question.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/pipeline_actions.h"
@@ -31,18 +32,30 @@ constexpr int AUTO_ALL_PASSES = 4;
 // "1 page", "3 pages".
 std::string pages_text(std::size_t count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
 
-// The refusal of a second export while one runs.
-std::string export_running_text(const Export_Job& job) {
-    return "Export running (" + std::to_string(job.pages_done) + " of " + pages_text(job.pages_total) +
-           "): wait for it to finish before starting another";
+// The refusal of a second export while one runs, naming the project it
+// runs for once another is open.
+std::string export_running_text(const GUI_App_State& app) {
+    const Export_Job& job = app.export_job;
+    std::string text = "Export running (" + std::to_string(job.pages_done) + " of " + pages_text(job.pages_total) + ")";
+    if (job.project_serial != app.project_serial) text += " for " + job.project_name;
+    return text + ": wait for it to finish before starting another";
 }
 
 void deselect_field(GUI_App_State& app, std::int64_t field) {
     if (app.selected_field == field) app.selected_field = 0;
 }
 
-// The project was replaced as a whole.
-void project_replaced(GUI_App_State& app) {
+// The project was replaced as a whole, however (asked or with Shift): the
+// requests for the project that went are stopped, since their results would
+// land nowhere and they would refuse the new project's own; an export
+// finishes. Returns what the status line adds of the stopped requests
+// ("; stopped a script request for a.comic.json"), or "".
+std::string project_replaced(GUI_App_State& app) {
+    std::string stopped;
+    if (!app.service_jobs.empty()) {
+        stopped = "; stopped " + running_requests_named(app) + " for " + app.service_jobs.front().project_name;
+    }
+    stop_service_jobs_for_replaced_project(app);
     // A job started for the old project never lands on the new one.
     ++app.project_serial;
     clear_panel_textures(app.panel_textures);
@@ -51,6 +64,7 @@ void project_replaced(GUI_App_State& app) {
     app.wireframe_cell_count = 0;
     // The fields show the new project's texts: typing goes on at their end.
     app.cursor_field = -1;
+    return stopped;
 }
 
 }  // namespace
@@ -150,14 +164,14 @@ std::string open_app_project(GUI_App_State& app) {
     bool opened = false;
     std::string text = open_project_session(app.controller, app.project_path, app.export_path, app.export_format,
                                             app.is_dirty, app.last_autosave_at, app.project_files, &opened);
-    if (opened) project_replaced(app);
+    if (opened) text += project_replaced(app);
     return text;
 }
 
 std::string reset_app_project(GUI_App_State& app, bool touch_time) {
     std::string text =
         reset_project_session(app.controller, app.is_dirty, app.last_autosave_at, touch_time, app.project_files);
-    project_replaced(app);
+    text += project_replaced(app);
     return text;
 }
 
@@ -180,12 +194,7 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
                                                            app.export_path, app.export_format, app.is_dirty,
                                                            app.last_autosave_at, app.last_save_at,
                                                            app.project_files, &replaced);
-    if (replaced) {
-        // The question said so: the requests for the project that goes are
-        // stopped (their results would land nowhere); an export finishes.
-        stop_service_jobs_for_replaced_project(app);
-        project_replaced(app);
-    }
+    if (replaced) text += project_replaced(app);
     return text;
 }
 
@@ -268,13 +277,13 @@ std::string run_app_next(GUI_App_State& app, std::int64_t pages) {
 
 std::string run_app_auto_all(GUI_App_State& app, std::int64_t pages) {
     normalize_export_path_field(app.export_path, app.export_format);
-    if (export_job_running(app.export_job)) return export_running_text(app.export_job);
+    if (export_job_running(app.export_job)) return export_running_text(app);
     if (!app.service_jobs.empty()) return service_job_refusal(app.service_jobs.front());
     return continue_auto_all(app, AUTO_ALL_PASSES, pages);
 }
 
 std::string start_app_export(GUI_App_State& app, bool auto_all) {
-    if (export_job_running(app.export_job)) return export_running_text(app.export_job);
+    if (export_job_running(app.export_job)) return export_running_text(app);
     App_Controller& controller = app.controller;
     begin_export(controller);
     const Comic_State& state = controller.state;

@@ -3,8 +3,10 @@
 // window's state: besides the action itself they keep what the window holds
 // about the project in step with it. A replaced panel image drops that
 // panel's cached texture; a replaced project (open, reset) empties the cache,
-// closes the panel editor and every open edit and gets a new identity (so
-// that no running job's result lands on it); a new script closes the
+// closes the panel editor and every open edit, stops the service requests
+// running for the project that went (an export finishes; the status line
+// adds "; stopped a script request for a.comic.json") and gets a new
+// identity (so that no running job's result lands on it); a new script closes the
 // character and panel description edits, so that an edit never lands on an
 // item it was not opened for. Each returns the status text to push.
 
@@ -69,8 +71,8 @@ std::string autosave_app_project(GUI_App_State& app);
 std::string open_app_project(GUI_App_State& app);
 std::string reset_app_project(GUI_App_State& app, bool touch_time);
 // The confirmed action, then the dialog is closed and nothing is pending.
-// A confirmed open or new project first stops the service requests that
-// run for the project that goes (an export goes on).
+// A confirmed open or new project stops the service requests that ran for
+// the project that went, as every way of replacing it does.
 std::string resolve_app_confirmation(GUI_App_State& app);
 // The question answered No: the dialog is closed and nothing is pending;
 // "Cancelled destructive action", or for a new script that waited, that

@@ -4,10 +4,26 @@
 #include <system_error>
 #include <utility>
 
+#include "shared/errors.h"
 #include "shared/process.h"
 #include "shared/termination.h"
 
 namespace inkloom {
+
+namespace {
+
+// Within the handler of what the work threw: the exception handed on as the
+// work's failure. Should even that throw (no memory left for the text), the
+// job's result stays as the work left it, and the run still ends.
+void tell_exception(const std::function<void(const std::string&)>& failed) noexcept {
+    if (!failed) return;
+    try {
+        failed(current_exception_text());
+    } catch (...) {
+    }
+}
+
+}  // namespace
 
 std::shared_ptr<Background_Run> start_background_run(std::function<void(Background_Run&)> work,
                                                      std::function<void()> wake,
@@ -16,16 +32,20 @@ std::shared_ptr<Background_Run> start_background_run(std::function<void(Backgrou
     run->wake = std::move(wake);
     Background_Run* shared = run.get();
     try {
-        run->worker = std::thread([shared, work = std::move(work)] {
+        run->worker = std::thread([shared, work = std::move(work), failed] {
             // The children this thread runs end when this run is stopped.
             set_thread_stop_flag(&shared->stop);
-            work(*shared);
+            try {
+                work(*shared);
+            } catch (...) {
+                tell_exception(failed);
+            }
             set_thread_stop_flag(nullptr);
             shared->finished.store(true);
             if (shared->wake) shared->wake();
         });
     } catch (const std::system_error& e) {
-        if (failed) failed(e.what());
+        if (failed) failed(std::string("no thread could be started: ") + e.what());
         run->finished.store(true);
     }
     return run;

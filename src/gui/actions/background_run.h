@@ -33,8 +33,12 @@ struct Background_Run {
 
 // Runs work on a new thread; wake (when set) is called once it has ended.
 // The children the work runs on that thread and its waits there end when
-// the run is asked to stop. When no thread can be started, failed is called
-// on the caller's thread with the reason and the run counts as ended.
+// the run is asked to stop. failed (when set) is called with why the work
+// did not run to its end, and the run then counts as ended: on the
+// caller's thread when no thread can be started ("no thread could be
+// started: <reason>"), or on the run's thread when the work threw ("out of
+// memory", or what the exception says), so that an exception becomes the
+// job's own error instead of ending the program.
 std::shared_ptr<Background_Run> start_background_run(std::function<void(Background_Run&)> work,
                                                      std::function<void()> wake,
                                                      const std::function<void(const std::string&)>& failed);

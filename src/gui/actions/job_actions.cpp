@@ -16,6 +16,7 @@
 #include "gui/actions/session_helpers.h"
 #include "gui/actions/unsaved_work.h"
 #include "gui/images/texture_cache.h"
+#include "gui/runtime/panel_editor.h"
 #include "platform/platform.h"
 #include "shared/config.h"
 
@@ -66,8 +67,10 @@ std::string start_script_job(GUI_App_State& app, std::int64_t pages, Job_Chain c
     if (load_config().deepseek_api_key.empty()) return "DeepSeek key missing (set DEEPSEEK_API_KEY)";
     if (std::string refusal = conflict_text(app, Service_Job_Kind::Script); !refusal.empty()) return refusal;
     // Text typed and not yet written goes into its own item first, as a save
-    // does: the job starts from the project as the user sees it.
-    write_pending_typed_text(app);
+    // does: the job starts from the project as the user sees it. The write
+    // changed the project whatever the request's end, so the status line
+    // says so before the request's progress.
+    push_status_if_nonempty(app.status_msg, app.action_log, write_pending_typed_text(app));
     Service_Job job = new_job(Service_Job_Kind::Script, chain);
     job.script_pages = pages;
     const Deepseek_Client client = window_script_client(app.services);
@@ -166,15 +169,30 @@ bool script_changed_meanwhile(const GUI_App_State& app, const Job_Baseline& befo
            character_description_pending(app) || panel_prompt_pending(app);
 }
 
+// A new script would meet the user's work: the script or the characters
+// changed meanwhile, or the panel editor holds strokes, paint or an
+// adjustment not yet committed (an image the new script may have no panel for).
+bool script_meets_user_work(const GUI_App_State& app, const Job_Baseline& before) {
+    return script_changed_meanwhile(app, before) || editor_has_unsaved_edit(app.editor);
+}
+
 // The new script and its characters in place of the open project's; an
-// open description edit (its typed text too) belonged to the old script.
-void take_script(GUI_App_State& app, Comic_State& made) {
+// open description edit (its typed text too) belonged to the old script,
+// and a panel editor open on a panel the new script does not have is
+// closed, so that no image is ever saved under such a panel. Returns what
+// the status line adds of the editor ("; closed the panel editor: the new
+// script has no panel p3"), or "".
+std::string take_script(GUI_App_State& app, Comic_State& made) {
     Comic_State& state = app.controller.state;
     const bool new_script = state.script != made.script;
     state.script = std::move(made.script);
     state.characters = std::move(made.characters);
     state.workflow.current_step = made.workflow.current_step;
     if (new_script) close_description_edits(app);
+    if (!app.editor.active || find_script_panel(state.script, app.editor.panel_id)) return "";
+    const std::string panel_id = app.editor.panel_id;
+    editor_close(app);
+    return "; closed the panel editor: the new script has no panel " + panel_id;
 }
 
 // The result of an ended job taken into the open project, which is the one
@@ -185,8 +203,7 @@ std::string apply_service_result(GUI_App_State& app, const Service_Job& job, Ser
     Comic_State& made = result.project.state;
     switch (job.kind) {
         case Service_Job_Kind::Script:
-            take_script(app, made);
-            break;
+            return take_script(app, made);
         case Service_Job_Kind::Panels:
         case Service_Job_Kind::Panel: {
             const Job_Baseline none;
@@ -265,7 +282,7 @@ void finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
     }
     const bool may_move = app_job_end_may_move(app, job.start_place);
     if (job.kind == Service_Job_Kind::Script && result.changed && job.baseline &&
-        script_changed_meanwhile(app, *job.baseline)) {
+        script_meets_user_work(app, *job.baseline)) {
         // Asked as soon as no other question is open (update_app_jobs).
         push_job_result_if_nonempty(app.status_msg, app.action_log, result.text);
         job.result = std::make_shared<Service_Result>(std::move(result));
@@ -277,6 +294,24 @@ void finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
     if (result.changed) added = apply_service_result(app, job, result);
     result.text += added;
     finish_applied_job(app, job, result, may_move);
+}
+
+// The question for the new script that waits, as the user's work stands
+// now: REPLACE_SCRIPT_QUESTION when the script or the characters changed;
+// an uncommitted panel edit is named, with what becomes of it.
+std::string waiting_script_question(const GUI_App_State& app) {
+    const Service_Job& job = *app.script_waiting;
+    const bool changed = !job.baseline || script_changed_meanwhile(app, *job.baseline);
+    const bool edit = editor_has_unsaved_edit(app.editor);
+    if (!edit) return std::string(REPLACE_SCRIPT_QUESTION);
+    const std::string& id = app.editor.panel_id;
+    const bool kept = job.result && find_script_panel(job.result->project.state.script, id) != nullptr;
+    std::string what = changed ? "you changed the script or the characters while it was made, and " : "";
+    what += "the edit of panel " + id + " is not committed yet";
+    if (!kept) what += " and the new script has no panel " + id;
+    std::string ask = changed ? "replace them with the new script" : "take the new script";
+    ask += kept ? " (the edit stays open)" : " and drop the edit";
+    return "The new script is ready, but " + what + ": " + ask + "?";
 }
 
 }  // namespace
@@ -402,7 +437,8 @@ void update_app_jobs(GUI_App_State& app) {
     // A new script that waits for the user's answer is asked about once no
     // other question is open.
     if (app.script_waiting && !app.show_confirm_overlay) {
-        ask_from_job(app, Pending_Confirm_Action::Replace_Script, REPLACE_SCRIPT_QUESTION);
+        app.script_question = waiting_script_question(app);
+        ask_from_job(app, Pending_Confirm_Action::Replace_Script, app.script_question);
         ++app.job_news;
     }
 }
@@ -418,6 +454,9 @@ std::string answer_waiting_script(GUI_App_State& app, bool replace) {
     }
     if (!replace) {
         if (job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
+        if (job.baseline && !script_changed_meanwhile(app, *job.baseline) && app.editor.active) {
+            return "Kept your edit of panel " + app.editor.panel_id + ": the new script was not applied";
+        }
         return "Kept your changes to the script and the characters: the new script was not applied";
     }
     // The screen follows the script as it would have at the job's end, and
@@ -426,7 +465,7 @@ std::string answer_waiting_script(GUI_App_State& app, bool replace) {
     const bool may_move = job.end_may_move && app_job_end_may_move(app, job.start_place);
     // The text still being typed belonged to the script that goes.
     close_description_edits(app);
-    take_script(app, result.project.state);
+    result.text += take_script(app, result.project.state);
     finish_applied_job(app, job, result, may_move);
     return "";
 }

@@ -8,7 +8,8 @@
 // the frame on a copy of the project ("Generating script (attempt 1 of 3,
 // 0 s)"), and update_app_jobs takes its end in: into the project it was
 // started for when that is still open, else touching nothing of the open
-// one. A script job first writes text typed and not yet saved into its item.
+// one. A script job first writes text typed and not yet saved into its item
+// and says so on the status line ("Character description updated").
 
 #include <cstdint>
 #include <string>
@@ -54,9 +55,13 @@ std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int6
 // has been taken in. A result replaces only what is still as it was when
 // its job started: panel images panel by panel (the status line names the
 // panels whose images the user changed meanwhile and that were kept); a new
-// script, when the user changed the script or the characters meanwhile,
-// waits in script_waiting and the confirmation dialog asks
-// REPLACE_SCRIPT_QUESTION once no other question is open. A step's end
+// script, when the user changed the script or the characters meanwhile or
+// the panel editor holds an edit not yet committed, waits in
+// script_waiting and the confirmation dialog asks REPLACE_SCRIPT_QUESTION
+// (or, for the edit, a question that names its panel and what becomes of
+// it) once no other question is open. A new script that has no panel for
+// the open panel editor closes it ("; closed the panel editor: the new
+// script has no panel p3"), so no image is saved under such a panel. A step's end
 // opens the screen of its result (the Script screen after a script) when
 // the user is still where it started with nothing open and no field at
 // work; otherwise the status line says where it is ("Script ready: press 2
@@ -65,7 +70,8 @@ void update_app_jobs(GUI_App_State& app);
 
 // The answer to REPLACE_SCRIPT_QUESTION: Yes takes the new script and its
 // characters in (text still typed into a description goes with the old
-// script) and goes on as its job's end would have; No keeps the user's work.
+// script, and an editor edit of a panel the new script does not have is
+// dropped) and goes on as its job's end would have; No keeps the user's work.
 // The status text to push ("" when the end pushed its own).
 std::string answer_waiting_script(GUI_App_State& app, bool replace);
 

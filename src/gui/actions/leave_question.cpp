@@ -32,14 +32,23 @@ std::string request_noun(const Service_Job& job) {
     return "a request";
 }
 
+}  // namespace
+
+std::string running_requests_named(const GUI_App_State& app) {
+    std::string named;
+    for (std::size_t i = 0; i < app.service_jobs.size(); ++i) {
+        const bool last = i + 1 == app.service_jobs.size();
+        named += (i == 0 ? "" : last ? " and " : ", ") + request_noun(app.service_jobs[i]);
+    }
+    return named;
+}
+
+namespace {
+
 // "A script request is running and will be stopped; an export is running
 // and will finish", for a question about opening another project.
 std::string replacing_jobs_text(const GUI_App_State& app) {
-    std::string stopped;
-    for (std::size_t i = 0; i < app.service_jobs.size(); ++i) {
-        const bool last = i + 1 == app.service_jobs.size();
-        stopped += (i == 0 ? "" : last ? " and " : ", ") + request_noun(app.service_jobs[i]);
-    }
+    const std::string stopped = running_requests_named(app);
     std::string text;
     if (!stopped.empty()) {
         text = stopped + (app.service_jobs.size() > 1 ? " are running and will be stopped" : " is running and will be stopped");
@@ -52,6 +61,7 @@ std::string replacing_jobs_text(const GUI_App_State& app) {
 }  // namespace
 
 std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Action action, double now) {
+    if (action == Pending_Confirm_Action::Replace_Script) return app.script_question;
     const bool leaving = action == Pending_Confirm_Action::Leave_Session;
     const bool replacing = action == Pending_Confirm_Action::Open_Project ||
                            action == Pending_Confirm_Action::Reset_Project;

@@ -112,6 +112,21 @@ std::shared_ptr<const Job_Baseline> job_baseline(const Comic_State& state, const
     return baseline;
 }
 
+// How the status line begins a job's failure that its action did not
+// report itself (no thread for it, or an exception): as the action's own
+// failures begin.
+std::string service_job_failure_text(const Service_Job& job) {
+    switch (job.kind) {
+        case Service_Job_Kind::Script: return "DeepSeek script failed: ";
+        case Service_Job_Kind::Panels: return "FAL panels failed: ";
+        case Service_Job_Kind::Panel: return "FAL fail: ";
+        case Service_Job_Kind::Character_Reference: return "Reference for " + job.target_name + " failed: ";
+        case Service_Job_Kind::Character_Sheet: return "Sheet for " + job.target_name + " failed: ";
+        case Service_Job_Kind::Character_References: return "Character references failed: ";
+    }
+    return "Request failed: ";
+}
+
 }  // namespace
 
 std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work work) {
@@ -134,7 +149,11 @@ std::string start_service_job(GUI_App_State& app, Service_Job job, Service_Work 
             result->changed = changed;
         },
         desktop_platform().wake_frame,
-        [result](const std::string& why) { result->text = "Failed to start the request: " + why; });
+        [result, failed = service_job_failure_text(job)](const std::string& why) {
+            // Whatever the work did to the copy is not taken in.
+            result->changed = false;
+            result->text = failed + why;
+        });
     std::string text = service_job_progress_text(job, job.started_at);
     app.service_jobs.push_back(std::move(job));
     ++app.job_news;

@@ -7,6 +7,7 @@
 #include "editor/editor_render.h"
 #include "editor/editor_session.h"
 #include "editor/pen_input.h"
+#include "gui/actions/local_helpers.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/images/image_decodes.h"
 #include "gui/images/image_paths.h"
@@ -108,6 +109,12 @@ void editor_close(GUI_App_State& app) {
 
 std::string editor_commit(GUI_App_State& app) {
     const std::string panel_id = app.editor.panel_id;
+    // An image is never saved under a panel the script does not have (a new
+    // script may have come while the editor was open): the edit stays open.
+    if (app.editor.active && editor_has_edits(app.editor) &&
+        find_script_panel(app.controller.state.script, panel_id) == nullptr) {
+        return "Failed to save edited image: the script has no panel " + panel_id + " (Esc drops the edit)";
+    }
     const Editor_Commit_Outcome outcome =
         editor_commit_panel(app.editor, app.controller.state, app.project_files.project_file);
     if (outcome.saved) {

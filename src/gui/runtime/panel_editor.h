@@ -40,7 +40,10 @@ void editor_take_loaded_image(GUI_App_State& app);
 // dropped); nothing when it is closed.
 void editor_close(GUI_App_State& app);
 // Saves the edit as a new image beside the project file and points the
-// panel at it; "Panel edit saved", or why nothing was written.
+// panel at it; "Panel edit saved", or why nothing was written. An edit of a
+// panel the script does not have is never saved: the editor stays open with
+// it ("Failed to save edited image: the script has no panel p3 (Esc drops
+// the edit)").
 std::string editor_commit(GUI_App_State& app);
 // Undoes one step.
 void editor_undo(Panel_Editor_State& editor);

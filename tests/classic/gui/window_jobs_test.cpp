@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -193,22 +194,23 @@ TEST_F(Classic_Jobs, TheStatusLineFollowsTheAttempts) {
     EXPECT_EQ(gate->waits, std::vector<std::int64_t>{500});
 }
 
-// Open while a job runs: asked (Y), a request is stopped at once and an
-// export finishes; opened without asking (Shift), the request goes on and
+// Open or New while a job runs, asked (Y) or not (Shift): a request is
+// stopped at once and the status line says so, while an export finishes and
 // its end names the job's project file. Nothing of the open project changes.
 TEST_F(Classic_Jobs, AResultGoesOnlyToTheProjectItWasStartedFor) {
     struct Case {
         const char* what;
         bool exporting;
         bool asked;
+        int key;                   // KEY_O or KEY_N
         std::string question_end;  // "" when not asked
-        std::string status;        // "": the job was stopped, nothing said of it
+        std::string status;        // "": the job was stopped, nothing said of it once it ended
     };
     const Case cases[] = {
-        {"script", false, true, ") and will be stopped: open project anyway?", ""},
-        {"script unasked", false, false, "",
-         "Generated DeepSeek script for a.comic.json (no longer open: not applied)"},
-        {"export", true, true, ") and will finish: open project anyway?",
+        {"script", false, true, KEY_O, ") and will be stopped: open project anyway?", ""},
+        {"script unasked", false, false, KEY_O, "", ""},
+        {"script, new unasked", false, false, KEY_N, "", ""},
+        {"export", true, true, KEY_O, ") and will finish: open project anyway?",
          "Exported PDF of a.comic.json to " + dir.file("export/a.pdf")},
     };
     for (const Case& c : cases) {
@@ -242,17 +244,18 @@ TEST_F(Classic_Jobs, AResultGoesOnlyToTheProjectItWasStartedFor) {
         // Open asks while the job runs, saying what becomes of it.
         win.project_path = file("b.comic.json");
         if (c.asked) {
-            run(ctrl(KEY_O));
+            run(ctrl(c.key));
             ASSERT_TRUE(win.show_confirm_overlay);
             const std::string asked = classic::job_question(win, win.pending_confirm_action, 0.0);
             EXPECT_NE(asked.find("is running ("), std::string::npos) << asked;
             EXPECT_TRUE(asked.ends_with(c.question_end)) << asked;
             run(key_frame({KEY_Y}));
         } else {
-            run(ctrl(KEY_O, true));
+            run(ctrl(c.key, true));
         }
-        EXPECT_EQ(win.controller.state.story_idea, "B idea");
+        EXPECT_EQ(win.controller.state.story_idea, c.key == KEY_O ? "B idea" : "");
         const std::string opened = win.status_msg;
+        EXPECT_EQ(opened.ends_with("; stopped a script request for a.comic.json"), !c.exporting) << opened;
         win.controller.active_screen = App_Screen::Community;
         // A stopped request is gone at once: another job may start.
         EXPECT_EQ(classic::job_running(win), !c.status.empty());
@@ -443,6 +446,22 @@ TEST_F(Classic_Jobs, LeavingAsksAndStoppingEndsTheJobAndItsChild) {
     EXPECT_FALSE(classic::job_running(win));
     EXPECT_EQ(child_started->call_count(), 1);  // no attempt after the stop
     clear_termination_request();
+}
+
+// A job whose work throws (out of memory, say) ends as that job's error;
+// the window goes on and another job may start.
+TEST_F(Classic_Jobs, AnExceptionInAJobBecomesItsError) {
+    win.services.script_transport = [](const Config&, const std::string&) -> Deepseek_Transport_Result {
+        throw std::bad_alloc();
+    };
+    win.controller.state.story_idea = "A keeper";
+    run(key_frame({KEY_F5}));
+    ASSERT_TRUE(finish_jobs());
+    EXPECT_EQ(win.status_msg, "DeepSeek script failed: out of memory");
+    EXPECT_TRUE(win.controller.state.script.pages.empty());
+    win.use_deepseek_script = false;
+    keys_and_finish(key_frame({KEY_F5}));
+    EXPECT_EQ(win.status_msg, "Generated local script");
 }
 
 }  // namespace

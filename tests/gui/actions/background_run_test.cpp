@@ -1,5 +1,6 @@
 // The one runner of every window's jobs: stopping one run ends the child it
-// waits for and its waits at once, while the program and another run go on.
+// waits for and its waits at once, while the program and another run go on;
+// what a run's work throws becomes that run's failure.
 
 #include "gui/actions/background_run.h"
 
@@ -9,6 +10,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "shared/process.h"
@@ -75,6 +79,32 @@ TEST(Background_Run, AWaitNotStoppedRunsItsTime) {
     ASSERT_TRUE(wait_until([&] { return background_run_finished(*run); }));
     join_background_run(*run);
     EXPECT_TRUE(waited_out.load());
+}
+
+// Whatever the work throws becomes the run's failure, told on its thread
+// before the run counts as ended; the program goes on.
+TEST(Background_Run, WhatTheWorkThrowsBecomesItsFailure) {
+    const struct {
+        const char* what;
+        std::function<void()> throws;
+        std::string why;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "out of memory"},
+        {"a standard exception", [] { throw std::runtime_error("the decoder broke"); }, "the decoder broke"},
+        {"anything else", [] { throw 42; }, "an unexpected error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto why = std::make_shared<std::string>();
+        std::atomic<bool> woken{false};
+        const std::shared_ptr<Background_Run> run =
+            start_background_run([&](Background_Run&) { c.throws(); }, [&] { woken = true; },
+                                 [why](const std::string& reason) { *why = reason; });
+        ASSERT_TRUE(wait_until([&] { return background_run_finished(*run); }));
+        join_background_run(*run);
+        EXPECT_EQ(*why, c.why);
+        EXPECT_TRUE(woken.load());
+    }
 }
 
 }  // namespace

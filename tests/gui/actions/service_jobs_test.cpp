@@ -13,9 +13,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +29,11 @@
 #include "gui/actions/leave_question.h"
 #include "gui/actions/app_actions.h"
 #include "gui/actions/export_job.h"
+#include "gui/actions/local_helpers.h"
+#include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/app_state.h"
+#include "gui/runtime/panel_editor.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
 #include "gui/job_waits.h"
@@ -402,9 +408,13 @@ TEST_F(Service_Jobs_Test, AResultReplacesOnlyWhatIsStillAsItWas) {
             const std::string begun = c.start(app);
             ASSERT_TRUE(service_jobs_running(app)) << begun;
             if (replaced) {
-                // Opened without a question (Shift): the request goes on.
-                reset_app_project(app, false);
+                // A new project without a question (Shift): the request is stopped all the same.
+                const std::string reset = reset_app_project(app, false);
+                EXPECT_NE(reset.find("; stopped a "), std::string::npos) << reset;
+                EXPECT_TRUE(reset.ends_with(" request for the unsaved project")) << reset;
+                EXPECT_FALSE(service_jobs_running(app));
                 app.is_dirty = false;
+                push_status(app.status_msg, app.action_log, reset);
             }
             change_meanwhile(app, c.meanwhile, c.same_part);
             ASSERT_TRUE(wait_for_jobs());
@@ -415,7 +425,8 @@ TEST_F(Service_Jobs_Test, AResultReplacesOnlyWhatIsStillAsItWas) {
                 EXPECT_FALSE(app.script_waiting.has_value());
             }
             if (replaced) {
-                EXPECT_EQ(app.status_msg, c.made + " (for the unsaved project, no longer open: not applied)");
+                // Nothing of the stopped request lands, nor is said once it ends.
+                EXPECT_TRUE(app.status_msg.ends_with(" request for the unsaved project")) << app.status_msg;
                 EXPECT_TRUE(app.controller.state.script.pages.empty());
                 EXPECT_TRUE(app.controller.state.characters.empty());
                 EXPECT_EQ(app.controller.active_screen, App_Screen::Story);
@@ -739,6 +750,217 @@ TEST_F(Service_Jobs_Test, AutoAllGoesOnOnlyOnceEachResultIsIn) {
     ASSERT_TRUE(wait_for_jobs());
     EXPECT_EQ(app.status_msg, "Auto-all could not complete");
     EXPECT_EQ(chat_gate->calls() - before, 4);
+}
+
+// Every way of replacing the project (asked and answered Yes, or with
+// Shift, by key or button) stops the requests of the project that went at
+// once and says so; the new project's own request then starts, never
+// refused because of the one that went, and only its result lands.
+TEST_F(Service_Jobs_Test, EveryWayOfReplacingTheProjectStopsItsRequests) {
+    using Replace = std::function<void(test::Frame_Driver&)>;
+    const auto with_shift = [](int key) -> Replace {
+        return [key](test::Frame_Driver& d) {
+            d.hold(KEY_LEFT_SHIFT);
+            d.ctrl(key);
+            d.release(KEY_LEFT_SHIFT);
+        };
+    };
+    const auto shift_click = [](const char* id) -> Replace {
+        return [id](test::Frame_Driver& d) {
+            d.hold(KEY_LEFT_SHIFT);
+            d.frame();
+            ASSERT_TRUE(d.click_element(id)) << id;
+            d.frame();
+            d.release(KEY_LEFT_SHIFT);
+        };
+    };
+    const auto answered_yes = [](int key) -> Replace {
+        return [key](test::Frame_Driver& d) {
+            d.ctrl(key);
+            d.frame();
+            d.press(KEY_Y);
+            d.frame();
+        };
+    };
+    const struct {
+        const char* what;
+        Replace replace;
+        const char* status_begins;
+    } ways[] = {
+        {"Ctrl+Shift+O", with_shift(KEY_O), "Opened project"},
+        {"Ctrl+Shift+N", with_shift(KEY_N), "Reset project"},
+        {"Shift+Open", shift_click("btn_open"), "Opened project"},
+        {"Shift+New", shift_click("btn_new"), "Reset project"},
+        {"Ctrl+O, Y", answered_yes(KEY_O), "Opened project"},
+        {"Ctrl+N, Y", answered_yes(KEY_N), "Reset project"},
+    };
+    Comic_State other = new_initial_state();
+    other.story_idea = "a lighthouse keeper";
+    ASSERT_TRUE(is_ok(save_project(dir.file("other.comic.json"), other)));
+    test::Frame_Driver driver(app);
+    app.autosave_enabled = false;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        app.controller.state = test::scripted(1, 2);
+        app.controller.active_screen = App_Screen::Story;
+        app.project_path = dir.file("other.comic.json");
+        const std::string name = open_project_name(app.project_files);
+        const int before = chat_gate->calls();
+        ASSERT_EQ(generate_app_script(app, 2), "Generating script (attempt 1 of 3, 0 s)");
+        ASSERT_TRUE(chat_gate->wait_for_calls(before + 1));
+        way.replace(driver);
+        EXPECT_FALSE(service_jobs_running(app));
+        EXPECT_TRUE(app.status_msg.starts_with(way.status_begins)) << app.status_msg;
+        EXPECT_TRUE(app.status_msg.ends_with("; stopped a script request for " + name)) << app.status_msg;
+        // The new project's own request starts at once.
+        app.controller.state.story_idea = "a lighthouse keeper";
+        driver.press(KEY_F5);
+        driver.frame();
+        EXPECT_EQ(app.status_msg, "Generating script (attempt 1 of 3, 0 s)");
+        ASSERT_TRUE(chat_gate->wait_for_calls(before + 2));
+        chat_gate->let_one_through();
+        chat_gate->let_one_through();
+        ASSERT_TRUE(wait_for_jobs());
+        EXPECT_EQ(app.status_msg, "Generated DeepSeek script with 1 characters, 2 pages");
+        EXPECT_EQ(app.controller.state.script.pages.size(), 2u);
+        // The stopped request's thread is let go once it has ended; nothing of it was said.
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (!app.stopped_runs.empty() && Clock::now() < end) update_app_jobs(app);
+        EXPECT_TRUE(app.stopped_runs.empty());
+        for (std::int64_t i = 0; i < app.action_log.count; ++i) {
+            EXPECT_EQ(app.action_log.entries[action_log_slot(i)].find("no longer open"), std::string::npos);
+        }
+    }
+}
+
+// A request that throws (out of memory, say) ends as that request's error:
+// the window and the other requests go on, and nothing of it lands.
+TEST_F(Service_Jobs_Test, AnExceptionInARequestBecomesItsError) {
+    app.services.script_transport = [](const Config&, const std::string&) -> Deepseek_Transport_Result {
+        throw std::bad_alloc();
+    };
+    app.services.image_transport = [](const Config&, const std::string&, const std::string&, const std::string&,
+                                      std::int64_t, const std::string&, const std::vector<std::string>&,
+                                      float) -> Fal_Transport_Result { throw std::runtime_error("decoder broke"); };
+    struct Case {
+        const char* what;
+        std::function<std::string(GUI_App_State&)> start;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"script", [](GUI_App_State& a) { return generate_app_script(a, 2); }, "DeepSeek script failed: out of memory"},
+        {"panels", [](GUI_App_State& a) { return generate_app_panels(a); }, "FAL panels failed: decoder broke"},
+        {"one panel", [](GUI_App_State& a) { return regenerate_app_panel(a, "p1"); }, "FAL fail: decoder broke"},
+        {"reference", [](GUI_App_State& a) { return generate_app_character_reference(a, "a"); },
+         "Reference for Ann failed: decoder broke"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Comic_State start = test::with_images(test::scripted(1, 2));
+        start.characters = {Character{.id = "a", .name = "Ann", .description = "tall"}};
+        app.controller.state = start;
+        app.is_dirty = false;
+        ASSERT_TRUE(c.start(app).starts_with("Generating ")) << app.status_msg;
+        ASSERT_TRUE(wait_for_jobs());
+        EXPECT_EQ(app.status_msg, c.status);
+        EXPECT_EQ(app.controller.state, start);
+        EXPECT_FALSE(app.is_dirty);
+    }
+}
+
+// F5 writes a description still being typed into its character, as a save
+// does, and says so before the request's progress: the project changed,
+// whatever the request's end. A request that then fails leaves that change
+// and says why.
+TEST_F(Service_Jobs_Test, F5SaysItWroteTheTypedTextBeforeARequestThatFails) {
+    chat_answers->list = {{"{\"error\":{\"message\":\"bad key\"}}", 401, ok()}};
+    chat_gate->open();
+    app.controller.state.characters = {Character{.id = "b", .name = "Bo", .description = "small"}};
+    app.controller.active_screen = App_Screen::Characters;
+    app.editing_char_id = "b";
+    app.char_edit_text = "typed before F5";
+    app.is_dirty = false;
+    app.autosave_enabled = false;
+    test::Frame_Driver driver(app);
+    driver.press(KEY_F5);
+    driver.frame();
+    const std::int64_t count = app.action_log.count;
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(app.action_log.entries[action_log_slot(count - 2)], "Character description updated");
+    EXPECT_EQ(app.action_log.entries[action_log_slot(count - 1)], "Generating script (attempt 1 of 3, 0 s)");
+    EXPECT_TRUE(app.is_dirty);
+    ASSERT_TRUE(wait_for_jobs());
+    EXPECT_TRUE(app.status_msg.starts_with("DeepSeek script failed: ")) << app.status_msg;
+    EXPECT_EQ(app.controller.state.characters[0].description, "typed before F5");
+    EXPECT_TRUE(app.is_dirty);
+}
+
+// Strokes painted while a script is made count as the user's work: the new
+// script is asked about, the question naming the edit and what becomes of
+// it. Whatever the answer, an edited image is only ever saved under a
+// panel the script has: Yes to a script without the edited panel drops the
+// edit and closes the editor, otherwise the edit stays open and commits.
+TEST_F(Service_Jobs_Test, StrokesPaintedMeanwhileAreAskedAboutAndNeverSavedUnderAGonePanel) {
+    std::filesystem::create_directories(dir.file("in"));
+    test::write_file(dir.file("in/p.png"), encode_png(make_rgba_image(4, 4, Color{200, 200, 200, 255})));
+    chat_answers->list = {{test::Fake_Services::script_reply(1), 200, ok()}};  // one panel: p1
+    const struct {
+        const char* panel;
+        bool yes;
+        std::string question;
+        std::string answered;
+        bool editor_open;
+    } cases[] = {
+        {"p1", true,
+         "The new script is ready, but the edit of panel p1 is not committed yet: take the new script (the edit "
+         "stays open)?",
+         "Script ready: press ", true},
+        {"p2", true,
+         "The new script is ready, but the edit of panel p2 is not committed yet and the new script has no panel "
+         "p2: take the new script and drop the edit?",
+         "Generated DeepSeek script with 1 characters, 1 pages; closed the panel editor: the new script has no "
+         "panel p2",
+         false},
+        {"p1", false, "", "Kept your edit of panel p1: the new script was not applied", true},
+        {"p2", false, "", "Kept your edit of panel p2: the new script was not applied", true},
+    };
+    test::Frame_Driver driver(app);
+    app.autosave_enabled = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + (c.yes ? ", yes" : ", no"));
+        app.controller.state = test::with_images(test::scripted(1, 2));
+        app.controller.state.panel_images[c.panel].url = "file://./in/p.png";
+        app.controller.active_screen = App_Screen::Panels;
+        ASSERT_EQ(generate_app_script(app, 1), "Generating script (attempt 1 of 3, 0 s)");
+        ASSERT_TRUE(editor_open(app, c.panel));
+        app.editor.drawing_layer.at(1, 1) = Color{0, 0, 0, 255};  // a stroke's ink
+        chat_gate->let_one_through();
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (!app.show_confirm_overlay && Clock::now() < end) driver.frame();
+        ASSERT_EQ(app.pending_confirm, Pending_Confirm_Action::Replace_Script);
+        if (!c.question.empty()) {
+            EXPECT_EQ(app.status_msg, c.question);
+            EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0), c.question);
+        }
+        driver.frame();
+        driver.press(c.yes ? KEY_Y : KEY_N);
+        driver.frame();
+        EXPECT_TRUE(app.status_msg.starts_with(c.answered)) << app.status_msg;
+        EXPECT_EQ(app.editor.active, c.editor_open);
+        // The new script has p1 alone.
+        EXPECT_EQ(find_script_panel(app.controller.state.script, "p2") == nullptr, c.yes);
+        // Ctrl+S commits what is open, then saves.
+        app.project_path = dir.file("saved.comic.json");
+        driver.ctrl(KEY_S);
+        EXPECT_FALSE(app.editor.active);
+        for (const auto& [id, image] : app.controller.state.panel_images) {
+            if (image.url.find("assets/") == std::string::npos) continue;
+            EXPECT_NE(find_script_panel(app.controller.state.script, id), nullptr) << id << " " << image.url;
+        }
+        EXPECT_EQ(app.controller.state.panel_images[c.panel].url.find("assets/") != std::string::npos,
+                  c.editor_open);
+        std::filesystem::remove(dir.file("saved.comic.json"));
+    }
 }
 
 }  // namespace

@@ -455,11 +455,13 @@ TEST_F(Keys, GenreAndAudienceKeysSelectTextsThatTakeNoTyping) {
 
 TEST_F(Keys, CtrlBackspaceClearsTheFieldOfEachEditor) { test::expect_ctrl_backspace_clears_the_edit_fields(); }
 
-// The panel editor open on a 4 x 4 image, with one stroke painted.
+// The panel editor open on a 4 x 4 image of the script's panel p1, with one
+// stroke painted.
 void open_editor_with_a_stroke(GUI_App_State& app) {
     SetTraceLogLevel(LOG_WARNING);
     std::filesystem::create_directories("in");
     test::write_file("in/p1.png", encode_png(make_rgba_image(4, 4, Color{200, 200, 200, 255})));
+    app.controller.state.script.pages.push_back(Page{.panels = {Panel{.panel_id = "p1"}}});
     app.controller.state.panel_images["p1"] = Panel_Image{.url = "file://./in/p1.png", .width = 4, .height = 4};
     ASSERT_TRUE(editor_open(app, "p1"));
     app.editor.undo_stack.push_back(app.editor.committed_strokes);

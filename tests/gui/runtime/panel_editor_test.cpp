@@ -70,6 +70,10 @@ protected:
         state.panel_images["broken"] = Panel_Image{.url = "file://./in/broken.png"};
         state.panel_images["gone"] = Panel_Image{.url = "file://./in/missing.png"};
         state.panel_images["empty"] = Panel_Image{};
+        // The script's panels: an edit is saved only under one of them.
+        Page page;
+        for (const char* id : {"p1", "p2", "named-txt", "../up and away"}) page.panels.push_back(Panel{.panel_id = id});
+        state.script.pages.push_back(page);
         app = new_gui_app_state(std::move(state), 0);
         app.panel_textures.textures["p1"] = Texture2D{.id = 77, .width = 4, .height = 3};
     }
@@ -299,6 +303,23 @@ TEST_F(Panel_Editor_Test, EditsGoBesideTheProjectFile) {
     const std::string url = loaded.value.panel_images["p1"].url;
     ASSERT_EQ(url.rfind("file://", 0), 0u);
     EXPECT_EQ(read_png(url.substr(7)).pixels, read_png(dir.file(path)).pixels);
+}
+
+// A new script may have come while the editor was open: an edit of a
+// panel the script no longer has is never saved (nothing is written, the
+// editor stays open with the edit, and the status line says why).
+TEST_F(Panel_Editor_Test, AnEditOfAPanelTheScriptDoesNotHaveIsNeverSaved) {
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.drawing_layer.at(1, 1) = INK;
+    app.controller.state.script.pages[0].panels[0].panel_id = "p9";
+    app.is_dirty = false;
+    EXPECT_EQ(editor_commit(app), "Failed to save edited image: the script has no panel p1 (Esc drops the edit)");
+    EXPECT_TRUE(app.editor.active);
+    EXPECT_EQ(app.editor.drawing_layer.at(1, 1), INK);
+    EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+    EXPECT_FALSE(app.controller.state.panel_images.contains("p9"));
+    EXPECT_FALSE(test::file_exists("assets"));
+    EXPECT_FALSE(app.is_dirty);
 }
 
 TEST_F(Panel_Editor_Test, OpeningAnotherPanelDiscardsTheEdit) {

@@ -6,16 +6,24 @@
 // With nothing touched meanwhile, the window moves to the Script screen.
 // Letters typed into a description while the reply arrives stay in it: the
 // question waits for its buttons, and Cancel keeps them in the saved file.
+// Ctrl+Shift+O while the request runs ends its curl child at once and the
+// reopened project's own F5 is sent. In inkloom, strokes painted while the
+// request runs are asked about, and never saved under a panel the script
+// does not have.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "adapters/storage.h"
 #include "gui/runtime/element_boxes.h"
+#include "support/sanitizer_build.h"
 #include "support/fake_services.h"
 #include "support/http_server.h"
 #include "support/test_support.h"
@@ -153,10 +161,14 @@ bool has_description_ending(const Comic_State& state, const std::string& end) {
     return false;
 }
 
-class Script_Job_Window_Test : public ::testing::TestWithParam<const char*> {
+// Answers request n of the session.
+using Service_Answer = std::function<test::Http_Reply(int n)>;
+
+class Script_Job_Window : public ::testing::Test {
 protected:
-    // Runs the session against the service and returns its walk.
-    std::string run_session(const std::string& body) {
+    // Runs the session in program against the service (by default one that
+    // answers request n once the session made answer<n>) and returns its walk.
+    std::string run_session(const char* program, const std::string& body, Service_Answer answer = nullptr) {
         if (const std::string missing = test::missing_window_program(); !missing.empty()) {
             ADD_FAILURE() << missing << " is not installed";
             return "";
@@ -167,13 +179,14 @@ protected:
         made.story_idea = "A lighthouse keeper befriends a storm";
         EXPECT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), made)));
         int requests = 0;
-        test::Local_Http_Server chat([&](const test::Http_Request&) { return answer_when_let(dir.path(), ++requests); });
+        if (!answer) answer = [&](int n) { return answer_when_let(dir.path(), n); };
+        test::Local_Http_Server chat([&](const test::Http_Request&) { return answer(++requests); });
         test::Program_Run how = test::offline_run(dir.path());
         how.set_env.emplace_back("DEEPSEEK_API_KEY", "sk-test-chat");
         how.set_env.emplace_back("DEEPSEEK_BASE_URL", chat.base_url());
         how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
         const Process_Result run =
-            test::run_under_xvfb(test::window_session_script(std::string(OPEN_AND_ASK) + body), GetParam(), how);
+            test::run_under_xvfb(test::window_session_script(std::string(OPEN_AND_ASK) + body), program, how);
         const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
         EXPECT_TRUE(run.succeeded()) << walk << run.out << run.err;
         EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << walk;
@@ -182,6 +195,14 @@ protected:
 
     test::Temp_Dir dir;
     Comic_State made;
+};
+
+// The sessions run in inkloom and in inkloom-lite.
+class Script_Job_Window_Test : public Script_Job_Window, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string run_session(const std::string& body, Service_Answer answer = nullptr) {
+        return Script_Job_Window::run_session(GetParam(), body, std::move(answer));
+    }
 };
 
 TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
@@ -216,6 +237,132 @@ TEST_P(Script_Job_Window_Test, AScriptMadeWithNothingTouchedIsShownOnTheScriptSc
     const std::string walk = run_session(UNTOUCHED_SESSION_END);
     EXPECT_NE(walk.find("on the Script screen"), std::string::npos) << walk;
     EXPECT_NE(read_file(dir.file("started_on.txt")), "Script\n");
+}
+
+// The request's curl, a child of the window, while it runs; Ctrl+Shift+O
+// (no question) and the time until no curl child is left; the reopened
+// project's F5 then reaches the service.
+constexpr const char* REOPENED_SESSION_END =
+    "curl_child() { pgrep -P \"$pid\" -x curl > /dev/null; }\n"
+    "wait_until curl_child 'the request in a curl child'\n"
+    "wait_file request1\n"
+    "asked_at=$(date +%s%N)\n"
+    "key ctrl+shift+o\n"
+    "wait_until '! curl_child' 'no curl child'\n"
+    "note \"no curl child after $(( ($(date +%s%N) - asked_at) / 1000000 )) ms\"\n"
+    "wait_status '; stopped a script request for '\n"
+    "key F5\n"
+    "wait_status 'Generating script (attempt 1 of 3, '\n"
+    "wait_file request2\n"
+    "note 'the new request sent'\n"
+    "stop\n";
+
+TEST_P(Script_Job_Window_Test, ReopeningWithShiftEndsTheRequestsCurlAndTheNewF5IsSent) {
+    // The service takes each request and stays silent until its client goes.
+    const std::string walk = run_session(REOPENED_SESSION_END, [&](int n) {
+        test::write_file(dir.file("request" + std::to_string(n)), "arrived\n");
+        return test::Http_Reply{.misbehaviour = test::Http_Misbehaviour::Never_Answer};
+    });
+    ASSERT_NE(walk.find("the new request sent"), std::string::npos) << walk;
+    const std::string lead = "no curl child after ";
+    const std::size_t at = walk.find(lead);
+    ASSERT_NE(at, std::string::npos) << walk;
+    const long ms = std::strtol(walk.c_str() + at + lead.size(), nullptr, 10);
+    EXPECT_LT(ms, 3000L * test::SANITIZER_SLOWDOWN) << walk;
+}
+
+// The panel editor opened on the first panel of the Panels screen and a
+// stroke painted across its canvas, while a request runs; then the service
+// lets the request through and the question about the edit is kept in
+// question<ROUND>.txt.
+std::string paint_while_asked(int round) {
+    const std::string n = std::to_string(round);
+    return "key alt+4\n"
+           "wait_screen Panels\n"
+           "click btn_panel_draw\n"
+           "wait_box EditorCanvas\n"
+           "set -- $(box EditorCanvas)\n"
+           "cx=$(( $3 + $5 / 2 )); cy=$(( $4 + $6 / 2 )); r=$(( $6 / 4 ))\n"
+           "drag $((cx - r)) $cy $((cx + r)) $cy\n"
+           "touch answer" + n + "\n"
+           "wait_box ConfirmCard\n"
+           "wait_status 'is not committed yet'\n"
+           "record_line status > question" + n + ".txt\n";
+}
+
+// No first: the edit stays open and Ctrl+S commits it under its panel of
+// the script that stayed. Then another stroke on that panel, and Yes: the
+// new script has no such panel, so the editor closes and Ctrl+S saves no
+// new edit.
+std::string painted_session_end() {
+    return paint_while_asked(1) +
+           "key n\n"
+           "wait_status 'Kept your edit of panel '\n"
+           "has_box EditorCanvas || give_up 'the editor open after N'\n"
+           "key ctrl+s\n"
+           "wait_until 'grep -q assets/gui_project- gui_project.comic.json' 'the committed edit saved'\n"
+           "cp gui_project.comic.json after_no.json\n"
+           "note 'saved after N'\n"
+           "key F5\n"
+           "wait_status 'Generating script (attempt 1 of 3, '\n" +
+           paint_while_asked(2) +
+           "key y\n"
+           "wait_gone EditorCanvas\n"
+           "wait_until \"record_line status | grep -qE 'Generated DeepSeek script|Script ready'\" 'the new script'\n"
+           "key ctrl+s\n"
+           "wait_until 'grep -q Moon gui_project.comic.json' 'the new script saved'\n"
+           "cp gui_project.comic.json after_yes.json\n"
+           "note 'saved after Y'\n"
+           "stop\n";
+}
+
+bool in_script(const Comic_State& state, const std::string& panel_id) {
+    for (const Page& page : state.script.pages) {
+        for (const Panel& panel : page.panels) {
+            if (panel.panel_id == panel_id) return true;
+        }
+    }
+    return false;
+}
+
+// An edited image of the project: "<folder>/assets/gui_project-<panel>-<hash>.png".
+constexpr const char* EDITED = "assets/gui_project-";
+
+// The panels whose images are edited ones.
+std::vector<std::string> edited_panels(const Comic_State& state) {
+    std::vector<std::string> ids;
+    for (const auto& [id, image] : state.panel_images) {
+        if (image.url.find(EDITED) != std::string::npos) ids.push_back(id);
+    }
+    return ids;
+}
+
+TEST_F(Script_Job_Window, StrokesPaintedDuringAScriptRequestAreNeverSavedUnderAPanelTheScriptLacks) {
+    const std::string walk = run_session(INKLOOM_BIN, painted_session_end());
+    ASSERT_NE(walk.find("saved after Y"), std::string::npos) << walk;
+    // Both times the question named the edit; the second time that the new
+    // script has no panel for it.
+    EXPECT_NE(read_file(dir.file("question1.txt")).find("the edit of panel "), std::string::npos);
+    EXPECT_NE(read_file(dir.file("question2.txt")).find(" and the new script has no panel "), std::string::npos)
+        << read_file(dir.file("question2.txt"));
+    // N: the edit went under its panel, of the script that stayed.
+    const Comic_State after_no = loaded(dir.file("after_no.json"));
+    EXPECT_EQ(after_no.script, made.script);
+    const std::vector<std::string> edited = edited_panels(after_no);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_TRUE(in_script(after_no, edited[0])) << edited[0];
+    // Y: the new script, and the second stroke saved nowhere (the panel
+    // keeps the image of before, as every panel image stays when a new
+    // script comes).
+    const Comic_State after_yes = loaded(dir.file("after_yes.json"));
+    EXPECT_EQ(after_yes.script.title, "Moon Bakery");
+    EXPECT_EQ(edited_panels(after_yes), edited);
+    EXPECT_EQ(after_yes.panel_images.at(edited[0]), after_no.panel_images.at(edited[0]));
+    std::vector<std::string> written;
+    for (const std::string& name : test::folder_entries(dir.file("assets"))) {
+        if (name.starts_with("gui_project-")) written.push_back(name);
+    }
+    EXPECT_EQ(written.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Script_Job_Window_Test, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
