@@ -31,11 +31,14 @@ namespace {
 // header must also announce a size that ImageMagick can decode within the
 // pixel limit, so that a cut, malformed or enormous image fails here as
 // that panel's error, before the page is composed.
-std::string image_problem(const std::string& path) {
-    const Opened_Image_File opened = open_checked_image(path);
+Opened_Image_File checked_image(const std::string& path) {
+    Opened_Image_File opened = open_checked_image(path);
     if (opened.fd >= 0) ::close(opened.fd);
-    return opened.problem;
+    opened.fd = -1;
+    return opened;
 }
+
+std::string image_problem(const std::string& path) { return checked_image(path).problem; }
 
 // "failed to read panel image %s (%s): %s": the panel id, where its image
 // came from (a path or a url) and why.
@@ -49,13 +52,25 @@ struct Drawn_Panel {
     std::string source;  // the file read, or the url downloaded
 };
 
-// The entry whose image made the page's call fail: the one ImageMagick's
-// message names ("`./x.png'"), else the first whose source fails when read
-// and resized alone, each image tried once and at most PAGE_FAILURE_PROBES
-// of them. None when no single image is to blame, none was found within
-// the bound, or the program is ending.
-std::optional<std::size_t> failing_image(const std::string& message, const std::vector<Panel_Render_Entry>& entries,
-                                         const Page_Render_Job& job, const std::vector<Env_Setting>& env) {
+// What made the page's call fail.
+struct Page_Blame {
+    bool canvas = false;               // the page's own canvas
+    std::optional<std::size_t> entry;  // one image
+};
+
+// The entry whose image made the page's call fail: the page itself when
+// ImageMagick's message names its canvas; else the one image the message
+// names ("`./x.png'"); else the page itself when its canvas alone fails
+// (its size passes a limit); else the first whose source fails when
+// read and resized alone, each image tried once and at most
+// PAGE_FAILURE_PROBES of them. Nothing when no single image is to blame,
+// none was found within the bound, or the program is ending.
+Page_Blame page_blame(const std::string& message, const std::vector<Panel_Render_Entry>& entries,
+                      const Page_Render_Job& job, const Page_Dimensions& page, const std::vector<Env_Setting>& env) {
+    // The canvas is read from "xc:white", which ImageMagick names "white".
+    if (message.find("`white'") != std::string::npos || message.find("'white'") != std::string::npos) {
+        return {true, std::nullopt};
+    }
     std::optional<std::size_t> named;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string argument = image_file_argument(entries[i].path);
@@ -63,19 +78,22 @@ std::optional<std::size_t> failing_image(const std::string& message, const std::
             message.find("'" + argument + "'") == std::string::npos) {
             continue;
         }
-        if (named && entries[*named].path != entries[i].path) return std::nullopt;  // more than one image
+        if (named && entries[*named].path != entries[i].path) return {};  // more than one image
         if (!named) named = i;
     }
-    if (named) return named;
+    if (named) return {false, named};
+    const App_Error canvas =
+        run_command(canvas_probe_words(job.image_command, page.width, page.height, job.thread_limit), env);
+    if (!is_ok(canvas)) return {canvas.recoverable, std::nullopt};
     std::set<std::string> tried;
     for (std::size_t i = 0; i < entries.size() && tried.size() < PAGE_FAILURE_PROBES; ++i) {
         if (!tried.insert(entries[i].path).second) continue;
         const App_Error probe = run_command(probe_words(job.image_command, entries[i], job.thread_limit), env);
         if (is_ok(probe)) continue;
-        if (!probe.recoverable) return std::nullopt;  // the program is ending
-        return i;
+        if (!probe.recoverable) return {};  // the program is ending
+        return {false, i};
     }
-    return std::nullopt;
+    return {};
 }
 
 // A panel's image as the page reads it, worked out once per panel however
@@ -85,6 +103,7 @@ struct Panel_Source {
     std::string path;         // the file read
     std::string shown;        // the file read, or the url downloaded
     Panel_Source_Handling handling;
+    Image_Pixel_Size size;    // as its header announces it
 };
 
 Panel_Source panel_source(const std::string& panel_id, const std::string& url, Panel_Downloads& downloads) {
@@ -92,13 +111,14 @@ Panel_Source panel_source(const std::string& panel_id, const std::string& url, P
     // A "file://" image is read in place; anything else is downloaded.
     if (is_file_url(url)) {
         const Local_Image found = find_local_image(file_url_path(url));
-        const std::string problem = image_problem(found.path);
-        if (!problem.empty()) {
-            source.error = panel_image_error(panel_id, found.places, problem);
+        const Opened_Image_File checked = checked_image(found.path);
+        if (!checked.problem.empty()) {
+            source.error = panel_image_error(panel_id, found.places, checked.problem);
             return source;
         }
         source.path = found.path;
         source.shown = found.path;
+        source.size = checked.size;
     } else {
         Result<std::string> fetched = downloads.fetch(panel_id, url);
         if (!fetched.is_ok()) {
@@ -107,6 +127,12 @@ Panel_Source panel_source(const std::string& panel_id, const std::string& url, P
         }
         source.path = std::move(fetched.value);
         source.shown = url;
+        const Opened_Image_File checked = checked_image(source.path);
+        if (!checked.problem.empty()) {
+            source.error = panel_image_error(panel_id, url, checked.problem);
+            return source;
+        }
+        source.size = checked.size;
     }
     source.handling = panel_source_handling(source.path);
     return source;
@@ -189,8 +215,11 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
         const Panel_Source& source = known->second;
         if (!is_ok(source.error)) return source.error;
         const Cell_Pixels cell = cell_in_pixels(panel.layout_cell, page.width, page.height);
-        if (cell.pw <= 0 || cell.ph <= 0) continue;
-        entries.push_back({source.path, cell.px, cell.py, cell.pw, cell.ph, source.handling});
+        Panel_Render_Entry entry = placed_panel(source.path, cell, page.width, page.height, source.size.width,
+                                                source.size.height);
+        if (entry.pw <= 0 || entry.ph <= 0) continue;
+        entry.handling = source.handling;
+        entries.push_back(std::move(entry));
         drawn.push_back({panel.panel_id, source.shown});
     }
     drop_hidden_cells(entries, drawn);
@@ -212,8 +241,12 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
     if (entries.empty()) return export_error("failed to create blank page: " + run.message);
     std::string what = "failed to render page " + std::to_string(job.page_idx + 1);
     if (run.recoverable) {
-        if (const std::optional<std::size_t> culprit = failing_image(run.message, entries, job, env)) {
-            what += ", panel " + drawn[*culprit].panel_id + shown_source(drawn[*culprit].source);
+        const Page_Blame blame = page_blame(run.message, entries, job, page, env);
+        if (blame.canvas) {
+            what += ", the page itself (" + std::to_string(page.width) + " x " + std::to_string(page.height) +
+                    " pixels)";
+        } else if (blame.entry) {
+            what += ", panel " + drawn[*blame.entry].panel_id + shown_source(drawn[*blame.entry].source);
         }
     }
     return export_error(what + ": " + run.message);

@@ -68,7 +68,12 @@ inline constexpr std::size_t PAGE_FAILURE_PROBES = 8;
 // id and its source (the file read, or the url downloaded). The image is
 // the one ImageMagick's message names, else the first that fails when read
 // and resized alone (tried only after the page failed, each image once and
-// at most PAGE_FAILURE_PROBES of them).
+// at most PAGE_FAILURE_PROBES of them). When the page's white canvas alone
+// fails (the page's size passes a limit of ImageMagick's, which a user's
+// policy may set), "failed to render page %d, the page itself (%d x %d
+// pixels): %s" instead of a panel. A cell that reaches past the page is
+// drawn as its picture stretched to the whole cell and cut by the page's
+// edges (placed_panel).
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
                       const Page_Render_Job& job, Panel_Downloads& downloads);
 

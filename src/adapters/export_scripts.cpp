@@ -1,6 +1,7 @@
 #include "adapters/export_scripts.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numeric>
 
 #include "core/layout.h"
 
@@ -19,8 +21,9 @@ namespace {
 std::int64_t scaled(float fraction, std::int64_t side) {
     const float product = fraction * static_cast<float>(side);
     // A cell read from a project file may hold NaN, an infinity or a huge
-    // value: keep the conversion defined and leave room for the gutter.
-    constexpr float LIMIT = 4611686018427387904.0f;  // 2^62
+    // value: keep the conversion defined, and sums of a corner and a size
+    // within range.
+    constexpr float LIMIT = 1152921504606846976.0f;  // 2^60
     if (std::isnan(product)) return 0;
     if (product >= LIMIT) return static_cast<std::int64_t>(LIMIT);
     if (product <= -LIMIT) return -static_cast<std::int64_t>(LIMIT);
@@ -33,14 +36,103 @@ bool is_ascii_alnum(char c) {
 
 }  // namespace
 
-Cell_Pixels cell_in_pixels(const Layout_Cell& stored, std::int64_t page_width, std::int64_t page_height) {
-    const Layout_Cell cell = cell_on_page(stored);
+Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std::int64_t page_height) {
     Cell_Pixels out;
     out.px = scaled(cell.x, page_width) + PANEL_GUTTER;
     out.py = scaled(cell.y, page_height) + PANEL_GUTTER;
     out.pw = scaled(cell.w, page_width) - 2 * PANEL_GUTTER;
     out.ph = scaled(cell.h, page_height) - 2 * PANEL_GUTTER;
     return out;
+}
+
+namespace {
+
+// Source pixels kept beyond the part shown, at least: the resize filter
+// reaches 3 pixels of its input at most (more when it shrinks), and one more
+// keeps its edge out of reach.
+constexpr long double FILTER_REACH = 3;
+// Page pixels that the margin and the whole-pixel ends add to a cut at
+// most on each side.
+constexpr long double MAX_CUT_MARGIN = 256;
+// The widest step on the page for which the cut's ends are put on whole
+// multiples of it.
+constexpr long double MAX_ALIGN_STEP = 1024;
+
+// One side of a cell placed on the page: the part on the page and the cut
+// of the source that gives it.
+struct Side_Part {
+    std::int64_t start = 0;  // page pixels
+    std::int64_t size = 0;
+    bool whole = true;       // the cell lies wholly on the page on this side
+    Source_Cut_Side cut;
+};
+
+Side_Part side_on_page(std::int64_t at, std::int64_t size, std::int64_t page, std::int64_t source) {
+    Side_Part part;
+    const std::int64_t from = std::max<std::int64_t>(at, 0);
+    const std::int64_t to = std::min(at + size, page);
+    part.start = from;
+    part.size = to - from;
+    part.whole = from == at && to == at + size;
+    part.cut = {0, source, size, 0};
+    if (part.whole || part.size <= 0 || source <= 0 || size <= 0) return part;
+
+    const long double scale = static_cast<long double>(size) / static_cast<long double>(source);  // page pixels a source pixel
+    const long double shown_from = static_cast<long double>(from - at) / scale;  // in source pixels
+    const long double shown_to = static_cast<long double>(to - at) / scale;
+    long double margin = std::ceil(FILTER_REACH * std::max(1.0L, 1.0L / scale)) + 1;
+    margin = std::min(margin, std::floor(MAX_CUT_MARGIN / scale));
+    // Ends on multiples of step make the stretched crop line up with the
+    // whole stretch to the pixel; taken when a step is narrow on the page.
+    const std::int64_t common = std::gcd(size, source);
+    const bool aligned = static_cast<long double>(size / common) <= MAX_ALIGN_STEP;
+    const std::int64_t step = aligned ? source / common : 1;
+    std::int64_t start = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(shown_from - margin)));
+    start -= start % step;
+    std::int64_t end = static_cast<std::int64_t>(std::min(static_cast<long double>(source), std::ceil(shown_to + margin)));
+    if (end % step != 0) end = std::min(source, end + step - end % step);
+    long double resized = static_cast<long double>(end - start) * scale;
+    long double offset = static_cast<long double>(from - at) - static_cast<long double>(start) * scale;
+    if (aligned) {
+        // Exact: both are whole multiples of a step's width on the page.
+        resized = static_cast<long double>((end - start) / step * (size / common));
+        offset = static_cast<long double>(from - at - start / step * (size / common));
+    }
+    if (resized > static_cast<long double>(part.size) + 2 * (MAX_CUT_MARGIN + MAX_ALIGN_STEP + static_cast<long double>(page))) {
+        // A source pixel wider than the page: the crop of the part shown,
+        // stretched to it.
+        start = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(shown_from)));
+        end = std::min(source, std::max(start + 1, static_cast<std::int64_t>(std::ceil(shown_to))));
+        part.cut = {start, end - start, part.size, 0};
+        return part;
+    }
+    const std::int64_t offset_px = std::max<std::int64_t>(0, std::llround(offset));
+    const std::int64_t resized_px = std::max<std::int64_t>(std::llround(resized), offset_px + part.size);
+    part.cut = {start, end - start, resized_px, offset_px};
+    return part;
+}
+
+}  // namespace
+
+Panel_Render_Entry placed_panel(const std::string& path, const Cell_Pixels& cell, std::int64_t page_width,
+                                std::int64_t page_height, std::int64_t source_width, std::int64_t source_height) {
+    const Side_Part x = side_on_page(cell.px, cell.pw, page_width, source_width);
+    const Side_Part y = side_on_page(cell.py, cell.ph, page_height, source_height);
+    Panel_Render_Entry entry;
+    entry.path = path;
+    entry.px = x.start;
+    entry.py = y.start;
+    entry.pw = x.size;
+    entry.ph = y.size;
+    entry.cut = {!x.whole || !y.whole, x.cut, y.cut};
+    if (!entry.cut.cut) {
+        entry.px = cell.px;
+        entry.py = cell.py;
+        entry.pw = cell.pw;
+        entry.ph = cell.ph;
+        entry.cut = {};
+    }
+    return entry;
 }
 
 std::string numbered_name(std::string_view prefix, std::int64_t number, std::string_view suffix) {
@@ -113,8 +205,14 @@ Panel_Source_Handling panel_source_handling(const std::string& path) {
     static constexpr unsigned char JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
     const Panel_Source_Handling unknown{true, false, true};
     unsigned char head[16384];
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits on a FIFO put in the checked file's place.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return unknown;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unknown;
+    }
     std::size_t got = 0;
     while (got < sizeof head) {
         const ssize_t n = ::read(fd, head + got, sizeof head - got);
@@ -151,8 +249,33 @@ struct Image_Uses {
     std::map<std::string, std::size_t> cells_of_copy;    // copy key -> cells drawing it
 };
 
+std::string geometry_text(std::int64_t w, std::int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::string crop_text(std::int64_t w, std::int64_t h, std::int64_t x, std::int64_t y) {
+    return geometry_text(w, h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+}
+
+// The words that bring the entry's source image (the current one) to what
+// is drawn: stretched to pw x ph, or for a cut source its crop stretched at
+// the cell's scale and the part on the page taken from it. Each crop drops
+// the image's own page offset first, so that the pixels counted are its own.
+void add_stretch(std::vector<std::string>& words, const Panel_Render_Entry& e) {
+    if (!e.cut.cut) {
+        words.insert(words.end(), {"-resize", geometry_text(e.pw, e.ph) + "!"});
+        return;
+    }
+    const Source_Cut& c = e.cut;
+    words.insert(words.end(), {"+repage", "-crop", crop_text(c.x.size, c.y.size, c.x.start, c.y.start), "+repage",
+                               "-resize", geometry_text(c.x.resized, c.y.resized) + "!", "-crop",
+                               crop_text(e.pw, e.ph, c.x.offset, c.y.offset), "+repage"});
+}
+
 std::string copy_key(const Panel_Render_Entry& e) {
-    return std::to_string(e.pw) + "x" + std::to_string(e.ph) + " " + e.path;
+    std::vector<std::string> words;
+    add_stretch(words, e);
+    std::string key;
+    for (const std::string& w : words) key += w + " ";
+    return key + e.path;
 }
 
 Image_Uses count_uses(const std::vector<Panel_Render_Entry>& entries) {
@@ -200,7 +323,7 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
                 read_sources.emplace(e.path, source);
             }
         }
-        words.insert(words.end(), {"-resize", std::to_string(e.pw) + "x" + std::to_string(e.ph) + "!"});
+        add_stretch(words, e);
         if (e.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
         if (blended && !e.handling.sixteen_bit) words.insert(words.end(), {"-depth", "8"});
         if (uses.cells_of_copy.at(key) > 1) {
@@ -231,13 +354,20 @@ std::vector<std::string> probe_words(std::string_view image_command, const Panel
                                      int thread_limit) {
     // The image read and brought to its cell's size as the page's call does.
     std::vector<std::string> words = command_start(image_command, thread_limit);
-    words.insert(words.end(), {image_file_argument(entry.path), "-resize",
-                               std::to_string(entry.pw) + "x" + std::to_string(entry.ph) + "!"});
+    words.push_back(image_file_argument(entry.path));
+    add_stretch(words, entry);
     if (entry.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
     // The NULL format with a path: a bare "null:" names a file of that name
     // when the working folder holds one, and the probe would then fail for
     // every image.
     words.emplace_back("null:/dev/null");
+    return words;
+}
+
+std::vector<std::string> canvas_probe_words(std::string_view image_command, std::int64_t page_width,
+                                            std::int64_t page_height, int thread_limit) {
+    std::vector<std::string> words = command_start(image_command, thread_limit);
+    words.insert(words.end(), {"-size", geometry_text(page_width, page_height), "xc:white", "null:/dev/null"});
     return words;
 }
 

@@ -24,8 +24,25 @@ struct Panel_Source_Handling {
     friend bool operator==(const Panel_Source_Handling&, const Panel_Source_Handling&) = default;
 };
 
+// How one side of a source is cut when its cell reaches past the page: a
+// crop of the source, stretched at the cell's scale, of which the part on
+// the page is taken.
+struct Source_Cut_Side {
+    std::int64_t start = 0;    // the first source pixel cropped
+    std::int64_t size = 0;     // source pixels cropped
+    std::int64_t resized = 0;  // page pixels the crop is stretched to
+    std::int64_t offset = 0;   // where the part on the page starts in the stretched crop
+    friend bool operator==(const Source_Cut_Side&, const Source_Cut_Side&) = default;
+};
+struct Source_Cut {
+    bool cut = false;  // false: the whole source is stretched to pw x ph
+    Source_Cut_Side x, y;
+    friend bool operator==(const Source_Cut&, const Source_Cut&) = default;
+};
+
 // One panel to be drawn on a page: its source image file, how to treat it,
-// and its top-left corner and size in page pixels.
+// the top-left corner and size in page pixels of what is drawn, and, for a
+// cell that reaches past the page, the cut of its source that gives that.
 struct Panel_Render_Entry {
     std::string path;
     std::int64_t px = 0;
@@ -33,6 +50,7 @@ struct Panel_Render_Entry {
     std::int64_t pw = 0;
     std::int64_t ph = 0;
     Panel_Source_Handling handling;
+    Source_Cut cut;
 };
 
 // Gutter in page pixels on every side of a panel's cell.
@@ -45,11 +63,27 @@ struct Cell_Pixels {
     std::int64_t ph = 0;
 };
 
-// The cell in page pixels: the part of it on its page (cell_on_page), each
-// fraction times the page side in single precision, truncated toward zero,
-// shrunk by the gutter on every side. pw or ph may come out 0 or negative
-// (the panel is then not drawn).
+// The cell in page pixels, as a whole (also where it reaches past the
+// page): each fraction times the page side in single precision, truncated
+// toward zero (NaN as 0, beyond +-2^60 held there), shrunk by the gutter on
+// every side. pw or ph may come out 0 or negative (the panel is then not
+// drawn).
 Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std::int64_t page_height);
+
+// Where a panel's picture is drawn: its source (source_width x
+// source_height pixels) stretched to exactly the cell's size and placed at
+// its corner, the page's edges cutting what lies past them. The entry's
+// place and size are the part on the page (pw or ph 0 or less when nothing
+// is); a cell wholly on the page takes the whole source. For one that is
+// not, only its part is made, so a cell many pages wide costs what its part
+// on the page costs: the source is cropped around the part shown (with a
+// margin for the resampling filter, its ends on whole source pixels where
+// the cell's scale allows it) and stretched at the cell's own scale, then
+// the part on the page is taken. Where that stretch would still be far
+// larger than the page (a source pixel wider than the page), the crop of
+// the part shown is stretched to it directly.
+Panel_Render_Entry placed_panel(const std::string& path, const Cell_Pixels& cell, std::int64_t page_width,
+                                std::int64_t page_height, std::int64_t source_width, std::int64_t source_height);
 
 // A numbered file name: prefix, the number in at least three digits, suffix
 // ("page_", 1, ".png" gives "page_001.png").
@@ -106,5 +140,11 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
 // whose call fails alone.
 std::vector<std::string> probe_words(std::string_view image_command, const Panel_Render_Entry& entry,
                                      int thread_limit = 0);
+
+// A call that makes the page's white canvas alone and writes nothing: a
+// page that fails with it is put down to the page itself (its size passes
+// a limit of ImageMagick's), not to a panel.
+std::vector<std::string> canvas_probe_words(std::string_view image_command, std::int64_t page_width,
+                                            std::int64_t page_height, int thread_limit = 0);
 
 }  // namespace inkloom

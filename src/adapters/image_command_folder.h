@@ -5,24 +5,14 @@
 // folder, so the clean-up on success, failure and signal removes them too.
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "adapters/magick_policy.h"
 #include "shared/errors.h"
 #include "shared/process.h"
 
 namespace inkloom {
-
-// The resource limits ImageMagick takes from the policy.xml files of the
-// folders of a MAGICK_CONFIGURE_PATH value (separated by ":"), by resource
-// name ("width", "disk", ...): for each, the value of the first file that
-// names it, as ImageMagick reads them (those folders come before the
-// system's). A value is a number with an optional SI prefix ("16KP" is
-// 16000, "1GiB" is 2^30, a "B" or "P" after it is the unit); one that does
-// not read as such, and files that do not exist, count for nothing.
-std::map<std::string, std::uint64_t> configured_resource_limits(std::string_view configure_path);
 
 // The policy file's text: the resource bounds under which ImageMagick
 // decodes every image that the export's own check lets through (at most
@@ -32,15 +22,21 @@ std::map<std::string, std::uint64_t> configured_resource_limits(std::string_view
 // a black channel takes at 10 bytes a pixel), so width, height and area are
 // raised to max_pixels, and the disk space to 32 bytes a pixel, room for the
 // image, its resized copy and the page. Memory and map stay as the system
-// has them: a larger image goes to the disk cache in the folder. Where
-// stricter names a lower value for one of these four (the user's own
-// policy), that value is written instead: the export never loosens it.
-std::string image_command_policy(std::uint64_t max_pixels, const std::map<std::string, std::uint64_t>& stricter = {});
+// has them: a larger image goes to the disk cache in the folder. The user's
+// own policy files come after this one and must not be loosened: where they
+// name a lower value for one of these four, that value is written instead,
+// and where the export could not read them to their end, a limit they do
+// not name within what it read is not written at all (ImageMagick then
+// takes it from their files, else the system's).
+std::string image_command_policy(std::uint64_t max_pixels, const Configured_Limits& user = {});
 
 // Makes the folder (inside an existing one; one that exists is fine) and
 // writes its policy.xml for the process-wide pixel limit, kept within the
 // limits of the caller's own MAGICK_CONFIGURE_PATH folders; the error is
-// "failed to prepare image tool folder: %s".
+// "failed to prepare image tool folder: %s", and a policy.xml of the
+// caller's that is not a regular file is refused at once, unopened:
+// "failed to prepare image tool folder: ImageMagick policy <path>: not a
+// regular file" (not recoverable).
 App_Error prepare_image_command_folder(const std::string& folder);
 
 // The variables that send an ImageMagick child's temporary files to folder

@@ -76,7 +76,7 @@ App_Error download_image(const std::string& url, const std::string& out_path) {
 }
 
 std::string shown_source(const std::string& source) {
-    return source.find('\0') == std::string::npos ? " (" + visible_controls(source) + ")" : "";
+    return " (" + visible_controls(source) + ")";
 }
 
 App_Error download_panel_image(const std::string& panel_id, const std::string& url, const std::string& out_path) {

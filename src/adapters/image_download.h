@@ -30,8 +30,7 @@ App_Error download_image(const std::string& url, const std::string& out_path);
 
 // " (<path or url>)": where a panel's image came from, for its messages,
 // with its control characters made visible (a line break in a URL does not
-// break the message); nothing for a source cut by a NUL byte, which no file
-// or URL can be.
+// break the message, a NUL byte shows as "\x00").
 std::string shown_source(const std::string& source);
 
 // download_image for the image of one panel, its failure naming the panel

@@ -1,9 +1,11 @@
 #include "adapters/storage_document.h"
 
+#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -57,6 +59,31 @@ std::size_t plain_json_run(std::string_view s) {
         if ((marks & HIGH) != 0) break;
     }
     return i;
+}
+
+// A finite float in fixed notation with at least eight digits after the
+// point (0.5 is "0.50000000"), and as many more as the shortest text that
+// reads back as the same float needs (-1e-9 is "-0.000000001", never the
+// "-0.00000000" that reads back as -0). The reader takes the number as a
+// double and narrows it to a float: when the shortest float text would not
+// come back through that path, the double's own shortest text is written,
+// which does (a float is exact as a double).
+std::string float_text(float v) {
+    // The largest float has 39 digits before the point, and the smallest
+    // about 150 after it: 256 bytes suffice.
+    char buf[256];
+    const auto fixed = [&](auto value) {
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+        std::string text(buf, r.ptr);
+        const std::size_t point = text.find('.');
+        const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+        if (point == std::string::npos) text += '.';
+        if (decimals < 8) text.append(8 - decimals, '0');
+        return text;
+    };
+    std::string text = fixed(v);
+    if (static_cast<float>(std::strtod(text.c_str(), nullptr)) != v) text = fixed(static_cast<double>(v));
+    return text;
 }
 
 template <typename Out>
@@ -127,10 +154,7 @@ public:
         if (!std::isfinite(v)) {
             out_ += "null";
         } else {
-            // The largest float needs 39 digits before the point: 64 bytes suffice.
-            char buf[64];
-            const int n = std::snprintf(buf, sizeof buf, "%.8f", static_cast<double>(v));
-            out_.append(buf, static_cast<std::size_t>(n));
+            out_ += float_text(v);
         }
     }
 

@@ -1,12 +1,16 @@
 #include "shared/config.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <set>
 #include <string_view>
+
+#include "shared/files.h"
+#include "shared/resource_limits.h"
+#include "shared/visible_controls.h"
 
 namespace inkloom {
 
@@ -38,13 +42,35 @@ bool path_exists(const std::string& path) {
            !ec;
 }
 
+// The reasons given so far why a .env file was not read.
+std::set<std::string>& reported_dotenv_problems() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+// Says once per run, on standard error, why a .env file was not read: a
+// key the user put there is missing, and the reason is theirs to mend.
+void report_unread_dotenv(const std::string& path, const std::string& why) {
+    const std::string message = "warning: .env file \"" + visible_controls(path) + "\" not read: " + why;
+    if (!reported_dotenv_problems().insert(message).second) return;
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+}
+
+// Only a regular file within MAX_DOTENV_BYTES is read: a FIFO would hold
+// the program until someone writes to it, and a link to /dev/zero would
+// fill its memory.
 void load_dotenv_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return;
-    const std::string text = content.str();
+    std::string text;
+    const Bounded_Read read = read_file_within(path, MAX_DOTENV_BYTES, text);
+    if (!read.problem.empty()) {
+        report_unread_dotenv(path, read.problem);
+        return;
+    }
+    if (read.too_large > 0) {
+        report_unread_dotenv(path, "larger than the " + size_text(MAX_DOTENV_BYTES) + " limit");
+        return;
+    }
     std::string_view rest = text;
     while (true) {
         const auto nl = rest.find('\n');
@@ -102,6 +128,7 @@ Config load_config() {
 void reset_dotenv_cache_for_tests() {
     const std::lock_guard<std::mutex> lock(dotenv_mutex());
     dotenv_cache().clear();
+    reported_dotenv_problems().clear();
 }
 
 }  // namespace inkloom

@@ -15,6 +15,7 @@
 
 #include "shared/errors.h"
 #include "shared/hash.h"
+#include "shared/process.h"
 
 namespace inkloom {
 
@@ -125,6 +126,65 @@ std::string move_into_place(const std::string& temp_path, const std::string& tar
     return "";
 }
 
+// Opens path for reading when it is a regular file (links followed). It is
+// looked at before it is opened, since opening a FIFO waits for a writer
+// and a device may do something of its own; the open itself does not
+// block (a FIFO put in its place meanwhile is refused below), and the file
+// opened is the one judged. -1 with the reason otherwise.
+int open_regular_file(const std::string& path, std::string& problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        problem = errno_text(errno);
+        return -1;
+    }
+    const auto refuse = [&](const struct stat& seen) {
+        problem = S_ISDIR(seen.st_mode) ? errno_text(EISDIR) : NOT_A_REGULAR_FILE;
+        return -1;
+    };
+    if (!S_ISREG(st.st_mode)) return refuse(st);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        problem = errno_text(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(st);
+    }
+    return fd;
+}
+
+// What read_prefix found.
+struct Prefix_Read {
+    std::string problem;    // a read failed, or the program is ending
+    bool whole = false;     // the file ended within the bound
+    std::uint64_t seen = 0; // bytes read (one more than the bound when the file is longer)
+};
+
+// Reads the open file into content up to max_bytes, asking between pieces
+// whether the program is ending.
+Prefix_Read read_prefix(int fd, std::uint64_t max_bytes, std::string& content) {
+    char buf[65536];
+    while (true) {
+        if (work_is_ending()) return {"stopped: the program is ending", false, content.size()};
+        // One byte past the bound tells whether more follows.
+        const std::uint64_t room = max_bytes - content.size();
+        const std::size_t want = room >= sizeof buf ? sizeof buf : static_cast<std::size_t>(room) + 1;
+        const ssize_t n = ::read(fd, buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return {errno_text(errno), false, content.size()};
+        }
+        if (n == 0) return {"", true, content.size()};
+        const auto got = static_cast<std::uint64_t>(n);
+        if (got > room) {
+            content.append(buf, static_cast<std::size_t>(room));
+            return {"", false, max_bytes + 1};
+        }
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace
 
 File_Stamp stamp_of_open_file(int fd, std::string_view bytes) {
@@ -152,37 +212,36 @@ bool file_matches_stamp(const std::string& path, const File_Stamp& stamp) {
 Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, std::string& content,
                               File_Stamp* stamp) {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {errno_text(errno), 0};
+    std::string problem;
+    const int fd = open_regular_file(path, problem);
+    if (fd < 0) return {problem, 0};
     // The size first, so that a file over the bound costs nothing to refuse;
     // the count while reading catches one that grows meanwhile.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
         ::close(fd);
         return {"", static_cast<std::uint64_t>(st.st_size)};
     }
-    char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string reason = errno_text(errno);
-            ::close(fd);
-            return {reason, 0};
-        }
-        if (n == 0) break;
-        if (static_cast<std::uint64_t>(n) > max_bytes - content.size()) {
-            const std::uint64_t seen = content.size() + static_cast<std::uint64_t>(n);
-            ::close(fd);
-            content.clear();
-            content.shrink_to_fit();
-            return {"", seen};
-        }
-        content.append(buf, static_cast<std::size_t>(n));
-    }
-    if (stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
+    const Prefix_Read read = read_prefix(fd, max_bytes, content);
+    if (read.problem.empty() && read.whole && stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
     ::close(fd);
-    return {"", 0};
+    if (!read.problem.empty() || !read.whole) {
+        content.clear();
+        content.shrink_to_fit();
+    }
+    if (!read.problem.empty()) return {read.problem, 0};
+    return {"", read.whole ? 0 : read.seen};
+}
+
+File_Start read_file_start(const std::string& path, std::uint64_t max_bytes, std::string& content) {
+    content.clear();
+    std::string problem;
+    const int fd = open_regular_file(path, problem);
+    if (fd < 0) return {problem, false};
+    const Prefix_Read read = read_prefix(fd, max_bytes, content);
+    ::close(fd);
+    if (!read.problem.empty()) content.clear();
+    return {read.problem, read.whole};
 }
 
 std::string read_whole_file(const std::string& path, std::string& content, File_Stamp* stamp) {

@@ -45,8 +45,28 @@ struct Bounded_Read {
 // read_whole_file for a file of at most max_bytes: a larger one is refused
 // by its size before anything is read (or, when it grows while being read,
 // as soon as it passes the bound), and content is then left empty.
+//
+// Every read here takes a regular file only (links followed): anything
+// else is refused before it is opened, "Is a directory" for a folder and
+// NOT_A_REGULAR_FILE for a FIFO, a device or a socket, whose open or read
+// may block for ever or never end (/dev/zero). A read stops between pieces
+// once the program is ending or the thread's stop flag is raised
+// (work_is_ending), with "stopped: the program is ending".
 Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, std::string& content,
                               File_Stamp* stamp = nullptr);
+
+inline constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
+
+// What read_file_start found.
+struct File_Start {
+    std::string problem;  // why the file could not be read; empty otherwise
+    bool whole = false;   // content holds the whole file (else its first max_bytes)
+};
+
+// The first max_bytes of the file at path (all of it when it is not
+// longer), for a reader that can use the start of a file however long the
+// rest is. The same refusals as read_file_within.
+File_Start read_file_start(const std::string& path, std::uint64_t max_bytes, std::string& content);
 
 // How old a temporary file beside a target must be before a later write to
 // that target removes it as left over by a killed run.

@@ -184,7 +184,7 @@ std::string pixel_limit_text(std::uint64_t pixels) {
     return std::to_string(pixels) + " pixel";
 }
 
-std::string image_header_problem(int fd, std::uint64_t max_pixels) {
+std::string image_header_problem(int fd, std::uint64_t max_pixels, Image_Pixel_Size* size_out) {
     std::string head;
     std::size_t want = FIRST_HEADER_READ;
     std::optional<Image_Pixel_Size> size;
@@ -205,6 +205,7 @@ std::string image_header_problem(int fd, std::uint64_t max_pixels) {
         want *= 2;
     }
     if (!size) return "no complete PNG, JPEG or WebP header";
+    if (size_out != nullptr) *size_out = *size;
     const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
     if (size->width == 0 || size->height == 0) return "an image of " + pixels;
     if (static_cast<std::uint64_t>(size->width) * size->height > max_pixels) {
@@ -217,7 +218,7 @@ Opened_Image_File open_checked_image(const std::string& path) {
     const Resource_Limits limits = resource_limits();
     Opened_Image_File image = open_image_file(path, limits.max_image_bytes);
     if (image.fd < 0) return image;
-    image.problem = image_header_problem(image.fd, limits.max_image_pixels);
+    image.problem = image_header_problem(image.fd, limits.max_image_pixels, &image.size);
     if (!image.problem.empty()) {
         ::close(image.fd);
         image.fd = -1;

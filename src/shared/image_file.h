@@ -36,12 +36,14 @@ struct Opened_Image_File {
     int fd = -1;
     std::string problem;
     Image_Kind kind = Image_Kind::Png;
+    Image_Pixel_Size size;  // what the header announces (open_checked_image only)
 };
 Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_bytes);
 
 // The file at path opened as an export draws it: open_image_file within
 // the image size limit, and a header that announces a size within the
-// pixel limit (image_header_problem). Otherwise fd -1 and why.
+// pixel limit (image_header_problem), that size given. Otherwise fd -1 and
+// why.
 Opened_Image_File open_checked_image(const std::string& path);
 
 // The same check alone: why the file cannot be taken, empty when it can.
@@ -52,7 +54,8 @@ std::string image_file_problem(const std::string& path, std::uint64_t max_bytes)
 // JPEG or WebP header", "an image of 0 x 10 pixels", or "20000 x 20000
 // pixels, more than the 128 megapixel limit". Only as much of the file is
 // read as its header needs.
-std::string image_header_problem(int fd, std::uint64_t max_pixels);
+// size, when given, receives the header's size when there is one.
+std::string image_header_problem(int fd, std::uint64_t max_pixels, Image_Pixel_Size* size = nullptr);
 
 // "128 megapixel" or "5000 pixel": a pixel limit as the messages give it.
 std::string pixel_limit_text(std::uint64_t pixels);

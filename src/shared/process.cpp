@@ -187,6 +187,8 @@ void set_thread_stop_flag(const std::atomic<bool>* flag) { thread_stop = flag; }
 
 const std::atomic<bool>* thread_stop_flag() { return thread_stop; }
 
+bool work_is_ending() { return termination_requested() || (thread_stop != nullptr && thread_stop->load()); }
+
 std::string process_stop_text(const Process_Result& result) {
     switch (result.stop) {
         case Process_Stop::None: return "";

@@ -115,4 +115,10 @@ void set_thread_stop_flag(const std::atomic<bool>* flag);
 // thread of its own that is to stop along with it.
 const std::atomic<bool>* thread_stop_flag();
 
+// True once the program is ending (a watched signal) or the calling
+// thread's stop flag is raised: a long piece of the program's own work (a
+// file read in pieces) asks between pieces and stops, as a wait on a child
+// does.
+bool work_is_ending();
+
 }  // namespace inkloom

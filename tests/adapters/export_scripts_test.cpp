@@ -29,15 +29,17 @@ TEST(Export_Cell_Pixels, products_in_single_precision_truncated_then_gutter) {
         // Eight pixels or less: nothing left to draw.
         {{0.0f, 0.0f, 0.01f, 0.5f}, 800, 1280, {4, 4, 0, 632}},
         {{0.0f, 0.0f, 0.5f, 0.001f}, 800, 1280, {4, 4, 392, -7}},
-        // Only the part of a cell on its page is drawn: a cell four pages
-        // wide and three high is a full-page cell, one half off the page's
-        // left edge is its right half.
-        {{0.0f, 0.0f, 4.0f, 3.0f}, 2480, 3508, {4, 4, 2472, 3500}},
-        {{-0.25f, 0.0f, 0.5f, 1.0f}, 1080, 1080, {4, 4, 262, 1072}},
-        {{0.0f, 0.0f, 1e30f, 1e30f}, 800, 1280, {4, 4, 792, 1272}},
-        // Cells from a damaged project file have nothing on the page.
-        {{NAN, 0.0f, NAN, 0.5f}, 800, 1280, {4, 4, -8, -8}},
-        {{-INFINITY, 1e30f, INFINITY, -1e30f}, 800, 1280, {4, 1284, -8, -8}},
+        // A cell that reaches past its page is taken as a whole (the page's
+        // edges cut its picture later): four pages wide and three high, half
+        // off the page's left edge, or larger than any page (held at 2^60).
+        {{0.0f, 0.0f, 4.0f, 3.0f}, 2480, 3508, {4, 4, 9912, 10516}},
+        {{-0.25f, 0.0f, 0.5f, 1.0f}, 1080, 1080, {-266, 4, 532, 1072}},
+        {{0.0f, 0.0f, 1e30f, 1e30f}, 800, 1280, {4, 4, (std::int64_t{1} << 60) - 8, (std::int64_t{1} << 60) - 8}},
+        // Cells from a damaged project file have nothing to draw.
+        {{NAN, 0.0f, NAN, 0.5f}, 800, 1280, {4, 4, -8, 632}},
+        {{-INFINITY, 1e30f, INFINITY, -1e30f}, 800, 1280,
+         {-(std::int64_t{1} << 60) + 4, (std::int64_t{1} << 60) + 4, (std::int64_t{1} << 60) - 8,
+          -(std::int64_t{1} << 60) - 8}},
     };
     for (const Case& c : cases) {
         const Cell_Pixels got = cell_in_pixels(c.cell, c.w, c.h);
@@ -47,6 +49,59 @@ TEST(Export_Cell_Pixels, products_in_single_precision_truncated_then_gutter) {
         EXPECT_EQ(got.pw, c.want.pw);
         EXPECT_EQ(got.ph, c.want.ph);
     }
+}
+
+// A cell's picture is stretched to the whole cell and cut by the page's
+// edges; only the part on the page is made, from a crop of the source
+// stretched at the cell's own scale (its ends on whole multiples of a step
+// that lines the crop up with the whole stretch, when that step is narrow).
+TEST(Export_Cell_Pixels, a_cell_past_the_page_draws_its_picture_cut_by_the_page) {
+    struct Case {
+        const char* name;
+        Cell_Pixels cell;
+        std::int64_t page_w, page_h, source_w, source_h;
+        std::int64_t px, py, pw, ph;
+        Source_Cut cut;
+    };
+    const Case cases[] = {
+        {"on the page: the whole source", {4, 4, 1232, 1746}, 2480, 3508, 200, 100, 4, 4, 1232, 1746, {}},
+        // x 0.5, w 1 on a square page: 1072 wide from 544, 536 on the
+        // page, the left half of the source (a 25-pixel step is 134 pixels
+        // on the page, so the crop ends at 125, past the 4-pixel margin).
+        {"right edge", {544, 4, 1072, 1072}, 1080, 1080, 200, 100, 544, 4, 536, 1072,
+         {true, {0, 125, 670, 0}, {0, 100, 1072, 0}}},
+        // x -0.25, w 0.5: 532 wide from -266, its right half on the page.
+        {"left edge", {-266, 4, 532, 1072}, 1080, 1080, 16, 12, 0, 4, 266, 1072,
+         {true, {4, 12, 399, 133}, {0, 12, 1072, 0}}},
+        // A million pages wide and high: one source pixel is wider than the
+        // page, so that pixel alone is stretched to the page.
+        {"a million pages", {4, 4, 799999992, 1279999992}, 800, 1280, 16, 16, 4, 4, 796, 1276,
+         {true, {0, 1, 796, 0}, {0, 1, 1276, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Panel_Render_Entry e = placed_panel("/p.png", c.cell, c.page_w, c.page_h, c.source_w, c.source_h);
+        EXPECT_EQ(e.path, "/p.png");
+        EXPECT_EQ(e.px, c.px);
+        EXPECT_EQ(e.py, c.py);
+        EXPECT_EQ(e.pw, c.pw);
+        EXPECT_EQ(e.ph, c.ph);
+        EXPECT_EQ(e.cut, c.cut);
+    }
+    // Wholly off the page: nothing to draw.
+    const Panel_Render_Entry off = placed_panel("/p.png", {1624, 4, 1072, 1072}, 1080, 1080, 16, 16);
+    EXPECT_LE(off.pw, 0);
+
+    // The page's call crops, stretches and takes the part on the page.
+    Panel_Render_Entry right = placed_panel("/p.png", {544, 4, 1072, 1072}, 1080, 1080, 200, 100);
+    const std::vector<std::string> want{"magick", "-size", "1080x1080", "xc:white", "(", "/p.png", "+repage",
+                                        "-crop", "125x100+0+0", "+repage", "-resize", "670x1072!", "-crop",
+                                        "536x1072+0+0", "+repage", ")", "-geometry", "+544+4", "-composite",
+                                        "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
+    EXPECT_EQ(compose_words("magick", 1080, 1080, {right}, "/t/page_001.png", Page_Encoding{}, 0), want);
+    EXPECT_EQ(canvas_probe_words("convert", 1080, 1080, 2),
+              (std::vector<std::string>{"convert", "-limit", "thread", "2", "-size", "1080x1080", "xc:white",
+                                        "null:/dev/null"}));
 }
 
 TEST(Export_File_Names, numbered_with_at_least_three_digits) {

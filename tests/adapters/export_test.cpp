@@ -355,7 +355,8 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
         {"local missing", Export_Format::PDF, false, "", "", "", "file://" + folder + "/gone.png",
          "failed to read panel image p2 (" + folder + "/gone.png): No such file or directory"},
         {"local path with a NUL byte", Export_Format::PDF, false, "", "", "",
-         "file://" + local_image + std::string("\0.png", 5), "failed to read panel image p2: path holds a NUL byte"},
+         "file://" + local_image + std::string("\0.png", 5),
+         "failed to read panel image p2 (" + local_image + "\\x00.png): path holds a NUL byte"},
         // A project naming a private file gets nothing of it into any format.
         {"private file into a PDF", Export_Format::PDF, false, "", "", "", "file://" + private_file,
          "failed to read panel image p2 (" + private_file + "): not a PNG, JPEG or WebP image"},
@@ -607,34 +608,28 @@ TEST(Image_Command_Folder, users_own_image_settings_are_kept_and_never_loosened)
     EXPECT_EQ(configure_path("/site:rel/dir"), "/export/magick:/site:rel/dir");
 
     Temp_Dir dir;
-    fs::create_directories(dir.file("a"));
     fs::create_directories(dir.file("b"));
-    test::write_file(dir.file("a/policy.xml"),
-                     "<policymap>\n"
-                     "  <!-- <policy domain=\"resource\" name=\"height\" value=\"1\"/> -->\n"
-                     "  <policy domain=\"resource\" name=\"width\" value=\"16KP\"/>\n"
-                     "  <POLICY value='1GiB' name='Disk' domain='Resource'/>\n"
-                     "  <policy domain=\"coder\" rights=\"none\" pattern=\"WEBP\" />\n"
-                     "  <policy domain=\"resource\" name=\"area\" value=\"lots\"/>\n"
-                     "</policymap>\n");
     test::write_file(dir.file("b/policy.xml"),
                      "<policymap><policy domain=\"resource\" name=\"width\" value=\"10\"/>"
                      "<policy domain=\"resource\" name=\"height\" value=\"2.5MP\"/>"
                      "<policy domain=\"resource\" name=\"memory\" value=\"2Ki\"/></policymap>");
-    // The first file that names a resource gives its value; a missing
-    // folder, an empty element and a value that is no number count for nothing.
-    const std::map<std::string, std::uint64_t> limits =
-        configured_resource_limits(dir.file("missing") + "::" + dir.file("a") + ":" + dir.file("b"));
-    const std::map<std::string, std::uint64_t> expected{
-        {"width", 16000}, {"disk", 1073741824}, {"height", 2500000}, {"memory", 2048}};
-    EXPECT_EQ(limits, expected);
-    EXPECT_TRUE(configured_resource_limits("").empty());
 
     // Lower values win; a higher one (memory is not the export's) changes nothing.
-    EXPECT_EQ(image_command_policy(128'000'000, {{"width", 16000}, {"disk", 1073741824}, {"area", 200'000'000}}),
+    Configured_Limits user_limits;
+    user_limits.limits = {{"width", 16000}, {"disk", 1073741824}, {"area", 200'000'000}};
+    EXPECT_EQ(image_command_policy(128'000'000, user_limits),
               "<policymap>\n"
               "  <policy domain=\"resource\" name=\"width\" value=\"16000\"/>\n"
               "  <policy domain=\"resource\" name=\"height\" value=\"128000000\"/>\n"
+              "  <policy domain=\"resource\" name=\"area\" value=\"128000000\"/>\n"
+              "  <policy domain=\"resource\" name=\"disk\" value=\"1073741824\"/>\n"
+              "</policymap>\n");
+    // Where the user's files could not be read to their end, a limit they
+    // do not name within what was read is left to ImageMagick.
+    user_limits.complete = false;
+    EXPECT_EQ(image_command_policy(128'000'000, user_limits),
+              "<policymap>\n"
+              "  <policy domain=\"resource\" name=\"width\" value=\"16000\"/>\n"
               "  <policy domain=\"resource\" name=\"area\" value=\"128000000\"/>\n"
               "  <policy domain=\"resource\" name=\"disk\" value=\"1073741824\"/>\n"
               "</policymap>\n");
@@ -642,13 +637,16 @@ TEST(Image_Command_Folder, users_own_image_settings_are_kept_and_never_loosened)
     // The folder's policy.xml as the export prepares it under the user's own.
     const Scoped_Env user("MAGICK_CONFIGURE_PATH", dir.file("b"));
     ASSERT_TRUE(is_ok(prepare_image_command_folder(dir.file("export"))));
+    Configured_Limits from_b;
+    from_b.limits = {{"width", 10}, {"height", 2500000}};
     EXPECT_EQ(test::read_file(dir.file("export/policy.xml")),
-              image_command_policy(resource_limits().max_image_pixels, {{"width", 10}, {"height", 2500000}}));
+              image_command_policy(resource_limits().max_image_pixels, from_b));
 }
 
 // A page that fails names the page, and the panel and its source when one
-// image caused it: the one ImageMagick's message names, else the first that
-// fails when read alone. The page's own message is kept whole.
+// image caused it: the one ImageMagick's message names, else (once the
+// page's canvas alone is made) the first that fails when read alone. The
+// page's own message is kept whole.
 TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
     fakes.add("magick", "case \"$*\" in *-composite*) printf '%s\\n' \"$COMPOSE_SAYS\" >&2; exit 1;; esac\n"
                         "case \"$*\" in *$PROBE_FAILS*) echo 'cannot read it' >&2; exit 1;; esac\n");
@@ -665,9 +663,10 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
     const Case cases[] = {
         {"named by ImageMagick", exhausted, "", ", panel p2 (" + local_image + ")", 0},
         {"named by ImageMagick, probes not asked", exhausted, "*", ", panel p2 (" + local_image + ")", 0},
-        {"fails when read alone", unnamed, "panel_p1.webp", ", panel p1 (" + REMOTE_URL + ")", 1},
-        {"the second fails when read alone", unnamed, "local.png", ", panel p2 (" + local_image + ")", 2},
-        {"no single image", unnamed, "nothing-matches", "", 2},
+        {"fails when read alone", unnamed, "panel_p1.webp", ", panel p1 (" + REMOTE_URL + ")", 2},
+        {"the second fails when read alone", unnamed, "local.png", ", panel p2 (" + local_image + ")", 3},
+        {"no single image", unnamed, "nothing-matches", "", 3},
+        {"the page's canvas alone fails", unnamed, "xc:white", ", the page itself (1080 x 1080 pixels)", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,6 +681,11 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
         if (calls.size() > before + 1) {
             const std::string t = fs::path(written_page(without_thread_cap(calls[before]))).parent_path().string();
             EXPECT_EQ(without_thread_cap(calls[before + 1]),
+                      (std::vector<std::string>{"magick", "-size", "1080x1080", "xc:white", "null:/dev/null"}));
+        }
+        if (calls.size() > before + 2) {
+            const std::string t = fs::path(written_page(without_thread_cap(calls[before]))).parent_path().string();
+            EXPECT_EQ(without_thread_cap(calls[before + 2]),
                       (std::vector<std::string>{"magick", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace",
                                                 "sRGB", "null:/dev/null"}));
         }
@@ -707,13 +711,13 @@ TEST_F(Export_With_Fakes, a_page_of_many_cells_stays_cheap) {
         export_comic(out_dir.file("a.pdf"), {page(1, cells)}, images, options(Export_Format::PDF));
     EXPECT_EQ(failed.message, "failed to render page 1: command failed: magick: no sequence\n");
     const auto calls = fakes.calls_of("magick");
-    ASSERT_EQ(calls.size(), 1 + PAGE_FAILURE_PROBES);
+    ASSERT_EQ(calls.size(), 2 + PAGE_FAILURE_PROBES);  // the page, its canvas, the images
     for (int i = 0; i < 12; ++i) {
         const std::string path = sources.file("q" + std::to_string(i) + ".webp");
         EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), path), 1) << path;
     }
     std::set<std::string> probed;
-    for (std::size_t i = 1; i < calls.size(); ++i) probed.insert(without_thread_cap(calls[i])[1]);
+    for (std::size_t i = 2; i < calls.size(); ++i) probed.insert(without_thread_cap(calls[i])[1]);
     EXPECT_EQ(probed.size(), PAGE_FAILURE_PROBES);
 
     cells.resize(MAX_PAGE_CELLS + 1, {"p2", 1, left_half()});

@@ -72,10 +72,8 @@ TEST(Image_Download, AFailureNamesTheUrlWithItsControlsMadeVisible) {
             const std::string url = scheme + "://cdn.example/a" + h.raw + ".png";
             const App_Error err = download_panel_image("p1", url, dir.file("out.png"));
             ASSERT_FALSE(is_ok(err));
-            // A NUL byte cuts a text handed to the system: such a source is left out.
-            const std::string named = h.raw.find('\0') == std::string::npos
-                                          ? " (" + scheme + "://cdn.example/a" + h.shown + ".png)"
-                                          : "";
+            // A NUL byte is shown as "\x00" like any control.
+            const std::string named = " (" + scheme + "://cdn.example/a" + h.shown + ".png)";
             EXPECT_TRUE(err.message.starts_with("failed to download panel image p1" + named + ": ")) << err.message;
             EXPECT_EQ(test::raw_controls(err.message.substr(0, err.message.rfind('\n'))), "");
             EXPECT_FALSE(test::file_exists(dir.file("out.png")));

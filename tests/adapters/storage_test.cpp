@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -214,6 +215,68 @@ TEST(ProjectDocument, SaveThenLoadGivesAnEqualState) {
         const std::string first = read_file(path);
         ASSERT_TRUE(is_ok(save_project(path, loaded.value)));
         EXPECT_EQ(read_file(path), first);
+    }
+}
+
+// A number is written in fixed notation with at least eight digits after
+// the point and as many more as it needs to read back as the same float,
+// to the bit: a cell at x = -1e-9 stays below 0 (and keeps its bounds
+// badge) instead of coming back as -0.
+TEST(ProjectDocument, NumbersReadBackBitForBit) {
+    struct Case {
+        float value;
+        const char* written;  // nullptr: only the round trip is checked
+    };
+    const Case cases[] = {
+        {-1e-9f, "-0.000000001"},
+        {0.5f, "0.50000000"},
+        {0.3f, "0.30000000"},
+        {-0.0f, "-0.00000000"},
+        {0.0f, "0.00000000"},
+        {1e-30f, "0.000000000000000000000000000001"},
+        {123456.789f, "123456.79000000"},
+        {std::numeric_limits<float>::denorm_min(), nullptr},
+        {std::numeric_limits<float>::min(), nullptr},
+        {std::numeric_limits<float>::max(), nullptr},
+        {-std::numeric_limits<float>::max(), nullptr},
+        {0.1f + 0.2f, nullptr},
+        {1.0f / 3.0f, nullptr},
+        {16777217.0f, nullptr},
+    };
+    Temp_Dir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value);
+        Comic_State state = new_initial_state();
+        state.page_layouts = {Page_Layout{1, "custom", {{"p1", 1, {c.value, 0.25f, 0.5f, 0.5f}}}, 1080, 1080}};
+        const std::string path = dir.file("numbers.comic.json");
+        ASSERT_TRUE(is_ok(save_project(path, state)));
+        if (c.written != nullptr) {
+            EXPECT_NE(read_file(path).find(std::string("\"x\": ") + c.written + ","), std::string::npos)
+                << read_file(path);
+        }
+        const Result<Comic_State> loaded = load_project(path);
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        const float back = loaded.value.page_layouts.at(0).panels.at(0).layout_cell.x;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(c.value));
+    }
+    // Every float of a sweep over the exponents, each with a few mantissas.
+    Comic_State state = new_initial_state();
+    std::vector<float> values;
+    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 0x00123457u) values.push_back(std::bit_cast<float>(bits));
+    Page_Layout page{1, "custom", {}, 1080, 1080};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        page.panels.push_back({"p" + std::to_string(i), static_cast<std::int64_t>(i), {values[i], -values[i], 0, 0}});
+    }
+    state.page_layouts = {page};
+    const std::string path = dir.file("sweep.comic.json");
+    ASSERT_TRUE(is_ok(save_project(path, state)));
+    const Result<Comic_State> loaded = load_project(path);
+    ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+    ASSERT_EQ(loaded.value.page_layouts.at(0).panels.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Layout_Cell& cell = loaded.value.page_layouts[0].panels[i].layout_cell;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.x), std::bit_cast<std::uint32_t>(values[i])) << values[i];
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.y), std::bit_cast<std::uint32_t>(-values[i])) << values[i];
     }
 }
 

@@ -1,11 +1,20 @@
 #include "app/cli.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "shared/process.h"
+#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
 namespace inkloom {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string BANNER_FALSE = "inkloom: phase6 cli runtime\nDeepSeek configured: false\n";
 const std::string USAGE = "Usage: inkloom [status|save <path>|load <path>|tui|gui|help]\n";
@@ -83,6 +92,32 @@ TEST(CliProgram, LiteHasTheSameCommandLine) {
     const Process_Result r = test::run_program(INKLOOM_LITE_BIN, {"--help"}, test::offline_run(dir.path()));
     EXPECT_EQ(r.out, BANNER_FALSE + USAGE);
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// A .env in the working folder that is a FIFO nobody writes to, or a link
+// to /dev/zero, neither holds nor bloats a program: "status" answers at
+// once, and standard error says the file was not read.
+TEST(CliProgram, AnUnreadableDotEnvHoldsNoProgram) {
+    test::Temp_Dir dir;
+    fs::create_directories(dir.file("fifo"));
+    fs::create_directories(dir.file("zero"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo/.env").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero/.env"));
+    for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN}) {
+        for (const char* folder : {"fifo", "zero"}) {
+            SCOPED_TRACE(std::string(program) + " " + folder);
+            Process_Options options;
+            options.deadline = std::chrono::milliseconds(5000 * test::SANITIZER_SLOWDOWN);
+            const auto start = std::chrono::steady_clock::now();
+            const Process_Result r = run_process({"env", "--chdir=" + dir.file(folder), "--unset=DEEPSEEK_API_KEY",
+                                                  "--unset=FAL_API_KEY", "--unset=_", program, "status"},
+                                                 options);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000 * test::SANITIZER_SLOWDOWN));
+            EXPECT_EQ(r.stop, Process_Stop::None);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_EQ(r.err, "warning: .env file \".env\" not read: not a regular file\n");
+        }
+    }
 }
 
 }  // namespace

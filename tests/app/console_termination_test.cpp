@@ -5,6 +5,7 @@
 // the signal.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "support/console_run.h"
+#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -97,6 +99,18 @@ bool wait_for_text(const std::string& path, const std::string& text, std::chrono
     return true;
 }
 
+// Waits until the stand-in image tool in bin has started a drawing.
+bool wait_for_drawing(const std::string& bin) {
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end) {
+        for (const std::string& name : test::folder_entries(bin)) {
+            if (name.starts_with("started.")) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 std::vector<std::string> comic_folders(const std::string& dir) {
     std::vector<std::string> names;
     for (const std::string& name : test::folder_entries(dir)) {
@@ -149,13 +163,7 @@ TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
         if (c.exporting) {
             console.send(std::string("export ") + (c.sig == SIGINT ? "cbz " : "pdf ") + target);
             // Pages are being drawn: the export's temporary folder is there.
-            const auto end = Clock::now() + std::chrono::seconds(60);
-            bool drawing = false;
-            while (!drawing && Clock::now() < end) {
-                for (const std::string& name : test::folder_entries(bin.path())) drawing |= name.starts_with("started.");
-                if (!drawing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ASSERT_TRUE(drawing);
+            ASSERT_TRUE(wait_for_drawing(bin.path()));
             EXPECT_EQ(comic_folders(tmp.path()).size(), 1u);
         }
         console.signal(c.sig);
@@ -173,6 +181,55 @@ TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
         EXPECT_EQ(test::read_file(target), "previous good export");
         EXPECT_EQ(test::folder_entries(work.file("out")), std::vector<std::string>{fs::path(target).filename().string()});
         fs::remove(target);
+    }
+}
+
+// A policy.xml of the user's that is a FIFO is refused at once (the export
+// never opens it, so it never waits on it), and SIGTERM during an export
+// that hangs in its image tool ends the console within 2 s, its temporary
+// folder removed.
+TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithinTwoSeconds) {
+    test::Temp_Dir work;
+    test::Temp_Dir tmp;
+    const std::string red = work.file("red.png");
+    ASSERT_TRUE(run_process({"convert", "-size", "16x12", "xc:red", red}).succeeded());
+    test::write_file(work.file("project.json"),
+                     R"({"schemaVersion": 1, "state": {"page_size": 4, "panel_images": {"p1": {"url": "file://)" + red +
+                         R"("}}, "page_layouts": [{"page_number": 1, "pattern_id": "custom", "width": 1080,
+                         "height": 1080, "panels": [{"panel_id": "p1", "panel_number": 1,
+                         "layout_cell": {"x": 0, "y": 0, "w": 1, "h": 1}}]}]}})");
+    fs::create_directories(work.file("fifo"));
+    ASSERT_EQ(::mkfifo(work.file("fifo/policy.xml").c_str(), 0600), 0);
+    test::Temp_Dir bin;
+    test::write_script(bin.file("magick"), "touch \"" + bin.path() + "/started.$$\"\nexec /bin/sleep 600\n");
+
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO policy" : "hanging image tool");
+        const std::string output = tmp.file(fifo ? "fifo.out" : "hang.out");
+        std::vector<std::string> env{"TMPDIR=" + tmp.path()};
+        if (fifo) env.push_back("MAGICK_CONFIGURE_PATH=" + work.file("fifo"));
+        if (!fifo) env.push_back("PATH=" + test::path_with_first(bin.path()));
+        Background_Console console(work.path(), env, output);
+        console.send("open ./project.json");
+        ASSERT_TRUE(wait_for_text(output, "loaded from ./project.json", std::chrono::seconds(30)));
+        const auto sent = Clock::now();
+        console.send("export pdf ./out.pdf");
+        if (fifo) {
+            ASSERT_TRUE(wait_for_text(output, "ImageMagick policy " + work.file("fifo/policy.xml") +
+                                                  ": not a regular file",
+                                      std::chrono::seconds(30)));
+            EXPECT_LT(Clock::now() - sent, std::chrono::seconds(test::SANITIZER_SLOWDOWN));
+        } else {
+            ASSERT_TRUE(wait_for_drawing(bin.path()));
+        }
+        const auto signalled = Clock::now();
+        console.signal(SIGTERM);
+        const std::optional<int> status = console.wait_for_end(std::chrono::seconds(30));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2 * test::SANITIZER_SLOWDOWN));
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+        EXPECT_TRUE(comic_folders(tmp.path()).empty());
+        EXPECT_FALSE(test::file_exists(work.file("out.pdf")));
     }
 }
 

@@ -447,7 +447,7 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
          error("failed to copy local panel image p1 (/no/such/panel.png): No such file or directory")},
         {"local path with a NUL byte", Export_Format::CBZ, "o.cbz", one,
          {{"p1", image("file://" + work.file("plain-file") + std::string("\0.png", 5))}},
-         error("failed to copy local panel image p1: path holds a NUL byte")},
+         error("failed to copy local panel image p1 (" + work.file("plain-file") + "\\x00.png): path holds a NUL byte")},
         {"a project's relative image in neither place", Export_Format::CBZ, "o.cbz", one,
          {{"p1", image("file://" + work.file("proj/assets/p1.png"))}},
          error("failed to copy local panel image p1 (" + work.file("proj/assets/p1.png") +

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "support/test_support.h"
 
@@ -137,6 +141,46 @@ TEST_F(ConfigTest, UnderscoreDirectoryIsTheLastResort) {
     }
     Scoped_Env underscore("_", root.file("bin/inkloom"));
     EXPECT_EQ(load_config().fal_api_key, "beside-program");
+}
+
+// A .env that is not a regular file (a FIFO nobody writes to, a link to
+// /dev/zero) or is larger than the bound gives no entry, at once and
+// without reading it whole; standard error names it and says why, once.
+// A file of exactly the bound is read.
+TEST_F(ConfigTest, OnlyARegularFileWithinTheBoundIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string fal;
+        std::string why;  // what standard error says after the path; empty: nothing
+    };
+    const std::string key_line = "FAL_API_KEY=from-file\n";
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "", "not a regular file"},
+        {"link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "",
+         "not a regular file"},
+        {"one byte over the bound",
+         [&](const std::string& p) { write_file(p, key_line + std::string(MAX_DOTENV_BYTES - key_line.size() + 1, '#')); },
+         "", "larger than the 256 KB limit"},
+        {"at the bound",
+         [&](const std::string& p) { write_file(p, std::string(MAX_DOTENV_BYTES - key_line.size(), '\n') + key_line); },
+         "from-file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_dotenv_cache_for_tests();
+        Temp_Dir dir;
+        c.make(dir.file(".env"));
+        Scoped_Cwd cwd(dir.path());
+        const auto start = std::chrono::steady_clock::now();
+        ::testing::internal::CaptureStderr();
+        const std::string fal = load_config().fal_api_key;
+        load_config();  // said once
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(fal, c.fal);
+        EXPECT_EQ(said, c.why.empty() ? "" : "warning: .env file \".env\" not read: " + c.why + "\n");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shared/file_names.h"
 #include "shared/files.h"
+#include "shared/termination.h"
 
 #include <gtest/gtest.h>
 
@@ -202,25 +203,55 @@ TEST(ReadFileWithin, RefusesAFileOverTheBound) {
         EXPECT_EQ(content, c.too_large > 0 ? "" : std::string(c.size, 'x'));
     }
 
-    const std::string fifo = dir.file("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // The reader stops early; the writer then meets a closed pipe.
-    const auto previous = ::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        const std::string chunk(4096, 'y');
-        for (int i = 0; fd >= 0 && i < 100 && ::write(fd, chunk.data(), chunk.size()) > 0; ++i) {
-        }
-        if (fd >= 0) ::close(fd);
-    });
     std::string content;
-    const Bounded_Read r = read_file_within(fifo, 100'000, content);
-    writer.join();
-    ::signal(SIGPIPE, previous);
-    EXPECT_EQ(r.problem, "");
-    EXPECT_GT(r.too_large, 100'000u);
-    EXPECT_TRUE(content.empty());
     EXPECT_EQ(read_file_within(dir.file("none"), 10, content).problem, "No such file or directory");
+}
+
+// Only a regular file (a link to one included) is read: a FIFO nobody
+// writes to, a device that never ends (/dev/zero) and a folder are refused
+// at once, unopened; a read stops between its pieces once the program is
+// ending.
+TEST(ReadFileWithin, ReadsRegularFilesOnlyAndStopsWhenTheProgramEnds) {
+    Temp_Dir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
+    std::filesystem::create_directory(dir.file("folder"));
+    write_file(dir.file("file"), "text");
+    std::filesystem::create_symlink(dir.file("file"), dir.file("link"));
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("pipe"), "not a regular file"},
+        {dir.file("zero"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {dir.file("folder"), "Is a directory"},
+        {dir.file("link"), ""},
+    };
+    for (const auto& [path, problem] : cases) {
+        SCOPED_TRACE(path);
+        const auto start = std::chrono::steady_clock::now();
+        std::string content = "stale";
+        EXPECT_EQ(read_file_within(path, 1'000'000, content).problem, problem);
+        EXPECT_EQ(content, problem.empty() ? "text" : "");
+        EXPECT_EQ(read_file_start(path, 2, content).problem, problem);
+        EXPECT_EQ(content, problem.empty() ? "te" : "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+
+    // The start of a file, and whether it is the whole file.
+    std::string content;
+    const File_Start part = read_file_start(dir.file("file"), 3, content);
+    EXPECT_EQ(content, "tex");
+    EXPECT_FALSE(part.whole);
+    const File_Start whole = read_file_start(dir.file("file"), 4, content);
+    EXPECT_EQ(content, "text");
+    EXPECT_TRUE(whole.whole);
+
+    request_termination();
+    const Bounded_Read stopped = read_file_within(dir.file("file"), 10, content);
+    const File_Start stopped_start = read_file_start(dir.file("file"), 10, content);
+    clear_termination_request();
+    EXPECT_EQ(stopped.problem, "stopped: the program is ending");
+    EXPECT_EQ(stopped_start.problem, "stopped: the program is ending");
+    EXPECT_TRUE(content.empty());
 }
 
 TEST(TempFiles, TempBesideThenCommit) {

@@ -45,17 +45,17 @@ constexpr Color LITE_ODD_LINE{200, 140, 120, 200};
 // raylib's integer calls take truncated coordinates.
 int whole(float v) { return static_cast<int>(v); }
 
-// The panel's texture for a cell of this size, loaded on first sight; a zero
+// The panel's texture for a box of this size, loaded on first sight; a zero
 // id when there is none.
-Texture2D cell_texture(GUI_App_State& app, const std::string& panel_id, Rectangle cell) {
+Texture2D cell_texture(GUI_App_State& app, const std::string& panel_id, Vector2 box) {
     const auto image = app.controller.state.panel_images.find(panel_id);
     if (image == app.controller.state.panel_images.end()) return {};
-    const Texture2D* texture =
-        panel_texture_for_box(app.panel_textures, panel_id, image->second.url, {cell.width, cell.height});
+    const Texture2D* texture = panel_texture_for_box(app.panel_textures, panel_id, image->second.url, {box.x, box.y});
     return texture != nullptr ? *texture : Texture2D{};
 }
 
-void draw_cell(GUI_App_State& app, const Page_Layout_Panel& panel, Rectangle cell, bool selected) {
+void draw_cell(GUI_App_State& app, const Page_Layout_Panel& panel, Rectangle page_rect, bool selected) {
+    const Rectangle cell = wireframe_cell_rect(page_rect, panel.layout_cell);
     const bool has_error = app.controller.state.panel_errors.contains(panel.panel_id);
     const float cx = cell.x;
     const float cy = cell.y;
@@ -63,14 +63,16 @@ void draw_cell(GUI_App_State& app, const Page_Layout_Panel& panel, Rectangle cel
     const float ch = cell.height;
     DrawRectangleRounded(cell, CELL_ROUNDNESS, CELL_SEGMENTS, CELL_BASE);
 
-    const Texture2D texture = cell_texture(app, panel.panel_id, cell);
-    const bool image_drawn = texture.id != 0 && texture.width > 0 && texture.height > 0 && cw > 4 && ch > 4;
+    const Texture2D texture = cell_texture(app, panel.panel_id, wireframe_picture_box(page_rect, panel.layout_cell));
+    // Fitted and centred in the whole cell, its aspect ratio kept; the
+    // part past the page is cut off.
+    const Wireframe_Picture picture =
+        texture.id != 0 ? wireframe_picture(page_rect, panel.layout_cell, static_cast<float>(texture.width),
+                                            static_cast<float>(texture.height))
+                        : Wireframe_Picture{};
+    const bool image_drawn = picture.dest.width > 0 && picture.dest.height > 0;
     if (image_drawn) {
-        // Fitted and centred, its aspect ratio kept.
-        const float scale = std::min(cw / static_cast<float>(texture.width), ch / static_cast<float>(texture.height));
-        const Vector2 at{cx + (cw - static_cast<float>(texture.width) * scale) * 0.5f,
-                         cy + (ch - static_cast<float>(texture.height) * scale) * 0.5f};
-        DrawTextureEx(texture, at, 0, scale, WHITE);
+        DrawTexturePro(texture, picture.source, picture.dest, Vector2{0, 0}, 0, WHITE);
     } else {
         DrawRectangleRounded(cell, CELL_ROUNDNESS, CELL_SEGMENTS, has_error ? PLACEHOLDER_ERROR : PLACEHOLDER);
         if (cw > 40 && ch > 30) {
@@ -106,7 +108,7 @@ void draw_page(GUI_App_State& app, const Page_Layout& page, Rectangle slot) {
         const Page_Layout_Panel& panel = page.panels[i];
         if (!wireframe_cell_drawn(panel.layout_cell)) continue;
         const bool selected = static_cast<std::int64_t>(i) == app.layout_selected_panel;
-        draw_cell(app, panel, wireframe_cell_rect(page_rect, panel.layout_cell), selected);
+        draw_cell(app, panel, page_rect, selected);
     }
 }
 

@@ -79,6 +79,48 @@ TEST(Wireframe_Geometry, CellsAreHeldToThePage) {
     }
 }
 
+// A cell's picture is fitted into the whole cell, also where the cell
+// reaches past the page, and cut to the cell's rectangle on the page: a
+// cell at x 0.5, w 1 shows the left half of a picture twice as wide as
+// high, not the whole picture made smaller; a cell on the page shows the
+// whole picture fitted and centred.
+TEST(Wireframe_Geometry, APictureIsFittedToTheWholeCellAndCutByThePage) {
+    const Rectangle page{0, 0, 200, 200};
+    struct Case {
+        const char* name;
+        Layout_Cell cell;
+        Rectangle source, dest;
+    };
+    const Case cases[] = {
+        // The whole cell is 196 x 196 at (102, 2): the picture 196 x 98 at
+        // (102, 51), of which the part left of the page's edge (96 wide) is
+        // drawn: 96 / 0.98 of the texture's 200 columns.
+        {"past the right edge", {0.5f, 0.0f, 1.0f, 1.0f}, {0, 0, 96.0f / 0.98f, 100}, {102, 51, 96, 98}},
+        // On the page: the whole texture, fitted and centred in 96 x 96.
+        {"on the page", {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 200, 100}, {102, 126, 96, 48}},
+        // A million pages wide and half a million high: the picture is
+        // 199999992 x 99999996 from (4, 2); its top-left corner, a few
+        // ten-thousandths of its texture, across the drawn cell.
+        {"a million pages", {0.0f, 0.0f, 1e6f, 5e5f}, {0, 0, 194e-6f, 196e-6f}, {4, 2, 194, 196}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Wireframe_Picture p = wireframe_picture(page, c.cell, 200, 100);
+        expect_rect_near(p.dest, c.dest);
+        EXPECT_NEAR(p.source.x, c.source.x, EPS);
+        EXPECT_NEAR(p.source.y, c.source.y, EPS);
+        EXPECT_NEAR(p.source.width, c.source.width, EPS);
+        EXPECT_NEAR(p.source.height, c.source.height, EPS);
+    }
+    // Nothing drawn: off the page, a cell of 4 pixels or less, no texture.
+    for (const auto& [cell, w] : {std::pair{Layout_Cell{1.5f, 0, 1, 1}, 200.0f}, {Layout_Cell{0, 0, 0.03f, 1}, 200.0f},
+                                  {Layout_Cell{0, 0, 1, 1}, 0.0f}}) {
+        EXPECT_LE(wireframe_picture(page, cell, w, 100).dest.width, 0.0f);
+    }
+    EXPECT_EQ(wireframe_picture_box(page, {0.5f, 0.0f, 1.0f, 1.0f}).x, 196.0f);
+    EXPECT_EQ(wireframe_picture_box(page, {0.0f, 0.0f, 1e30f, 1.0f}).x, 65536.0f);
+}
+
 TEST(Wireframe_Geometry, LiteCellsCoverTheWholeSlotInWholePixels) {
     const Rectangle r = lite_wireframe_cell_rect({10.5f, 20.0f, 301.0f, 99.0f}, {0.51f, 0.02f, 0.47f, 0.47f});
     EXPECT_EQ(r.x, 164.0f);  // 10.5 + 153.51
