@@ -915,12 +915,12 @@ TEST_F(Service_Jobs_Test, StrokesPaintedMeanwhileAreAskedAboutAndNeverSavedUnder
          "The new script is ready, but the edit of panel p1 is not committed yet: take the new script (the edit "
          "stays open)?",
          "Script ready: press ", true},
+        // The editor was open as the script landed: the screen stays, and the
+        // log keeps the closing of the editor before the ready hint.
         {"p2", true,
          "The new script is ready, but the edit of panel p2 is not committed yet and the new script has no panel "
          "p2: take the new script and drop the edit?",
-         "Generated DeepSeek script with 1 characters, 1 pages; closed the panel editor: the new script has no "
-         "panel p2",
-         false},
+         "Script ready: press ", false},
         {"p1", false, "", "Kept your edit of panel p1: the new script was not applied", true},
         {"p2", false, "", "Kept your edit of panel p2: the new script was not applied", true},
     };
@@ -947,6 +947,11 @@ TEST_F(Service_Jobs_Test, StrokesPaintedMeanwhileAreAskedAboutAndNeverSavedUnder
         driver.frame();
         EXPECT_TRUE(app.status_msg.starts_with(c.answered)) << app.status_msg;
         EXPECT_EQ(app.editor.active, c.editor_open);
+        if (c.yes && !c.editor_open) {
+            EXPECT_EQ(app.action_log.entries[action_log_slot(app.action_log.count - 2)],
+                      "Generated DeepSeek script with 1 characters, 1 pages; closed the panel editor: the new script "
+                      "has no panel p2");
+        }
         // The new script has p1 alone.
         EXPECT_EQ(find_script_panel(app.controller.state.script, "p2") == nullptr, c.yes);
         // Ctrl+S commits what is open, then saves.
