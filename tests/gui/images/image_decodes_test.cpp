@@ -286,7 +286,11 @@ protected:
         std::atomic<int> running{0};
         std::atomic<int> most{0};
         const auto decode = [&](const Panel_Image_File& image, Texture_Box) {
-            most = std::max(most.load(), ++running);
+            // Raised with compare-exchange: two decodes arriving together
+            // must not lower each other's count.
+            const int now = ++running;
+            for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
             gate.pass();
             --running;
             return Decoded_Image{.rgba = std::vector<unsigned char>(4), .width = 1, .height = 1,
