@@ -49,7 +49,11 @@ std::string resolve_now(std::string_view url) {
 TEST(String_Pool, CopiesOnceAndByteForByte) {
     EXPECT_TRUE(pool_clone("").empty());
 
-    const std::string text = "pool-abc-" + std::to_string(reinterpret_cast<std::uintptr_t>(&text));
+    // A text no earlier run in this process has put in the pool (the pool
+    // lives as long as the process, and the test may run more than once).
+    static int runs = 0;
+    const std::string text = "pool-abc-" + std::to_string(++runs) + "-" +
+                             std::to_string(reinterpret_cast<std::uintptr_t>(&text));
     const std::size_t before = pool_bytes_used();
     const std::string_view copy = pool_clone(text);
     EXPECT_EQ(copy, text);
