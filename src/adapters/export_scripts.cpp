@@ -1,11 +1,6 @@
 #include "adapters/export_scripts.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +8,7 @@
 #include <numeric>
 
 #include "core/layout.h"
+#include "shared/files.h"
 
 namespace inkloom {
 
@@ -204,23 +200,12 @@ Panel_Source_Handling panel_source_handling(const std::string& path) {
     static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     static constexpr unsigned char JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
     const Panel_Source_Handling unknown{true, false, true};
-    unsigned char head[16384];
-    // Never waits on a FIFO put in the checked file's place.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return unknown;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return unknown;
-    }
-    std::size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = ::read(fd, head + got, sizeof head - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    // Only a regular file is read: never waits on a FIFO put in the checked
+    // file's place.
+    std::string bytes;
+    if (!read_file_start(path, 16384, bytes).problem.empty()) return unknown;
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t got = bytes.size();
     if (got >= 3 && std::memcmp(head, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE) == 0) return {true, false, false};
     if (got >= 26 && std::memcmp(head, PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0 &&
         std::memcmp(head + 12, "IHDR", 4) == 0) {

@@ -9,6 +9,7 @@
 #include "core/character_prompt.h"
 #include "core/prompt_consts.h"
 #include "shared/profile.h"
+#include "shared/url_scheme.h"
 
 namespace inkloom {
 
@@ -238,7 +239,7 @@ Result<std::vector<std::string>> generate_character_sheet(const Fal_Client& clie
         Fal_Transport_Result r = send_request(client, cfg, req);
         release_slot(*client.queue);
         // One attempt per pose: a failed pose is left out, without retry.
-        if (is_ok(r.err) && r.status_code < 400 && fal_is_web_url(r.image_url)) {
+        if (is_ok(r.err) && r.status_code < 400 && is_web_url(r.image_url)) {
             urls.push_back(std::move(r.image_url));
         }
     }

@@ -19,10 +19,6 @@ std::int64_t int_member(const nlohmann::json& obj, const char* name) {
 
 }  // namespace
 
-bool fal_is_web_url(std::string_view url) {
-    return is_web_url(url);
-}
-
 Fal_Curl_Output fal_parse_curl_output(std::string_view output) {
     Curl_Status_Split split = split_curl_status_output(output);
     return Fal_Curl_Output{std::move(split.body), split.status, split.ok};
@@ -68,7 +64,7 @@ Result<Fal_Response> fal_parse_response_body(std::string_view body) {
         return out;
     }
     const std::string& url = out.value.images.front().url;
-    if (!fal_is_web_url(url)) {
+    if (!is_web_url(url)) {
         out.error = generation_error(url.empty() ? std::string("fal response image url is empty")
                                                  : "fal response image url is not an http(s) URL: " +
                                                        visible_controls(url));

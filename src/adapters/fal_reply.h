@@ -40,7 +40,4 @@ struct Fal_Response {
 // characters made visible.
 Result<Fal_Response> fal_parse_response_body(std::string_view body);
 
-// Whether url begins with http:// or https:// (letters in any case).
-bool fal_is_web_url(std::string_view url);
-
 }  // namespace inkloom

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "adapters/fal_reply.h"
+#include "shared/url_scheme.h"
 #include "shared/visible_controls.h"
 
 namespace inkloom {
@@ -33,7 +34,7 @@ Result<std::string> fal_request_with_retries(const Fal_Retry_Policy& policy,
             last = fal_http_error(r.status_code);
         } else if (r.image_url.empty()) {
             last = generation_error("fal returned empty image url");
-        } else if (!fal_is_web_url(r.image_url)) {
+        } else if (!is_web_url(r.image_url)) {
             // Anything but a web URL is refused, as no URL is.
             last = generation_error("fal returned an image url that is not an http(s) URL: " +
                                     visible_controls(r.image_url));

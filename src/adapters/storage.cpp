@@ -90,10 +90,11 @@ App_Error ensure_project_layout(const std::string& project_file_path) {
 
 namespace {
 
-// The refusals of a save that the state and the path alone decide, with the
-// state as the file stores it (see state_for_file) and its asset folder.
-App_Error save_refusal(const std::string& path, const Comic_State& state, const Comic_State*& stored,
-                       Comic_State& copy, std::string& assets) {
+// The refusals of a save that the state and the path decide before its
+// text is made, with the state as the file stores it (see state_for_file)
+// and its asset folder.
+App_Error stored_form(const std::string& path, const Comic_State& state, const Comic_State*& stored,
+                      Comic_State& copy, std::string& assets) {
     if (path.empty()) return storage_error("save path is empty", false);
     if (holds_nul_byte(path)) return storage_error("save path holds a NUL byte", false);
     // JSON has no form for NaN or an infinity: such a state is refused,
@@ -107,20 +108,19 @@ App_Error save_refusal(const std::string& path, const Comic_State& state, const 
     assets = std::move(folder.value);
     try {
         stored = &state_for_file(path, state, copy);
-        // A file that no program would open again is not written: the
-        // previous file stays, and nothing is made. Its size is worked out
-        // first, so that such a project never has its text built.
-        const std::uint64_t bound = resource_limits().max_project_file_bytes;
-        const std::uint64_t size = project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, assets, *stored);
-        if (size > bound) {
-            return storage_error("project file too large to save: " + std::to_string(size) + " bytes, more than the " +
-                                     size_text(bound) + " limit",
-                                 false);
-        }
     } catch (const std::bad_alloc& e) {
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
     return ok();
+}
+
+// A file that no program would open again is not written: the previous
+// file stays, and nothing is made.
+App_Error size_refusal(std::uint64_t size, std::uint64_t bound) {
+    if (size <= bound) return ok();
+    return storage_error("project file too large to save: " + std::to_string(size) + " bytes, more than the " +
+                             size_text(bound) + " limit",
+                         false);
 }
 
 }  // namespace
@@ -129,7 +129,13 @@ App_Error project_save_refusal(const std::string& path, const Comic_State& state
     const Comic_State* stored = nullptr;
     Comic_State copy;
     std::string assets;
-    return save_refusal(path, state, stored, copy, assets);
+    if (App_Error refused = stored_form(path, state, stored, copy, assets); !is_ok(refused)) return refused;
+    try {
+        return size_refusal(project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, assets, *stored),
+                            resource_limits().max_project_file_bytes);
+    } catch (const std::bad_alloc& e) {
+        return storage_error(std::string("failed to marshal project: ") + e.what(), false);
+    }
 }
 
 App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step,
@@ -137,19 +143,23 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
     const Comic_State* stored = nullptr;
     Comic_State copy;
     std::string assets;
-    if (App_Error refused = save_refusal(path, state, stored, copy, assets); !is_ok(refused)) return refused;
-    std::string text;
+    if (App_Error refused = stored_form(path, state, stored, copy, assets); !is_ok(refused)) return refused;
+    // The text is counted as it is made and kept only within the bound, so
+    // a project too large to save is never built whole.
+    const std::uint64_t bound = resource_limits().max_project_file_bytes;
+    Bounded_Document document;
     try {
-        text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, assets, *stored);
+        document = write_project_document_within(CURRENT_PROJECT_SCHEMA_VERSION, assets, *stored, bound);
     } catch (const std::bad_alloc& e) {
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
+    if (App_Error refused = size_refusal(document.size, bound); !is_ok(refused)) return refused;
     App_Error err = ensure_project_layout(path);
     if (!is_ok(err)) return err;
 
     // A new file beside the old one replaces it only once fully on disk, so
     // a full disk or a crash never costs the previous project.
-    const std::string reason = write_file_replacing(path, text, write_step, written);
+    const std::string reason = write_file_replacing(path, document.text, write_step, written);
     if (!reason.empty()) return storage_error("failed to write project file: " + reason, true);
     return ok();
 }

@@ -22,21 +22,39 @@ namespace {
 
 // ---------------------------------------------------------------- writing
 
-// Where a writer puts the document: the text itself (std::string), or only
-// its length (Byte_Count), so that a document's size is known before its
-// text is built.
-struct Byte_Count {
-    std::uint64_t bytes = 0;
-    Byte_Count& operator+=(char) {
-        ++bytes;
+// Where a writer puts the document when its size matters: its length
+// always, and its text while that stays within keep_up_to bytes. Past the
+// bound the text is let go and no more is kept, so that a document too
+// large to be written is never built whole.
+class Bounded_Text {
+public:
+    explicit Bounded_Text(std::uint64_t keep_up_to) : keep_up_to_(keep_up_to) {}
+    Bounded_Text& operator+=(char c) {
+        append(&c, 1);
         return *this;
     }
-    Byte_Count& operator+=(std::string_view s) {
-        bytes += s.size();
+    Bounded_Text& operator+=(std::string_view s) {
+        append(s.data(), s.size());
         return *this;
     }
-    void append(const char*, std::size_t n) { bytes += n; }
-    void append(std::size_t n, char) { bytes += n; }
+    void append(const char* p, std::size_t n) {
+        if (keep(n)) text_.append(p, n);
+    }
+    void append(std::size_t n, char c) {
+        if (keep(n)) text_.append(n, c);
+    }
+    Bounded_Document take() { return {std::move(text_), bytes_}; }
+
+private:
+    bool keep(std::size_t n) {
+        bytes_ += n;
+        if (bytes_ <= keep_up_to_) return true;
+        if (text_.capacity() != 0) std::string().swap(text_);
+        return false;
+    }
+    std::uint64_t keep_up_to_;
+    std::uint64_t bytes_ = 0;
+    std::string text_;
 };
 
 // How many bytes from the start of s a JSON string holds as they are
@@ -89,7 +107,14 @@ std::string float_text(float v) {
 template <typename Out>
 class Doc_Writer {
 public:
-    Out take() { return std::move(out_); }
+    explicit Doc_Writer(Out out) : out_(std::move(out)) {}
+    auto take() {
+        if constexpr (std::is_same_v<Out, std::string>) {
+            return std::move(out_);
+        } else {
+            return out_.take();
+        }
+    }
 
     void open(char bracket) {
         out_ += bracket;
@@ -715,8 +740,8 @@ std::string write_project_document(const Comic_Project_Document& doc) {
 namespace {
 
 template <typename Out>
-Out write_document(std::int64_t schema_version, std::string_view asset_cache_dir, const Comic_State& state) {
-    Doc_Writer<Out> w;
+auto write_document(Out out, std::int64_t schema_version, std::string_view asset_cache_dir, const Comic_State& state) {
+    Doc_Writer<Out> w(std::move(out));
     w.open('{');
     w.key("schemaVersion");
     w.integer(schema_version);
@@ -731,12 +756,19 @@ Out write_document(std::int64_t schema_version, std::string_view asset_cache_dir
 
 std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,
                                    const Comic_State& state) {
-    return write_document<std::string>(schema_version, asset_cache_dir, state);
+    return write_document(std::string(), schema_version, asset_cache_dir, state);
+}
+
+Bounded_Document write_project_document_within(std::int64_t schema_version, std::string_view asset_cache_dir,
+                                               const Comic_State& state, std::uint64_t max_bytes) {
+    Bounded_Document written = write_document(Bounded_Text(max_bytes), schema_version, asset_cache_dir, state);
+    if (written.size > max_bytes) written.text.clear();
+    return written;
 }
 
 std::uint64_t project_document_size(std::int64_t schema_version, std::string_view asset_cache_dir,
                                     const Comic_State& state) {
-    return write_document<Byte_Count>(schema_version, asset_cache_dir, state).bytes;
+    return write_project_document_within(schema_version, asset_cache_dir, state, 0).size;
 }
 
 Document_Read read_project_document(std::string_view text) {

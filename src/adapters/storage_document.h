@@ -30,6 +30,16 @@ std::string write_project_document(const Comic_Project_Document& doc);
 std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,
                                    const Comic_State& state);
 
+// That text when it is at most max_bytes long, else no text; size is its
+// length either way. A longer text is never kept whole: no more than
+// max_bytes of it is held at any time.
+struct Bounded_Document {
+    std::string text;
+    std::uint64_t size = 0;
+};
+Bounded_Document write_project_document_within(std::int64_t schema_version, std::string_view asset_cache_dir,
+                                               const Comic_State& state, std::uint64_t max_bytes);
+
 // The length in bytes of that text, worked out without building it.
 std::uint64_t project_document_size(std::int64_t schema_version, std::string_view asset_cache_dir,
                                     const Comic_State& state);

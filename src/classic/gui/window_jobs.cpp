@@ -117,6 +117,15 @@ void start_run(Classic_Job& job, std::function<Job_Result(Background_Run&)> work
                                    });
 }
 
+// A script job's failure: its status, prefix then why.
+Job_Failure script_failure(std::string prefix) {
+    return [prefix = std::move(prefix)](const std::string& why) {
+        Job_Result r;
+        r.script.status = prefix + why;
+        return r;
+    };
+}
+
 // A new job's record for the open project, its work started on the
 // runner; its progress goes on the status line.
 std::string begin_job(Classic_Window& win, Job_Kind kind, std::function<Job_Result(Background_Run&)> work,
@@ -140,11 +149,7 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
         const std::string idea = win.controller.state.story_idea;
         job.deepseek = false;
         job.attempts = 0;
-        const Job_Failure failed = [](const std::string& why) {
-            Job_Result r;
-            r.script.status = "Local script failed: " + why;
-            return r;
-        };
+        const Job_Failure failed = script_failure("Local script failed: ");
         auto work = [idea, pages](Background_Run&) {
             Job_Result r;
             r.script = make_local_script(idea, pages);
@@ -159,11 +164,7 @@ std::string start_script(Classic_Window& win, std::int64_t pages, bool deepseek,
     job.deepseek = true;
     job.attempts = std::max<std::int64_t>(client.max_retries, 1);
     const Generate_Script_Options opts = script_options_for(win.controller.state, pages);
-    const Job_Failure failed = [](const std::string& why) {
-        Job_Result r;
-        r.script.status = "DeepSeek script failed: " + why;
-        return r;
-    };
+    const Job_Failure failed = script_failure("DeepSeek script failed: ");
     auto work = [client, cfg, opts, wait = win.services.script_wait](Background_Run& run) {
         Deepseek_Client mine = client;
         // Each attempt is counted for the status line; a stopped job asks no more.

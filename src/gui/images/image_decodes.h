@@ -69,20 +69,20 @@ void stop_image_decodes();
 std::uint64_t image_decode_memory_held();
 std::size_t image_decodes_waiting_for_memory();
 
-// The worker's part of one panel image: the file at path read through the
-// image check (within max_bytes and the window's pixel bound) and decoded
-// by decode at most the size box asks for, once its memory fits in the
-// decode budget (resource_limits' max_decode_memory_bytes). The problem
-// names the path: "<path>: <the check's reason>", "<path>: <the decoder's
-// reason>" (Decoded_Image's problem), "<path>: the image does not decode",
+// The worker's part of one picture, for any decoder: the file at path read
+// through the image check (within max_bytes and the window's pixel bound),
+// then decode (which keeps what it decoded and returns why it could not, ""
+// when it could) called once the decode's memory
+// (panel_image_decode_bytes) fits in the decode budget (resource_limits'
+// max_decode_memory_bytes). The problem, "" when there is none, names the
+// path: "<path>: <the check's reason>", "<path>: <the decoder's reason>",
 // or "<path>: not enough memory to decode it".
-// The same for any decoder: the file read and checked, then decode (which
-// keeps what it decoded and returns why it could not, "" when it could)
-// called once the decode's memory fits in the budget. The problem, "" when
-// there is none, names the path as above.
 std::string decode_checked_image_file(const std::string& path, std::uint64_t max_bytes,
                                       const std::function<std::string(const Panel_Image_File&)>& decode);
 
+// The same for a panel's texture, decoded by decode at most the size box
+// asks for: the decoder's reason is Decoded_Image's problem, or "the image
+// does not decode" when it gave no pixels and no reason.
 Decoded_Panel_Image decode_panel_image_file(const std::string& path, std::uint64_t max_bytes, Texture_Box box,
                                             const std::function<Decoded_Image(const Panel_Image_File&, Texture_Box)>& decode);
 
