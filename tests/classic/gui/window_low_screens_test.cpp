@@ -33,6 +33,10 @@ using test::xy;
 
 // Besides the shared helpers:
 //   close_window              the window manager's close request (WM_DELETE_WINDOW), as Alt+F4 sends it
+//   close_until X Y COLOUR    the close request sent again every two seconds until COLOUR shows
+//                             at (X, Y): a request that a stalled window or a busy X server let
+//                             slip is asked again, and one more while the question is up only
+//                             asks it again
 //   scroll_until X Y COLOUR   wheel notches down over the main column, each until the column
 //                             moved, until COLOUR shows at (X, Y)
 constexpr const char* LOW_SCREEN_PROCEDURES = R"sh(
@@ -62,6 +66,19 @@ event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
 x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
 x.XFlush(display)
 PY
+}
+close_until() {
+  close_end_at=$(( $(date +%s) + WAIT_SECONDS ))
+  while :; do
+    close_window
+    resend_at=$(( $(date +%s) + 2 ))
+    while [ "$(date +%s)" -lt "$resend_at" ]; do
+      screen_colour_is $1 $2 "$3" && return 0
+      kill -0 "$pid" 2>/dev/null || give_up "$3 at $1,$2 after a close request (the program ended)"
+      sleep 0.05
+    done
+    [ "$(date +%s)" -lt "$close_end_at" ] || give_up "$3 at $1,$2 after close requests"
+  done
 }
 scroll_until() {
   xdotool mousemove 500 300
@@ -117,9 +134,9 @@ std::string low_screen_session(int w, int h) {
     s += "xdotool key Escape\nhover_at " + fill_of(top.nav[1]) + "\n";
     s += "hold_until slash \"screen_colour_is 1060 448 '" + CARD + "'\" 'the help card'\n";
     s += "hold_until Escape \"screen_colour_is 1060 448 '" + BACKGROUND + "'\" 'the help card closed'\n";
-    s += "close_window\nwait_colour " + dialog + " '" + CARD + "'\nimport -window root leave.png\n";
+    s += "close_until " + dialog + " '" + CARD + "'\nimport -window root leave.png\n";
     s += "hold_until n \"screen_colour_is " + dialog + " '" + BACKGROUND + "'\" 'the dialog closed'\n";
-    s += "close_window\nwait_colour " + dialog + " '" + CARD + "'\n";
+    s += "close_until " + dialog + " '" + CARD + "'\n";
     s += "xdotool keydown y\nwait_end\nxdotool keyup y\n";
     return test::window_session_script(s);
 }
