@@ -1,15 +1,17 @@
 #pragma once
 // Local panel images decoded beside the frame: a couple of worker threads
-// read and decode the queued files one at a time, so a frame never waits for
-// a large image; the frame loop takes what they finished and makes the
-// textures (or the panel editor's image). A wake procedure tells an idling
-// frame loop at once that something finished. Stopping drops what is queued
-// and what the running decodes will give, without waiting for them: a
-// decode cannot be cut short, so a window that ends leaves it to finish on
-// its own. Decodes run at once only while the memory they may take
-// (panel_image_decode_bytes) fits in the decode budget together; one that
-// does not waits until the others have finished. What a decode throws (no
-// memory for its pixels) becomes that picture's failure.
+// (the pool of worker_pool.h) read and decode the queued files one at a
+// time, so a frame never waits for a large image; the frame loop takes what
+// they finished and makes the textures (or the panel editor's image). A wake
+// procedure tells an idling frame loop at once that something finished.
+// Stopping a queue drops what it has queued and what its running decodes
+// will give, without waiting for them (a decode cannot be cut short); the
+// window's end stops every queue and waits for the running decodes. Decodes
+// run at once only while the memory they may take (panel_image_decode_bytes)
+// fits in the decode budget together; one that does not waits until the
+// others have finished, and gives up when its queue is stopped meanwhile.
+// What a decode throws (no memory for its pixels) becomes that picture's
+// failure.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,9 +61,12 @@ void set_image_decode_wake(std::function<void()> wake);
 void wait_for_image_decodes();
 
 // Drops the queue's waiting decodes and the results of its running ones,
-// at once: the decodes queued later run next.
+// at once: the decodes queued later run next. A running decode still
+// waiting for its share of the decode budget ends without decoding.
 void stop_image_decodes(Image_Decode_Queue queue);
-// The same for every queue (when the window closes).
+// The same for every queue, then waits for the running decodes and ends
+// the workers (when the window closes); decodes queued later start them
+// again.
 void stop_image_decodes();
 
 // The memory the running decodes hold of the decode budget now, and how
@@ -76,7 +81,9 @@ std::size_t image_decodes_waiting_for_memory();
 // (panel_image_decode_bytes) fits in the decode budget (resource_limits'
 // max_decode_memory_bytes). The problem, "" when there is none, names the
 // path: "<path>: <the check's reason>", "<path>: <the decoder's reason>",
-// or "<path>: not enough memory to decode it".
+// "<path>: not enough memory to decode it", or "<path>: the decode was
+// stopped" when the decode's queue was stopped (or the program is ending)
+// while it waited for the budget.
 std::string decode_checked_image_file(const std::string& path, std::uint64_t max_bytes,
                                       const std::function<std::string(const Panel_Image_File&)>& decode);
 

@@ -1,11 +1,14 @@
 #pragma once
-// Web panel images fetched in the background: a few worker threads take the
-// queued URLs one at a time (at most IMAGE_FETCH_WORKERS downloads at once),
+// Web panel images fetched in the background: a few worker threads (the
+// pool of worker_pool.h) take the queued URLs one at a time (at most
+// IMAGE_FETCH_WORKERS downloads at once),
 // so the frame loop never waits for a server. What they finish is handed
 // back to the frame loop, the only one that records it and touches the
 // textures; a wake procedure tells the loop at once that something finished,
-// so an idling window need not poll. Stopping drops what is queued and ends
-// the running downloads (their curls) at once.
+// so an idling window need not poll. What the work throws becomes that
+// fetch's failure (its error is what the work threw), and the workers go
+// on. Stopping drops what is queued and ends the running downloads
+// (their curls) at once.
 
 #include <cstddef>
 #include <functional>
@@ -28,7 +31,9 @@ struct Finished_Fetch {
 // What a worker does with one URL (the download into the assets folder).
 using Fetch_Work = std::function<Finished_Fetch(const std::string& url)>;
 
-// Queues url for work on a worker thread, starting the workers on first use.
+// Queues url for work on a worker thread, starting the workers on first
+// use; when no worker thread can be started, the fetch fails at once with
+// the error "cannot start a download thread: <why>".
 void queue_image_fetch(const std::string& url, const std::string& panel_id, Fetch_Work work);
 
 // The fetches finished since the last call, oldest first.
@@ -45,7 +50,7 @@ void set_image_fetch_wake(std::function<void()> wake);
 void wait_for_image_fetches();
 
 // Drops the queued fetches, stops the running ones (their children are
-// stopped at once) and ends the workers; what finished is dropped too.
+// stopped at once) and joins the workers; what finished is dropped too.
 // Fetches queued later start the workers again.
 void stop_image_fetches();
 

@@ -276,6 +276,32 @@ TEST_F(Image_Decodes_Test, AStoppedQueueDropsItsWaitingDecodesAndTheNextRunFirst
     EXPECT_EQ(take_decoded_images(Image_Decode_Queue::Editor).size(), 1u);
 }
 
+// The window's end waits for the decodes still running (their answers are
+// dropped) and ends the workers; decodes queued later start them again.
+TEST_F(Image_Decodes_Test, TheWindowsEndWaitsForTheRunningDecodesAndDropsTheirAnswers) {
+    Gate gate;
+    std::atomic<bool> finished{false};
+    queue_image_decode(Image_Decode_Queue::Editor, "running", [&] {
+        gate.pass();
+        finished = true;
+        return Decoded_Panel_Image{};
+    });
+    queue_image_decode(Image_Decode_Queue::Textures, "waiting", [] { return Decoded_Panel_Image{}; });
+    ASSERT_TRUE(gate.arrivals(1));
+    std::thread opener([&] { gate.let_through(); });
+    stop_image_decodes();
+    opener.join();
+    EXPECT_TRUE(finished.load());  // joined: the running decode had ended
+    EXPECT_EQ(image_decodes_in_flight(), 0u);
+    EXPECT_TRUE(take_decoded_images(Image_Decode_Queue::Editor).empty());
+    EXPECT_TRUE(take_decoded_images(Image_Decode_Queue::Textures).empty());
+
+    queue_image_decode(Image_Decode_Queue::Editor, "later", [] { return Decoded_Panel_Image{}; });
+    wait_for_image_decodes();
+    EXPECT_EQ(problems_by_key(take_decoded_images(Image_Decode_Queue::Editor)),
+              (std::map<std::string, std::string>{{"later", ""}}));
+}
+
 class Decode_Budget_Test : public Image_Decodes_Test {
 protected:
     // Two decodes of 1000 x 1000 headers, each held at the gate until the
@@ -332,6 +358,46 @@ TEST_F(Decode_Budget_Test, DecodesThatDoNotFitTogetherRunOneAfterTheOther) {
     small.max_decode_memory_bytes = cost() * 3 / 2;
     set_resource_limits(small);
     EXPECT_EQ(most_at_once(false), 1);
+}
+
+// A decode waiting for its share of the budget when its queue is stopped
+// gives up at once and never decodes; the queue's later decodes run.
+TEST_F(Decode_Budget_Test, AStoppedQueuesDecodeWaitingForMemoryNeverDecodes) {
+    Resource_Limits small = before;
+    small.max_decode_memory_bytes = cost() * 3 / 2;
+    set_resource_limits(small);
+    write_file("a.png", test::png_header(1000, 1000));
+    write_file("b.png", test::png_header(1000, 1000));
+    std::mutex lock;
+    std::vector<std::string> decoded;
+    const auto decode = [&](const std::string& file) {
+        return [&, file] {
+            return decode_panel_image_file(file, 1 << 20, {}, [&, file](const Panel_Image_File&, Texture_Box) {
+                {
+                    const std::lock_guard held(lock);
+                    decoded.push_back(file);
+                }
+                if (file == "a.png") gate.pass();
+                return Decoded_Image{.rgba = std::vector<unsigned char>(4), .width = 1, .height = 1};
+            });
+        };
+    };
+    queue_image_decode(Image_Decode_Queue::Textures, "a", decode("a.png"));
+    ASSERT_TRUE(gate.arrivals(1));
+    queue_image_decode(Image_Decode_Queue::Textures, "b", decode("b.png"));
+    ASSERT_TRUE(eventually([] { return image_decodes_waiting_for_memory() == 1; }));
+
+    stop_image_decodes(Image_Decode_Queue::Textures);
+    // It leaves the wait while the first still holds its share.
+    EXPECT_TRUE(eventually([] { return image_decodes_waiting_for_memory() == 0; }));
+    EXPECT_EQ(image_decode_memory_held(), cost());
+    queue_image_decode(Image_Decode_Queue::Textures, "c", [] { return Decoded_Panel_Image{}; });
+    gate.let_through();
+    wait_for_image_decodes();
+    EXPECT_EQ(decoded, (std::vector<std::string>{"a.png"}));
+    EXPECT_EQ(problems_by_key(take_decoded_images(Image_Decode_Queue::Textures)),
+              (std::map<std::string, std::string>{{"c", ""}}));
+    EXPECT_EQ(image_decode_memory_held(), 0u);
 }
 
 TEST_F(Decode_Budget_Test, DecodesThatFitRunTogether) {

@@ -2,13 +2,15 @@
 // frames go on while servers stay silent (keys still switch screens), a
 // panel being fetched shows that it is loading, a finished fetch is taken
 // in by the next frame, a failure is said naming the panel and the URL, and
-// stopping ends the running downloads.
+// stopping ends the running downloads; what a download throws is its
+// panel's failure.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
+#include "gui/images/image_fetches.h"
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "gui/sample_projects.h"
@@ -182,6 +185,47 @@ TEST_F(Panel_Image_Fetch_Test, AnHttpSchemeInCapitalsIsDownloadedAndShown) {
         EXPECT_TRUE(Frame_Driver::element(std::string("panel_card_img_") + id).found) << id << ": " << app.status_msg;
     }
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// What a download throws ends neither the worker nor the window: it is said
+// as that panel's failure, and the next download runs and is shown.
+TEST_F(Panel_Image_Fetch_Test, WhatADownloadThrowsIsItsPanelsFailureAndTheNextDownloadIsShown) {
+    test::write_file("p3.png", test::png_header(64, 48));
+    const std::string p3 = std::filesystem::absolute("p3.png").string();
+    test::Scoped_Image_Download_Start throwing([p3](const std::string& url, const std::string& panel_id) {
+        queue_image_fetch(url, panel_id, [p3](const std::string& url) -> Finished_Fetch {
+            if (url.ends_with("/p1.png")) throw std::runtime_error("no room left for the file");
+            if (url.ends_with("/p2.png")) throw 42;
+            return {.path = p3};
+        });
+    });
+    Comic_State state = test::scripted(1, 3);
+    for (int i = 1; i <= 3; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        state.panel_images[id] = Panel_Image{.url = "https://example.invalid/" + id + ".png"};
+    }
+    GUI_App_State app = new_gui_app_state(std::move(state), 0.0);
+    app.controller.active_screen = App_Screen::Panels;
+    Frame_Driver d(app);
+    const struct {
+        const char* id;
+        const char* why;
+    } failures[] = {{"p1", "no room left for the file"}, {"p2", "an unknown failure"}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.id);
+        app.summary_opts.panel_cursor = f.id == std::string("p1") ? 0 : 1;
+        d.frame();
+        wait_for_image_fetches();
+        d.frame();
+        EXPECT_EQ(app.status_msg, "Panel " + std::string(f.id) + " image failed to load: download of https://example.invalid/" +
+                                      f.id + ".png failed: " + f.why);
+        EXPECT_FALSE(Frame_Driver::element(std::string("panel_card_img_") + f.id).found);
+    }
+    app.summary_opts.panel_cursor = 2;
+    d.frame();
+    wait_for_image_fetches();
+    d.frame();
+    EXPECT_TRUE(Frame_Driver::element("panel_card_img_p3").found) << app.status_msg;
 }
 
 }  // namespace
