@@ -305,12 +305,12 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
     ClearBackground(BG);
     draw_sidebar_and_header(win, step);
     // The main column below the header, scrolled and cut to its place.
-    BeginScissorMode(SIDEBAR_W + 1, HEADER_H + 1, fv.screen_w - SIDEBAR_W - 1, fv.screen_h - HEADER_H - 1);
+    begin_clip(rect_of(SIDEBAR_W + 1, HEADER_H + 1, fv.screen_w - SIDEBAR_W - 1, fv.screen_h - HEADER_H - 1));
     draw_setup_and_actions(win, step, hint);
     draw_status_card(win, step, hint);
     draw_summary_area(win, step);
     draw_lower_right_card(win, step);
-    EndScissorMode();
+    end_clip();
     draw_scroll_bar(fv);
     draw_toast(win.action_log, fv.log_x + 8, 70, fv.main_w - fv.status_w - 18);
     if (win.show_help_overlay) draw_help_overlay();

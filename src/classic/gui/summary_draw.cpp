@@ -43,6 +43,10 @@ void draw_readiness_chip(int x, int y, int w, const Readiness_Chip& chip) {
 
 void header_band(int x, int y, int w) { draw_subtle_strip(rect_of(x + 12, y, w - 24, 34)); }
 
+// A card's lines are cut to the inside of its outline: a long id or URL
+// ends at the card's edge.
+void begin_card_clip(const Rectangle& card) { begin_clip(card_inside(card)); }
+
 }  // namespace
 
 void draw_readiness_row(const Comic_State& state, int x, int y, int w) {
@@ -59,21 +63,27 @@ void draw_progress_bar(int x, int y, int w, float progress) {
 
 void draw_screen_summary(const App_Controller& controller, std::string_view export_path, int x, int y, int w,
                          const Summary_View_Options& opts) {
-    draw_card(rect_of(x - 18, y - 12, w, 200));
+    const Rectangle card = rect_of(x - 18, y - 12, w, 200);
+    draw_card(card);
+    begin_card_clip(card);
     DrawText("Screen Summary", x, y, 22, Color{170, 172, 230, 255});
     for (const Stat_Chip& chip : screen_summary_chips(controller.state, x, y, w)) draw_stat_chip(chip);
     draw_lines(screen_summary_lines(controller, export_path, x, y, w, opts));
+    end_clip();
 }
 
 void draw_script_detail_panel(const Comic_State& state, int x, int y, int w, int h, std::int64_t cursor) {
     draw_card(rect_of(x, y, w, h));
     header_band(x, y, w);
+    begin_card_clip(rect_of(x, y, w, h));
     draw_lines(script_detail_lines(state, x, y, w, h, cursor));
+    end_clip();
 }
 
 void draw_panels_detail_panel(const Panels_Detail& view, int x, int y, int w, int h) {
     draw_card(rect_of(x, y, w, h));
     header_band(x, y, w);
+    begin_card_clip(rect_of(x, y, w, h));
     draw_lines(view.lines);
     if (view.has_button) draw_small_button(view.retry_btn, view.button_label);
     const Vector2 mouse = GetMousePosition();
@@ -82,6 +92,7 @@ void draw_panels_detail_panel(const Panels_Detail& view, int x, int y, int w, in
         if (!row.current && CheckCollisionPointRec(mouse, row.rect)) color = Color{148, 148, 168, 255};
         draw_summary_subline(static_cast<int>(row.rect.x), static_cast<int>(row.rect.y) + 2, row.text, color);
     }
+    end_clip();
 }
 
 }  // namespace inkloom::classic

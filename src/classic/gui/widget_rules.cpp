@@ -44,6 +44,30 @@ std::string fit_text_for_width(std::string_view text, int width_px, int px_per_c
     return std::string(text.substr(0, max_chars - 1)) + std::string(ELLIPSIS);
 }
 
+Rectangle push_clip(Clip_Stack& clips, const Rectangle& box) {
+    Rectangle cut = box;
+    if (!clips.boxes.empty()) {
+        const Rectangle& outer = clips.boxes.back();
+        const float left = std::max(box.x, outer.x);
+        const float top = std::max(box.y, outer.y);
+        const float right = std::min(box.x + box.width, outer.x + outer.width);
+        const float bottom = std::min(box.y + box.height, outer.y + outer.height);
+        cut = Rectangle{left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
+    }
+    clips.boxes.push_back(cut);
+    return cut;
+}
+
+std::optional<Rectangle> pop_clip(Clip_Stack& clips) {
+    if (!clips.boxes.empty()) clips.boxes.pop_back();
+    if (clips.boxes.empty()) return std::nullopt;
+    return clips.boxes.back();
+}
+
+Rectangle card_inside(const Rectangle& card) {
+    return Rectangle{card.x + 4, card.y + 2, std::max(card.width - 8, 0.0f), std::max(card.height - 4, 0.0f)};
+}
+
 std::vector<std::string> wrap_text_lines(std::string_view text, int width, std::size_t max_lines,
                                          const Text_Width& measure) {
     std::vector<std::string> lines;

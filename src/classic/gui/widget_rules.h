@@ -1,6 +1,7 @@
 #pragma once
 // The rules behind inkloom-classic's drawn widgets that do not need a
-// window: how a label is cut to its width, which action-log rows show and
+// window: how a label is cut to its width, how clips nest, which action-log
+// rows show and
 // how they read, the status and toast colours, when the toast shows, the
 // hint for a pipeline button that cannot run yet, and where the sidebar's
 // quick-keys card sits. The widgets draw what these return.
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,23 @@ namespace inkloom::classic {
 // Cut to width_px / px_per_char bytes (at least 4), the last one replaced
 // by "…"; unchanged when it fits or px_per_char is 0 or less.
 std::string fit_text_for_width(std::string_view text, int width_px, int px_per_char);
+
+// The boxes drawing is cut to, the innermost last. raylib's scissor does not
+// nest (its end lets everything through), so a clip opened inside another
+// is cut to the outer one, and its end puts the outer one back.
+struct Clip_Stack {
+    std::vector<Rectangle> boxes;
+};
+// Opens a clip to box inside the innermost one; the box to cut to now: the
+// two boxes' overlap (0 wide or high where they do not meet).
+Rectangle push_clip(Clip_Stack& clips, const Rectangle& box);
+// Closes the innermost clip; the box to cut to now, none when no clip is
+// left open (nothing is cut).
+std::optional<Rectangle> pop_clip(Clip_Stack& clips);
+
+// Where a card's content may be drawn: inside its outline, 4 pixels in from
+// its left and right edges and 2 from its top and bottom.
+Rectangle card_inside(const Rectangle& card);
 
 // How wide a text is drawn, in pixels (or any unit the caller picks).
 using Text_Width = std::function<int(std::string_view text)>;

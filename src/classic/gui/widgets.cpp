@@ -1,6 +1,7 @@
 #include "classic/gui/widgets.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,28 @@ void pill(const Rectangle& r, float roundness, std::string_view label, const Pil
     draw_text_fitted(label, ix(r.x) + 8, ix(r.y) + 4, 13, ix(r.width) - 16, 7, look.text);
 }
 
+// The window's open clips; only the frame loop's thread draws.
+Clip_Stack& open_clips() {
+    static Clip_Stack clips;
+    return clips;
+}
+
+void scissor_to(const Rectangle& box) {
+    BeginScissorMode(ix(box.x), ix(box.y), ix(box.width), ix(box.height));
+}
+
 }  // namespace
+
+void begin_clip(const Rectangle& box) { scissor_to(push_clip(open_clips(), box)); }
+
+void end_clip() {
+    const std::optional<Rectangle> outer = pop_clip(open_clips());
+    if (outer) {
+        scissor_to(*outer);
+    } else {
+        EndScissorMode();
+    }
+}
 
 void draw_rounded(const Rectangle& r, float roundness, int segments, Color fill, Color outline, float thickness) {
     DrawRectangleRounded(r, roundness, segments, fill);
@@ -130,9 +152,9 @@ void draw_input_field(const Rectangle& r, std::string_view value, bool selected)
     const int room = std::max(1, ix(r.width) - 16);
     const std::string shown = default_font_text(utf8_suffix(value, static_cast<std::size_t>(room / 4)));
     const int width = MeasureText(shown.c_str(), 18);
-    BeginScissorMode(ix(r.x) + 2, ix(r.y), std::max(1, ix(r.width) - 4), ix(r.height));
+    begin_clip(rect_of(ix(r.x) + 2, ix(r.y), std::max(1, ix(r.width) - 4), ix(r.height)));
     DrawText(shown.c_str(), width > room ? ix(r.x) + 8 + room - width : ix(r.x) + 8, ix(r.y) + 6, 18, BRIGHT);
-    EndScissorMode();
+    end_clip();
 }
 
 void draw_card(const Rectangle& r) { draw_rounded(r, 0.14f, 8, Color{24, 24, 32, 255}, Color{40, 40, 52, 255}, 1.0f); }

@@ -51,6 +51,10 @@ void draw_sidebar_shortcuts(int screen_h);
 void draw_confirm_overlay(std::string_view question);
 
 Rectangle rect_of(int x, int y, int w, int h);
+// Drawing until the matching end_clip is cut to box, within the clip open
+// around it (clips nest; see Clip_Stack).
+void begin_clip(const Rectangle& box);
+void end_clip();
 // A filled rounded rectangle and its outline.
 void draw_rounded(const Rectangle& r, float roundness, int segments, Color fill, Color outline, float thickness);
 

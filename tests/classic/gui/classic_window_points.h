@@ -45,6 +45,20 @@ inline std::string click_step_then_open(const classic::Classic_Controls& c, cons
            CLASSIC_NAV_MARKER + "'\n";
 }
 
+// The shell procedure scroll_until X Y COLOUR: wheel notches down over the
+// main column, each until the column moved, until COLOUR shows at (X, Y).
+inline const std::string CLASSIC_SCROLL_UNTIL = R"sh(
+scroll_until() {
+  xdotool mousemove 500 300
+  while ! screen_colour_is $1 $2 "$3"; do
+    column=$(region_mark 300 100 600 400)
+    xdotool click 5
+    wait_until "screen_colour_is $1 $2 '$3' || [ \"\$(region_mark 300 100 600 400)\" != '$column' ]" \
+      "scrolling to $3 at $1,$2"
+  done
+}
+)sh";
+
 // The session's first lines: the program started, its Story screen shown,
 // and the pointer moved onto the Script item until it shows its hover look.
 // Until the window reads a first pointer move it places the pointer at the

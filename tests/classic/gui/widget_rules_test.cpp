@@ -1,9 +1,11 @@
-// The rules behind the classic window's widgets: text fitting, the action
+// The rules behind the classic window's widgets: text fitting, nested clips,
+// the action
 // log's rows, the toast's lifetime, status colours, the readiness hint and
 // the quick-keys card's place.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,44 @@ TEST(Classic_Widget_Rules, FitsTextToItsWidth) {
         {"", 10, 8, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(fit_text_for_width(c.text, c.width, c.per_char), c.fitted) << c.width;
+}
+
+std::string box_text(const Rectangle& r) {
+    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+           std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
+}
+
+// A clip opened inside another is cut to it (a field's text scrolled under
+// the header stays hidden there), and its end puts the outer clip back
+// rather than letting everything through (the buttons drawn after the
+// field stay in the main column).
+TEST(Classic_Widget_Rules, ClipsNestAndTheirEndPutsTheOuterClipBack) {
+    Clip_Stack clips;
+    const Rectangle column{261, 73, 1019, 647};
+    EXPECT_EQ(box_text(push_clip(clips, column)), "261,73 1019x647");
+    const struct {
+        Rectangle box;
+        std::string cut;
+    } inner[] = {
+        {{300, 40, 600, 44}, "300,73 600x11"},    // a field half under the header
+        {{300, 10, 600, 44}, "300,73 600x0"},     // wholly under it: nothing shows
+        {{1200, 600, 300, 300}, "1200,600 80x120"},  // past the window's corner
+        {{400, 200, 100, 30}, "400,200 100x30"},  // wholly inside
+    };
+    for (const auto& c : inner) {
+        EXPECT_EQ(box_text(push_clip(clips, c.box)), c.cut) << box_text(c.box);
+        const std::optional<Rectangle> back = pop_clip(clips);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(box_text(*back), "261,73 1019x647");
+    }
+    // Three deep: each end goes back one clip.
+    push_clip(clips, {282, 500, 400, 200});
+    EXPECT_EQ(box_text(push_clip(clips, {600, 520, 300, 20})), "600,520 82x20");
+    EXPECT_EQ(box_text(*pop_clip(clips)), "282,500 400x200");
+    EXPECT_EQ(box_text(*pop_clip(clips)), "261,73 1019x647");
+    EXPECT_FALSE(pop_clip(clips).has_value());
+    EXPECT_FALSE(pop_clip(clips).has_value());  // one end too many lets everything through, no more
+    EXPECT_EQ(box_text(card_inside({282, 500, 400, 200})), "286,502 392x196");
 }
 
 TEST(Classic_Widget_Rules, DrawnTextUsesGlyphsTheBuiltInFontHas) {

@@ -37,8 +37,7 @@ using test::xy;
 //                             at (X, Y): a request that a stalled window or a busy X server let
 //                             slip is asked again, and one more while the question is up only
 //                             asks it again
-//   scroll_until X Y COLOUR   wheel notches down over the main column, each until the column
-//                             moved, until COLOUR shows at (X, Y)
+// and scroll_until (classic_window_points.h).
 constexpr const char* LOW_SCREEN_PROCEDURES = R"sh(
 close_window() {
   python3 - "$(xdotool search --name 'inkloom gui' | head -1)" <<'PY'
@@ -80,15 +79,6 @@ close_until() {
     [ "$(date +%s)" -lt "$close_end_at" ] || give_up "$3 at $1,$2 after close requests"
   done
 }
-scroll_until() {
-  xdotool mousemove 500 300
-  while ! screen_colour_is $1 $2 "$3"; do
-    column=$(region_mark 300 100 600 400)
-    xdotool click 5
-    wait_until "screen_colour_is $1 $2 '$3' || [ \"\$(region_mark 300 100 600 400)\" != '$column' ]" \
-      "scrolling to $3 at $1,$2"
-  done
-}
 )sh";
 
 std::string low_screen_session(int w, int h) {
@@ -108,7 +98,7 @@ std::string low_screen_session(int w, int h) {
         return "click_until " + fill_of(btn) + " " + nav_marker(top, screen) + " '" + NAV_MARKER + "'\n";
     };
 
-    std::string s = std::string(LOW_SCREEN_PROCEDURES) + test::classic_session_start(top);
+    std::string s = std::string(LOW_SCREEN_PROCEDURES) + test::CLASSIC_SCROLL_UNTIL + test::classic_session_start(top);
     // Script and panels end beside the frame.
     s += test::click_step_then_open(top, top.script_btn, 0, 1);
     s += test::click_step_then_open(top, top.panels_btn, 1, 3);
