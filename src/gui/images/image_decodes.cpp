@@ -22,9 +22,7 @@ struct Decode_Budget {
     std::size_t waiters = 0;
 };
 
-// The decodes' state: the budget is made before the pool (and the limits
-// before both), so that the pool, destroyed first at the end of the
-// process, joins its workers while what they use is still there.
+// The decodes' state, made once and never destroyed (see Worker_Pool's end).
 struct Decodes {
     Decode_Budget budget;
     Worker_Pool<Decoded_Panel_Image> pool{IMAGE_DECODE_WORKERS, IMAGE_DECODE_QUEUES};
@@ -38,13 +36,8 @@ struct Decodes {
 };
 
 Decodes& decodes() {
-    static const bool limits_first = [] {
-        (void)resource_limits();
-        return true;
-    }();
-    (void)limits_first;
-    static Decodes d;
-    return d;
+    static auto* d = new Decodes;
+    return *d;
 }
 
 std::size_t queue_index(Image_Decode_Queue queue) { return static_cast<std::size_t>(queue); }

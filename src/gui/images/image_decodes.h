@@ -6,7 +6,8 @@
 // procedure tells an idling frame loop at once that something finished.
 // Stopping a queue drops what it has queued and what its running decodes
 // will give, without waiting for them (a decode cannot be cut short); the
-// window's end stops every queue and waits for the running decodes. Decodes
+// window's end stops every queue and waits for the running decodes (at most
+// POOL_END_WAIT, see worker_pool.h). Decodes
 // run at once only while the memory they may take (panel_image_decode_bytes)
 // fits in the decode budget together; one that does not waits until the
 // others have finished, and gives up when its queue is stopped meanwhile.
@@ -64,9 +65,9 @@ void wait_for_image_decodes();
 // at once: the decodes queued later run next. A running decode still
 // waiting for its share of the decode budget ends without decoding.
 void stop_image_decodes(Image_Decode_Queue queue);
-// The same for every queue, then waits for the running decodes and ends
-// the workers (when the window closes); decodes queued later start them
-// again.
+// The same for every queue, then waits for the running decodes (at most
+// POOL_END_WAIT) and ends the workers (when the window closes); decodes
+// queued later start new ones.
 void stop_image_decodes();
 
 // The memory the running decodes hold of the decode budget now, and how

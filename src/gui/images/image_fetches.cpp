@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "gui/images/worker_pool.h"
-#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -12,16 +11,10 @@ namespace {
 // The fetches have one owner: the window's panel images.
 constexpr std::size_t FETCHES = 0;
 
+// Made once and never destroyed (see Worker_Pool's end).
 Worker_Pool<Finished_Fetch>& pool() {
-    // The limits the workers read are made first, so that at the end of the
-    // process they are destroyed after the pool has joined its workers.
-    static const bool limits_first = [] {
-        (void)resource_limits();
-        return true;
-    }();
-    (void)limits_first;
-    static Worker_Pool<Finished_Fetch> p(IMAGE_FETCH_WORKERS, 1);
-    return p;
+    static auto* p = new Worker_Pool<Finished_Fetch>(IMAGE_FETCH_WORKERS, 1);
+    return *p;
 }
 
 }  // namespace

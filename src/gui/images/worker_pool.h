@@ -10,13 +10,19 @@
 //     end, work_is_ending() turns true); the pool's stop hook then wakes
 //     whatever such work waits for;
 //   - what a job throws becomes that job's failure, and the worker goes on;
-//   - ending the pool (the window's end, and the pool's destruction) stops
-//     every owner and joins the workers once their running jobs are done;
-//     jobs queued later start the workers again.
+//   - ending the pool (the window's end) stops every owner and joins the
+//     workers once their running jobs are done. A job that cannot be cut
+//     short (a decode inside its decoder) is waited for at most
+//     POOL_END_WAIT, so that a window asked to end does end: a worker still
+//     in such a job then is let go (detached) to finish it unwanted and end.
+//     The pools are therefore made once and never destroyed. Jobs queued
+//     later start new workers.
 // A wake procedure, called on the worker after each result kept, tells an
 // idling frame loop at once that something finished.
 
 #include <atomic>
+#include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -33,6 +39,9 @@
 #include "shared/process.h"
 
 namespace inkloom {
+
+// The longest the pool's end waits for the jobs still running.
+inline constexpr std::chrono::milliseconds POOL_END_WAIT{500};
 
 // Why a job left no result of its own.
 struct Worker_Job_Failure {
@@ -61,7 +70,6 @@ public:
     Worker_Pool(std::size_t max_workers, std::size_t owners) : max_workers_(max_workers), owners_(owners) {
         for (Owner& owner : owners_) owner.stop = std::make_shared<std::atomic<bool>>(false);
     }
-    ~Worker_Pool() { end(); }
     Worker_Pool(const Worker_Pool&) = delete;
     Worker_Pool& operator=(const Worker_Pool&) = delete;
 
@@ -72,7 +80,9 @@ public:
         queue_.push_back({owner, owners_[owner].stop, std::move(work), std::move(failure)});
         if (workers_.size() < max_workers_ && workers_.size() < queue_.size() + running_) {
             try {
-                workers_.emplace_back([this] { work_loop(); });
+                auto worker = std::make_shared<Worker>();
+                worker->thread = std::thread([this, worker] { work_loop(*worker); });
+                workers_.push_back(std::move(worker));
             } catch (const std::system_error& e) {
                 // With no worker at all nothing would ever take the job.
                 if (workers_.empty()) {
@@ -129,23 +139,40 @@ public:
         if (hook) hook();
     }
 
-    // Stops every owner, waits for the running jobs and joins the workers.
+    // Stops every owner, waits for the running jobs (at most POOL_END_WAIT)
+    // and joins the workers; a worker still in its job then is let go.
     void end() {
-        std::vector<std::thread> ended;
+        std::vector<std::shared_ptr<Worker>> ended;
         std::function<void()> hook;
         {
             std::lock_guard held(lock_);
             for (std::size_t owner = 0; owner < owners_.size(); ++owner) stop_locked(owner);
-            ending_ = true;
+            for (const std::shared_ptr<Worker>& worker : workers_) worker->retired = true;
             ended = std::move(workers_);
             workers_.clear();
             hook = stop_hook_;
             changed_.notify_all();
         }
         if (hook) hook();
-        for (std::thread& worker : ended) worker.join();
-        std::lock_guard held(lock_);
-        ending_ = false;
+        std::unique_lock held(lock_);
+        changed_.wait_until(held, std::chrono::steady_clock::now() + POOL_END_WAIT, [&] {
+            for (const std::shared_ptr<Worker>& worker : ended) {
+                if (!worker->done) return false;
+            }
+            return true;
+        });
+        std::vector<std::shared_ptr<Worker>> late;
+        for (std::shared_ptr<Worker>& worker : ended) {
+            if (!worker->done) late.push_back(worker);
+        }
+        held.unlock();
+        for (std::shared_ptr<Worker>& worker : ended) {
+            if (std::find(late.begin(), late.end(), worker) == late.end()) {
+                worker->thread.join();
+            } else {
+                worker->thread.detach();
+            }
+        }
     }
 
 private:
@@ -154,6 +181,12 @@ private:
         std::shared_ptr<std::atomic<bool>> stop;  // the owner's stop flag when it was queued
         Work work;
         Failure failure;
+    };
+    // A worker thread; retired by the pool's end, done once its loop ended.
+    struct Worker {
+        std::thread thread;
+        bool retired = false;
+        bool done = false;
     };
     struct Owner {
         std::shared_ptr<std::atomic<bool>> stop;  // raised and replaced by each stop
@@ -198,11 +231,11 @@ private:
         changed_.notify_all();
     }
 
-    void work_loop() {
+    void work_loop(Worker& self) {
         std::unique_lock held(lock_);
         for (;;) {
-            changed_.wait(held, [&] { return ending_ || !queue_.empty(); });
-            if (ending_) break;
+            changed_.wait(held, [&] { return self.retired || !queue_.empty(); });
+            if (self.retired) break;
             Job job = std::move(queue_.front());
             queue_.pop_front();
             ++running_;
@@ -215,6 +248,8 @@ private:
             keep(job, std::move(done));
             changed_.notify_all();
         }
+        self.done = true;
+        changed_.notify_all();
     }
 
     std::mutex lock_;
@@ -222,9 +257,8 @@ private:
     std::size_t max_workers_;
     std::vector<Owner> owners_;
     std::deque<Job> queue_;
-    std::vector<std::thread> workers_;
+    std::vector<std::shared_ptr<Worker>> workers_;
     std::size_t running_ = 0;  // jobs taken by a worker and not finished
-    bool ending_ = false;
     std::function<void()> wake_;
     std::function<void()> stop_hook_;
 };
