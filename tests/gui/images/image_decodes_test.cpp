@@ -276,30 +276,25 @@ TEST_F(Image_Decodes_Test, AStoppedQueueDropsItsWaitingDecodesAndTheNextRunFirst
     EXPECT_EQ(take_decoded_images(Image_Decode_Queue::Editor).size(), 1u);
 }
 
-// The window's end waits for the decodes still running (their answers are
-// dropped) and ends the workers; decodes queued later start them again.
-TEST_F(Image_Decodes_Test, TheWindowsEndWaitsForTheRunningDecodesAndDropsTheirAnswers) {
+// The window's end stops every queue and ends the workers: it waits a
+// little for a decode still running and, when that decode cannot end
+// (held here until after the end), leaves it to finish unwanted. Decodes
+// queued later start new workers.
+TEST_F(Image_Decodes_Test, TheWindowsEndDropsTheRunningDecodesAnswersAndLaterDecodesRun) {
     Gate gate;
-    std::atomic<bool> finished{false};
     queue_image_decode(Image_Decode_Queue::Editor, "running", [&] {
         gate.pass();
-        finished = true;
         return Decoded_Panel_Image{};
     });
-    queue_image_decode(Image_Decode_Queue::Textures, "waiting", [] { return Decoded_Panel_Image{}; });
     ASSERT_TRUE(gate.arrivals(1));
-    std::thread opener([&] { gate.let_through(); });
-    stop_image_decodes();
-    opener.join();
-    EXPECT_TRUE(finished.load());  // joined: the running decode had ended
-    EXPECT_EQ(image_decodes_in_flight(), 0u);
-    EXPECT_TRUE(take_decoded_images(Image_Decode_Queue::Editor).empty());
-    EXPECT_TRUE(take_decoded_images(Image_Decode_Queue::Textures).empty());
-
+    queue_image_decode(Image_Decode_Queue::Textures, "waiting", [] { return Decoded_Panel_Image{}; });
+    stop_image_decodes();  // returns though the running decode is held
     queue_image_decode(Image_Decode_Queue::Editor, "later", [] { return Decoded_Panel_Image{}; });
+    gate.let_through();
     wait_for_image_decodes();
     EXPECT_EQ(problems_by_key(take_decoded_images(Image_Decode_Queue::Editor)),
               (std::map<std::string, std::string>{{"later", ""}}));
+    EXPECT_TRUE(take_decoded_images(Image_Decode_Queue::Textures).empty());
 }
 
 class Decode_Budget_Test : public Image_Decodes_Test {
