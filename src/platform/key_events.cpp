@@ -6,7 +6,9 @@
 #include <bitset>
 #include <cstring>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/utf8.h"
 
@@ -14,12 +16,18 @@ namespace inkloom {
 
 namespace {
 
+// One key or text event the watch saw, in order.
+struct Key_Record {
+    bool text = false;
+    int key = KEY_NULL;  // a key that went down: raylib's code
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    std::string utf8;  // text: what was typed; empty for a shortcut's text
+};
+
 struct Key_Buffer {
-    std::bitset<FRAME_KEY_COUNT> with_ctrl;
-    std::bitset<FRAME_KEY_COUNT> with_alt;
-    std::bitset<FRAME_KEY_COUNT> with_shift;
-    std::array<std::int32_t, FRAME_TYPED_CAPACITY> typed{};
-    std::size_t typed_count = 0;
+    std::vector<Key_Record> records;
     // The key that went down last came with Control or Alt: the text that
     // follows it is that shortcut's.
     bool text_is_shortcuts = false;
@@ -81,36 +89,65 @@ int note_key_event(void*, SDL_Event* event) {
     Key_Buffer& b = buffer();
     if (event->type == SDL_KEYDOWN) {
         const Uint16 mod = event->key.keysym.mod;
-        const bool ctrl = (mod & KMOD_CTRL) != 0;
-        const bool alt = (mod & KMOD_ALT) != 0;
-        b.text_is_shortcuts = ctrl || alt;
-        const int key = key_of_scancode(event->key.keysym.scancode);
-        if (key == KEY_NULL || !Frame_Input::in_range(key)) return 1;
-        const auto k = static_cast<std::size_t>(key);
-        if (ctrl) b.with_ctrl.set(k);
-        if (alt) b.with_alt.set(k);
-        if ((mod & KMOD_SHIFT) != 0) b.with_shift.set(k);
-    } else if (event->type == SDL_TEXTINPUT && !b.text_is_shortcuts) {
-        const std::string_view text(event->text.text, ::strnlen(event->text.text, sizeof event->text.text));
-        for (std::size_t at = 0; at < text.size();) {
-            const std::uint32_t cp = decode_utf8(text, at).value_or(REPLACEMENT_CHARACTER);
-            if (b.typed_count < b.typed.size()) b.typed[b.typed_count++] = static_cast<std::int32_t>(cp);
-        }
+        Key_Record r{.key = key_of_scancode(event->key.keysym.scancode),
+                     .ctrl = (mod & KMOD_CTRL) != 0,
+                     .alt = (mod & KMOD_ALT) != 0,
+                     .shift = (mod & KMOD_SHIFT) != 0};
+        b.text_is_shortcuts = r.ctrl || r.alt;
+        b.records.push_back(std::move(r));
+    } else if (event->type == SDL_TEXTINPUT) {
+        Key_Record r{.text = true};
+        if (!b.text_is_shortcuts) r.utf8.assign(event->text.text, ::strnlen(event->text.text, sizeof event->text.text));
+        b.records.push_back(std::move(r));
     }
     return 1;
 }
 
+namespace {
+
+// How many events of the type are still in the window system's queue:
+// seen by the watch, not yet read by raylib (a wait on a child program
+// pumps events between raylib's polls). They belong to a later frame.
+int still_queued(Uint32 type) {
+    std::array<SDL_Event, 64> events{};
+    const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_PEEKEVENT, type, type);
+    return n > 0 ? n : 0;
+}
+
+}  // namespace
+
 void take_key_events(Frame_Input& in) {
     Key_Buffer& b = buffer();
-    in.keys_with_ctrl = b.with_ctrl;
-    in.keys_with_alt = b.with_alt;
-    in.keys_with_shift = b.with_shift;
-    in.typed = b.typed;
-    in.typed_count = b.typed_count;
-    b.with_ctrl.reset();
-    b.with_alt.reset();
-    b.with_shift.reset();
-    b.typed_count = 0;
+    in.keys_with_ctrl.reset();
+    in.keys_with_alt.reset();
+    in.keys_with_shift.reset();
+    in.typed_count = 0;
+    // The newest records raylib has not read yet stay for the next frame.
+    int keys_later = still_queued(SDL_KEYDOWN);
+    int texts_later = still_queued(SDL_TEXTINPUT);
+    std::size_t end = b.records.size();
+    while (end > 0 && (keys_later > 0 || texts_later > 0)) {
+        int& later = b.records[end - 1].text ? texts_later : keys_later;
+        if (later == 0) break;
+        --later;
+        --end;
+    }
+    for (std::size_t i = 0; i < end; ++i) {
+        const Key_Record& r = b.records[i];
+        if (r.text) {
+            for (std::size_t at = 0; at < r.utf8.size();) {
+                const std::uint32_t cp = decode_utf8(r.utf8, at).value_or(REPLACEMENT_CHARACTER);
+                if (in.typed_count < in.typed.size()) in.typed[in.typed_count++] = static_cast<std::int32_t>(cp);
+            }
+            continue;
+        }
+        if (r.key == KEY_NULL || !Frame_Input::in_range(r.key)) continue;
+        const auto k = static_cast<std::size_t>(r.key);
+        if (r.ctrl) in.keys_with_ctrl.set(k);
+        if (r.alt) in.keys_with_alt.set(k);
+        if (r.shift) in.keys_with_shift.set(k);
+    }
+    b.records.erase(b.records.begin(), b.records.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 }  // namespace inkloom
