@@ -259,10 +259,11 @@ struct Service_Clients {
 inline constexpr std::size_t FIELD_BUF_SIZE = 1024;
 inline constexpr std::size_t WORKSPACE_SCROLL_SLOTS = 9;  // the eight screens and the panel editor
 inline constexpr std::size_t WIREFRAME_CELL_CAPACITY = 16;
+inline constexpr std::int64_t NO_FIELD = -1;  // selected_field when no field takes typing
 
 struct GUI_App_State {
     App_Controller controller;
-    std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9; -1: none
+    std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9; NO_FIELD: none
     std::string export_path;
     std::string project_path;
     std::string local_script_pages;      // pages asked of the script service, as typed

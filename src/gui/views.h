@@ -27,15 +27,17 @@ void declare_bottom_bar(const GUI_App_State& app, bool can_generate_panels, bool
 
 // Floating over the root, after it is closed: the help card and the
 // confirmation dialog while they are open and during their own fade-out
-// (never because the other one is open), and the toast.
-void declare_overlays(const GUI_App_State& app, Breakpoint bp);
+// (never because the other one is open), and the toast (screen_w: the
+// window's width, inside which the toast stays).
+void declare_overlays(const GUI_App_State& app, Breakpoint bp, float screen_w);
 void declare_help_overlay(Breakpoint bp, float alpha);
 // job_question, when not empty, is asked instead of the action's own
 // question (work runs beside the frame); keys_hint, when not empty, is shown
 // in place of the dialog's keys (a field keeps the keys beside the question).
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha,
                              std::string_view job_question = {}, std::string_view keys_hint = {});
-void declare_toast(const Action_Log& log);
+// The toast ends inside the window's width; a longer message is cut at its box.
+void declare_toast(const Action_Log& log, float screen_w);
 // Whether the toast shows at the window clock now: a message was pushed
 // within the toast's time.
 bool toast_showing(const Action_Log& log, double now);

@@ -1,6 +1,7 @@
 #include "platform/frame_input.h"
 
 #include "platform/close_requests.h"
+#include "platform/key_events.h"
 #include "platform/pointer_path.h"
 
 namespace inkloom {
@@ -38,9 +39,13 @@ Frame_Input read_frame_input() {
     for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
         if (Frame_Input::in_range(key)) in.keys_pressed.set(static_cast<std::size_t>(key));
     }
-    for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) {
-        if (in.typed_count < FRAME_TYPED_CAPACITY) in.typed[in.typed_count++] = c;
+    // raylib's queue of typed characters knows no modifiers (it holds the
+    // "2" of Alt+2): it is emptied, and the characters come from the window
+    // system's own events with the modifiers of every key.
+    while (GetCharPressed() != 0) {
     }
+    watch_key_events();
+    take_key_events(in);
     in.close_requested = WindowShouldClose();
     in.close_asked = take_close_request();
     take_pointer_path(in);

@@ -44,9 +44,18 @@ struct Frame_Input {
     std::bitset<FRAME_KEY_COUNT> keys_repeated;  // the system's key repeat while held
     std::bitset<FRAME_KEY_COUNT> keys_down;      // held when the poll ended
     std::bitset<FRAME_KEY_COUNT> keys_released;  // held before this poll, up when it ended
+    // The modifiers each key came with: a key that went down (or repeated)
+    // in this poll while Control was down is in keys_with_ctrl, and so for
+    // Alt and Shift. A modifier belongs to its key's own event, not to the
+    // poll: "eo" typed and then Ctrl+S in one poll are two letters and one
+    // chord. A key pressed while Control or Alt was down is a shortcut.
+    std::bitset<FRAME_KEY_COUNT> keys_with_ctrl;
+    std::bitset<FRAME_KEY_COUNT> keys_with_alt;
+    std::bitset<FRAME_KEY_COUNT> keys_with_shift;
     // Characters typed in this frame (Unicode code points), in order. The
-    // window's character queue is drained when the snapshot is read, so text
-    // entry takes its characters from here.
+    // text a key brought while Control or Alt was down (the window system
+    // types the digit of Alt+2) belongs to the shortcut and is not here, so
+    // text entry takes every character from here as typing.
     std::array<std::int32_t, FRAME_TYPED_CAPACITY> typed{};
     std::size_t typed_count = 0;
     // The window system asked the window to close: close_requested when the
@@ -68,13 +77,20 @@ struct Frame_Input {
     bool repeated(int key) const { return in_range(key) && keys_repeated.test(static_cast<std::size_t>(key)); }
     bool held(int key) const { return in_range(key) && keys_down.test(static_cast<std::size_t>(key)); }
     bool released(int key) const { return in_range(key) && keys_released.test(static_cast<std::size_t>(key)); }
-    // Control takes part in this frame's keys: held when the poll ended, or
-    // down at any moment of it (pressed or released within the poll). One
-    // poll gives no order between its events, and the window system types
-    // a letter pressed just before Control, so a letter pressed in the same
-    // poll as Control, or while it was down, is always read as a chord and
-    // never as typing.
-    bool ctrl_held() const { return modifier_in_poll(KEY_LEFT_CONTROL) || modifier_in_poll(KEY_RIGHT_CONTROL); }
+    // The key went down in this frame while Control (Alt) was down: a
+    // shortcut, whatever else the poll held.
+    bool ctrl_pressed(int key) const { return pressed(key) && keys_with_ctrl.test(static_cast<std::size_t>(key)); }
+    bool alt_pressed(int key) const { return pressed(key) && keys_with_alt.test(static_cast<std::size_t>(key)); }
+    // The key went down in this frame while Control and Shift were down.
+    bool ctrl_shift_pressed(int key) const {
+        return ctrl_pressed(key) && keys_with_shift.test(static_cast<std::size_t>(key));
+    }
+    // The key went down or repeated with Control or Alt down: no typing.
+    bool in_chord(int key) const {
+        return in_range(key) &&
+               (keys_with_ctrl.test(static_cast<std::size_t>(key)) || keys_with_alt.test(static_cast<std::size_t>(key)));
+    }
+    // Shift held when the poll ended (what a click goes with).
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
     Vector2 mouse() const { return Vector2{mouse_x, mouse_y}; }
     // Where the left button went down in this frame (the mouse position when
@@ -82,9 +98,6 @@ struct Frame_Input {
     Vector2 left_press_point() const { return left_path_count > 0 ? left_path[0] : mouse(); }
 
     static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
-
-private:
-    bool modifier_in_poll(int key) const { return held(key) || pressed(key) || released(key); }
 };
 
 // The snapshot of the open window's input for this frame (raylib).

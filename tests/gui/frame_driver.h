@@ -15,6 +15,7 @@
 
 #include "gui/runtime/runtime.h"
 #include "layout_engine/layout_engine.h"
+#include "support/held_modifiers.h"
 
 namespace inkloom::test {
 
@@ -94,12 +95,15 @@ public:
         input_.screen_h = height;
     }
     void set_dt(float dt) { input_.dt = dt; }
-    // The key goes down in the next frame; it comes up after that frame
-    // unless keep_held, then it stays down until release().
+    // The key goes down in the next frame, with the modifiers held now; it
+    // comes up after that frame unless keep_held, then it stays down until
+    // release().
     void press(int key, bool keep_held = false) {
-        input_.keys_pressed.set(static_cast<std::size_t>(key));
-        input_.keys_down.set(static_cast<std::size_t>(key));
-        if (!keep_held) taps_.set(static_cast<std::size_t>(key));
+        const auto k = static_cast<std::size_t>(key);
+        input_.keys_pressed.set(k);
+        input_.keys_down.set(k);
+        if (!keep_held) taps_.set(k);
+        note_held_modifiers(input_, key);
     }
     void hold(int key) { input_.keys_down.set(static_cast<std::size_t>(key)); }
     void release(int key) { input_.keys_down.reset(static_cast<std::size_t>(key)); }
@@ -140,6 +144,9 @@ private:
         input_.keys_pressed.reset();
         input_.keys_repeated.reset();
         input_.keys_released.reset();
+        input_.keys_with_ctrl.reset();
+        input_.keys_with_alt.reset();
+        input_.keys_with_shift.reset();
         input_.typed_count = 0;
         input_.wheel = 0.0f;
         input_.wheel_x = 0.0f;

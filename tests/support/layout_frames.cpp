@@ -143,6 +143,7 @@ std::string color_text(clay::Color c) {
 void declare_gui_frame(GUI_App_State& app, const Gui_Frame_Options& options) {
     Frame_Values fv;
     fv.bp = options.bp;
+    fv.screen_w = options.screen_w;
     fv.sidebar_w = sidebar_width(options.bp, app.sidebar_collapsed, 0.0f);
     fv.has_fal_key = options.has_fal_key;
     fv.pages_count = 2;
@@ -176,6 +177,7 @@ Gui_Frames::Gui_Frames(float width, float height)
 void Gui_Frames::resize(float width, float height) {
     layout.resize(width, height);
     options.bp = breakpoint(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    options.screen_w = static_cast<std::int32_t>(width);
 }
 
 void Gui_Frames::frame(int n) {

@@ -71,6 +71,7 @@ std::string color_text(clay::Color c);
 struct Gui_Frame_Options {
     Breakpoint bp = Breakpoint::Standard;
     bool has_fal_key = false;
+    std::int32_t screen_w = 1280;  // the window's width (Gui_Frames: its layout's)
 };
 void declare_gui_frame(GUI_App_State& app, const Gui_Frame_Options& options = {});
 

@@ -183,9 +183,14 @@ void request_open(Classic_Window& win, bool shift_down) {
 }
 
 void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {
-    for (int i = 0; i < 8; ++i) {
-        // A refused screen changes nothing and says nothing.
-        if (in.pressed(KEY_ONE + i)) (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
+    // The digits typed come first, those pressed with Alt down last: "5"
+    // typed and then Alt+2 in one frame leave the Script screen open.
+    for (const bool with_alt : {false, true}) {
+        for (int i = 0; i < 8; ++i) {
+            if (!in.pressed(KEY_ONE + i) || in.alt_pressed(KEY_ONE + i) != with_alt) continue;
+            // A refused screen changes nothing and says nothing.
+            (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
+        }
     }
     if (in.pressed(KEY_TAB)) win.selected_field = (win.selected_field + 1) % CLASSIC_FIELD_COUNT;
     constexpr int select_keys[] = {KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F11, KEY_F12};
@@ -205,85 +210,89 @@ void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, co
 }
 
 void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
-    if (!in.ctrl_held()) return;
-    const bool shift = in.shift_held();
+    // A shortcut is a key that went down while Control was down (Shift with
+    // it for the second group): the letters typed in the same frame are
+    // typing, taken before, and are no shortcut.
+    const auto key = [&](int k) { return in.ctrl_pressed(k); };
+    const auto shifted = [&](int k) { return in.ctrl_shift_pressed(k); };
     App_Controller& c = win.controller;
     const App_Screen screen = c.active_screen;
 
-    if (in.pressed(KEY_S)) push(win, save_classic_project(win));
-    if (in.pressed(KEY_N)) request_reset(win, shift);
-    if (in.pressed(KEY_O)) request_open(win, shift);
-    if (in.pressed(KEY_E)) push(win, start_export_job(win, gui_now()));
-    if (in.pressed(KEY_G) && !shift) {
+    if (key(KEY_S)) push(win, save_classic_project(win));
+    if (key(KEY_N)) request_reset(win, shifted(KEY_N));
+    if (key(KEY_O)) request_open(win, shifted(KEY_O));
+    if (key(KEY_E)) push(win, start_export_job(win, gui_now()));
+    if (key(KEY_G) && !shifted(KEY_G)) {
         push(win, select_script_source(win.use_deepseek_script, !win.use_deepseek_script, fv.has_deepseek_key));
     }
-    if (in.pressed(KEY_H)) push_status_if_nonempty(win.status_msg, win.action_log,
-                                                   toggle_summary_show_if_supported(screen, win.summary_opts));
-    if (in.pressed(KEY_J) && !shift) {
+    if (key(KEY_H)) {
+        push_status_if_nonempty(win.status_msg, win.action_log, toggle_summary_show_if_supported(screen, win.summary_opts));
+    }
+    if (key(KEY_J) && !shifted(KEY_J)) {
         push_status_if_nonempty(win.status_msg, win.action_log,
                                 toggle_summary_sort_if_supported(screen, win.summary_opts));
     }
-    if (in.pressed(KEY_LEFT_BRACKET)) step_summary_cursor(win, -1);
-    if (in.pressed(KEY_RIGHT_BRACKET)) step_summary_cursor(win, +1);
-    if (in.pressed(KEY_MINUS)) {
+    if (key(KEY_LEFT_BRACKET)) step_summary_cursor(win, -1);
+    if (key(KEY_RIGHT_BRACKET)) step_summary_cursor(win, +1);
+    if (key(KEY_MINUS)) {
         push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, fv.autosave_secs - AUTOSAVE_KEY_STEP));
     }
-    if (in.pressed(KEY_EQUAL)) {
+    if (key(KEY_EQUAL)) {
         push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, fv.autosave_secs + AUTOSAVE_KEY_STEP));
     }
-    if (in.pressed(KEY_SEVEN)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 15));
-    if (in.pressed(KEY_EIGHT)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 30));
-    if (in.pressed(KEY_NINE)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 60));
-    if (in.pressed(KEY_ZERO)) {
+    if (key(KEY_SEVEN)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 15));
+    if (key(KEY_EIGHT)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 30));
+    if (key(KEY_NINE)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, 60));
+    if (key(KEY_ZERO)) {
         push_dirty(win, reset_helper_fields_with_message(win.export_path, win.local_script_pages,
                                                          win.autosave_interval_text, win.export_format));
     }
-    if (in.pressed(KEY_L) && !shift) set_status(win.status_msg, clear_action_log_with_message(win.action_log));
-    if (in.pressed(KEY_V)) {
+    if (key(KEY_L) && !shifted(KEY_L)) set_status(win.status_msg, clear_action_log_with_message(win.action_log));
+    if (key(KEY_V)) {
         push_status_if_nonempty(win.status_msg, win.action_log, paste_clipboard_into_selected_field_with_message(win));
     }
-    if (in.pressed(KEY_BACKSPACE)) push(win, clear_field_with_message(win));
-    if (!shift) return;
+    if (key(KEY_BACKSPACE)) push(win, clear_field_with_message(win));
 
-    const std::string hint = classic::gui_next_hint(c);
-    if (in.pressed(KEY_L)) push(win, copy_action_log_snapshot_with_message(diagnostics_context(win, fv, hint)));
-    if (in.pressed(KEY_Z)) push(win, reset_log_view_with_message(win.log_show_lines, win.log_oldest_first));
-    if (in.pressed(KEY_W)) push(win, write_session_report_with_message(diagnostics_context(win, fv, hint)));
-    if (in.pressed(KEY_I)) push(win, copy_field_to_clipboard(win));
-    if (in.pressed(KEY_C)) push(win, copy_text_with_status(win.status_msg, "Copied status to clipboard"));
-    if (in.pressed(KEY_Y)) push(win, copy_diagnostics_with_message(diagnostics_context(win, fv, hint)));
-    if (in.pressed(KEY_T)) push(win, toggle_log_lines_with_message(win.log_show_lines));
-    if (in.pressed(KEY_B)) push(win, toggle_log_order_with_message(win.log_oldest_first));
-    if (in.pressed(KEY_R)) push(win, write_diagnostics_with_message(diagnostics_context(win, fv, hint)));
-    if (in.pressed(KEY_X)) push(win, copy_text_with_status(win.export_path, "Copied export path to clipboard"));
-    if (in.pressed(KEY_P)) push_dirty(win, set_export_preset_with_message(win.export_path, win.export_format));
-    if (in.pressed(KEY_D)) {
+    // Worked out only for the diagnostics a shortcut asks for.
+    const auto hint = [&] { return classic::gui_next_hint(c); };
+    if (shifted(KEY_L)) push(win, copy_action_log_snapshot_with_message(diagnostics_context(win, fv, hint())));
+    if (shifted(KEY_Z)) push(win, reset_log_view_with_message(win.log_show_lines, win.log_oldest_first));
+    if (shifted(KEY_W)) push(win, write_session_report_with_message(diagnostics_context(win, fv, hint())));
+    if (shifted(KEY_I)) push(win, copy_field_to_clipboard(win));
+    if (shifted(KEY_C)) push(win, copy_text_with_status(win.status_msg, "Copied status to clipboard"));
+    if (shifted(KEY_Y)) push(win, copy_diagnostics_with_message(diagnostics_context(win, fv, hint())));
+    if (shifted(KEY_T)) push(win, toggle_log_lines_with_message(win.log_show_lines));
+    if (shifted(KEY_B)) push(win, toggle_log_order_with_message(win.log_oldest_first));
+    if (shifted(KEY_R)) push(win, write_diagnostics_with_message(diagnostics_context(win, fv, hint())));
+    if (shifted(KEY_X)) push(win, copy_text_with_status(win.export_path, "Copied export path to clipboard"));
+    if (shifted(KEY_P)) push_dirty(win, set_export_preset_with_message(win.export_path, win.export_format));
+    if (shifted(KEY_D)) {
         push_dirty(win, set_export_path_from_project_with_message(win.export_path, win.project_path,
                                                                   win.export_format));
     }
-    if (in.pressed(KEY_G)) push_dirty(win, set_project_path_from_export_with_message(win.project_path, win.export_path));
-    if (in.pressed(KEY_J) || in.pressed(KEY_K)) push_dirty(win, normalize_project_path_with_message(win.project_path));
-    if (in.pressed(KEY_M) || in.pressed(KEY_F)) {
+    if (shifted(KEY_G)) push_dirty(win, set_project_path_from_export_with_message(win.project_path, win.export_path));
+    if (shifted(KEY_J) || shifted(KEY_K)) push_dirty(win, normalize_project_path_with_message(win.project_path));
+    if (shifted(KEY_M) || shifted(KEY_F)) {
         push_dirty(win, normalize_export_path_with_message(win.export_path, win.export_format));
     }
-    if (in.pressed(KEY_U)) {
+    if (shifted(KEY_U)) {
         push_dirty(win, fix_all_paths_with_message(win.project_path, win.export_path, win.export_format));
     }
-    if (in.pressed(KEY_A)) push(win, toggle_autosave_with_message(win.autosave_enabled));
+    if (shifted(KEY_A)) push(win, toggle_autosave_with_message(win.autosave_enabled));
 }
 
 Frame_Typing read_frame_typing(const Frame_Input& in) {
     Frame_Typing typing;
-    const bool chord = in.ctrl_held() || in.held(KEY_LEFT_ALT) || in.held(KEY_RIGHT_ALT);
     const std::size_t typed = std::min(in.typed_count, in.typed.size());
-    if (chord || typed == 0) {
-        // A stroke without a "/" typed: it toggles the card and types nothing.
-        typing.help_strokes = in.pressed(KEY_SLASH) ? 1 : 0;
-        return typing;
-    }
+    // A press of the slash key that typed no "/" (in a frame that typed
+    // nothing, or with Control or Alt down, whose text is no typing) is a
+    // stroke that toggles the card and types nothing.
+    const bool chord_slash = in.pressed(KEY_SLASH) && in.in_chord(KEY_SLASH);
+    if (chord_slash || (typed == 0 && in.pressed(KEY_SLASH))) typing.help_strokes = 1;
+    if (typed == 0) return typing;
     // A held slash key repeats its "/": only the press that started it strikes.
     const bool repeating = in.repeated(KEY_SLASH);
-    bool fresh_press = in.pressed(KEY_SLASH);
+    bool fresh_press = in.pressed(KEY_SLASH) && !chord_slash;
     for (std::size_t i = 0; i < typed; ++i) {
         const std::int32_t code = in.typed[i];
         if (code != '/') {

@@ -43,10 +43,11 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
 // The frame's typed characters in order, each a stroke of the help key "/"
 // (HELP_KEY_STROKE) or a character to type. Every typed "/" is a stroke,
 // except the repeats of a held slash key: in a frame in which the key
-// repeats, only the "/" of its fresh press counts. While Control or Alt
-// takes part in the frame its characters are a chord's letters and none is
-// kept; a press of the slash key is then the one stroke, as it is in a frame
-// that typed nothing (a stroke without a character, which types nothing).
+// repeats, only the "/" of its fresh press counts. Every character of the
+// snapshot is typing, also in the frame of a Ctrl or Alt shortcut (a
+// shortcut's own text never reaches it). A press of the slash key with
+// Control or Alt down, or in a frame that typed nothing, is one stroke
+// without a character, which types nothing.
 inline constexpr std::int32_t HELP_KEY_STROKE = -1;
 struct Frame_Typing {
     std::array<std::int32_t, FRAME_TYPED_CAPACITY> items{};

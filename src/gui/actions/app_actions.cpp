@@ -229,14 +229,16 @@ void ask_from_job(GUI_App_State& app, Pending_Confirm_Action action, std::string
                 request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action,
                                      prompt));
     app.confirm_leaves_keys_to_field = typing_into >= 0;
+    // The hint holds the status line as a job's result does: an autosave's
+    // news goes to the log meanwhile.
     if (typing_into >= 0) {
-        push_status(app.status_msg, app.action_log, typing_stays_text(field_name_for_index(typing_into)));
+        push_job_result(app.status_msg, app.action_log, typing_stays_text(field_name_for_index(typing_into)));
     }
 }
 
 void give_keys_to_question(GUI_App_State& app) {
     if (!std::exchange(app.confirm_leaves_keys_to_field, false)) return;
-    push_status(app.status_msg, app.action_log, QUESTION_TAKES_KEYS);
+    push_job_result(app.status_msg, app.action_log, QUESTION_TAKES_KEYS);
 }
 
 std::string autosave_app_project(GUI_App_State& app) {

@@ -86,13 +86,15 @@ std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action 
 // Opens the dialog for a question a job asks (its prompt pushed as the
 // status). A text field that has the keys as it opens keeps them: what is
 // typed goes on into the field, only the dialog's buttons answer, and the
-// status line says so (typing_stays_text), until give_keys_to_question.
+// status line says so (typing_stays_text, holding the status line as a
+// job's result does), until give_keys_to_question.
 void ask_from_job(GUI_App_State& app, Pending_Confirm_Action action, std::string_view prompt);
 // "Your typing stays in the <field>: click Confirm or Cancel, or press Esc
 // to answer with the keys".
 std::string typing_stays_text(std::string_view field_name);
 // The field lets the keys go to the question that left them to it: from
-// the next frame on Enter/Y and Esc/N answer it; QUESTION_TAKES_KEYS is pushed.
+// the next frame on Enter/Y and Esc/N answer it; QUESTION_TAKES_KEYS is
+// pushed, holding the status line as a job's result does.
 void give_keys_to_question(GUI_App_State& app);
 inline constexpr std::string_view QUESTION_TAKES_KEYS = "The question takes the keys: Enter/Y confirm, Esc/N cancel";
 

@@ -67,7 +67,6 @@ constexpr std::array<Export_Button, 3> EXPORT_BUTTONS{{{"btn_export_now", Export
 constexpr std::int64_t BUBBLE_TEXT_FIELD = 7;
 constexpr std::int64_t CHAR_DESC_FIELD = 8;
 constexpr std::int64_t PANEL_DESC_FIELD = 9;
-constexpr std::int64_t NO_FIELD = -1;
 // The panel card's description boxes that select the panel description field.
 constexpr std::array<const char*, 4> PANEL_DESC_FIELD_IDS{"field_panel_prompt", "field_panel_desc",
                                                           "field_panel_desc_missing", "field_panel_desc_no_img"};

@@ -23,7 +23,7 @@ bool overlay_on_screen(const GUI_App_State& app) {
     return app.show_help_overlay || app.show_confirm_overlay || fading_out(app);
 }
 
-void declare_overlays(const GUI_App_State& app, Breakpoint bp) {
+void declare_overlays(const GUI_App_State& app, Breakpoint bp, float screen_w) {
     const bool fading = fading_out(app);
     const Overlay_Fade& fade = app.overlay_fade;
     if (app.show_help_overlay || (fading && fade.kind == Overlay_Kind::Help)) {
@@ -40,7 +40,7 @@ void declare_overlays(const GUI_App_State& app, Breakpoint bp) {
         declare_confirm_overlay(fade.confirm_action, bp, app.overlay_alpha,
                                 job_confirm_question(app, fade.confirm_action, gui_now()));
     }
-    declare_toast(app.action_log);
+    declare_toast(app.action_log, screen_w);
 }
 
 }  // namespace inkloom

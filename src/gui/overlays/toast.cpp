@@ -1,8 +1,11 @@
 // The toast: the newest action-log message, near the top left of the
-// window, for 2.8 seconds after it was pushed; a message logged while an
+// window and inside its width (a longer message is cut), for 2.8 seconds
+// after it was pushed; a message logged while an
 // error held the status line is passed over, so the error stays toasted.
 // It lets the pointer through, so it never keeps a click from what lies
 // beneath it.
+
+#include <algorithm>
 
 #include "gui/overlays/overlay_layers.h"
 #include "platform/platform.h"
@@ -20,6 +23,11 @@ namespace {
 using namespace gui;
 
 constexpr double TOAST_SECONDS = 2.8;
+// Where the toast's top left corner sits in the window, and how far from
+// the window's right edge it ends at the most.
+constexpr float TOAST_LEFT = 228.0f;
+constexpr float TOAST_TOP = 70.0f;
+constexpr float TOAST_RIGHT_MARGIN = 16.0f;
 
 // Warnings first: a text with a warning word is amber even when it also
 // names a failure (the action log shows it red).
@@ -38,22 +46,32 @@ bool toast_showing(const Action_Log& log, double now) {
     return slot && now - log.entry_times[*slot] <= TOAST_SECONDS;
 }
 
-void declare_toast(const Action_Log& log) {
+void declare_toast(const Action_Log& log, float screen_w) {
     if (!toast_showing(log, gui_now())) return;
     const Overlay_Look& L = look().overlays;
     // A copy: the log may take new entries after the declaration, before the frame is drawn.
     const std::string_view msg = frame_text(shown_text(log.entries[*newest_shown_log_slot(log)]));
+    // The toast ends a margin inside the window's right edge: a longer
+    // message (a long panel id, a path) is cut at the toast's box.
+    const float room = std::max(L.toast_min_w, screen_w - TOAST_LEFT - TOAST_RIGHT_MARGIN);
     clay::Element toast({.id = clay::make_id("Toast"),
-                         .layout = {.sizing = {clay::fit(L.toast_min_w), clay::fixed(L.toast_height)},
+                         .layout = {.sizing = {clay::fit(L.toast_min_w, room), clay::fixed(L.toast_height)},
                                     .padding = L.toast_padding,
                                     .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
                          .background_color = toast_color(L, msg),
                          .corner_radius = clay::Corner_Radius::all(L.toast_radius),
-                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {228, 70},
+                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {TOAST_LEFT, TOAST_TOP},
                                                   clay::Pointer_Capture::Passthrough),
                          .border = {.color = L.toast_border,
                                     .width = clay::Border_Width::outside(L.toast_border_width)}});
-    clay_body_text(msg, CLAY_TEXT_BRIGHT, L.toast_text_size);
+    clay::Element clip({.layout = {.sizing = {clay::grow(), clay::grow()},
+                                   .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
+                        .clip = {.horizontal = true, .vertical = true}});
+    // One line: what does not fit is cut at the toast's edge.
+    clay::text(msg, clay::Text_Config{.color = CLAY_TEXT_BRIGHT,
+                                      .font_id = CLAY_FONT_BODY,
+                                      .font_size = L.toast_text_size,
+                                      .wrap = clay::Text_Wrap::None});
 }
 
 }  // namespace inkloom

@@ -48,12 +48,12 @@ void push(GUI_App_State& app, std::string_view text) { push_status(app.status_ms
 
 void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     Panel_Editor_State& ed = app.editor;
-    const bool ctrl = in.ctrl_held();
-    if (in.pressed(KEY_B) && !ctrl) ed.current_tool = Editor_Tool::Pen;
+    const auto plain = [&](int key) { return in.pressed(key) && !in.ctrl_pressed(key); };
+    if (plain(KEY_B)) ed.current_tool = Editor_Tool::Pen;
     if (in.pressed(KEY_E)) ed.current_tool = Editor_Tool::Eraser;
     if (in.pressed(KEY_L)) ed.current_tool = Editor_Tool::Line;
     if (in.pressed(KEY_R)) ed.current_tool = Editor_Tool::Rectangle;
-    if (in.pressed(KEY_C) && !ctrl) ed.current_tool = Editor_Tool::Circle;
+    if (plain(KEY_C)) ed.current_tool = Editor_Tool::Circle;
     if (in.pressed(KEY_I)) ed.current_tool = Editor_Tool::Color_Pick;
     if (in.pressed(KEY_LEFT_BRACKET)) ed.brush_size = std::max(BRUSH_MIN, ed.brush_size - BRUSH_STEP);
     if (in.pressed(KEY_RIGHT_BRACKET)) ed.brush_size = std::min(BRUSH_MAX, ed.brush_size + BRUSH_STEP);
@@ -68,7 +68,7 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_MINUS) || in.pressed(KEY_KP_SUBTRACT)) {
         ed.zoom = std::max(ZOOM_MIN, ed.zoom - ZOOM_STEP);
     }
-    if (in.pressed(KEY_A) && !ctrl) ed.show_adjust_panel = !ed.show_adjust_panel;
+    if (plain(KEY_A)) ed.show_adjust_panel = !ed.show_adjust_panel;
 }
 
 // Escape in the panel editor: an edit with nothing to lose is cancelled at
@@ -127,23 +127,28 @@ void handle_plain_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Va
     }
     // The editor's keys and its undo act only while no overlay lies over it.
     if (!app.editor.active || fv.interaction_locked) return;
-    if (in.ctrl_held() && in.pressed(KEY_Z)) editor_undo(app.editor);
+    if (in.ctrl_pressed(KEY_Z)) editor_undo(app.editor);
     handle_editor_keys(app, in);
 }
 
 void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     if (fv.interaction_locked || app.editor.active) return;
-    if (in.ctrl_held() && in.pressed(KEY_B)) {
+    if (in.ctrl_pressed(KEY_B)) {
         app.sidebar_collapsed = !app.sidebar_collapsed;
         push(app, app.sidebar_collapsed ? "Sidebar collapsed" : "Sidebar expanded");
     }
-    // A digit is typed into a field that has the keyboard; with Alt held,
-    // or with no such field, it switches screens.
-    const bool alt = in.held(KEY_LEFT_ALT) || in.held(KEY_RIGHT_ALT);
-    for (std::size_t i = 0; i < DIGIT_SCREENS.size(); ++i) {
-        if (!in.pressed(KEY_ONE + static_cast<int>(i)) || (fv.field_has_keyboard && !alt)) continue;
-        // A screen the workflow does not open yet is refused without a word.
-        navigate_to_screen(app.controller, DIGIT_SCREENS[i]);
+    // A digit is typed into a field that has the keyboard; pressed with Alt
+    // down, or with no such field, it switches screens. The Alt ones come
+    // last, after the frame's typing: "5" typed and then Alt+2 in one frame
+    // leave the Script screen open.
+    for (const bool with_alt : {false, true}) {
+        for (std::size_t i = 0; i < DIGIT_SCREENS.size(); ++i) {
+            const int digit = KEY_ONE + static_cast<int>(i);
+            if (!in.pressed(digit) || in.alt_pressed(digit) != with_alt) continue;
+            if (fv.field_has_keyboard && !with_alt) continue;
+            // A screen the workflow does not open yet is refused without a word.
+            navigate_to_screen(app.controller, DIGIT_SCREENS[i]);
+        }
     }
     if (in.pressed(KEY_TAB)) app.selected_field = (app.selected_field + 1) % 7;
     const std::array<std::pair<int, std::int64_t>, 6> field_keys{
@@ -174,27 +179,34 @@ void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const F
     } else if (!keys && (in.pressed(KEY_ESCAPE) || in.pressed(KEY_TAB) || clicked(in, "ConfirmCard") ||
                          clicked(in, "ConfirmBackdrop"))) {
         // Leaving the field (Escape, Tab, a click on the dialog) answers
-        // nothing: the dialog's keys answer from the next frame on.
+        // nothing: the dialog's keys answer from the next frame on. The
+        // field the user let go stays let go once the question is answered:
+        // the keys after the answer are the window's (a digit switches
+        // screens), as after a click outside every field.
         give_keys_to_question(app);
+        app.selected_field = NO_FIELD;
     }
 }
 
 void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
-    const bool ctrl = in.ctrl_held();
-    const bool shift = in.shift_held();
-    const auto ctrl_key = [&](int key) { return ctrl && in.pressed(key) && !editor_takes(app, key); };
-    const auto ctrl_shift_key = [&](int key) { return ctrl && shift && in.pressed(key); };
+    // Each shortcut is a key that went down while Control was down (and
+    // Shift, for the Ctrl+Shift ones): the letters typed in the same frame
+    // went into the field before, and are no shortcut.
+    const auto ctrl_key = [&](int key) { return in.ctrl_pressed(key) && !editor_takes(app, key); };
+    const auto ctrl_shift_key = [&](int key) { return in.ctrl_shift_pressed(key); };
     // Asked only when a discard is asked for: it may look at the editor's pixels.
-    const auto unguarded = [&] { return shift || (!has_unsaved_work(app) && !app_jobs_running(app)); };
+    const auto unguarded = [&](int key) {
+        return in.ctrl_shift_pressed(key) || (!has_unsaved_work(app) && !app_jobs_running(app));
+    };
 
     if (ctrl_key(KEY_S)) push_status_if_nonempty(app.status_msg, app.action_log, save_app_project_with_edit(app));
     if (ctrl_key(KEY_N)) {
-        push(app, unguarded() ? reset_app_project(app, true)
-                            : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
+        push(app, unguarded(KEY_N) ? reset_app_project(app, true)
+                                   : request_app_confirmation(app, Pending_Confirm_Action::Reset_Project));
     }
     if (ctrl_key(KEY_O)) {
-        push(app, unguarded() ? open_app_project(app)
-                            : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
+        push(app, unguarded(KEY_O) ? open_app_project(app)
+                                   : request_app_confirmation(app, Pending_Confirm_Action::Open_Project));
     }
     if (ctrl_key(KEY_E)) push(app, run_app_export(app, fv.can_export));
     if (ctrl_key(KEY_H)) {
@@ -219,7 +231,7 @@ void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame
         push(app, reset_helper_fields_with_message(app.export_path, app.local_script_pages,
                                                    app.autosave_interval_text, app.export_format));
     }
-    if (ctrl_key(KEY_L) && !shift) set_status(app.status_msg, clear_action_log_with_message(app.action_log));
+    if (ctrl_key(KEY_L) && !ctrl_shift_key(KEY_L)) set_status(app.status_msg, clear_action_log_with_message(app.action_log));
     if (ctrl_key(KEY_V)) push(app, paste_into_selected_field_with_message(app));
     if (ctrl_key(KEY_BACKSPACE)) push(app, clear_selected_field_with_message(app));
     if (ctrl_shift_key(KEY_C)) push(app, copy_text_with_status(app.status_msg, "Copied status to clipboard"));

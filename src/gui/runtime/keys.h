@@ -18,9 +18,15 @@
 //                            while fv.interaction_locked
 // then come the click dispatch and the drawing.
 //
+// A modifier belongs to the key it came with (Frame_Input::keys_with_ctrl
+// and keys_with_alt), not to the frame: a shortcut is a key pressed while
+// Control (Alt) was down, and acts once, after the frame's typing; the
+// letters typed in the same frame are typing, whatever the frame also held.
 // A field that has the keyboard (fv.field_has_keyboard) takes the printable
 // keys: digits and "/" are typed into it; otherwise a digit switches screens
-// (with Alt held it always does) and "/" opens the help card. Escape closes
+// (pressed with Alt down it always does, after the typed ones) and "/" opens
+// the help card. A field the user let go of for a question (Escape, Tab, a
+// click on the dialog) stays let go once the question is answered. Escape closes
 // the topmost of help card, confirmation and panel editor (an editor with
 // strokes, paint or adjustments asks first, through the confirmation
 // dialog); with none open it ends the session, as the window's close

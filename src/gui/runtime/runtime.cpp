@@ -168,7 +168,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
         gui::clay_update_input(in);
     }
     fv.shift_down = in.shift_held();
-    fv.ctrl_down = in.ctrl_held();
+    fv.ctrl_down = in.held(KEY_LEFT_CONTROL) || in.held(KEY_RIGHT_CONTROL);
     // The selected field takes this frame's typing first, where the window
     // showed it as the frame began and when it had the keyboard then: a key
     // or a click later in the frame (Save Prompt, a job's end that compares
@@ -281,7 +281,7 @@ void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
                                gui_next_hint(app.controller), fv.has_fal_key, fv.bp);
         }
     }
-    declare_overlays(app, fv.bp);
+    declare_overlays(app, fv.bp, static_cast<float>(fv.screen_w));
 }
 
 void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {

@@ -33,7 +33,7 @@ constexpr std::array<Field_Spec, 10> FIELDS{{
     {"field_autosave", "autosave interval", false, false},
     {"field_bubble_text", "bubble text", false, true},
     {"field_char_desc", "character description", false, true},
-    {"field_panel_prompt", "panel description", false, true},
+    {"field_panel_prompt", "panel prompt", false, true},
 }};
 
 // The box's look: its padding and text size, in window pixels.
@@ -209,9 +209,10 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
     const Field_Spec* field = spec(app.selected_field);
     if (!text || !field) return false;
     std::size_t& cursor = field_cursor(app, *text);
-    // Control and Alt belong to the shortcuts: neither their letters nor the
-    // editing keys act on the text while one of them is held.
-    if (in.ctrl_held() || in.held(KEY_LEFT_ALT) || in.held(KEY_RIGHT_ALT)) return true;
+    // The snapshot's characters are all typing (a shortcut's text is not
+    // among them); an editing key pressed with Control or Alt down is a
+    // shortcut (Ctrl+Backspace empties the field) and edits nothing here.
+    const auto edits = [&](int key) { return struck(in, key) && !in.in_chord(key); };
 
     bool changed = false;
     bool refused = false;
@@ -226,20 +227,20 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
         cursor += bytes.size();
         changed = true;
     }
-    if (struck(in, KEY_BACKSPACE) && cursor > 0) {
+    if (edits(KEY_BACKSPACE) && cursor > 0) {
         const std::size_t start = previous_char_start(*text, cursor);
         text->erase(start, cursor - start);
         cursor = start;
         changed = true;
     }
-    if (struck(in, KEY_DELETE) && cursor < text->size()) {
+    if (edits(KEY_DELETE) && cursor < text->size()) {
         text->erase(cursor, next_char_start(*text, cursor) - cursor);
         changed = true;
     }
-    if (struck(in, KEY_LEFT)) cursor = previous_char_start(*text, cursor);
-    if (struck(in, KEY_RIGHT)) cursor = next_char_start(*text, cursor);
-    if (in.pressed(KEY_HOME)) cursor = 0;
-    if (in.pressed(KEY_END)) cursor = text->size();
+    if (edits(KEY_LEFT)) cursor = previous_char_start(*text, cursor);
+    if (edits(KEY_RIGHT)) cursor = next_char_start(*text, cursor);
+    if (edits(KEY_HOME)) cursor = 0;
+    if (edits(KEY_END)) cursor = text->size();
     app.cursor_text_size = text->size();
     if (changed && field->project) app.is_dirty = true;
     if (refused) push_status(app.status_msg, app.action_log, "Typing refused: " + limit_text(*field));

@@ -3,9 +3,11 @@
 // the selected field. The box exists only where the current screen declares
 // the field's element; typing then edits the field's text in place: typed
 // characters go in at the cursor, Backspace and Delete remove a character,
-// Left, Right, Home and End move the cursor. Typed characters are ignored
-// while Control or Alt is held (the window system reports the letter of a
-// Ctrl+S as typed text). A text has no length limit, except a path, which
+// Left, Right, Home and End move the cursor. Every typed character of the
+// frame is typing, also in the frame of a Ctrl or Alt shortcut (the text a
+// shortcut's own key brings never reaches the snapshot); an editing key
+// pressed with Control or Alt down is a shortcut and edits nothing. A text
+// has no length limit, except a path, which
 // holds at most PATH_FIELD_MAX_BYTES bytes (what the system can open);
 // nothing is ever cut: what would go past the limit is refused and said so.
 

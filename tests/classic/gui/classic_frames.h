@@ -13,6 +13,7 @@
 #include "classic/gui/window_state.h"
 #include "core/state.h"
 #include "gui/fake_platform.h"
+#include "support/held_modifiers.h"
 #include "support/test_support.h"
 
 namespace inkloom::test {
@@ -35,14 +36,15 @@ inline Frame_Input click_frame(const Rectangle& r, int w = 1600, int h = 1000) {
     return in;
 }
 
-// Keys pressed in this frame; the held ones (modifiers) are held too.
+// Keys pressed in this frame while the held ones (modifiers) are held.
 inline Frame_Input key_frame(std::initializer_list<int> pressed, std::initializer_list<int> held = {}) {
     Frame_Input in = classic_frame();
+    for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
     for (int k : pressed) {
         in.keys_pressed.set(static_cast<std::size_t>(k));
         in.keys_down.set(static_cast<std::size_t>(k));
+        note_held_modifiers(in, k);
     }
-    for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
     return in;
 }
 

@@ -118,11 +118,13 @@ TEST_F(Classic_Keys, FieldsAndTyping) {
     EXPECT_EQ(win.controller.state.story_idea, "Hi!");
     EXPECT_TRUE(win.is_dirty);
 
-    // Typed characters are ignored while Control is held.
+    // Typed characters are typing also while Control is held: a Control
+    // chord's own letter never reaches the snapshot as text.
     Frame_Input ctrl_s = typed_frame("s");
     ctrl_s.keys_down.set(KEY_LEFT_CONTROL);
     run(ctrl_s);
-    EXPECT_EQ(win.controller.state.story_idea, "Hi!");
+    EXPECT_EQ(win.controller.state.story_idea, "Hi!s");
+    win.controller.state.story_idea = "Hi!";
 
     win.selected_field = 6;
     win.autosave_interval_text = "";

@@ -1,8 +1,10 @@
 // inkloom-classic's real window under Xvfb, typed into with X events: a
 // path typed fast with "//" for its "/" is saved into its folder, Ctrl+V
 // adds to the typed idea, and autosave writes while the project path field
-// stays selected. The window keeps no record: the session waits for the
-// help card, the fields' pixels and the files.
+// stays selected; letters typed in the frame of Ctrl+S or Alt+2 (sent while
+// the window is stopped) stay typed and only that shortcut acts. The window
+// keeps no record: the session waits for the help card, the fields' pixels,
+// the navigation marker and the files.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,48 @@ TEST(Classic_Typing_Window, AutosavesWhileThePathFieldStaysSelected) {
     EXPECT_EQ(test::pixel(dir.file("saved.png"), static_cast<int>(c.project_rec.x) + 4,
                           static_cast<int>(c.project_rec.y + c.project_rec.height / 2)),
               "srgb(20,20,30)");
+}
+
+// The keys sent while the window is stopped with SIGSTOP: it reads them in
+// one frame once it goes on.
+std::string stopped_keys(const std::string& text, const std::string& chord) {
+    return "kill -STOP \"$pid\"\nxdotool type --delay 0 '" + text + "'; xdotool key " + chord +
+           "\nkill -CONT \"$pid\"\n";
+}
+
+std::string idea_saved(const std::string& idea) {
+    return "\"grep -q '\\\"story_idea\\\": *\\\"" + idea + "\\\"' gui_project.comic.json\" 'the idea " + idea +
+           " saved'";
+}
+
+// A local script first, so that the Script screen opens; then the idea
+// typed in the frames of Ctrl+S and of Alt+2.
+std::string shortcut_frame_session(const classic::Classic_Controls& c) {
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
+    s += "hold_until F5 \"screen_colour_is " + test::step_marker(0) + " '" + test::CLASSIC_STEP_DONE +
+         "'\" 'the local script'\n";
+    s += "hold_until alt+1 \"screen_colour_is " + test::nav_marker(c, 0) + " '" + test::CLASSIC_NAV_MARKER +
+         "'\" 'the Story screen'\n";
+    s += select_field("F1", c.idea_rec);
+    s += clear_field(c, c.idea_rec);
+    s += stopped_keys("eo", "ctrl+s");
+    s += "wait_until " + idea_saved("eo") + "\n";
+    s += stopped_keys("xy5", "alt+2");
+    s += "wait_colour " + test::nav_marker(c, 1) + " '" + test::CLASSIC_NAV_MARKER + "'\n";
+    s += "chord_until ctrl s " + idea_saved("eoxy5") + "\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, LettersTypedInTheFrameOfCtrlSOrAlt2StayTypedAndOnlyThatShortcutActs) {
+    const classic::Classic_Controls c = classic::build_controls(classic::frame_geometry(SCREEN_W, SCREEN_H));
+    Temp_Dir dir;
+    const Process_Result run =
+        test::run_under_xvfb(shortcut_frame_session(c), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(run.succeeded()) << run.err << read_file(dir.file("walk.txt"));
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    // Ctrl+E exported nothing.
+    EXPECT_FALSE(file_exists(dir.file("gui_export.pdf")));
 }
 
 }  // namespace

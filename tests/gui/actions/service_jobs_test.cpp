@@ -581,7 +581,57 @@ TEST_F(Service_Jobs_Test, AQuestionAskedWhileTypingLeavesTheKeysToTheField) {
             said = said || app.action_log.entries[action_log_slot(i)] == question_keys;
         }
         EXPECT_EQ(said, left_field);
+        // A field the user let go of stays let go once the question is
+        // answered: the next digit opens its screen and is not typed.
+        if (left_field) {
+            const std::string edit = app.char_edit_text;
+            letter(KEY_TWO, "2")(driver);
+            EXPECT_EQ(app.controller.active_screen, App_Screen::Script);
+            EXPECT_EQ(app.char_edit_text, edit);
+        }
         close_open_edits(app);
+    }
+}
+
+// The question's hints hold the status line as a job's result does: an
+// autosave due while the dialog is open goes to the log, not over the hint
+// that tells where the typing goes, nor over the one that says the keys
+// answer now.
+TEST_F(Service_Jobs_Test, AQuestionsHintHoldsTheStatusLineAgainstAutosave) {
+    app.controller.state = test::scripted(1, 2);
+    app.controller.state.characters = {Character{.id = "b", .name = "Bo", .description = "small"}};
+    app.controller.active_screen = App_Screen::Characters;
+    app.autosave_enabled = true;
+    app.editing_char_id = "b";
+    app.char_edit_text = "small";
+    app.selected_field = 8;
+    test::Frame_Driver driver(app);
+    driver.frames(2);  // the layout shows the description's field
+    driver.press(KEY_F5);
+    driver.frame();
+    ASSERT_TRUE(service_jobs_running(app)) << app.status_msg;
+    driver.press(KEY_S);
+    driver.type("s");
+    driver.frame();
+    chat_gate->let_one_through();
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (!app.show_confirm_overlay && Clock::now() < end) driver.frame();
+    ASSERT_EQ(app.pending_confirm, Pending_Confirm_Action::Replace_Script);
+
+    for (const std::string& hint : {typing_stays_text("character description"), std::string(QUESTION_TAKES_KEYS)}) {
+        SCOPED_TRACE(hint);
+        if (hint == QUESTION_TAKES_KEYS) {
+            driver.press(KEY_ESCAPE);
+            driver.frame();
+        }
+        ASSERT_EQ(app.status_msg, hint);
+        app.is_dirty = true;
+        app.last_autosave_at = gui_now() - 100.0;  // an autosave is due
+        driver.frame();
+        EXPECT_FALSE(app.is_dirty);
+        EXPECT_EQ(newest_log_entry(), "Autosaved: ./gui_project.comic.json");
+        EXPECT_EQ(app.status_msg, hint);
+        EXPECT_TRUE(app.show_confirm_overlay);
     }
 }
 

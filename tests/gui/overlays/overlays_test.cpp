@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,39 @@ TEST(Toast, NoneAfterTheLogIsClearedAndWiderForLongText) {
     action_log_push(g.app.action_log, long_msg);
     g.frame();
     EXPECT_FLOAT_EQ(g.layout.box("Toast").width, 60 * 6 + 24);  // the text at size 12 and the padding
+}
+
+// A message longer than the window has room for (a 300-character panel
+// id) is cut inside the window: the toast ends a margin inside its right
+// edge and its text is drawn only within the toast.
+TEST(Toast, ALongMessageIsCutInsideTheWindow) {
+    for (const float width : {1280.0f, 1920.0f, 700.0f}) {
+        SCOPED_TRACE(width);
+        Gui_Frames g(width, 720);
+        const std::string msg = "Panel " + std::string(300, 'p') + " image failed to load: no such file";
+        action_log_push(g.app.action_log, msg);
+        g.frame();
+        const test::Layout_Frames& f = g.layout;
+        const clay::Bounding_Box toast = f.box("Toast");
+        EXPECT_FLOAT_EQ(toast.x, 228);
+        EXPECT_FLOAT_EQ(toast.x + toast.width, std::max(width - 16, 228.0f + 280));
+        // The clipping in force where the text is drawn lies inside the toast.
+        const clay::Render_Command* text = nullptr;
+        std::optional<clay::Bounding_Box> scissor;
+        for (const clay::Render_Command& c : f.commands()) {
+            if (c.type == clay::Render_Command_Type::Text && c.data.text.text == msg) {
+                text = &c;
+                break;
+            }
+            if (c.type == clay::Render_Command_Type::Scissor_Start) scissor = c.bounding_box;
+            if (c.type == clay::Render_Command_Type::Scissor_End) scissor.reset();
+        }
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(scissor.has_value());
+        EXPECT_GE(scissor->x, toast.x);
+        EXPECT_LE(scissor->x + scissor->width, toast.x + toast.width);
+        EXPECT_GT(text->bounding_box.width, scissor->width);  // the text itself is longer: it is cut
+    }
 }
 
 TEST(Toast, LetsThePointerThrough) {

@@ -70,8 +70,10 @@ TEST_F(Keys, PrintableKeysGoToTheFieldThatHasTheKeyboard) {
         {"digit into the idea", App_Screen::Story, 0, {}, KEY_THREE, "3", "3", App_Screen::Story, false},
         {"slash into the idea", App_Screen::Story, 0, {}, KEY_SLASH, "/", "/", App_Screen::Story, false},
         {"digit into a path", App_Screen::Story, 5, {}, KEY_ONE, "1", "1", App_Screen::Story, false},
-        {"Alt+digit switches", App_Screen::Story, 0, {KEY_LEFT_ALT}, KEY_THREE, "3", "", App_Screen::Characters, false},
-        {"Control+digit is no typing", App_Screen::Story, 0, {KEY_LEFT_CONTROL}, KEY_EIGHT, "8", "",
+        // The text of a key pressed with Alt or Control down never reaches
+        // the snapshot (the window system types Alt+3's "3").
+        {"Alt+digit switches", App_Screen::Story, 0, {KEY_LEFT_ALT}, KEY_THREE, "", "", App_Screen::Characters, false},
+        {"Control+digit is no typing", App_Screen::Story, 0, {KEY_LEFT_CONTROL}, KEY_EIGHT, "", "",
          App_Screen::Story, false},
         {"no field: digit switches", App_Screen::Story, -1, {}, KEY_THREE, "3", "", App_Screen::Characters, false},
         {"no field: slash opens help", App_Screen::Story, -1, {}, KEY_SLASH, "/", "", App_Screen::Story, true},
@@ -95,6 +97,82 @@ TEST_F(Keys, PrintableKeysGoToTheFieldThatHasTheKeyboard) {
         EXPECT_EQ(app.controller.active_screen, c.after) << c.what;
         EXPECT_EQ(app.show_help_overlay, c.help) << c.what;
     }
+}
+
+// A modifier belongs to the key it came with, not to the frame: letters
+// (and digits) typed in the frame of a Ctrl or Alt shortcut are typing and
+// go into the field first; only the key pressed with the modifier down is a
+// shortcut, and it acts once, after the typing.
+TEST_F(Keys, KeysTypedInTheFrameOfAShortcutStayTyping) {
+    struct Case {
+        const char* what;
+        const char* letters;  // pressed and typed before the modifier went down
+        int modifier;
+        int key;              // pressed with the modifier down
+        const char* idea;     // the story idea after the frame
+        App_Screen screen;
+        const char* status;   // the status line begins so
+    };
+    const Case cases[] = {
+        {"eo, then Ctrl+S: no export, no open", "eo", KEY_LEFT_CONTROL, KEY_S, "ideaeo", App_Screen::Story,
+         "Saved project"},
+        {"xb, then Ctrl+S: the sidebar stays", "xb", KEY_LEFT_CONTROL, KEY_S, "ideaxb", App_Screen::Story,
+         "Saved project"},
+        {"b, then Ctrl+B: the letter and the fold", "b", KEY_RIGHT_CONTROL, KEY_B, "ideab", App_Screen::Story,
+         "Sidebar collapsed"},
+        {"xy5, then Alt+2: the Script screen", "xy5", KEY_LEFT_ALT, KEY_TWO, "ideaxy5", App_Screen::Script, ""},
+        {"2, then Alt+5: the Layout screen", "2", KEY_RIGHT_ALT, KEY_FIVE, "idea2", App_Screen::Layout, ""},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.controller.state = test::laid_out(test::scripted(1, 2));
+        app.controller.state.story_idea = "idea";
+        app.controller.active_screen = App_Screen::Story;
+        app.project_path = "round" + std::to_string(++round) + ".comic.json";
+        app.selected_field = 0;
+        app.sidebar_collapsed = false;
+        app.status_msg.clear();
+        d.frame();  // the idea field is laid out
+        for (const char* l = c.letters; *l != '\0'; ++l) {
+            d.press(*l >= 'a' ? KEY_A + (*l - 'a') : KEY_ONE + (*l - '1'));
+        }
+        d.type(c.letters);
+        d.hold(c.modifier);
+        d.press(c.key);
+        d.frame();
+        d.release(c.modifier);
+
+        EXPECT_EQ(app.controller.state.story_idea, c.idea);
+        EXPECT_EQ(app.controller.active_screen, c.screen);
+        EXPECT_EQ(app.status_msg.rfind(c.status, 0), 0u) << app.status_msg;
+        EXPECT_EQ(app.sidebar_collapsed, c.key == KEY_B);
+        EXPECT_EQ(app.export_job.run, nullptr) << "an export started";
+        EXPECT_FALSE(app.show_confirm_overlay);
+        if (c.key == KEY_S) {
+            const Result<Comic_State> saved = load_project(app.project_path);
+            ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+            EXPECT_EQ(saved.value.story_idea, c.idea);
+        }
+    }
+}
+
+// An editing key pressed with Control or Alt down is a shortcut: it edits
+// nothing (Ctrl+Backspace empties the field once; Ctrl+Left moves no cursor).
+TEST_F(Keys, EditingKeysWithAModifierEditNothing) {
+    app.controller.state.story_idea = "abc";
+    d.frame();
+    d.hold(KEY_LEFT_ALT);
+    d.press(KEY_BACKSPACE);
+    d.frame();
+    d.release(KEY_LEFT_ALT);
+    EXPECT_EQ(app.controller.state.story_idea, "abc");
+    d.press(KEY_BACKSPACE);
+    d.frame();
+    EXPECT_EQ(app.controller.state.story_idea, "ab");
+    ctrl(KEY_BACKSPACE);
+    EXPECT_EQ(app.controller.state.story_idea, "");
+    EXPECT_EQ(app.status_msg, "Cleared selected field");
 }
 
 TEST_F(Keys, SlashAndEscapeOpenAndCloseTheHelpCard) {

@@ -106,9 +106,8 @@ constexpr const char* ASKED_SESSION_END =
 
 // The description typed on while the reply arrives: y, Return and n
 // before the service may answer, on until the question shows and a few
-// times after; Cancel answers it and Ctrl+S saves what was typed.
-// typed.txt holds the letters typed.
-constexpr const char* TYPING_SESSION_END =
+// times after. typed.txt holds the letters typed.
+constexpr const char* TYPE_ACROSS_THE_REPLY =
     "typed=''\n"
     "type_on() { type_text \"$1\"; typed=\"$typed$1\"; }\n"
     "type_on y; key Return; type_on n\n"
@@ -122,9 +121,27 @@ constexpr const char* TYPING_SESSION_END =
     "wait_status 'Your typing stays in the character description'\n"
     "has_box ConfirmCard || give_up 'the question answered by typing'\n"
     "printf '%s' \"$typed\" > typed.txt\n"
-    "note asked\n"
+    "note asked\n";
+
+// Cancel answers the question and Ctrl+S saves what was typed.
+constexpr const char* CANCEL_AND_SAVE =
     "click confirm_no\n"
     "wait_status 'Kept your changes'\n"
+    "key ctrl+s\n"
+    "wait_status 'Saved project'\n"
+    "note kept\n"
+    "stop\n";
+
+// Escape lets the field go and gives the keys to the question, N answers
+// it; the field stays let go: the next digit opens its screen (6, the
+// speech bubbles) and is not typed. Ctrl+S saves what was typed.
+constexpr const char* ESCAPE_N_AND_A_DIGIT =
+    "key Escape\n"
+    "wait_status 'The question takes the keys'\n"
+    "key n\n"
+    "wait_status 'Kept your changes'\n"
+    "key 6\n"
+    "wait_screen Speech\n"
     "key ctrl+s\n"
     "wait_status 'Saved project'\n"
     "note kept\n"
@@ -223,11 +240,22 @@ TEST_P(Script_Job_Window_Test, AScriptMadeWhileADescriptionWasEditedAsksFirst) {
 }
 
 TEST_P(Script_Job_Window_Test, LettersTypedAcrossTheReplyStayInTheFieldAndCancelKeepsThem) {
-    const std::string walk = run_session(std::string(TYPE_INTO_DESCRIPTION) + TYPING_SESSION_END);
+    const std::string walk = run_session(std::string(TYPE_INTO_DESCRIPTION) + TYPE_ACROSS_THE_REPLY + CANCEL_AND_SAVE);
     ASSERT_EQ(walk, "asked\nkept\n");
     const std::string typed = read_file(dir.file("typed.txt"));
     EXPECT_GE(typed.size(), 5u) << typed;
     // Every letter went into the description, none answered the question.
+    const Comic_State saved = loaded(dir.file("gui_project.comic.json"));
+    EXPECT_TRUE(has_description_ending(saved, TYPED + typed)) << read_file(dir.file("gui_project.comic.json"));
+    EXPECT_EQ(saved.script, made.script);
+}
+
+TEST_P(Script_Job_Window_Test, AfterEscapeAndNTheFieldStaysLetGoAndTheNextDigitOpensItsScreen) {
+    const std::string walk =
+        run_session(std::string(TYPE_INTO_DESCRIPTION) + TYPE_ACROSS_THE_REPLY + ESCAPE_N_AND_A_DIGIT);
+    ASSERT_EQ(walk, "asked\nkept\n");
+    const std::string typed = read_file(dir.file("typed.txt"));
+    // The description holds what was typed, and not the digit.
     const Comic_State saved = loaded(dir.file("gui_project.comic.json"));
     EXPECT_TRUE(has_description_ending(saved, TYPED + typed)) << read_file(dir.file("gui_project.comic.json"));
     EXPECT_EQ(saved.script, made.script);

@@ -1,5 +1,5 @@
 // The selected field's text edit on scripted input: typing at the cursor,
-// the editing keys, Control or Alt held while typing, fields that the layout
+// the editing keys, Control or Alt with an editing key, fields that the layout
 // does not show, and texts longer than any box.
 
 #include "gui/runtime/text_fields.h"
@@ -13,6 +13,7 @@
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "layout_engine/engine_fixture.h"
+#include "support/held_modifiers.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -41,11 +42,12 @@ protected:
     bool edit(const std::u32string& typed, std::initializer_list<int> keys = {}, std::initializer_list<int> held = {}) {
         Frame_Input in;
         for (const char32_t c : typed) in.typed[in.typed_count++] = static_cast<std::int32_t>(c);
+        for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
         for (int k : keys) {
             in.keys_pressed.set(static_cast<std::size_t>(k));
             in.keys_down.set(static_cast<std::size_t>(k));
+            test::note_held_modifiers(in, k);
         }
-        for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
         return edit_selected_field(app, in);
     }
     std::string& idea() { return app.controller.state.story_idea; }
@@ -101,14 +103,23 @@ TEST_F(Text_Fields, EmptyingMarksDirtyAtTheFirstRemovedCharacter) {
     EXPECT_EQ(idea(), "");
 }
 
-TEST_F(Text_Fields, ControlOrAltHeldTypesNothing) {
-    edit(U"s", {KEY_S}, {KEY_LEFT_CONTROL});
-    edit(U"x", {}, {KEY_RIGHT_ALT});
-    edit(U"", {KEY_BACKSPACE}, {KEY_LEFT_CONTROL});
-    EXPECT_EQ(idea(), "");
+// A modifier belongs to its key: the editing keys pressed with Control or
+// Alt down edit nothing, while the characters of the frame (a shortcut's own
+// text never reaches the snapshot) are typed, Control held or not.
+TEST_F(Text_Fields, EditingKeysWithControlOrAltEditNothingAndTheFramesTypingIsKept) {
+    idea() = "ab";
+    for (const int modifier : {KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL, KEY_LEFT_ALT, KEY_RIGHT_ALT}) {
+        for (const int key : {KEY_BACKSPACE, KEY_DELETE, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END}) {
+            edit(U"", {key}, {modifier});
+        }
+    }
+    EXPECT_EQ(idea(), "ab");
     EXPECT_FALSE(app.is_dirty);
-    edit(U"s");
-    EXPECT_EQ(idea(), "s");
+    edit(U"eo", {KEY_S}, {KEY_LEFT_CONTROL});  // "eo" typed, then Ctrl+S, in one frame
+    EXPECT_EQ(idea(), "abeo");
+    EXPECT_TRUE(app.is_dirty);
+    edit(U"", {KEY_BACKSPACE});
+    EXPECT_EQ(idea(), "abe");
 }
 
 TEST_F(Text_Fields, AFieldTheLayoutDoesNotShowTakesNothing) {

@@ -1,0 +1,127 @@
+// The real windows of inkloom and inkloom-lite under Xvfb, with letters
+// typed in the same frame as a Ctrl or Alt shortcut: the keys are sent while
+// the window is stopped with SIGSTOP, so that it reads them in one frame once
+// it goes on. "eo" then Ctrl+S and "xb" then Ctrl+S save the letters, and
+// neither exports, opens nor folds the sidebar; "xy5" then Alt+2 leaves the
+// letters and the digit in the story idea and opens the Script screen. A
+// toast naming a 300-character panel id ends inside the window.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "adapters/storage.h"
+#include "gui/runtime/element_boxes.h"
+#include "gui/sample_projects.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+
+const std::string LONG_PANEL_ID(300, 'q');
+
+constexpr const char* SESSION_STEPS = R"sh(
+start_window "$1" gui
+wait_window
+key ctrl+o
+wait_status 'Opened project'
+# No autosave: its news would take the status line.
+key ctrl+shift+a
+wait_status 'Autosave: no'
+# Keys sent while the window is stopped: it reads them in one frame.
+stopped_keys() {
+  n=$(seen 1)
+  kill -STOP "$pid"
+  xdotool type --delay 0 "$1"; xdotool key "$2"
+  kill -CONT "$pid"
+  wait_until "seen_at_least 1 $((n + $3))" "$1 then $2"
+}
+saved_only() {
+  wait_status 'Saved project'
+  case "$(record_line status)" in
+    'Saved project'*) ;;
+    *) give_up "only the save after $1: $(record_line status)" ;;
+  esac
+  has_box ConfirmCard && give_up "a question after $1"
+  note "$1 saved"
+}
+key F1
+wait_screen Story
+stopped_keys eo ctrl+s 4
+saved_only eo
+stopped_keys xb ctrl+s 4
+saved_only xb
+stopped_keys xy5 alt+2 5
+wait_screen Script
+note 'xy5 then Script'
+key ctrl+s
+wait_status 'Saved project'
+# The panel whose image cannot load is reported with its long id.
+key alt+4
+wait_screen Panels
+wait_status 'image failed to load'
+wait_box Toast
+right=$(box Toast | awk '{ print $3 + $5 }')
+width=$(box Root | awk '{ print $5 }')
+[ "$right" -le "$width" ] || give_up "the toast ends at $right, past the window's $width"
+note 'toast inside'
+stop
+)sh";
+
+class Shortcut_Frame_Window : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Shortcut_Frame_Window, LettersTypedInTheFrameOfAShortcutStayTypedAndTheShortcutActsOnce) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    test::Temp_Dir dir;
+    // A named pipe nobody writes to: refused at once, and reported.
+    ASSERT_EQ(::mkfifo(dir.file("panel.png").c_str(), 0600), 0);
+    Comic_State state = test::laid_out(test::scripted(1, 2));
+    const std::string idea = state.story_idea;
+    Panel& first = state.script.pages[0].panels[0];
+    state.panel_images[LONG_PANEL_ID] = state.panel_images[first.panel_id];
+    state.panel_images.erase(first.panel_id);
+    for (Page_Layout& layout : state.page_layouts) {
+        for (auto& cell : layout.panels) {
+            if (cell.panel_id == first.panel_id) cell.panel_id = LONG_PANEL_ID;
+        }
+    }
+    first.panel_id = LONG_PANEL_ID;
+    state.panel_images[LONG_PANEL_ID].url = "file://" + dir.file("panel.png");
+    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
+
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back("TMPDIR", dir.path());
+    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(SESSION_STEPS), GetParam(), how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(walk, "eo saved\nxb saved\nxy5 then Script\ntoast inside\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    // Ctrl+B never folded or unfolded the sidebar: every layout line the
+    // window wrote has it as it started.
+    const std::string err = read_file(dir.file("err.txt"));
+    const std::size_t layout = err.find("collapsed=");
+    ASSERT_NE(layout, std::string::npos) << err;
+    const std::string started = err.substr(layout, err.find(' ', layout) - layout);
+    for (std::size_t at = layout; at != std::string::npos; at = err.find("collapsed=", at + 1)) {
+        EXPECT_EQ(err.substr(at, started.size()), started) << err;
+    }
+
+    const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
+    ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+    EXPECT_EQ(saved.value.story_idea, idea + "eoxbxy5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Shortcut_Frame_Window, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).ends_with("lite") ? "inkloom_lite" : "inkloom";
+                         });
+
+}  // namespace
+}  // namespace inkloom
