@@ -741,6 +741,20 @@ TEST(ProjectSave, KeepsPermissionsAndWritesThroughLinks) {
     EXPECT_EQ(folder_entries(dir.file("real")), (std::vector<std::string>{"linked.json", "not-yet.json"}));
 }
 
+// A project file in a shared folder that someone else replaced by a link
+// of their own (to a file of the user's) is not saved through it.
+TEST(ProjectSave, ALinkOwnedByAnotherUserIsRefused) {
+    Temp_Dir dir;
+    write_file(dir.file("precious"), "precious");
+    const std::string link = dir.file("comic.json");
+    std::filesystem::create_symlink(dir.file("precious"), link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const App_Error err = save_project(link, small_state());
+    EXPECT_EQ(err.message, "failed to write project file: " + link + " is a link owned by another user");
+    EXPECT_EQ(read_file(dir.file("precious")), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {
     Temp_Dir dir;
     const std::string path = dir.file("p.json");
