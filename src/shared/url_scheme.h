@@ -19,8 +19,10 @@ bool is_web_url(std::string_view url);
 // Whether url is a file:// URL.
 bool is_file_url(std::string_view url);
 
-// The path of a file:// URL: the text after "file://" (a piece of url).
-// Only for a url that is_file_url.
+// The path of a file:// URL: the text after "file://" (a piece of url),
+// less a host "localhost" (in any case) before a "/", which names this
+// machine ("file://localhost/tmp/x.png" is "/tmp/x.png"). Only for a url
+// that is_file_url.
 std::string_view file_url_path(std::string_view url);
 
 }  // namespace inkloom

@@ -41,5 +41,20 @@ TEST(Url_Scheme, TheSchemeIsReadInAnyCase) {
     EXPECT_TRUE(has_url_scheme("Data://x", "data"));
 }
 
+// "localhost" as the host names this machine: its path starts at the root.
+TEST(Url_Scheme, AFileUrlOfLocalhostNamesTheRootPath) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"file://localhost/tmp/a.png", "/tmp/a.png"},
+        {"FILE://LocalHost/tmp/a.png", "/tmp/a.png"},
+        {"file://localhost/", "/"},
+        {"file://localhost", "localhost"},                       // no path after it
+        {"file://localhostx/a.png", "localhostx/a.png"},         // another name
+        {"file://localhost.png", "localhost.png"},               // a relative file
+        {"file://./localhost/a.png", "./localhost/a.png"},
+        {"file:///localhost/a.png", "/localhost/a.png"},
+    };
+    for (const auto& [url, path] : cases) EXPECT_EQ(file_url_path(url), path) << url;
+}
+
 }  // namespace
 }  // namespace inkloom
