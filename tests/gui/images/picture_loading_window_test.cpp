@@ -113,6 +113,7 @@ TEST_P(Picture_Window_Test, AnInflationBombOnTheLayoutPageKeepsTheWindowUnder1GB
     // no pictures, its cards do, one after another.
     const bool lite = std::string(GetParam()) == INKLOOM_LITE_BIN;
     const std::string show = lite ? R"sh(
+wait_status 'Opened project'
 key alt+4
 wait_screen Panels
 for i in 1 2 3 4; do
@@ -167,6 +168,7 @@ TEST_P(Picture_Window_Test, JpegsOfTooManyScansAreRefusedAtOnceWhileTheOtherPict
     // inkloom's Layout page shows the four at once; inkloom-lite's shows no
     // pictures, its Panels cards do, one after another.
     const std::string show = lite ? R"sh(
+wait_status 'Opened project'
 key alt+4
 wait_screen Panels
 for i in 1 2 3; do
@@ -185,8 +187,8 @@ wait_until "near_at $(centre_of LayoutWireframe) 230 20 20" "the red picture"
 wait_until "[ \"\$(record_line decodes)\" = 0 ] && record_line status | grep -q 'scans_[123].jpg: it has 100000 scans, more than the 1024'" \
   "the JPEGs refused ($(record_line decodes) $(record_line status))"
 )sh";
-    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
-opened=$(ms)
+    // The open's own status may be replaced at once by a refusal's.
+    const std::string walk = run(state, OPEN + std::string(R"sh(opened=$(ms)
 )sh") + show + R"sh(
 took=$(( $(ms) - opened ))
 [ $took -le $(( 30000 * SANITIZER_SLOWDOWN )) ] || note "the pictures took $took ms"
