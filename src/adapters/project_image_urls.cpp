@@ -81,7 +81,7 @@ Read_Url read_url(std::string_view url, std::string_view project_path) {
         if (something_at(working_path)) return {std::string(url), ""};
         unfound = working_path;
     }
-    return {std::string(FILE_URL_PREFIX) + joined.value, std::move(unfound)};
+    return {file_url(joined.value), std::move(unfound)};
 }
 
 // Whether two in-memory URLs name the same image: local paths compared

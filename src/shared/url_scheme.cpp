@@ -38,4 +38,9 @@ std::string_view file_url_path(std::string_view url) {
     return rest;
 }
 
+std::string file_url(std::string_view path) {
+    const bool reads_as_host = starts_with_any_case(path, LOCALHOST) && path.substr(LOCALHOST.size()).starts_with('/');
+    return std::string(FILE_SCHEME) + std::string(SCHEME_END) + (reads_as_host ? "./" : "") + std::string(path);
+}
+
 }  // namespace inkloom

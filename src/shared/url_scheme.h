@@ -5,6 +5,7 @@
 // console's export, inkloom-classic's export and the image-generation
 // replies all go by these.
 
+#include <string>
 #include <string_view>
 
 namespace inkloom {
@@ -24,5 +25,10 @@ bool is_file_url(std::string_view url);
 // machine ("file://localhost/tmp/x.png" is "/tmp/x.png"). Only for a url
 // that is_file_url.
 std::string_view file_url_path(std::string_view url);
+
+// The file:// URL whose path (file_url_path) is path: "file://" and the
+// path, with "./" before a relative path that begins with a "localhost/"
+// folder, which would otherwise read as the host.
+std::string file_url(std::string_view path);
 
 }  // namespace inkloom

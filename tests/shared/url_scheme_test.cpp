@@ -56,5 +56,27 @@ TEST(Url_Scheme, AFileUrlOfLocalhostNamesTheRootPath) {
     for (const auto& [url, path] : cases) EXPECT_EQ(file_url_path(url), path) << url;
 }
 
+// The URL written for a path reads back as that path (or the same path
+// with "./" before it), also a relative one in a folder named "localhost".
+TEST(Url_Scheme, AFileUrlReadsBackAsItsPath) {
+    struct Case {
+        std::string path;
+        std::string url;
+        std::string back;
+    };
+    const std::vector<Case> cases = {
+        {"/tmp/a.png", "file:///tmp/a.png", "/tmp/a.png"},
+        {"./assets/a.png", "file://./assets/a.png", "./assets/a.png"},
+        {"assets/a.png", "file://assets/a.png", "assets/a.png"},
+        {"localhost/assets/a.png", "file://./localhost/assets/a.png", "./localhost/assets/a.png"},
+        {"LocalHost/a.png", "file://./LocalHost/a.png", "./LocalHost/a.png"},
+        {"localhostx/a.png", "file://localhostx/a.png", "localhostx/a.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_url(c.path), c.url) << c.path;
+        EXPECT_EQ(file_url_path(file_url(c.path)), c.back) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace inkloom
