@@ -18,6 +18,7 @@
 #include "adapters/image_download.h"
 #include "adapters/local_images.h"
 #include "shared/file_names.h"
+#include "shared/image_data.h"
 #include "shared/image_file.h"
 #include "shared/url_scheme.h"
 
@@ -30,11 +31,14 @@ namespace {
 // read: a project that names any other file gets nothing of it out. Its
 // header must also announce a size that ImageMagick can decode within the
 // pixel limit, so that a cut, malformed or enormous image fails here as
-// that panel's error, before the page is composed.
+// that panel's error, before the page is composed; and its data must pass
+// the windows' look (image_data.h), so that a damaged PNG, one with huge
+// compressed chunks or a JPEG of too many scans is refused with its name.
 Opened_Image_File checked_image(const std::string& path) {
     Opened_Image_File opened = open_checked_image(path);
     if (opened.fd >= 0) ::close(opened.fd);
     opened.fd = -1;
+    if (opened.problem.empty()) opened.problem = image_file_data_problem(path);
     return opened;
 }
 

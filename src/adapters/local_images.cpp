@@ -35,6 +35,12 @@ void remember_working_folder_image(const std::string& path, const std::string& w
     places.by_path.insert_or_assign(path, working_path);
 }
 
+void keep_working_folder_images_only(const std::set<std::string, std::less<>>& paths) {
+    Working_Folder_Places& places = working_folder_places();
+    const std::lock_guard<std::mutex> lock(places.mutex);
+    std::erase_if(places.by_path, [&](const auto& entry) { return !paths.contains(entry.first); });
+}
+
 Local_Image find_local_image(std::string_view path) {
     std::string first(path);
     if (first.empty() || something_at(first)) return {first, first};

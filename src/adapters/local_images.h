@@ -7,6 +7,8 @@
 // reader of a local image (the export, the windows, the panel editor) asks
 // here, so all of them find the same file.
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,10 @@ struct Local_Image {
 // whose working-folder reading is working_path, so that a reader looks
 // there when nothing is at path.
 void remember_working_folder_image(const std::string& path, const std::string& working_path);
+
+// Forgets the working-folder places recorded for any path not in paths
+// (the local image paths of the project now open).
+void keep_working_folder_images_only(const std::set<std::string, std::less<>>& paths);
 
 // The file to read for the local image path (a "file://" URL without its
 // prefix): path itself when something is there, else the working-folder

@@ -81,7 +81,7 @@ Read_Url read_url(std::string_view url, std::string_view project_path) {
         if (something_at(working_path)) return {std::string(url), ""};
         unfound = working_path;
     }
-    return {std::string(FILE_URL_PREFIX) + joined.value, std::move(unfound)};
+    return {file_url(joined.value), std::move(unfound)};
 }
 
 // Whether two in-memory URLs name the same image: local paths compared
@@ -125,6 +125,20 @@ std::string read_project_image_url(std::string_view stored, std::string_view pro
         texts.by_url[url].emplace(stored);
     }
     return url;
+}
+
+void keep_project_image_urls_only(const std::vector<std::string>& urls) {
+    const std::set<std::string_view> kept(urls.begin(), urls.end());
+    std::set<std::string, std::less<>> local_paths;
+    for (const std::string& url : urls) {
+        if (is_file_url(url)) local_paths.emplace(file_url_path(url));
+    }
+    {
+        Stored_Texts& texts = stored_texts();
+        const std::lock_guard<std::mutex> lock(texts.mutex);
+        std::erase_if(texts.by_url, [&](const auto& entry) { return !kept.contains(entry.first); });
+    }
+    keep_working_folder_images_only(local_paths);
 }
 
 std::string project_image_url_to_store(std::string_view url, std::string_view project_path) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace inkloom {
 
@@ -30,6 +31,13 @@ std::string image_url_from_project_file(std::string_view url, std::string_view p
 // image_url_from_project_file, also remembering (for the whole process) that
 // the returned URL was read from the text stored.
 std::string read_project_image_url(std::string_view stored, std::string_view project_path);
+
+// Keeps what loads remembered (the texts read, and the working-folder
+// places of local_images.h) only for urls, dropping every other URL's: a
+// load calls it with the URLs of the project it opened, which replaces the
+// one the program held, so a long run that opened many projects holds the
+// texts of the open one only, not of every URL it ever read.
+void keep_project_image_urls_only(const std::vector<std::string>& urls);
 
 // The URL as a save to project_path stores it: a text that a loaded project
 // held for url (read_project_image_url) when reading that text from

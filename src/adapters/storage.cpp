@@ -62,9 +62,17 @@ const Comic_State& state_for_file(const std::string& path, const Comic_State& st
     return copy;
 }
 
-// The loaded state's local panel images, usable from the working folder.
+// The loaded state's local panel images, usable from the working folder;
+// what earlier loads remembered of other URLs is dropped (this project
+// replaces the one open).
 void resolve_image_urls(const std::string& path, Comic_State& state) {
-    for (auto& [id, image] : state.panel_images) image.url = read_project_image_url(image.url, path);
+    std::vector<std::string> urls;
+    urls.reserve(state.panel_images.size());
+    for (auto& [id, image] : state.panel_images) {
+        image.url = read_project_image_url(image.url, path);
+        urls.push_back(image.url);
+    }
+    keep_project_image_urls_only(urls);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "shared/files.h"
 #include "shared/hash.h"
 #include "shared/paths.h"
+#include "shared/url_scheme.h"
 
 namespace inkloom {
 
@@ -177,7 +178,7 @@ Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& s
     }
 
     // Only now, with the file in place, does the panel point at it.
-    state.panel_images[ed.panel_id].url = "file://" + path;
+    state.panel_images[ed.panel_id].url = file_url(path);
     editor_close(ed);
     return {"Panel edit saved", true};
 }

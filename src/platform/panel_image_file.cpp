@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "shared/errors.h"
+#include "shared/image_data.h"
 #include "shared/png_data.h"
 
 namespace inkloom {
@@ -72,20 +73,19 @@ Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t ma
     return read;
 }
 
-std::string panel_image_data_problem(const Panel_Image_File& image) {
-    if (image.kind != Image_Kind::Png) return "";
-    return png_data_problem(image.bytes);
-}
+std::string panel_image_data_problem(const Panel_Image_File& image) { return image_data_problem(image.bytes); }
 
 std::uint64_t panel_image_decode_bytes(const Panel_Image_File& image) {
     std::uint64_t per_pixel = 16;
+    std::uint64_t filter_bytes = 0;
     Png_Header png;
     if (image.kind == Image_Kind::Png && read_png_header(image.bytes, png)) {
         per_pixel = png.bit_depth == 16 ? 16 : 8;
         if (png.interlaced) per_pixel *= 2;
+        filter_bytes = png_row_count(png);
     }
     return 3 * static_cast<std::uint64_t>(image.bytes.size()) +
-           per_pixel * std::uint64_t{image.width} * std::uint64_t{image.height};
+           per_pixel * std::uint64_t{image.width} * std::uint64_t{image.height} + filter_bytes;
 }
 
 }  // namespace inkloom

@@ -44,9 +44,11 @@ Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t ma
                                        std::uint64_t max_pixels = PANEL_IMAGE_MAX_PIXELS);
 
 // Why the checked image's data may not be handed to the decoder, empty when
-// it may: a PNG whose data inflates past the size its header announces, or
-// whose data is damaged or cut short (png_data.h). The decoders look first,
-// so a decode never takes more memory than the header's pixels need.
+// it may: a PNG whose data inflates past the size its header announces,
+// whose data is damaged or cut short, or whose compressed text and profile
+// chunks are too large (png_data.h); a JPEG of more scans than a decoder
+// takes (jpeg_scans.h). The decoders look first, so a decode never takes
+// more memory than the header's pixels need, nor minutes of work.
 std::string panel_image_data_problem(const Panel_Image_File& image);
 
 // The most memory a decode of the checked image takes, by what its header
@@ -54,7 +56,8 @@ std::string panel_image_data_problem(const Panel_Image_File& image);
 // of its compressed data, which may grow to twice that), and per pixel 8
 // bytes for an 8-bit PNG, 16 for a 16-bit or interlaced PNG, a JPEG or a
 // WebP, 32 for a 16-bit interlaced PNG (the decoder's rows and pixels, then
-// the 8-bit RGBA copy made of them).
+// the 8-bit RGBA copy made of them), and for a PNG the filter byte that
+// leads each row of its data (1 x 16777216 pixels: 16 MB of them).
 std::uint64_t panel_image_decode_bytes(const Panel_Image_File& image);
 
 }  // namespace inkloom

@@ -31,18 +31,28 @@ std::string folder_of(const std::string& path) {
 // The file that a write to path lands in. A link is followed to the file it
 // names, also when that file does not exist yet, so that replacing a linked
 // project updates that file instead of turning the link into a copy. A chain
-// longer than the system's own limit (a loop) is left as it is.
-std::string resolve_links(const std::string& path) {
+// longer than the system's own limit (a loop) is left as it is. A link owned
+// by another user is never followed (whoever planted it in a shared folder
+// would choose which of the writer's files is replaced): the write is then
+// refused with "<link> is a link owned by another user".
+struct Write_Target {
+    std::string path;
+    std::string refusal;
+};
+
+Write_Target write_target(const std::string& path) {
     constexpr int MAX_LINKS = 40;
     std::error_code ec;
     fs::path current = path;
     for (int hop = 0; hop < MAX_LINKS; ++hop) {
-        if (!fs::is_symlink(current, ec)) return current.string();
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {current.string(), ""};
+        if (st.st_uid != ::geteuid()) return {"", current.string() + " is a link owned by another user"};
         const fs::path target = fs::read_symlink(current, ec);
-        if (ec) return current.string();
+        if (ec) return {current.string(), ""};
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    return path;
+    return {path, ""};
 }
 
 // Six random letters and digits for a temporary name.
@@ -277,7 +287,9 @@ bool write_all(int fd, std::string_view data) {
 
 std::string write_file_replacing(const std::string& requested_path, std::string_view content,
                                  const Write_Step& write_step, File_Stamp* written_stamp) {
-    const std::string path = resolve_links(requested_path);
+    const Write_Target target = write_target(requested_path);
+    if (!target.refusal.empty()) return target.refusal;
+    const std::string& path = target.path;
     std::string temp_path, error;
     const int fd = open_temp_beside(path, temp_path, error);
     if (fd < 0) return error;
@@ -305,15 +317,25 @@ std::string write_file_replacing(const std::string& requested_path, std::string_
 }
 
 std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error) {
+    const Write_Target resolved = write_target(target);
+    if (!resolved.refusal.empty()) {
+        error = resolved.refusal;
+        return std::nullopt;
+    }
     std::string temp_path;
-    const int fd = open_temp_beside(resolve_links(target), temp_path, error);
+    const int fd = open_temp_beside(resolved.path, temp_path, error);
     if (fd < 0) return std::nullopt;
     ::close(fd);
     return temp_path;
 }
 
 std::string commit_temp_file(const std::string& temp_path, const std::string& requested_target) {
-    const std::string target = resolve_links(requested_target);
+    const Write_Target resolved = write_target(requested_target);
+    if (!resolved.refusal.empty()) {
+        ::unlink(temp_path.c_str());
+        return resolved.refusal;
+    }
+    const std::string& target = resolved.path;
     std::string error;
     const int fd = ::open(temp_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) keep_permissions_of(target, fd);

@@ -83,7 +83,9 @@ void remove_stale_temp_files(const std::string& target);
 // content goes to a new temporary file beside path, is flushed to disk and
 // then renamed over path, and the folder is flushed after the rename. A link
 // at path (also one whose file does not exist yet) is followed, so the file
-// it names is written and the link stays. The new file keeps the permission
+// it names is written and the link stays; but a link owned by another user
+// (at path or anywhere along the chain of links) is never followed: nothing
+// is written and the reason is "<link> is a link owned by another user". The new file keeps the permission
 // bits of the file it replaces; a file that did not exist gets 0644 less the
 // umask. On failure the temporary file is removed, path is untouched, and
 // the reason (an strerror-like text) is returned; on success the result is
@@ -92,15 +94,17 @@ std::string write_file_replacing(const std::string& path, std::string_view conte
                                  const Write_Step& write_step = write_all, File_Stamp* written = nullptr);
 
 // A new, empty, uniquely named file beside target (links at target followed
-// as above), for producers that write the file themselves (tools run as
-// child programs). Hand it to commit_temp_file when it is complete. Empty
-// optional on failure, with the reason in error.
+// as above, and one owned by another user refused), for producers that
+// write the file themselves (tools run as child programs). Hand it to
+// commit_temp_file when it is complete. Empty optional on failure, with the
+// reason in error.
 std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error);
 
 // Puts a complete file made by create_temp_file_beside in place: gives it
 // the permission bits of the file it replaces, flushes it, renames it over
-// target (links followed) and flushes the folder. The reason on failure
-// (the temporary file is then removed), empty on success.
+// target (links followed, one owned by another user refused, as above) and
+// flushes the folder. The reason on failure (the temporary file is then
+// removed), empty on success.
 std::string commit_temp_file(const std::string& temp_path, const std::string& target);
 
 // Renames from over to; the reason on failure, empty on success.

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "shared/resource_limits.h"
+
 namespace inkloom {
 
 namespace {
@@ -12,6 +14,22 @@ std::uint32_t big_endian_32(std::string_view b, std::size_t at) {
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
     return v;
+}
+
+// The CRC-32 of PNG chunks (and zlib), a byte at a time.
+std::uint32_t crc32_of(std::string_view bytes) {
+    static const std::array<std::uint32_t, 256> TABLE = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        return table;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char b : bytes) crc = TABLE[(crc ^ static_cast<unsigned char>(b)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
 }
 
 // Samples a pixel has for the colour type; 0 for an unknown type.
@@ -121,17 +139,29 @@ struct Huffman {
     std::array<std::uint16_t, 320> symbols{};  // ordered by code
 };
 
-// False when the lengths give more codes than the bits hold. A code that
-// leaves patterns unused is allowed (a pattern met later is damage).
-bool build_huffman(Huffman& h, const std::uint8_t* lengths, int n) {
+// Which codes a block may hold, as zlib judges them: the fixed codes are
+// taken as they are; the code that sends a dynamic block's code lengths must
+// use every pattern of its bits; a literal/length or distance code may leave
+// patterns unused only when it is a single code of one bit (or has no code
+// at all, which is damage once a symbol is read from it).
+enum class Code_Kind { Fixed, Code_Lengths, Symbols };
+
+// False when the lengths give more codes than the bits hold, or fewer than
+// the kind of code must have.
+bool build_huffman(Huffman& h, const std::uint8_t* lengths, int n, Code_Kind kind) {
     h.fast.fill(0);
     h.count.fill(0);
     for (int i = 0; i < n; ++i) ++h.count[lengths[i]];
     h.count[0] = 0;
     int left = 1;
+    int longest = 0;
     for (int len = 1; len <= MAX_CODE_BITS; ++len) {
         left = (left << 1) - h.count[len];
         if (left < 0) return false;
+        if (h.count[len] != 0) longest = len;
+    }
+    if (left > 0 && longest > 0 && kind != Code_Kind::Fixed && (kind == Code_Kind::Code_Lengths || longest > 1)) {
+        return false;
     }
     std::array<std::uint16_t, MAX_CODE_BITS + 2> offsets{};
     std::array<std::uint32_t, MAX_CODE_BITS + 1> next_code{};
@@ -208,10 +238,10 @@ const Fixed_Codes& fixed_codes() {
         Fixed_Codes c;
         std::array<std::uint8_t, 288> lengths{};
         for (int i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-        build_huffman(c.literals, lengths.data(), 288);
+        build_huffman(c.literals, lengths.data(), 288, Code_Kind::Fixed);
         std::array<std::uint8_t, 30> distance_lengths{};
         distance_lengths.fill(5);
-        build_huffman(c.distances, distance_lengths.data(), 30);
+        build_huffman(c.distances, distance_lengths.data(), 30, Code_Kind::Fixed);
         return c;
     }();
     return codes;
@@ -224,6 +254,7 @@ Inflate_End read_dynamic_codes(Bit_Reader& bits, Huffman& literals, Huffman& dis
     const int literal_count = static_cast<int>(bits.take(5)) + 257;
     const int distance_count = static_cast<int>(bits.take(5)) + 1;
     const int length_code_count = static_cast<int>(bits.take(4)) + 4;
+    if (literal_count > 286 || distance_count > 30) return Inflate_End::Damaged;
     std::array<std::uint8_t, 19> code_lengths{};
     for (int i = 0; i < length_code_count; ++i) {
         if (!bits.need(3)) return Inflate_End::Cut_Short;
@@ -231,7 +262,7 @@ Inflate_End read_dynamic_codes(Bit_Reader& bits, Huffman& literals, Huffman& dis
             static_cast<std::uint8_t>(bits.take(3));
     }
     Huffman length_code;
-    if (!build_huffman(length_code, code_lengths.data(), 19)) return Inflate_End::Damaged;
+    if (!build_huffman(length_code, code_lengths.data(), 19, Code_Kind::Code_Lengths)) return Inflate_End::Damaged;
     std::array<std::uint8_t, 320> lengths{};
     const int total = literal_count + distance_count;
     int n = 0;
@@ -259,8 +290,10 @@ Inflate_End read_dynamic_codes(Bit_Reader& bits, Huffman& literals, Huffman& dis
         if (n + repeat > total) return Inflate_End::Damaged;
         while (repeat-- > 0) lengths[static_cast<std::size_t>(n++)] = value;
     }
-    if (!build_huffman(literals, lengths.data(), literal_count) ||
-        !build_huffman(distances, lengths.data() + literal_count, distance_count)) {
+    // A block must be able to end.
+    if (lengths[256] == 0) return Inflate_End::Damaged;
+    if (!build_huffman(literals, lengths.data(), literal_count, Code_Kind::Symbols) ||
+        !build_huffman(distances, lengths.data() + literal_count, distance_count, Code_Kind::Symbols)) {
         return Inflate_End::Damaged;
     }
     return Inflate_End::Complete;
@@ -299,7 +332,10 @@ Inflate_End count_inflated(Bit_Reader& bits, std::uint64_t limit) {
     if (!bits.need(16)) return Inflate_End::Cut_Short;
     const std::uint32_t method = bits.take(8);
     const std::uint32_t flags = bits.take(8);
-    if ((method & 15) != 8 || (method << 8 | flags) % 31 != 0 || (flags & 32) != 0) return Inflate_End::Damaged;
+    // Deflate, a window of at most 32 KB, the check bits, no preset dictionary.
+    if ((method & 15) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 || (flags & 32) != 0) {
+        return Inflate_End::Damaged;
+    }
     std::uint64_t total = 0;
     Huffman literals;
     Huffman distances;
@@ -353,6 +389,15 @@ std::uint64_t png_inflated_size(const Png_Header& header) {
     return total;
 }
 
+std::uint64_t png_row_count(const Png_Header& header) {
+    if (!header.interlaced) return header.width == 0 ? 0 : header.height;
+    std::uint64_t rows = 0;
+    for (const Pass& p : ADAM7) {
+        if (pass_side(header.width, p.x0, p.dx) != 0) rows += pass_side(header.height, p.y0, p.dy);
+    }
+    return rows;
+}
+
 std::string png_data_problem(std::string_view png) {
     const std::string damaged = "its image data is damaged";
     const std::string cut_short = "its image data is cut short";
@@ -361,14 +406,26 @@ std::string png_data_problem(std::string_view png) {
     const std::uint64_t limit = png_inflated_size(header);
     if (limit == 0) return damaged;
     Bit_Reader bits;
+    std::uint64_t packed_metadata = 0;
     for (std::size_t at = 8;;) {
         if (png.size() - at < 12) return cut_short;  // no IEND
         const std::uint32_t length = big_endian_32(png, at);
         if (length > png.size() - at - 12) return cut_short;
         const std::string_view type = png.substr(at + 4, 4);
+        // A critical chunk (its name's first letter in capitals) whose
+        // checksum does not match ends the decoders' reading.
+        const bool critical = (static_cast<unsigned char>(type[0]) & 32) == 0;
+        if (critical && crc32_of(png.substr(at + 4, std::size_t{4} + length)) != big_endian_32(png, at + 8 + length)) {
+            return damaged;
+        }
         if (type == "IEND") break;
         if (type == "IDAT") bits.in.parts.push_back(png.substr(at + 8, length));
+        if (type == "zTXt" || type == "iTXt" || type == "iCCP") packed_metadata += length;
         at += std::size_t{12} + length;
+    }
+    if (packed_metadata > PNG_PACKED_METADATA_MAX_BYTES) {
+        return "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold " + std::to_string(packed_metadata) +
+               " bytes, more than the " + size_text(PNG_PACKED_METADATA_MAX_BYTES) + " limit";
     }
     if (bits.in.parts.empty()) return "it holds no image data";
     switch (count_inflated(bits, limit)) {

@@ -30,13 +30,26 @@ bool read_png_header(std::string_view png, Png_Header& header);
 // its bit depth and colour type do not go together.
 std::uint64_t png_inflated_size(const Png_Header& header);
 
+// The rows of the image data, each led by its filter byte: the height, or
+// for an interlaced image the rows of its seven passes.
+std::uint64_t png_row_count(const Png_Header& header);
+
+// The most bytes a PNG's compressed text and colour profile chunks (zTXt,
+// iTXt, iCCP) may hold together. Decoders inflate them whole, and
+// ImageMagick spent minutes on one of tens of MB; real ones (an ICC profile,
+// a caption) take a few KB, seldom more than a few hundred.
+inline constexpr std::uint64_t PNG_PACKED_METADATA_MAX_BYTES = std::uint64_t{4} * 1024 * 1024;
+
 // Why the PNG's image data may not be decoded, empty when it may:
 // "its image data inflates past the 16781312 bytes its header announces",
 // "its image data is damaged" (a chunk or the compressed stream is
-// malformed, or the header's depth and colour type do not go together),
-// "its image data is cut short" (the file or the stream ends early), or
-// "it holds no image data". A stream that ends before it gave all the rows
-// is left to the decoder.
+// malformed, as zlib would call it: codes that leave patterns unused where
+// zlib refuses them included; a critical chunk's checksum does not match;
+// or the header's depth and colour type do not go together),
+// "its image data is cut short" (the file or the stream ends early),
+// "it holds no image data", or "its compressed text and profile chunks
+// (zTXt, iTXt, iCCP) hold 41943040 bytes, more than the 4 MB limit". A
+// stream that ends before it gave all the rows is left to the decoder.
 std::string png_data_problem(std::string_view png);
 
 }  // namespace inkloom

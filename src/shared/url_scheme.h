@@ -5,6 +5,7 @@
 // console's export, inkloom-classic's export and the image-generation
 // replies all go by these.
 
+#include <string>
 #include <string_view>
 
 namespace inkloom {
@@ -19,8 +20,15 @@ bool is_web_url(std::string_view url);
 // Whether url is a file:// URL.
 bool is_file_url(std::string_view url);
 
-// The path of a file:// URL: the text after "file://" (a piece of url).
-// Only for a url that is_file_url.
+// The path of a file:// URL: the text after "file://" (a piece of url),
+// less a host "localhost" (in any case) before a "/", which names this
+// machine ("file://localhost/tmp/x.png" is "/tmp/x.png"). Only for a url
+// that is_file_url.
 std::string_view file_url_path(std::string_view url);
+
+// The file:// URL whose path (file_url_path) is path: "file://" and the
+// path, with "./" before a relative path that begins with a "localhost/"
+// folder, which would otherwise read as the host.
+std::string file_url(std::string_view path);
 
 }  // namespace inkloom

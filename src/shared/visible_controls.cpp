@@ -8,15 +8,20 @@ namespace inkloom {
 
 namespace {
 
+// The bidirectional embeddings, overrides and isolates: each reorders the
+// text after it on a terminal that follows them.
+bool is_bidi_control(std::uint32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
+
 bool shown_as_escape(std::uint32_t cp) {
-    return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F);
+    return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F) || is_bidi_control(cp);
 }
 
+// "\xNN" for a code point below 256, "\uNNNN" above.
 void append_escape(std::string& out, std::uint32_t cp) {
     static constexpr char HEX[] = "0123456789abcdef";
-    out += "\\x";
-    out += HEX[(cp >> 4) & 0xF];
-    out += HEX[cp & 0xF];
+    const int digits = cp > 0xFF ? 4 : 2;
+    out += cp > 0xFF ? "\\u" : "\\x";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += HEX[(cp >> shift) & 0xF];
 }
 
 }  // namespace

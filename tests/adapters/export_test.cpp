@@ -26,6 +26,8 @@
 #include "shared/termination.h"
 #include "support/fake_programs.h"
 #include "support/hostile_services.h"
+#include "support/jpeg_streams.h"
+#include "support/png_streams.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -760,6 +762,72 @@ TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
     for (int pid = 0; pids >> pid; ++stopped) EXPECT_NE(::kill(pid, 0), 0) << pid;  // reaped: gone
     EXPECT_GE(stopped, 1);
     EXPECT_TRUE(fakes.calls_of("img2pdf").empty());
+}
+
+// A panel image whose data a decoder would choke on is refused with the
+// panel and the file's name before any page is composed, as the windows
+// refuse it: a PNG whose image data fails its checksum (ImageMagick alone
+// said only "image sequence is required"), one with compressed text or
+// profile chunks of tens of MB (minutes of ImageMagick's time), and a
+// progressive JPEG of more scans than ImageMagick's reader takes.
+TEST_F(Export_With_Fakes, panel_images_whose_data_no_decoder_should_take_are_refused_by_name) {
+    const std::string rows = test::zlib_stored(std::string(6, '\0'));
+    const std::string good_png = test::png_with_data(2, 2, 8, 0, false, rows);
+    std::string bad_crc = good_png;
+    bad_crc[good_png.find("IEND") - 5] ^= 1;  // the last byte of IDAT's checksum
+    const std::size_t idat = good_png.find("IDAT") - 4;
+    const std::string huge_text =
+        good_png.substr(0, idat) + test::png_chunk("zTXt", std::string(40 << 20, 'x')) + good_png.substr(idat);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"damaged.png", bad_crc, "its image data is damaged"},
+        {"huge_text.png", huge_text,
+         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 41943040 bytes, more than the 4 MB limit"},
+        {"scans.jpg", test::jpeg_with_scans(64, 64, 2000), "it has 2000 scans, more than the 1024 a JPEG may have"},
+    };
+    const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}, {"p2", 2, right_half()}})};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = sources.file(c.name);
+        test::write_file(path, c.bytes);
+        Panel_Map<Panel_Image> these = images;
+        these["p2"].url = "file://" + path;
+        for (const Export_Format format : {Export_Format::PDF, Export_Format::CBZ}) {
+            const App_Error err = export_comic(out_dir.file("comic.out"), layouts, these, options(format));
+            EXPECT_EQ(err.message, "failed to read panel image p2 (" + path + "): " + c.problem);
+        }
+    }
+    EXPECT_TRUE(fakes.calls_of("magick").empty());
+    EXPECT_TRUE(output_folder_entries().empty());
+}
+
+// The export's file, where opening a project puts it, may be a link that
+// someone else planted in a shared folder: it is refused with the link's
+// path, in every format, and the file it names keeps its bytes. The user's
+// own link is written through.
+TEST_F(Export_With_Fakes, an_output_link_owned_by_another_user_is_refused) {
+    constexpr uid_t OTHER_USER = 65534;
+    const std::string precious = sources.file("precious");
+    test::write_file(precious, "precious");
+    const std::string link = out_dir.file("comic.pdf");
+    fs::create_symlink(precious, link);
+    ASSERT_EQ(::lchown(link.c_str(), OTHER_USER, OTHER_USER), 0);
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}})};
+    for (const Export_Format format : {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}) {
+        const App_Error err = export_comic(link, layouts, images, options(format));
+        EXPECT_EQ(err.message, "failed to create export output file: " + link + " is a link owned by another user");
+        EXPECT_EQ(test::read_file(precious), "precious");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"comic.pdf"});
+        EXPECT_TRUE(leftover_temp_folders().empty());
+    }
+    ASSERT_EQ(::lchown(link.c_str(), ::geteuid(), ::getegid()), 0);
+    EXPECT_TRUE(is_ok(export_comic(link, layouts, images, options(Export_Format::PDF))));
+    EXPECT_EQ(test::read_file(precious), "%PDF-fake");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "core/id_bounds.h"
 #include "core/state.h"
 #include "shared/resource_limits.h"
+#include "shared/url_scheme.h"
 #include "support/hostile_services.h"
 #include "support/test_support.h"
 
@@ -741,6 +742,20 @@ TEST(ProjectSave, KeepsPermissionsAndWritesThroughLinks) {
     EXPECT_EQ(folder_entries(dir.file("real")), (std::vector<std::string>{"linked.json", "not-yet.json"}));
 }
 
+// A project file in a shared folder that someone else replaced by a link
+// of their own (to a file of the user's) is not saved through it.
+TEST(ProjectSave, ALinkOwnedByAnotherUserIsRefused) {
+    Temp_Dir dir;
+    write_file(dir.file("precious"), "precious");
+    const std::string link = dir.file("comic.json");
+    std::filesystem::create_symlink(dir.file("precious"), link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const App_Error err = save_project(link, small_state());
+    EXPECT_EQ(err.message, "failed to write project file: " + link + " is a link owned by another user");
+    EXPECT_EQ(read_file(dir.file("precious")), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {
     Temp_Dir dir;
     const std::string path = dir.file("p.json");
@@ -936,6 +951,45 @@ TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
         ASSERT_TRUE(is_ok(save_project("out/p.comic.json", changed)));
         EXPECT_NE(read_file("out/p.comic.json").find("\"url\": \"file://./assets/new.png\""), std::string::npos);
     }
+}
+
+// What a load remembers of its URLs (the texts read, the working-folder
+// places) lasts while that project is the one open: the next load keeps its
+// own URLs' and drops the rest, so a long run does not hold every URL it
+// ever read. A URL both projects hold keeps what the later read gave.
+TEST(ProjectImages, ALoadDropsWhatEarlierProjectsRemembered) {
+    Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    std::filesystem::create_directories("a");
+    std::filesystem::create_directories("b");
+    const auto project = [](const std::string& p1, const std::string& p2) {
+        return R"({"schemaVersion": 1, "state": {"panel_images": {"p1": {"url": ")" + p1 + R"("}, "p2": {"url": ")" +
+               p2 + R"("}}}})";
+    };
+    write_file("a/p.comic.json", project("file://assets/only_a.png", "file://./assets/gone_a.png"));
+    write_file("b/p.comic.json", project("file://assets/only_b.png", "file://./assets/gone_b.png"));
+    const Result<Comic_State> a = load_project("a/p.comic.json");
+    ASSERT_TRUE(a.is_ok()) << a.error.message;
+    const std::string a1 = a.value.panel_images.at("p1").url;
+    const std::string a2 = a.value.panel_images.at("p2").url;
+    EXPECT_EQ(project_image_url_to_store(a1, "a/p.comic.json"), "file://assets/only_a.png");
+    EXPECT_EQ(find_local_image(file_url_path(a2)).places, "a/assets/gone_a.png or, from the working folder, ./assets/gone_a.png");
+
+    const Result<Comic_State> b = load_project("b/p.comic.json");
+    ASSERT_TRUE(b.is_ok()) << b.error.message;
+    const std::string b1 = b.value.panel_images.at("p1").url;
+    const std::string b2 = b.value.panel_images.at("p2").url;
+    EXPECT_EQ(project_image_url_to_store(b1, "b/p.comic.json"), "file://assets/only_b.png");
+    EXPECT_EQ(find_local_image(file_url_path(b2)).places, "b/assets/gone_b.png or, from the working folder, ./assets/gone_b.png");
+    // Project a's are gone: its URLs are stored by the usual rule, and only
+    // the place beside it is looked at.
+    EXPECT_EQ(project_image_url_to_store(a1, "a/p.comic.json"), "file://./assets/only_a.png");
+    EXPECT_EQ(find_local_image(file_url_path(a2)).places, "a/assets/gone_a.png");
+
+    // A load that fails keeps what the open project's load remembered.
+    write_file("a/p.comic.json", "{not json");
+    EXPECT_FALSE(load_project("a/p.comic.json").is_ok());
+    EXPECT_EQ(project_image_url_to_store(b1, "b/p.comic.json"), "file://assets/only_b.png");
 }
 
 // Ids up to the bound open, and a project saved with them opens again,

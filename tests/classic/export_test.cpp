@@ -377,8 +377,16 @@ TEST_F(ClassicExport, ImagesWhoseDataDoesNotDecodeGetOneVerdict) {
         }
         const App_Error inkloom = export_comic(work.file("o.pdf"), {drawn}, {{"p1", good}, {"p2", p2}},
                                                format(Export_Format::PDF));
-        EXPECT_TRUE(inkloom.message.starts_with("failed to render page 1, panel p2 (" + source + "): "))
-            << inkloom.message;
+        // inkloom's export looks at a PNG's data itself and says the same;
+        // the others fail where ImageMagick reads them.
+        const bool png = c.name.empty() || c.name.ends_with(".png");
+        if (png) {
+            const std::string its_problem = "its" + c.problem.substr(std::string("the").size());
+            EXPECT_EQ(inkloom.message, "failed to read panel image p2 (" + source + "): " + its_problem);
+        } else {
+            EXPECT_TRUE(inkloom.message.starts_with("failed to render page 1, panel p2 (" + source + "): "))
+                << inkloom.message;
+        }
     }
 
     // A JPEG cut inside its scan is drawn by inkloom's export (the missing

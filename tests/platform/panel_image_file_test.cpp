@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shared/png_data.h"
 #include "shared/resource_limits.h"
 #include "support/hostile_services.h"
+#include "support/png_streams.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -57,6 +59,27 @@ TEST(Panel_Image_File, TakesOnlyCheckedImagesWithinThePixelBoundWhateverTheirNam
         EXPECT_EQ(read.image.height, c.height) << c.name;
     }
     EXPECT_EQ(read_panel_image_file(dir.file("panel.txt"), 64 * MIB).image.bytes, real);
+}
+
+// The memory a decode is counted at covers what the decoder holds at once:
+// the file, the inflated rows (a filter byte leading each) and the pixels
+// made of them (8 bytes each at 16 bits, 4 at 8). Tall narrow images are
+// where the filter bytes weigh most: 1 x 16777216 RGBA16 was counted 16 MB
+// short.
+TEST(Panel_Image_File, ADecodeIsCountedWithEveryRowsFilterByte) {
+    const std::vector<Png_Header> cases = {
+        {1, 16777216, 16, 6, false}, {1, 16777216, 8, 0, false}, {4096, 4096, 8, 6, false},
+        {2, 8388608, 16, 2, true},   {3, 5592405, 8, 6, true},   {4096, 4096, 16, 6, true},
+    };
+    for (const Png_Header& h : cases) {
+        Panel_Image_File image;
+        image.bytes = test::png_with_data(h.width, h.height, h.bit_depth, h.colour_type, h.interlaced, "");
+        image.width = h.width;
+        image.height = h.height;
+        const std::uint64_t pixels = std::uint64_t{h.width} * h.height;
+        const std::uint64_t held = 3 * image.bytes.size() + png_inflated_size(h) + pixels * (h.bit_depth == 16 ? 8 : 4);
+        EXPECT_GE(panel_image_decode_bytes(image), held) << h.width << "x" << h.height << " depth " << h.bit_depth;
+    }
 }
 
 }  // namespace

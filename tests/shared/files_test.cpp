@@ -102,6 +102,47 @@ TEST(WriteFileReplacing, ALinkedFileIsUpdatedThroughTheLink) {
     EXPECT_EQ(folder_entries(dir.file("real")), std::vector<std::string>{"project.json"});
 }
 
+// A link someone else owns (planted in a shared folder where the user's
+// save or export goes) is never written through, at the path or further
+// along a chain of links, whichever writer is used; the file it names keeps
+// its bytes and nothing is left beside either. The user's own links are
+// followed as before.
+TEST(WriteFileReplacing, ALinkOwnedByAnotherUserIsRefused) {
+    constexpr uid_t OTHER_USER = 65534;
+    ASSERT_NE(::geteuid(), OTHER_USER);
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("theirs"));
+    write_file(dir.file("precious"), "precious");
+    const auto plant = [&](const std::string& target, const std::string& link) {
+        std::filesystem::create_symlink(target, dir.file(link));
+        ASSERT_EQ(::lchown(dir.file(link).c_str(), OTHER_USER, OTHER_USER), 0);
+    };
+    plant(dir.file("precious"), "comic.pdf");
+    plant(dir.file("precious"), "theirs/hop");
+    std::filesystem::create_symlink(dir.file("theirs/hop"), dir.file("mine.pdf"));  // the user's own link
+    for (const char* name : {"comic.pdf", "mine.pdf"}) {
+        const std::string owner_link = dir.file(name == std::string("comic.pdf") ? "comic.pdf" : "theirs/hop");
+        const std::string refusal = owner_link + " is a link owned by another user";
+        EXPECT_EQ(write_file_replacing(dir.file(name), "overwritten"), refusal) << name;
+        std::string error;
+        EXPECT_FALSE(create_temp_file_beside(dir.file(name), error)) << name;
+        EXPECT_EQ(error, refusal) << name;
+        // A temporary file made before the link was planted is not put in its place either.
+        const auto temp = create_temp_file_beside(dir.file("made_before"), error);
+        ASSERT_TRUE(temp) << error;
+        write_file(*temp, "overwritten");
+        EXPECT_EQ(commit_temp_file(*temp, dir.file(name)), refusal) << name;
+    }
+    EXPECT_EQ(read_file(dir.file("precious")), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("comic.pdf")));
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"comic.pdf", "mine.pdf", "precious", "theirs"}));
+
+    // The user's own link to their own file is written through.
+    std::filesystem::create_symlink(dir.file("precious"), dir.file("own.pdf"));
+    EXPECT_EQ(write_file_replacing(dir.file("own.pdf"), "new"), "");
+    EXPECT_EQ(read_file(dir.file("precious")), "new");
+}
+
 TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
     Temp_Dir dir;
     std::filesystem::create_directory(dir.file("a-folder"));

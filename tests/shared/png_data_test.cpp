@@ -120,5 +120,119 @@ TEST(Png_Data, DamagedOrCutDataIsRefused) {
     for (const Case& c : cases) EXPECT_EQ(png_data_problem(c.png), c.problem) << c.name;
 }
 
+
+// Dynamic codes as zlib judges them: a code that leaves patterns unused is
+// damage ("invalid literal/lengths set", "invalid distances set", "invalid
+// code lengths set"), except a literal/length or distance code of a single
+// one-bit code; so is a block with no end-of-block code or with more
+// length or distance codes than deflate has. Each stream is also handed to
+// zlib itself, which must refuse exactly the ones called damaged.
+TEST(Png_Data, DynamicCodesAreJudgedAsZlibJudgesThem) {
+    const std::string rows(2 * 3, '\0');  // 2 x 2 grey: two rows of a filter byte and 2 pixels
+    const auto lengths = [](std::size_t n, std::vector<std::pair<std::size_t, std::uint8_t>> set) {
+        std::vector<std::uint8_t> l(n, 0);
+        for (const auto& [symbol, length] : set) l[symbol] = length;
+        return l;
+    };
+    struct Case {
+        const char* name;
+        test::Dynamic_Block block;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"whole codes", {lengths(257, {{0, 1}, {256, 1}}), lengths(2, {{0, 1}, {1, 1}}), rows}, false},
+        {"one distance code of one bit", {lengths(257, {{0, 1}, {256, 1}}), lengths(1, {{0, 1}}), rows}, false},
+        {"no distance code", {lengths(257, {{0, 1}, {256, 1}}), lengths(1, {}), rows}, false},
+        {"literal code with a pattern unused", {lengths(257, {{0, 1}, {256, 2}}), lengths(1, {{0, 1}}), rows}, true},
+        {"literal code too full", {lengths(257, {{0, 1}, {1, 1}, {256, 1}}), lengths(1, {{0, 1}}), rows}, true},
+        {"distance code with a pattern unused", {lengths(257, {{0, 1}, {256, 1}}), lengths(3, {{0, 1}, {2, 2}}), rows},
+         true},
+        {"no end of block", {lengths(257, {{0, 1}, {1, 1}}), lengths(1, {{0, 1}}), rows}, true},
+        {"code-length code with a pattern unused",
+         {lengths(257, {{0, 1}, {256, 1}}), lengths(1, {{0, 1}}), rows, 15}, true},
+        {"287 literal/length codes", {lengths(287, {{0, 1}, {256, 1}}), lengths(1, {{0, 1}}), rows}, true},
+        {"31 distance codes", {lengths(257, {{0, 1}, {256, 1}}), lengths(31, {{0, 1}}), rows}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string stream = test::zlib_dynamic(c.block);
+        EXPECT_EQ(png_data_problem(test::png_with_data(2, 2, 8, 0, false, stream)),
+                  c.damaged ? "its image data is damaged" : "")
+            << c.name;
+        const Process_Result zlib =
+            run_process({"python3", "-c", "import sys,zlib; zlib.decompress(sys.stdin.buffer.read())"}, stream);
+        EXPECT_EQ(zlib.succeeded(), !c.damaged) << c.name << ": " << zlib.err;
+    }
+}
+
+// A critical chunk (IHDR, IDAT, IEND) whose checksum does not match is
+// damage, as the decoders take it; an ancillary one is skipped by them, and
+// passes here too.
+TEST(Png_Data, ACriticalChunkWithAWrongChecksumIsDamaged) {
+    const std::string good = test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(std::string(6, '\0')));
+    const std::size_t idat = good.find("IDAT") - 4;
+    const std::size_t idat_crc = good.find("IEND") - 4 - 4;
+    const std::size_t ihdr_crc = idat - 4;
+    const auto flipped = [&](std::size_t at) {
+        std::string png = good;
+        png[at] = static_cast<char>(png[at] ^ 1);
+        return png;
+    };
+    const std::string text("key\0value", 9);
+    std::string text_crc_wrong = good.substr(0, idat) + test::png_chunk("tEXt", text) + good.substr(idat);
+    text_crc_wrong[idat + 12 + text.size() - 1] ^= 1;  // the last byte of its checksum
+    EXPECT_EQ(png_data_problem(good), "");
+    EXPECT_EQ(png_data_problem(flipped(idat_crc)), "its image data is damaged");
+    EXPECT_EQ(png_data_problem(flipped(idat + 8)), "its image data is damaged");  // a data byte of IDAT
+    EXPECT_EQ(png_data_problem(flipped(ihdr_crc)), "its image data is damaged");
+    EXPECT_EQ(png_data_problem(flipped(good.size() - 1)), "its image data is damaged");  // IEND's
+    EXPECT_EQ(png_data_problem(text_crc_wrong), "");
+}
+
+// Compressed text and profile chunks of more than a few MB, together, are
+// refused before the image data is looked at; the bound itself passes.
+TEST(Png_Data, HugeCompressedTextAndProfileChunksAreRefused) {
+    const std::string rows = test::zlib_stored(std::string(6, '\0'));
+    const std::string good = test::png_with_data(2, 2, 8, 0, false, rows);
+    const std::size_t idat = good.find("IDAT") - 4;
+    const auto with = [&](const std::string& chunks) { return good.substr(0, idat) + chunks + good.substr(idat); };
+    const std::size_t bound = PNG_PACKED_METADATA_MAX_BYTES;
+    const std::string half(bound / 2, 'x');
+    struct Case {
+        const char* name;
+        std::string chunks;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"zTXt at the bound", test::png_chunk("zTXt", std::string(bound, 'x')), ""},
+        {"zTXt past it", test::png_chunk("zTXt", std::string(bound + 1, 'x')),
+         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 4194305 bytes, more than the 4 MB limit"},
+        {"iTXt past it", test::png_chunk("iTXt", std::string(40 << 20, 'x')),
+         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 41943040 bytes, more than the 4 MB limit"},
+        {"iCCP and zTXt together", test::png_chunk("iCCP", half) + test::png_chunk("zTXt", half + "yz"),
+         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 4194306 bytes, more than the 4 MB limit"},
+        {"plain tEXt of the same size", test::png_chunk("tEXt", std::string(bound + 1, 'x')), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(png_data_problem(with(c.chunks)), c.problem) << c.name;
+}
+
+// Every row's filter byte counts: one row per line, one per line of each
+// interlaced pass that has pixels.
+TEST(Png_Data, RowsAreCountedForTheFilterBytes) {
+    struct Case {
+        Png_Header header;
+        std::uint64_t rows;
+    };
+    const std::vector<Case> cases = {
+        {{1, 16777216, 16, 6, false}, 16777216},
+        {{4096, 3, 8, 0, false}, 3},
+        {{8, 8, 8, 6, true}, 1 + 1 + 1 + 2 + 2 + 4 + 4},
+        {{1, 8, 8, 0, true}, 1 + 1 + 2 + 4},  // one column: passes 2, 4 and 6 have no pixels
+        {{0, 8, 8, 0, false}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(png_row_count(c.header), c.rows) << c.header.width << "x" << c.header.height;
+    }
+}
+
 }  // namespace
 }  // namespace inkloom

@@ -23,6 +23,11 @@ TEST(Visible_Controls, ControlsBecomeEscapesAndOtherTextStays) {
         {"U+00A0 is no control", "a\xc2\xa0" "b", "a\xc2\xa0" "b"},
         {"every C0 but the tab", std::string("\x01\x1f\x0b\x0c", 4), "\\x01\\x1f\\x0b\\x0c"},
         {"C1 edges", "\xc2\x80\xc2\x9f", "\\x80\\x9f"},
+        {"bidirectional controls, each of them",
+         "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         "\\u202a\\u202b\\u202c\\u202d\\u202e\\u2066\\u2067\\u2068\\u2069"},
+        {"their neighbours are no controls", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xe2\x80\x8f",
+         "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xe2\x80\x8f"},
         {"a byte that is no UTF-8 (8-bit CSI)", "x\x9b" "2J", "x\xef\xbf\xbd" "2J"},
         {"empty", "", ""},
     };

@@ -1,5 +1,7 @@
 #include "support/hostile_services.h"
 
+#include "support/png_streams.h"
+
 #include <filesystem>
 
 #include "adapters/export_command.h"
@@ -46,6 +48,8 @@ std::string png_header(std::uint32_t width, std::uint32_t height) {
     return bytes + std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
 }
 
-std::string png_bytes() { return png_header(1, 1) + std::string(31, '\x01'); }
+std::string png_bytes() {
+    return png_with_data(1, 1, 8, 6, false, zlib_stored(std::string("\0\x01\x01\x01\x01", 5)));
+}
 
 }  // namespace inkloom::test

@@ -43,7 +43,7 @@ private:
 
 // The smallest files whose first bytes are those of a PNG image (what the
 // panel image check reads), and a text that is no image.
-std::string png_bytes();  // the header of a 1 x 1 PNG image, then filler
+std::string png_bytes();  // a whole 1 x 1 PNG image, its data and checksums sound
 // The first bytes of a PNG image of width x height pixels (signature and
 // IHDR chunk): what the image check and the header reader look at.
 std::string png_header(std::uint32_t width, std::uint32_t height);

@@ -1,7 +1,8 @@
 #pragma once
 // Texts that would act on a terminal if printed raw (escape sequences that
 // set the title, write the clipboard or clear the screen, the bell, a
-// carriage return, NUL, C1 controls, a line break inside one value), each
+// carriage return, NUL, C1 controls, a line break inside one value, the
+// bidirectional controls that reorder what follows them), each
 // with the form the program prints it in, and a check that printed output
 // holds no control character of its own making.
 
@@ -28,6 +29,8 @@ inline const std::vector<Hostile_Text>& hostile_texts() {
         {"C1 CSI and NEL", "c1\xc2\x9b" "2J\xc2\x85" "end", "c1\\x9b2J\\x85end"},
         {"DEL", "rub\x7fout", "rub\\x7fout"},
         {"newline inside the value", "first\nsecond", "first\\x0asecond"},
+        {"bidirectional override and isolates", "photo\xe2\x80\xaegnp.exe \xe2\x81\xa6x\xe2\x81\xa9",
+         "photo\\u202egnp.exe \\u2066x\\u2069"},
     };
     return texts;
 }
@@ -45,7 +48,11 @@ inline std::string raw_controls(std::string_view text, std::string_view own_sequ
         const auto byte = static_cast<unsigned char>(text[i]);
         const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                         static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F || c1) {
+        // U+202A-U+202E and U+2066-U+2069, which reorder the text after them.
+        const auto next = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
+        const bool bidi = byte == 0xE2 && ((next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) ||
+                                           (next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9));
+        if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F || c1 || bidi) {
             found += "byte " + std::to_string(byte) + " at " + std::to_string(i) + "; ";
         }
     }

@@ -127,4 +127,54 @@ std::string zlib_zeros(std::uint64_t count) {
     return w.out;
 }
 
+namespace {
+
+// The canonical codes of the lengths (0: no code).
+std::vector<std::uint32_t> canonical_codes(const std::vector<std::uint8_t>& lengths) {
+    std::array<std::uint32_t, 16> count{};
+    for (const std::uint8_t l : lengths) ++count[l];
+    count[0] = 0;
+    std::array<std::uint32_t, 16> next{};
+    std::uint32_t code = 0;
+    for (int len = 1; len < 16; ++len) {
+        code = (code + count[len - 1]) << 1;
+        next[len] = code;
+    }
+    std::vector<std::uint32_t> codes(lengths.size(), 0);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        if (lengths[i] != 0) codes[i] = next[lengths[i]]++;
+    }
+    return codes;
+}
+
+}  // namespace
+
+std::string zlib_dynamic(const Dynamic_Block& block) {
+    static constexpr std::array<int, 19> ORDER{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    Bit_Writer w;
+    w.out = std::string("\x78\x01", 2);
+    w.bits(1, 1);  // the last block
+    w.bits(2, 2);  // dynamic codes
+    w.bits(static_cast<std::uint32_t>(block.literal_lengths.size() - 257), 5);
+    w.bits(static_cast<std::uint32_t>(block.distance_lengths.size() - 1), 5);
+    w.bits(19 - 4, 4);
+    // Lengths 0 to code_length_kinds - 1 get four bits each; 16, 17 and 18 none.
+    std::vector<std::uint8_t> length_code_lengths(19, 0);
+    for (int i = 0; i < block.code_length_kinds; ++i) length_code_lengths[static_cast<std::size_t>(i)] = 4;
+    for (const int symbol : ORDER) w.bits(length_code_lengths[static_cast<std::size_t>(symbol)], 3);
+    const std::vector<std::uint32_t> length_codes = canonical_codes(length_code_lengths);
+    for (const auto* lengths : {&block.literal_lengths, &block.distance_lengths}) {
+        for (const std::uint8_t l : *lengths) w.code(length_codes[l], 4);
+    }
+    const std::vector<std::uint32_t> codes = canonical_codes(block.literal_lengths);
+    for (const char c : block.literals) {
+        const auto symbol = static_cast<unsigned char>(c);
+        w.code(codes[symbol], block.literal_lengths[symbol]);
+    }
+    if (block.literal_lengths[256] != 0) w.code(codes[256], block.literal_lengths[256]);
+    w.flush();
+    put_big_endian_32(w.out, adler32_of(block.literals));
+    return w.out;
+}
+
 }  // namespace inkloom::test

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace inkloom::test {
 
@@ -24,5 +25,18 @@ std::string zlib_stored(std::string_view raw);
 // A zlib stream of one fixed-code block that inflates to count zero bytes:
 // one literal, then matches of 258 bytes at distance 1, then literals.
 std::string zlib_zeros(std::uint64_t count);
+
+// A zlib stream of one dynamic-code block: the literal/length and distance
+// code lengths given (257 to 288 and 1 to 32 of them), sent with a code of
+// four bits for each length 0 to 15 (code_length_kinds of them: 16 makes that
+// code whole, fewer leaves patterns unused), then literals (each of which
+// needs a code), then the end of block when literal_lengths gives it one.
+struct Dynamic_Block {
+    std::vector<std::uint8_t> literal_lengths;
+    std::vector<std::uint8_t> distance_lengths;
+    std::string literals;
+    int code_length_kinds = 16;
+};
+std::string zlib_dynamic(const Dynamic_Block& block);
 
 }  // namespace inkloom::test

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "adapters/export_scripts.h"
@@ -126,6 +127,20 @@ std::vector<Finished_Fetch> collect_image_fetches() {
         }
     }
     return finished;
+}
+
+std::size_t recorded_image_urls() { return caches().paths.size() + caches().failed.size(); }
+
+void keep_image_urls_only(const std::vector<std::string_view>& urls) {
+    const std::unordered_set<std::string_view> held(urls.begin(), urls.end());
+    Download_Caches& c = caches();
+    std::erase_if(c.paths, [&](const auto& entry) { return !held.contains(entry.first); });
+    std::erase_if(c.failed, [&](const auto& entry) { return !held.contains(entry.first); });
+    std::unordered_set<std::string_view> in_use;
+    for (const auto& [url, path] : c.paths) in_use.insert({url, path});
+    for (const auto& [url, why] : c.failed) in_use.insert(url);
+    for (const auto& [url, queued] : c.fetching) in_use.insert(url);
+    pool_release_unused([&](std::string_view text) { return in_use.contains(text); });
 }
 
 void stop_image_downloads() {

@@ -38,7 +38,8 @@ struct Image_Path {
 //                           from an earlier run is taken when it is an
 //                           image); Fetching while the download runs (the
 //                           first look queues it, for panel_id); Failed,
-//                           for the rest of the run, when it failed.
+//                           for the rest of the run (while the open
+//                           project holds the URL), when it failed.
 Image_Path find_image_path(std::string_view url, std::string_view panel_id = {});
 
 // How the first look at a web URL starts its download for panel_id; the
@@ -67,6 +68,17 @@ void stop_image_downloads();
 // extension (".png" when it has none that looks like one), so two URLs never
 // share a file because their last path elements match.
 std::string download_file_name(std::string_view url);
+
+// How many web URLs have a download or a failure recorded.
+std::size_t recorded_image_urls();
+
+// Forgets the downloads and failures recorded for web URLs that urls (those
+// of the open project's panels) does not hold, and the pooled texts of
+// them, so that a long run holds what the open project shows rather than
+// every URL it ever looked at; a URL looked at again is downloaded again
+// (or its file in the download folder reused). Downloads under way are
+// kept. Only the frame loop's thread calls it.
+void keep_image_urls_only(const std::vector<std::string_view>& urls);
 
 // Stops the downloads, then forgets every download and failure recorded so
 // far, as at the start of a run. Only tests call it.

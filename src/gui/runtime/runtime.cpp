@@ -124,6 +124,17 @@ void refill_autosave_field(GUI_App_State& app, std::int64_t autosave_secs) {
     }
 }
 
+// What the image caches recorded for URLs the open project's panels no
+// longer hold (an earlier project's, a replaced image's) is let go once
+// they hold more than the project does, so they stay as large as it is.
+void forget_image_urls_of_other_projects(const Comic_State& state) {
+    if (recorded_image_urls() <= state.panel_images.size()) return;
+    std::vector<std::string_view> urls;
+    urls.reserve(state.panel_images.size());
+    for (const auto& [id, image] : state.panel_images) urls.emplace_back(image.url);
+    keep_image_urls_only(urls);
+}
+
 }  // namespace
 
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
@@ -132,6 +143,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     editor_take_loaded_image(app);
     // Web images downloaded since the last frame are drawn from this one on.
     app.images_arrived += collect_image_fetches().size();
+    forget_image_urls_of_other_projects(app.controller.state);
     Frame_Step step;
     Frame_Values& fv = step.values;
 

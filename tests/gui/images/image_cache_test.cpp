@@ -83,6 +83,26 @@ TEST(String_Pool, ATextThatExactlyFillsThePoolStillGoesInTheNextGoesToTheHeap) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Heap copies (those made once the fixed block is full) that nothing holds
+// any more are let go; a text let go and pooled again is a copy of its own.
+TEST(String_Pool, HeapCopiesNothingHoldsAreLetGo) {
+    // In a child process: filling the pool must not affect the other tests.
+    EXPECT_EXIT(
+        {
+            pool_clone(std::string(PERSISTENT_POOL_SIZE - pool_bytes_used() - 1, 'x'));
+            const std::size_t before = pool_heap_copies();
+            pool_clone("https://a.example/1.png");
+            const std::string_view kept = pool_clone("https://a.example/2.png");
+            const bool on_heap = pool_heap_copies() == before + 2;
+            pool_release_unused([&](std::string_view text) { return text == kept; });
+            const bool released = pool_heap_copies() == before + 1 && pool_clone(kept).data() == kept.data();
+            const bool again = pool_clone("https://a.example/1.png") == "https://a.example/1.png" &&
+                               pool_heap_copies() == before + 2;
+            std::exit(on_heap && released && again ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 class Image_Paths_Test : public test::Offline_Folder_Test {
 protected:
     // The window's own downloads, against this test's server or fake curl.
@@ -253,6 +273,24 @@ TEST_F(Image_Paths_Test, CurlFetchesOnlyWebUrlsAndAFailureIsNotRetried) {
     ASSERT_NE(redir, argv.end());
     EXPECT_EQ(*(redir + 1), "=http,https");
     EXPECT_TRUE(folder_entries("assets").empty());
+}
+
+// What the caches recorded for URLs the open project no longer holds is
+// forgotten (a URL looked at again is fetched again); what it holds stays.
+TEST_F(Image_Paths_Test, UrlsTheOpenProjectDoesNotHoldAreForgotten) {
+    test::Fake_Curl curl;
+    curl.answer("", "curl: (6) Could not resolve host", 6);
+    const std::string old_url = "https://images.example/old.png";
+    const std::string held_url = "https://images.example/held.png";
+    EXPECT_EQ(resolve_now(old_url), "");
+    EXPECT_EQ(resolve_now(held_url), "");
+    EXPECT_EQ(recorded_image_urls(), 2u);
+    keep_image_urls_only({held_url, "file:///tmp/local.png"});
+    EXPECT_EQ(recorded_image_urls(), 1u);
+    EXPECT_EQ(resolve_now(held_url), "");
+    EXPECT_EQ(curl.runs(), 2);  // still remembered as failed
+    EXPECT_EQ(resolve_now(old_url), "");
+    EXPECT_EQ(curl.runs(), 3);  // forgotten, so tried again
 }
 
 class Texture_Cache_Test : public Image_Paths_Test {

@@ -336,8 +336,9 @@ protected:
         EXPECT_EQ(image_decode_memory_held(), 0u);
         return most.load();
     }
-    // What one of them may take: the file three times, 8 bytes a pixel.
-    static std::uint64_t cost() { return 3 * test::png_header(1000, 1000).size() + 8'000'000; }
+    // What one of them may take: the file three times, 8 bytes a pixel and
+    // a filter byte a row.
+    static std::uint64_t cost() { return 3 * test::png_header(1000, 1000).size() + 8'000'000 + 1000; }
 
     void TearDown() override {
         set_resource_limits(before);

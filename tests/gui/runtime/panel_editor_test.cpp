@@ -5,6 +5,7 @@
 #include "gui/runtime/panel_editor.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -199,6 +200,26 @@ TEST_F(Panel_Editor_Test, CommitWithoutEditsWritesNothing) {
     app.editor.committed_strokes.clear();
     app.editor.adjustments.saturation = -1;
     EXPECT_TRUE(editor_has_edits(app.editor));
+}
+
+// The edited image's name in a shared assets folder may already be a link
+// that someone else planted there, naming a file of the user's that does
+// not exist yet: the commit refuses it with the link's path and creates
+// nothing through it.
+TEST_F(Panel_Editor_Test, CommitRefusesALinkOwnedByAnotherUser) {
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.adjustments.brightness = 0.05f;
+    const std::string name = edited_image_name("", "p1", with_brightness(known_image(), 12));
+    std::filesystem::create_directories("assets");
+    const std::string link = "./assets/" + name;
+    std::filesystem::create_symlink(dir.file("planted-target"), link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(editor_commit(app), "Failed to save edited image: " + link + " is a link owned by another user");
+    EXPECT_FALSE(test::file_exists(dir.file("planted-target")));
+    EXPECT_EQ(test::folder_entries("assets"), std::vector<std::string>{name});
+    EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+    EXPECT_TRUE(app.editor.active);
 }
 
 TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
