@@ -48,12 +48,21 @@ void deselect_field(GUI_App_State& app, std::int64_t field) {
 // The project was replaced as a whole, however (asked or with Shift): the
 // requests for the project that went are stopped, since their results would
 // land nowhere and they would refuse the new project's own; an export
-// finishes. Returns what the status line adds of the stopped requests
-// ("; stopped a script request for a.comic.json"), or "".
+// finishes, and a new script that waited for the user's answer is
+// dropped. Returns what the status line adds of them ("; stopped a script
+// request for a.comic.json", "; dropped the new script for a.comic.json"),
+// or "".
 std::string project_replaced(GUI_App_State& app) {
     std::string stopped;
     if (!app.service_jobs.empty()) {
         stopped = "; stopped " + running_requests_named(app) + " for " + app.service_jobs.front().project_name;
+    }
+    // A new script that waited for an answer about the project that went
+    // belongs to it: it is dropped, and never asked about for the new one.
+    if (app.script_waiting) {
+        stopped += "; dropped the new script for " + app.script_waiting->project_name;
+        app.script_waiting.reset();
+        app.script_question.clear();
     }
     stop_service_jobs_for_replaced_project(app);
     // A job started for the old project never lands on the new one.
