@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "editor/editor_session.h"
 #include "gui/actions/bubble_actions.h"
 #include "gui/actions/character_actions.h"
 #include "gui/actions/export_job.h"
@@ -162,8 +163,20 @@ std::string save_app_project(GUI_App_State& app) {
 }
 
 std::string save_app_project_with_edit(GUI_App_State& app) {
-    if (app.editor.active) {
-        push_status(app.status_msg, app.action_log, editor_commit(app));
+    // While the editor's image loads there is nothing to commit yet: the
+    // project is saved and the editor goes on loading.
+    if (app.editor.active && app.editor.base_image_valid) {
+        if (editor_saving(app)) {
+            app.save_project_after_edit = true;
+            return editor_saving_text(app.editor) + ": the project is saved once it is written";
+        }
+        const std::string commit = editor_commit(app);
+        if (editor_saving(app)) {
+            // The commit is written beside the frame; the save follows it.
+            app.save_project_after_edit = true;
+            return commit + ": the project is saved once it is written";
+        }
+        push_status(app.status_msg, app.action_log, commit);
         if (app.editor.active) return "";
     }
     return save_app_project(app);
