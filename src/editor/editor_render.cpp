@@ -149,7 +149,9 @@ void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
 }  // namespace
 
 void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas) {
-    canvas = editor_display_image(ed);
+    // A new image of 4096 x 4096 for every stroke would cost the frame the
+    // faults of its fresh pages (a second on a busy machine).
+    editor_display_image_into(ed, canvas);
     draw_layer_over(canvas, ed.drawing_layer);
 }
 
@@ -201,6 +203,8 @@ Canvas_Uploads raylib_canvas_uploads() {
 
 bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads) {
     if (!ed.active || !ed.base_image_valid) return false;
+    // A commit holds the image's pixels: the canvas stays as it was uploaded.
+    if (ed.saving) return ed.textures_valid;
     if (!ed.textures_valid) {
         // A canvas built with the image (editor_prepare_image) is uploaded as it is.
         if (ed.needs_redraw || ed.adjustments_dirty || ed.canvas_image.empty()) compose(ed);
@@ -267,6 +271,7 @@ void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, i
         fill(l.canvas, CANVAS_BG);
         // The image is still read and decoded beside the frame.
         if (ed.loading_ticket != 0) canvas_notice(l.canvas, "Loading image...");
+        if (ed.saving) canvas_notice(l.canvas, "Saving image...");
     } else {
         // One textured quad. With software GL every pixel drawn counts, so an
         // opaque canvas is neither drawn over a ground nor blended, and the

@@ -165,9 +165,16 @@ Rgba_Image editor_composed_image(const Panel_Editor_State& ed) {
     return compose_edit(ed.base_image, ed.adjustments, ed.drawing_layer);
 }
 
-Rgba_Image editor_display_image(const Panel_Editor_State& ed) {
-    Rgba_Image out = ed.base_image;
+void editor_display_image_into(const Panel_Editor_State& ed, Rgba_Image& out) {
+    out.width = ed.base_image.width;
+    out.height = ed.base_image.height;
+    out.pixels.assign(ed.base_image.pixels.begin(), ed.base_image.pixels.end());
     if (ed.adjustments.tint_amount > 0) apply_tint(out, ed.adjustments.tint_color, ed.adjustments.tint_amount);
+}
+
+Rgba_Image editor_display_image(const Panel_Editor_State& ed) {
+    Rgba_Image out;
+    editor_display_image_into(ed, out);
     return out;
 }
 
@@ -181,13 +188,17 @@ Editor_Commit_Start editor_begin_commit(Panel_Editor_State& ed, std::string_view
         editor_close(ed);
         return {"No changes to commit: the panel image is unchanged"};
     }
-    // The worker composes a copy, so a failed save leaves the editor's image
-    // and adjustments as they were and a second try applies them once. The
-    // drawing layer is lent: the editor takes no stroke until it is back.
+    // The pixels of the image and of the drawing layer are lent to the
+    // commit, not copied (a copy of a 4096 x 4096 image takes the frame a
+    // second on a busy machine): the editor keeps their size, shows the
+    // canvas as it was uploaded and takes no stroke until they are back.
+    // The worker composes a copy of its own, so a failed save gives them
+    // back as they were and a second try applies the adjustments once.
     auto save = std::make_shared<Editor_Save>();
     save->panel_id = ed.panel_id;
     save->project_file = std::string(project_file);
-    save->base = ed.base_image;
+    save->base = std::move(ed.base_image);
+    ed.base_image = Rgba_Image{.width = save->base.width, .height = save->base.height, .pixels = {}};
     save->drawing_layer = std::move(ed.drawing_layer);
     ed.drawing_layer = Rgba_Image{};
     save->adjustments = ed.adjustments;
@@ -197,8 +208,7 @@ Editor_Commit_Start editor_begin_commit(Panel_Editor_State& ed, std::string_view
 }
 
 void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) {
-    const Rgba_Image composed = compose_edit(std::move(save.base), save.adjustments, save.drawing_layer);
-    save.base = Rgba_Image{};
+    const Rgba_Image composed = compose_edit(save.base, save.adjustments, save.drawing_layer);
     const std::string png = encode_png(composed);
     if (png.empty()) {
         save.problem = "the image could not be encoded as PNG";
@@ -236,7 +246,8 @@ Editor_Commit_Outcome editor_finish_commit(Panel_Editor_State& ed, Comic_State& 
     const std::shared_ptr<Editor_Save> save = std::move(ed.saving);
     ed.saving.reset();
     if (save->path.empty()) {
-        // The editor stays open with its strokes, its paint back in place.
+        // The editor stays open with its strokes, its image and paint back.
+        ed.base_image = std::move(save->base);
         ed.drawing_layer = std::move(save->drawing_layer);
         return {failed_to_save(save->problem.empty() ? "the image was not written" : save->problem)};
     }

@@ -66,6 +66,8 @@ Rgba_Image compose_edit(Rgba_Image base, const Color_Adjustments& adjustments, c
 // What the canvas shows under the strokes: the base image with the tint
 // (the one adjustment that is previewed), by the same rule as the commit.
 Rgba_Image editor_display_image(const Panel_Editor_State& ed);
+// The same into out, reusing its memory when it holds as many pixels.
+void editor_display_image_into(const Panel_Editor_State& ed, Rgba_Image& out);
 
 // Writes the composed image into edited_image_folder under
 // edited_image_name (a temporary file beside it, renamed into place), then

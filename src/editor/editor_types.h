@@ -59,12 +59,13 @@ struct Editor_Image_Load {
 
 // A commit written beside the frame: what the frame took of the editor when
 // the commit began, and what the worker left once it ended. The editor
-// takes no stroke, undo or adjustment meanwhile; its drawing layer is here
-// and goes back to it when the image could not be written.
+// takes no stroke, undo or adjustment meanwhile; the pixels of its image
+// and drawing layer are here (the worker only reads them) and go back to
+// it when the image could not be written.
 struct Editor_Save {
     std::string panel_id;
     std::string project_file;  // the edited image goes beside it (edited_image_folder)
-    Rgba_Image base;           // a copy of the editor's base image
+    Rgba_Image base;           // the editor's base image
     Rgba_Image drawing_layer;  // the editor's own
     Color_Adjustments adjustments;
     Write_Step write_step = write_all;
@@ -92,7 +93,8 @@ struct Panel_Editor_State {
     std::shared_ptr<Editor_Image_Load> loading;
     Rgba_Image drawing_layer;  // the committed strokes on a transparent ground, image size
     // While a commit is written beside the frame (the editor shows that it
-    // saves and takes no stroke): what it writes; the drawing layer is there.
+    // saves and takes no stroke): what it writes. The pixels of base_image
+    // (which keeps its size) and of the drawing layer are there meanwhile.
     std::shared_ptr<Editor_Save> saving;
 
     // The canvas as drawn: the base image with the tint preview and the

@@ -248,12 +248,16 @@ TEST_F(Panel_Editor_Test, ACommitStoppedBeforeItsWriteWritesNothing) {
     const Editor_Commit_Start start = editor_begin_commit(app.editor, "");
     ASSERT_NE(start.save, nullptr);
     EXPECT_EQ(start.status, "Saving edited image of panel p1");
-    EXPECT_TRUE(app.editor.drawing_layer.empty());  // lent to the commit
+    // Lent to the commit; the image keeps its size.
+    EXPECT_TRUE(app.editor.drawing_layer.empty());
+    EXPECT_TRUE(app.editor.base_image.pixels.empty());
+    EXPECT_EQ(app.editor.base_image.width, 4);
     editor_write_edit(*start.save, [] { return true; });
     EXPECT_TRUE(start.save->path.empty());
     EXPECT_TRUE(test::folder_entries("assets").empty());
     const Editor_Commit_Outcome outcome = editor_finish_commit(app.editor, app.controller.state);
     EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
     EXPECT_EQ(app.editor.drawing_layer.pixels, layer.pixels);
     EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
 }
@@ -591,6 +595,7 @@ TEST_F(Panel_Editor_Beside_Frame_Test, ACommitIsWrittenWhileTheEditorTakesNoStro
         EXPECT_EQ(app.status_msg, "Failed to save edited image: No space left on device");
         ASSERT_TRUE(app.editor.active);
         EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+        EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
         EXPECT_EQ(app.editor.drawing_layer.pixels, layer.pixels);
         EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
         EXPECT_TRUE(test::folder_entries("assets").empty());
