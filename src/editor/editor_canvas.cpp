@@ -157,7 +157,8 @@ void editor_push_undo(Panel_Editor_State& ed) {
 }
 
 void editor_undo(Panel_Editor_State& ed) {
-    if (ed.undo_stack.empty()) return;
+    // The strokes a commit is writing stay as they are until it ended.
+    if (ed.undo_stack.empty() || ed.saving) return;
     ed.committed_strokes = std::move(ed.undo_stack.back());
     ed.undo_stack.pop_back();
     editor_replay_strokes(ed.drawing_layer, ed.committed_strokes);

@@ -39,7 +39,8 @@ void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, c
 // Snapshot of the committed strokes before a new one; the oldest snapshot
 // goes when EDITOR_UNDO_MAX are held.
 void editor_push_undo(Panel_Editor_State& ed);
-// Back to the last snapshot; nothing when there is none. No redo.
+// Back to the last snapshot; nothing when there is none or while a commit
+// of the edit is written (ed.saving). No redo.
 void editor_undo(Panel_Editor_State& ed);
 
 }  // namespace inkloom

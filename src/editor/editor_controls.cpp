@@ -97,7 +97,8 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
         }
     }
 
-    if (adjust_panel_open) {
+    // The adjustments a commit is writing stay as they are until it ended.
+    if (adjust_panel_open && !ed.saving) {
         Color_Adjustments& adj = ed.adjustments;
         for (std::size_t k = 0; k < layout.tint_swatches.size(); ++k) {
             if (!editor_point_in(layout.tint_swatches[k], p)) continue;
@@ -149,8 +150,9 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
         layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
     }
     ed.canvas_rect = layout.canvas;
-    // Strokes only once the image is there: the canvas shows that it loads.
-    if (ed.base_image_valid) editor_update_canvas(ed, pen, in, over_controls);
+    // Strokes only once the image is there and while no commit is written:
+    // the canvas shows that it loads or saves.
+    if (ed.base_image_valid && !ed.saving) editor_update_canvas(ed, pen, in, over_controls);
     return covered;
 }
 

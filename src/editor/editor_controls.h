@@ -76,7 +76,9 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
 
 // One frame of the editor's input while it is open: the clicks on its
 // controls, then the canvas (pan, zoom, brush size, strokes, colour pick),
-// with canvas_rect taken from this frame's layout. Returns whether the
+// with canvas_rect taken from this frame's layout. While its image loads or
+// a commit of it is written the canvas takes nothing, and meanwhile the
+// adjustment panel changes nothing either. Returns whether the
 // pointer is on the editor screen, so the interface underneath ignores the
 // press.
 bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,

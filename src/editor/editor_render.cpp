@@ -121,13 +121,15 @@ void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
     const char* names[4] = {"Brightness", "Contrast", "Saturation", "Tint Amount"};
     for (std::size_t i = 0; i < 4; ++i) draw_label(names[i], lx, l.sliders[i].y - 14, 10, SECONDARY_TEXT);
 
-    // A stroke dragged over the panel must not move a slider.
-    if (ed.is_drawing) GuiLock();
+    // A stroke dragged over the panel must not move a slider, nor may one
+    // move while the edit is saved.
+    const bool locked = ed.is_drawing || ed.saving;
+    if (locked) GuiLock();
     slider(ed, l.sliders[0], "- ", " +", adj.brightness, -1, 1);
     slider(ed, l.sliders[1], "- ", " +", adj.contrast, -1, 1);
     slider(ed, l.sliders[2], "- ", " +", adj.saturation, -1, 1);
     slider(ed, l.sliders[3], "0 ", " 1", adj.tint_amount, 0, 1);
-    if (ed.is_drawing) GuiUnlock();
+    if (locked) GuiUnlock();
 
     draw_label("Tint Color", lx, p.y + 230, 10, SECONDARY_TEXT);
     for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) {
@@ -147,7 +149,9 @@ void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
 }  // namespace
 
 void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas) {
-    canvas = editor_display_image(ed);
+    // A new image of 4096 x 4096 for every stroke would cost the frame the
+    // faults of its fresh pages (a second on a busy machine).
+    editor_display_image_into(ed, canvas);
     draw_layer_over(canvas, ed.drawing_layer);
 }
 
@@ -167,13 +171,19 @@ std::array<Rectangle, 4> editor_ground_strips(Rectangle canvas, Rectangle image)
 
 namespace {
 
-bool all_opaque(const Rgba_Image& image) {
-    return std::all_of(image.pixels.begin(), image.pixels.end(), [](Color c) { return c.a == 255; });
-}
-
 void compose(Panel_Editor_State& ed) {
     editor_compose_canvas(ed, ed.canvas_image);
-    ed.canvas_opaque = all_opaque(ed.canvas_image);
+    ed.canvas_opaque = every_pixel_opaque(ed.canvas_image);
+}
+
+// A line of text centred on the canvas, on a band of the canvas ground.
+void canvas_notice(Rectangle canvas, const char* text) {
+    const int size = 20;
+    const float w = static_cast<float>(MeasureText(text, size));
+    const float x = canvas.x + (canvas.width - w) / 2;
+    const float y = canvas.y + (canvas.height - size) / 2;
+    fill(Rectangle{x - 12, y - 8, w + 24, size + 16.0f}, CANVAS_BG);
+    draw_label(text, x, y, size, SECONDARY_TEXT);
 }
 
 void fill_around(Rectangle canvas, Rectangle image, Color c) {
@@ -193,8 +203,11 @@ Canvas_Uploads raylib_canvas_uploads() {
 
 bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads) {
     if (!ed.active || !ed.base_image_valid) return false;
+    // A commit holds the image's pixels: the canvas stays as it was uploaded.
+    if (ed.saving) return ed.textures_valid;
     if (!ed.textures_valid) {
-        compose(ed);
+        // A canvas built with the image (editor_prepare_image) is uploaded as it is.
+        if (ed.needs_redraw || ed.adjustments_dirty || ed.canvas_image.empty()) compose(ed);
         const Texture2D canvas = uploads.create(ed.canvas_image);
         if (canvas.id == 0) return false;  // tried again next frame
         ed.canvas_texture = canvas;
@@ -256,14 +269,9 @@ void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, i
     ed.canvas_rect = l.canvas;
     if (!layers_ready) {
         fill(l.canvas, CANVAS_BG);
-        if (ed.loading_ticket != 0) {
-            // The image is still read and decoded beside the frame.
-            const char* text = "Loading image...";
-            const int size = 20;
-            const float w = static_cast<float>(MeasureText(text, size));
-            draw_label(text, l.canvas.x + (l.canvas.width - w) / 2, l.canvas.y + (l.canvas.height - size) / 2, size,
-                       SECONDARY_TEXT);
-        }
+        // The image is still read and decoded beside the frame.
+        if (ed.loading_ticket != 0) canvas_notice(l.canvas, "Loading image...");
+        if (ed.saving) canvas_notice(l.canvas, "Saving image...");
     } else {
         // One textured quad. With software GL every pixel drawn counts, so an
         // opaque canvas is neither drawn over a ground nor blended, and the
@@ -283,6 +291,8 @@ void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, i
             rlEnableColorBlend();
         }
         if (ed.is_drawing) editor_render_stroke_preview(ed, dest);
+        // The commit is written beside the frame; the canvas takes no stroke.
+        if (ed.saving) canvas_notice(l.canvas, "Saving image...");
         EndScissorMode();
     }
 

@@ -11,7 +11,8 @@
 namespace inkloom {
 
 // The canvas as it is drawn: the base image with the tint preview, the
-// drawing layer over it (alpha blended, as the GPU would blend the two).
+// drawing layer over it (alpha blended, as the GPU would blend the two),
+// composed in the canvas's own memory when it has the size already.
 void editor_compose_canvas(const Panel_Editor_State& ed, Rgba_Image& canvas);
 
 // Where the canvas ground shows around an opaque image: up to four strips
@@ -32,7 +33,8 @@ Canvas_Uploads raylib_canvas_uploads();
 // composes and uploads it anew only after strokes or undo (needs_redraw) or
 // a change of the tint preview (adjustments_dirty); a frame in which nothing
 // changed uploads nothing (panning and zooming place the same texture
-// elsewhere). False while no texture exists.
+// elsewhere). While a commit is written (ed.saving) the canvas stays as it
+// was uploaded. False while no texture exists.
 bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads = raylib_canvas_uploads());
 
 // The live preview of the stroke in progress, mapped into dest (the image's

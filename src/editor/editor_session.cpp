@@ -72,6 +72,8 @@ std::string edited_image_name(std::string_view project_file, std::string_view pa
 }
 
 bool editor_has_edits(const Panel_Editor_State& ed) {
+    // An edit being written is not committed until it is in place.
+    if (ed.saving) return true;
     const Color_Adjustments& a = ed.adjustments;
     if (!ed.committed_strokes.empty() || a.brightness != 0 || a.contrast != 0 || a.saturation != 0 ||
         a.tint_amount > 0) {
@@ -90,7 +92,7 @@ bool editor_open_image(Panel_Editor_State& ed, const std::string& panel_id, cons
         return false;
     }
     editor_open_without_image(ed, panel_id);
-    editor_take_image(ed, std::move(loaded.value));
+    editor_take_image(ed, editor_prepare_image(std::move(loaded.value)));
     return true;
 }
 
@@ -105,14 +107,26 @@ void editor_open_without_image(Panel_Editor_State& ed, const std::string& panel_
     ed.awaiting_release = true;
 }
 
-void editor_take_image(Panel_Editor_State& ed, Rgba_Image image) {
+Editor_Image_Load editor_prepare_image(Rgba_Image image) {
+    Editor_Image_Load loaded;
+    loaded.drawing_layer = make_rgba_image(image.width, image.height, Color{0, 0, 0, 0});
+    loaded.canvas = image;
+    loaded.canvas_opaque = every_pixel_opaque(loaded.canvas);
+    loaded.image = std::move(image);
+    return loaded;
+}
+
+void editor_take_image(Panel_Editor_State& ed, Editor_Image_Load loaded) {
     ed.loading_ticket = 0;
     ed.loading.reset();
-    ed.base_image = std::move(image);
+    ed.base_image = std::move(loaded.image);
     ed.base_image_valid = true;
-    ed.drawing_layer = make_rgba_image(ed.base_image.width, ed.base_image.height, Color{0, 0, 0, 0});
-    ed.adjustments_dirty = true;  // the display layer is built on the first frame
-    ed.needs_redraw = true;
+    ed.drawing_layer = std::move(loaded.drawing_layer);
+    // The canvas is built already: the first frame only uploads it.
+    ed.canvas_image = std::move(loaded.canvas);
+    ed.canvas_opaque = loaded.canvas_opaque;
+    ed.adjustments_dirty = false;
+    ed.needs_redraw = false;
 }
 
 void editor_close(Panel_Editor_State& ed) {
@@ -137,50 +151,118 @@ void editor_close(Panel_Editor_State& ed) {
     ed.pending_request = Editor_Request::None;
     ed.loading_ticket = 0;
     ed.loading.reset();
+    // A commit still written is the worker's alone now: its result is dropped.
+    ed.saving.reset();
     ed.active = false;
 }
 
+Rgba_Image compose_edit(Rgba_Image base, const Color_Adjustments& adjustments, const Rgba_Image& drawing_layer) {
+    apply_color_adjustments(base, adjustments);
+    draw_layer_over(base, drawing_layer);
+    return base;
+}
+
 Rgba_Image editor_composed_image(const Panel_Editor_State& ed) {
-    Rgba_Image out = ed.base_image;
-    apply_color_adjustments(out, ed.adjustments);
-    draw_layer_over(out, ed.drawing_layer);
-    return out;
+    return compose_edit(ed.base_image, ed.adjustments, ed.drawing_layer);
+}
+
+void editor_display_image_into(const Panel_Editor_State& ed, Rgba_Image& out) {
+    out.width = ed.base_image.width;
+    out.height = ed.base_image.height;
+    out.pixels.assign(ed.base_image.pixels.begin(), ed.base_image.pixels.end());
+    if (ed.adjustments.tint_amount > 0) apply_tint(out, ed.adjustments.tint_color, ed.adjustments.tint_amount);
 }
 
 Rgba_Image editor_display_image(const Panel_Editor_State& ed) {
-    Rgba_Image out = ed.base_image;
-    if (ed.adjustments.tint_amount > 0) apply_tint(out, ed.adjustments.tint_color, ed.adjustments.tint_amount);
+    Rgba_Image out;
+    editor_display_image_into(ed, out);
     return out;
 }
 
-Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& state, std::string_view project_file) {
+std::string editor_saving_text(const Panel_Editor_State& ed) { return "Saving edited image of panel " + ed.panel_id; }
+
+Editor_Commit_Start editor_begin_commit(Panel_Editor_State& ed, std::string_view project_file) {
     if (!ed.active) return {"No editor active"};
+    if (ed.saving) return {editor_saving_text(ed) + ": wait for it to finish"};
     if (!ed.base_image_valid) return {"No base image"};
     if (!editor_has_edits(ed)) {
         editor_close(ed);
         return {"No changes to commit: the panel image is unchanged"};
     }
+    // The pixels of the image and of the drawing layer are lent to the
+    // commit, not copied (a copy of a 4096 x 4096 image takes the frame a
+    // second on a busy machine): the editor keeps their size, shows the
+    // canvas as it was uploaded and takes no stroke until they are back.
+    // The worker composes a copy of its own, so a failed save gives them
+    // back as they were and a second try applies the adjustments once.
+    auto save = std::make_shared<Editor_Save>();
+    save->panel_id = ed.panel_id;
+    save->project_file = std::string(project_file);
+    save->base = std::move(ed.base_image);
+    ed.base_image = Rgba_Image{.width = save->base.width, .height = save->base.height, .pixels = {}};
+    save->drawing_layer = std::move(ed.drawing_layer);
+    ed.drawing_layer = Rgba_Image{};
+    save->adjustments = ed.adjustments;
+    save->write_step = ed.save_write_step;
+    ed.saving = save;
+    return {editor_saving_text(ed), save};
+}
 
-    // Everything is done on a copy, so a failed save leaves the editor's
-    // image and adjustments as they were and a second try applies them once.
-    const Rgba_Image composed = editor_composed_image(ed);
+void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) {
+    const Rgba_Image composed = compose_edit(save.base, save.adjustments, save.drawing_layer);
     const std::string png = encode_png(composed);
-    if (png.empty()) return {failed_to_save("the image could not be encoded as PNG")};
-    const std::string folder = edited_image_folder(project_file);
+    if (png.empty()) {
+        save.problem = "the image could not be encoded as PNG";
+        return;
+    }
+    const std::string folder = edited_image_folder(save.project_file);
     const std::string no_folder = make_folders(folder);
-    if (!no_folder.empty()) return {failed_to_save(folder + ": " + no_folder)};
-    const std::string path = free_or_same_file(folder, edited_image_name(project_file, ed.panel_id, composed), png);
-    if (path.empty()) return {failed_to_save("every name for it in " + folder + " holds another image")};
+    if (!no_folder.empty()) {
+        save.problem = folder + ": " + no_folder;
+        return;
+    }
+    const std::string path = free_or_same_file(folder, edited_image_name(save.project_file, save.panel_id, composed), png);
+    if (path.empty()) {
+        save.problem = "every name for it in " + folder + " holds another image";
+        return;
+    }
+    // The editor was closed meanwhile: nobody wants the file.
+    if (stopped && stopped()) {
+        save.problem = "the edit was dropped";
+        return;
+    }
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        const std::string not_written = write_file_replacing(path, png, ed.save_write_step);
-        if (!not_written.empty()) return {failed_to_save(not_written)};
+        const std::string not_written = write_file_replacing(path, png, save.write_step);
+        if (!not_written.empty()) {
+            save.problem = not_written;
+            return;
+        }
     }
+    save.path = path;
+}
 
+Editor_Commit_Outcome editor_finish_commit(Panel_Editor_State& ed, Comic_State& state) {
+    if (!ed.saving) return {};
+    const std::shared_ptr<Editor_Save> save = std::move(ed.saving);
+    ed.saving.reset();
+    if (save->path.empty()) {
+        // The editor stays open with its strokes, its image and paint back.
+        ed.base_image = std::move(save->base);
+        ed.drawing_layer = std::move(save->drawing_layer);
+        return {failed_to_save(save->problem.empty() ? "the image was not written" : save->problem)};
+    }
     // Only now, with the file in place, does the panel point at it.
-    state.panel_images[ed.panel_id].url = file_url(path);
+    state.panel_images[ed.panel_id].url = file_url(save->path);
     editor_close(ed);
     return {"Panel edit saved", true};
+}
+
+Editor_Commit_Outcome editor_commit_panel(Panel_Editor_State& ed, Comic_State& state, std::string_view project_file) {
+    const Editor_Commit_Start start = editor_begin_commit(ed, project_file);
+    if (!start.save) return {start.status};
+    editor_write_edit(*start.save, nullptr);
+    return editor_finish_commit(ed, state);
 }
 
 }  // namespace inkloom

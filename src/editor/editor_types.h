@@ -47,10 +47,32 @@ struct Brush_Stroke {
 inline constexpr std::size_t EDITOR_UNDO_MAX = 30;
 
 // The panel editor's image while it is read and decoded beside the frame:
-// the worker leaves the pixels here, and the frame that takes the decode's
-// answer gives them to the editor.
+// the worker leaves here the pixels and what the editor builds of them
+// (editor_prepare_image), and the frame that takes the decode's answer
+// gives them to the editor, so that frame only uploads the canvas.
 struct Editor_Image_Load {
     Rgba_Image image;
+    Rgba_Image drawing_layer;  // transparent, of the image's size
+    Rgba_Image canvas;         // what the canvas shows first: the image itself
+    bool canvas_opaque = false;
+};
+
+// A commit written beside the frame: what the frame took of the editor when
+// the commit began, and what the worker left once it ended. The editor
+// takes no stroke, undo or adjustment meanwhile; the pixels of its image
+// and drawing layer are here (the worker only reads them) and go back to
+// it when the image could not be written.
+struct Editor_Save {
+    std::string panel_id;
+    std::string project_file;  // the edited image goes beside it (edited_image_folder)
+    Rgba_Image base;           // the editor's base image
+    Rgba_Image drawing_layer;  // the editor's own
+    Color_Adjustments adjustments;
+    Write_Step write_step = write_all;
+    // Written by the worker before it ends: where the image is, or why it
+    // is not written (empty path).
+    std::string path;
+    std::string problem;
 };
 
 // What the editor's own controls asked for in a frame; carried out at the end
@@ -70,6 +92,10 @@ struct Panel_Editor_State {
     std::uint64_t loading_ticket = 0;
     std::shared_ptr<Editor_Image_Load> loading;
     Rgba_Image drawing_layer;  // the committed strokes on a transparent ground, image size
+    // While a commit is written beside the frame (the editor shows that it
+    // saves and takes no stroke): what it writes. The pixels of base_image
+    // (which keeps its size) and of the drawing layer are there meanwhile.
+    std::shared_ptr<Editor_Save> saving;
 
     // The canvas as drawn: the base image with the tint preview and the
     // drawing layer over it, composed on the CPU and kept on the GPU as one

@@ -1,5 +1,6 @@
 #include "editor/rgba_image.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace inkloom {
@@ -39,6 +40,10 @@ Rgba_Image make_rgba_image(int width, int height, Color fill) {
 }
 
 bool same_color(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool every_pixel_opaque(const Rgba_Image& image) {
+    return std::all_of(image.pixels.begin(), image.pixels.end(), [](Color c) { return c.a == 255; });
+}
 
 Result<Rgba_Image> load_rgba_image(const std::string& path) {
     if (path.empty()) return {.error = new_error(App_Error_Code::Validation, "cannot read image: empty path", false)};

@@ -29,6 +29,9 @@ Rgba_Image make_rgba_image(int width, int height, Color fill);
 
 bool same_color(Color a, Color b);
 
+// Whether every pixel has alpha 255 (true for an empty image).
+bool every_pixel_opaque(const Rgba_Image& image);
+
 // Loads an image file (any format raylib reads) as RGBA pixels.
 Result<Rgba_Image> load_rgba_image(const std::string& path);
 

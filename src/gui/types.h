@@ -307,6 +307,11 @@ struct GUI_App_State {
     std::string panel_edit_text;             // text field 9
     std::array<char, FIELD_BUF_SIZE> field_buf{};
     Panel_Editor_State editor;
+    // The thread that writes the editor's commit (editor.saving) beside the
+    // frame, and whether the project is saved once it is in place (Ctrl+S,
+    // Save).
+    std::shared_ptr<Background_Run> editor_save_run;
+    bool save_project_after_edit = false;
     Pen_Tablet_State pen;
     float sidebar_anim = 0.0f;   // animated sidebar width in pixels
     float overlay_alpha = 0.0f;  // animated opacity of the help card and the confirmation dialog

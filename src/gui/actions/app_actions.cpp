@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "editor/editor_session.h"
 #include "gui/actions/bubble_actions.h"
 #include "gui/actions/character_actions.h"
 #include "gui/actions/export_job.h"
@@ -48,12 +49,21 @@ void deselect_field(GUI_App_State& app, std::int64_t field) {
 // The project was replaced as a whole, however (asked or with Shift): the
 // requests for the project that went are stopped, since their results would
 // land nowhere and they would refuse the new project's own; an export
-// finishes. Returns what the status line adds of the stopped requests
-// ("; stopped a script request for a.comic.json"), or "".
+// finishes, and a new script that waited for the user's answer is
+// dropped. Returns what the status line adds of them ("; stopped a script
+// request for a.comic.json", "; dropped the new script for a.comic.json"),
+// or "".
 std::string project_replaced(GUI_App_State& app) {
     std::string stopped;
     if (!app.service_jobs.empty()) {
         stopped = "; stopped " + running_requests_named(app) + " for " + app.service_jobs.front().project_name;
+    }
+    // A new script that waited for an answer about the project that went
+    // belongs to it: it is dropped, and never asked about for the new one.
+    if (app.script_waiting) {
+        stopped += "; dropped the new script for " + app.script_waiting->project_name;
+        app.script_waiting.reset();
+        app.script_question.clear();
     }
     stop_service_jobs_for_replaced_project(app);
     // A job started for the old project never lands on the new one.
@@ -153,8 +163,20 @@ std::string save_app_project(GUI_App_State& app) {
 }
 
 std::string save_app_project_with_edit(GUI_App_State& app) {
-    if (app.editor.active) {
-        push_status(app.status_msg, app.action_log, editor_commit(app));
+    // While the editor's image loads there is nothing to commit yet: the
+    // project is saved and the editor goes on loading.
+    if (app.editor.active && app.editor.base_image_valid) {
+        if (editor_saving(app)) {
+            app.save_project_after_edit = true;
+            return editor_saving_text(app.editor) + ": the project is saved once it is written";
+        }
+        const std::string commit = editor_commit(app);
+        if (editor_saving(app)) {
+            // The commit is written beside the frame; the save follows it.
+            app.save_project_after_edit = true;
+            return commit + ": the project is saved once it is written";
+        }
+        push_status(app.status_msg, app.action_log, commit);
         if (app.editor.active) return "";
     }
     return save_app_project(app);

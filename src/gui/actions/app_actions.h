@@ -58,11 +58,16 @@ void close_open_edits(GUI_App_State& app);
 // disk or that this session never wrote or read. Text typed into an edit
 // field and not yet written goes into its item first, so the file holds it.
 std::string save_app_project(GUI_App_State& app);
-// Ctrl+S and the Save button: with the panel editor open the edit is
-// committed first (its status pushed). A commit that could not write keeps
-// the editor open with the edit: then nothing is saved and "" is returned,
-// so the status line keeps the commit's error (a "Saved project" after it
-// would tell the user the edit was safe). Otherwise save_app_project.
+// Ctrl+S and the Save button: with the panel editor open on its image the
+// edit is committed first (its status pushed). A commit that could not
+// write keeps the editor open with the edit: then nothing is saved and ""
+// is returned, so the status line keeps the commit's error (a "Saved
+// project" after it would tell the user the edit was safe). A commit
+// written beside the frame saves the project once it is in place and
+// nothing when it fails ("Saving edited image of panel p1: the project is
+// saved once it is written"). While the editor's image still loads there is
+// nothing to commit: the project is saved and the editor goes on loading.
+// Otherwise save_app_project.
 std::string save_app_project_with_edit(GUI_App_State& app);
 // The frame's autosave tick (autosave_tick_with_message on the window's
 // state); when it is due, text typed into an edit field and not yet written

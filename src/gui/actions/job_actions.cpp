@@ -248,9 +248,11 @@ std::optional<App_Screen> result_screen(const Service_Job& job, const Service_Re
 }
 
 // The ended job's applied result, its status pushed, the screen moved to it
-// (or the status line telling where it is), and the chain it belongs to
-// carried on. may_move: the user was still where the job started.
-void finish_applied_job(GUI_App_State& app, const Service_Job& job, Service_Result& result, bool may_move) {
+// (or the status line telling where it is, with what taking the result
+// closed: added, "; closed the panel editor: ..."), and the chain it
+// belongs to carried on. may_move: the user was still where the job started.
+void finish_applied_job(GUI_App_State& app, const Service_Job& job, Service_Result& result, bool may_move,
+                        const std::string& added) {
     const std::optional<App_Screen> shows = result_screen(job, result);
     if (result.changed || job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
     if (shows && may_move) app.controller.active_screen = *shows;
@@ -265,7 +267,7 @@ void finish_applied_job(GUI_App_State& app, const Service_Job& job, Service_Resu
         return;
     }
     if (shows && app.controller.active_screen != *shows) {
-        push_job_result(app.status_msg, app.action_log, app_result_ready_text(app, *shows));
+        push_job_result(app.status_msg, app.action_log, app_result_ready_text(app, *shows) + added);
     }
 }
 
@@ -293,7 +295,7 @@ void finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
     std::string added;
     if (result.changed) added = apply_service_result(app, job, result);
     result.text += added;
-    finish_applied_job(app, job, result, may_move);
+    finish_applied_job(app, job, result, may_move, added);
 }
 
 // The question for the new script that waits, as the user's work stands
@@ -465,8 +467,9 @@ std::string answer_waiting_script(GUI_App_State& app, bool replace) {
     const bool may_move = job.end_may_move && app_job_end_may_move(app, job.start_place);
     // The text still being typed belonged to the script that goes.
     close_description_edits(app);
-    result.text += take_script(app, result.project.state);
-    finish_applied_job(app, job, result, may_move);
+    const std::string added = take_script(app, result.project.state);
+    result.text += added;
+    finish_applied_job(app, job, result, may_move, added);
     return "";
 }
 

@@ -65,7 +65,10 @@ std::string continue_auto_all(GUI_App_State& app, std::int64_t passes, std::int6
 // opens the screen of its result (the Script screen after a script) when
 // the user is still where it started with nothing open and no field at
 // work; otherwise the status line says where it is ("Script ready: press 2
-// to see it").
+// to see it"), with the editor's closing when the script closed it ("Script
+// ready: press 2 to see it; closed the panel editor: the new script has no
+// panel p3"). A new script that waits for the answer is dropped when its
+// project is replaced, however it is replaced.
 void update_app_jobs(GUI_App_State& app);
 
 // The answer to REPLACE_SCRIPT_QUESTION: Yes takes the new script and its

@@ -3,10 +3,13 @@
 
 #include "gui/runtime/panel_editor.h"
 
+#include <utility>
+
 #include "editor/editor_controls.h"
 #include "editor/editor_render.h"
 #include "editor/editor_session.h"
 #include "editor/pen_input.h"
+#include "gui/actions/background_run.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/images/image_decodes.h"
@@ -39,11 +42,24 @@ void start_image_load(Panel_Editor_State& ed, const std::string& panel_id, const
         done.problem = decode_checked_image_file(path, max_bytes, [&](const Panel_Image_File& image) {
             Result<Rgba_Image> decoded = decode_rgba_image(image);
             if (!decoded.is_ok()) return decoded.error.message;
-            load->image = std::move(decoded.value);
+            // The canvas is built here too: the frame that takes it only uploads it.
+            *load = editor_prepare_image(std::move(decoded.value));
             return std::string();
         });
         return done;
     });
+}
+
+// The written commit taken in: the panel points at its file (the panel
+// card loads it anew) and the project is changed, or the editor keeps the
+// edit. The commit's status ("" when none was written).
+std::string land_commit(GUI_App_State& app, std::string panel_id) {
+    const Editor_Commit_Outcome outcome = editor_finish_commit(app.editor, app.controller.state);
+    if (outcome.saved) {
+        evict_panel_texture(app.panel_textures, panel_id);
+        app.is_dirty = true;
+    }
+    return outcome.status;
 }
 
 }  // namespace
@@ -91,8 +107,8 @@ void editor_take_loaded_image(GUI_App_State& app) {
         if (!ed.active || ed.loading_ticket == 0 || done.ticket != ed.loading_ticket) continue;
         ++app.images_arrived;  // the canvas shows the image from this frame on
         if (done.problem.empty() && ed.loading && !ed.loading->image.empty()) {
-            Rgba_Image image = std::move(ed.loading->image);
-            editor_take_image(ed, std::move(image));
+            Editor_Image_Load loaded = std::move(*ed.loading);
+            editor_take_image(ed, std::move(loaded));
             continue;
         }
         const std::string panel_id = ed.panel_id;
@@ -104,6 +120,14 @@ void editor_take_loaded_image(GUI_App_State& app) {
 
 void editor_close(GUI_App_State& app) {
     if (app.editor.loading_ticket != 0) stop_image_decodes(Image_Decode_Queue::Editor);
+    // A commit still written is dropped: its thread writes nothing more and
+    // is let go of once it ended.
+    if (app.editor_save_run) {
+        ask_background_run_to_stop(*app.editor_save_run);
+        app.stopped_runs.push_back(std::move(app.editor_save_run));
+        app.editor_save_run.reset();
+    }
+    app.save_project_after_edit = false;
     editor_close(app.editor);
 }
 
@@ -111,18 +135,41 @@ std::string editor_commit(GUI_App_State& app) {
     const std::string panel_id = app.editor.panel_id;
     // An image is never saved under a panel the script does not have (a new
     // script may have come while the editor was open): the edit stays open.
-    if (app.editor.active && editor_has_edits(app.editor) &&
+    if (app.editor.active && !app.editor.saving && editor_has_edits(app.editor) &&
         find_script_panel(app.controller.state.script, panel_id) == nullptr) {
         return "Failed to save edited image: the script has no panel " + panel_id + " (Esc drops the edit)";
     }
-    const Editor_Commit_Outcome outcome =
-        editor_commit_panel(app.editor, app.controller.state, app.project_files.project_file);
-    if (outcome.saved) {
-        // The panel card loads the edited file the next time it shows the panel.
-        evict_panel_texture(app.panel_textures, panel_id);
-        app.is_dirty = true;
+    Editor_Commit_Start start = editor_begin_commit(app.editor, app.project_files.project_file);
+    if (!start.save) return start.status;
+    std::shared_ptr<Editor_Save> save = start.save;
+    if (!decodes_beside_frame(desktop_platform())) {
+        // A platform without a window's work beside the frame: at once.
+        editor_write_edit(*save, nullptr);
+        return land_commit(app, panel_id);
     }
-    return outcome.status;
+    // The pixel work and the write run beside the frame, which takes the end
+    // in (editor_take_saved_image). What the work throws is its failure.
+    app.editor_save_run = start_background_run(
+        [save](Background_Run& run) {
+            editor_write_edit(*save, [&run] { return run.stop.load(); });
+        },
+        desktop_platform().wake_frame, [save](const std::string& why) { save->problem = why; });
+    return start.status;
+}
+
+bool editor_saving(const GUI_App_State& app) { return app.editor.active && app.editor.saving != nullptr; }
+
+bool editor_take_saved_image(GUI_App_State& app) {
+    const std::shared_ptr<Background_Run> run = app.editor_save_run;
+    if (!run || !background_run_finished(*run)) return false;
+    join_background_run(*run);
+    app.editor_save_run.reset();
+    const bool then_save = std::exchange(app.save_project_after_edit, false);
+    const std::string status = land_commit(app, app.editor.panel_id);
+    if (status.empty()) return false;
+    push_status(app.status_msg, app.action_log, status);
+    // Saved: the editor closed.
+    return then_save && !app.editor.active;
 }
 
 void editor_update(GUI_App_State& app, const Frame_Input& in) {

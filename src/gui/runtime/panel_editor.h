@@ -37,14 +37,29 @@ std::string editor_unavailable_text(std::string_view panel_id, const std::string
 // status line (editor_unavailable_text).
 void editor_take_loaded_image(GUI_App_State& app);
 // Closes the editor and releases what it holds (its image's decode is
-// dropped); nothing when it is closed.
+// dropped, and a commit still being written writes nothing more); nothing
+// when it is closed.
 void editor_close(GUI_App_State& app);
 // Saves the edit as a new image beside the project file and points the
 // panel at it; "Panel edit saved", or why nothing was written. An edit of a
 // panel the script does not have is never saved: the editor stays open with
 // it ("Failed to save edited image: the script has no panel p3 (Esc drops
-// the edit)").
+// the edit)"). On a platform that works beside the frame (the window's) the
+// image is composed, encoded and written on a thread of its own: the
+// status is then "Saving edited image of panel p1", the editor shows that
+// it saves and takes no stroke, undo or adjustment, and a later frame takes
+// the end in (editor_take_saved_image). A commit while one is written is
+// refused ("Saving edited image of panel p1: wait for it to finish").
 std::string editor_commit(GUI_App_State& app);
+// Whether the open editor's commit is being written beside the frame.
+bool editor_saving(const GUI_App_State& app);
+// Once a frame, early: a commit written beside the frame that has ended is
+// taken in, its status pushed: "Panel edit saved" (the panel points at the
+// new file, its texture dropped, the project changed, the editor closed),
+// or "Failed to save edited image: <reason>" with the editor open on its
+// strokes. True when the project is to be saved now: the commit was asked
+// for with the project's save (save_project_after_edit) and is in place.
+bool editor_take_saved_image(GUI_App_State& app);
 // Undoes one step.
 void editor_undo(Panel_Editor_State& editor);
 // The editor's per-frame mouse input while it is open: its controls, the

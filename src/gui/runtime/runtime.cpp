@@ -141,6 +141,9 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     frame_arena().clear();
     begin_panel_texture_frame(app.panel_textures);
     editor_take_loaded_image(app);
+    // A commit written beside the frame that ended; the project's save that
+    // waited for it.
+    if (editor_take_saved_image(app)) push_status_if_nonempty(app.status_msg, app.action_log, save_app_project(app));
     // Web images downloaded since the last frame are drawn from this one on.
     app.images_arrived += collect_image_fetches().size();
     forget_image_urls_of_other_projects(app.controller.state);
@@ -354,7 +357,9 @@ App_Error run_gui_app(Comic_State& state) {
         end_paced_frame(pace, facts);
     }
 
-    // A running export or service request ends with the window (its children at once).
+    // A running export or service request ends with the window (its children
+    // at once); a commit still written writes nothing more.
+    if (has_editor) editor_close(app);
     stop_export_job(app.export_job);
     stop_service_jobs(app);
     // The project goes back to the caller; the session's copy is left empty.

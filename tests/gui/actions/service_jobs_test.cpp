@@ -883,6 +883,56 @@ TEST_F(Service_Jobs_Test, EveryWayOfReplacingTheProjectStopsItsRequests) {
     }
 }
 
+// A new script parked behind the Open or New question (the user changed
+// the characters while it was made, and it ended while the question was
+// open) belongs to the project that went: Yes drops it with that project,
+// and no frame after asks about it or says it was not applied.
+TEST_F(Service_Jobs_Test, AScriptParkedBehindTheQuestionGoesWithTheReplacedProject) {
+    Comic_State other = new_initial_state();
+    other.story_idea = "a lighthouse keeper";
+    ASSERT_TRUE(is_ok(save_project(dir.file("other.comic.json"), other)));
+    test::Frame_Driver driver(app);
+    app.autosave_enabled = false;
+    for (const int key : {KEY_O, KEY_N}) {
+        SCOPED_TRACE(key);
+        app.controller.state = test::scripted(1, 2);
+        app.controller.state.characters = {Character{.id = "b", .name = "Bo", .description = "small"}};
+        app.controller.active_screen = App_Screen::Characters;
+        app.project_path = dir.file("other.comic.json");
+        const std::string name = open_project_name(app.project_files);
+        const int before = chat_gate->calls();
+        ASSERT_EQ(generate_app_script(app, 2), "Generating script (attempt 1 of 3, 0 s)");
+        ASSERT_TRUE(chat_gate->wait_for_calls(before + 1));
+        // The characters change while the script is made.
+        app.controller.state.characters[0].description = "tall";
+        app.is_dirty = true;
+        driver.ctrl(key);
+        ASSERT_EQ(app.pending_confirm, key == KEY_O ? Pending_Confirm_Action::Open_Project
+                                                    : Pending_Confirm_Action::Reset_Project);
+        // The script ends while the question is open: it waits for an answer.
+        chat_gate->let_one_through();
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (!app.script_waiting && Clock::now() < end) driver.frame();
+        ASSERT_TRUE(app.script_waiting.has_value());
+        ASSERT_EQ(app.pending_confirm, key == KEY_O ? Pending_Confirm_Action::Open_Project
+                                                    : Pending_Confirm_Action::Reset_Project);
+        const std::int64_t logged = app.action_log.count;
+        driver.press(KEY_Y);
+        driver.frame();
+        EXPECT_TRUE(app.status_msg.ends_with("; dropped the new script for " + name)) << app.status_msg;
+        EXPECT_FALSE(app.script_waiting.has_value());
+        for (int i = 0; i < 3; ++i) driver.frame();
+        EXPECT_FALSE(app.show_confirm_overlay);
+        EXPECT_EQ(app.pending_confirm, Pending_Confirm_Action::None);
+        for (std::int64_t i = logged; i < app.action_log.count; ++i) {
+            EXPECT_EQ(app.action_log.entries[action_log_slot(i)].find("not applied"), std::string::npos)
+                << app.action_log.entries[action_log_slot(i)];
+        }
+        // The new project's script is its own.
+        EXPECT_TRUE(app.controller.state.script.pages.empty());
+    }
+}
+
 // A request that throws (out of memory, say) ends as that request's error:
 // the window and the other requests go on, and nothing of it lands.
 TEST_F(Service_Jobs_Test, AnExceptionInARequestBecomesItsError) {
@@ -966,11 +1016,11 @@ TEST_F(Service_Jobs_Test, StrokesPaintedMeanwhileAreAskedAboutAndNeverSavedUnder
          "stays open)?",
          "Script ready: press ", true},
         // The editor was open as the script landed: the screen stays, and the
-        // log keeps the closing of the editor before the ready hint.
+        // status line says where the script is and why the editor closed.
         {"p2", true,
          "The new script is ready, but the edit of panel p2 is not committed yet and the new script has no panel "
          "p2: take the new script and drop the edit?",
-         "Script ready: press ", false},
+         "Script ready: press 2 to see it; closed the panel editor: the new script has no panel p2", false},
         {"p1", false, "", "Kept your edit of panel p1: the new script was not applied", true},
         {"p2", false, "", "Kept your edit of panel p2: the new script was not applied", true},
     };

@@ -233,11 +233,14 @@ INSTANTIATE_TEST_SUITE_P(Programs, Picture_Window_Test, ::testing::Values(INKLOO
 class Editor_Picture_Window_Test : public Picture_Window_Test {};
 
 // A 4096 x 4096 panel: once the editor read and decoded it in the frame of
-// the Draw click, and the window read no key for 9 to 18 s. Now a key
-// pressed right after Draw is read within 2 s (times SANITIZER_SLOWDOWN)
-// more than the same key took just before Draw (a key's own round trip on
-// a busy machine), the editor shows the image once it is there, and a
-// stroke drawn then is committed.
+// the Draw click, and the window read no key for 9 to 18 s; its commit
+// encoded and wrote the PNG in the frame of Ctrl+S (9 s under load). Now a
+// key pressed right after Draw is read within 2 s (times
+// SANITIZER_SLOWDOWN) more than the same key took just before Draw (a
+// key's own round trip on a busy machine), the editor shows the image once
+// it is there, a stroke drawn then is committed with Ctrl+S, which the
+// window reads as promptly, as the next key, and the project is saved once
+// the edited image is written, pointing at it.
 TEST_P(Editor_Picture_Window_Test, DrawOnALargePanelLeavesTheWindowReadingKeys) {
     const std::string big = dir.file("big.png");
     const Process_Result made = run_process({"convert", "-size", "4096x4096", "xc:teal", "PNG24:" + big});
@@ -264,8 +267,19 @@ wait_until "near_at $(centre_of EditorCanvas) 0 128 128" "the teal picture in th
 set -- $(box EditorCanvas)
 cx=$(( $3 + $5 / 2 )); cy=$(( $4 + $6 / 2 )); r=$(( $6 / 4 ))
 drag $((cx - r)) $cy $((cx + r)) $cy
+asked=$(ms)
 key ctrl+s
+answered=$(ms)
+[ $(( answered - asked )) -le $(( (2000 + plain) * SANITIZER_SLOWDOWN )) ] ||
+  note "slow: Ctrl+S read in $(( answered - asked )) ms, a key before Draw in $plain ms"
+asked=$(ms)
+key Shift_L
+answered=$(ms)
+[ $(( answered - asked )) -le $(( (2000 + plain) * SANITIZER_SLOWDOWN )) ] ||
+  note "slow: a key read $(( answered - asked )) ms after Ctrl+S, $plain ms before Draw"
 wait_until 'ls assets/*-p1-*.png >/dev/null 2>&1' 'the edited image of p1'
+wait_status 'Saved project'
+grep -q 'assets/gui_project-p1-' gui_project.comic.json || note "the saved project does not point at the edit"
 started=$(ms)
 stop
 [ $(( $(ms) - started )) -le $(( 2000 * SANITIZER_SLOWDOWN )) ] || note "SIGTERM took $(( $(ms) - started )) ms"
@@ -274,6 +288,35 @@ note done
     EXPECT_NE(walk.find("done\n"), std::string::npos) << walk;
     EXPECT_EQ(walk.find("slow"), std::string::npos) << walk;
     EXPECT_EQ(walk.find("SIGTERM took"), std::string::npos) << walk;
+}
+
+// Ctrl+S while the editor loads a 4096 x 4096 picture (noise, slow to
+// decode) finds nothing to commit yet: the project is written ("Saved
+// project") and the editor stays open, showing the picture once it is
+// there. It once said "No base image" and saved nothing.
+TEST_P(Editor_Picture_Window_Test, CtrlSWhileTheEditorLoadsAPictureSavesTheProject) {
+    const std::string big = dir.file("big.png");
+    const Process_Result made =
+        run_process({"convert", "-size", "4096x4096", "xc:", "+noise", "Random", "PNG24:" + big});
+    ASSERT_TRUE(made.succeeded()) << made.err;
+    Comic_State state = test::laid_out(test::scripted(1, 1));
+    state.panel_images["p1"].url = "file://" + big;
+    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
+touch -d '2000-01-01' gui_project.comic.json
+key alt+4
+wait_screen Panels
+wait_box btn_panel_draw
+click btn_panel_draw
+wait_until '[ "$(record_line editor)" = loading ]' 'the editor loading its picture'
+key ctrl+s
+wait_status 'Saved project'
+[ -n "$(record_line editor)" ] || note "the editor closed: Ctrl+S came after the picture"
+[ "$(stat -c %Y gui_project.comic.json)" -gt 946771200 ] || note "the project file was not written"
+wait_box EditorCanvas
+stop
+note done
+)sh"));
+    EXPECT_EQ(walk, "done\n");
 }
 
 // A project of 36 pictures of 4096 x 4096 is opened, and while they are

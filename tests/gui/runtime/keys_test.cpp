@@ -477,11 +477,12 @@ TEST_F(Keys, PanelEditorKeys) {
     EXPECT_EQ(app.selected_field, 0);
 
     // Ctrl+S commits the edit first. The editor is marked open without an
-    // image, so the commit cannot write: it stays open and nothing is saved.
+    // image, as while its image loads: there is nothing to commit yet, so
+    // the project is saved and the editor stays open.
     ctrl(KEY_S);
-    EXPECT_EQ(app.status_msg, "No base image");
+    EXPECT_EQ(app.status_msg, "Saved project: ./gui_project.comic.json");
     EXPECT_TRUE(app.editor.active);
-    EXPECT_FALSE(test::file_exists("gui_project.comic.json"));
+    EXPECT_TRUE(test::file_exists("gui_project.comic.json"));
 
     key(KEY_ESCAPE);
     EXPECT_FALSE(app.editor.active);

@@ -7,8 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,8 @@
 #include "editor/editor_controls.h"
 #include "editor/editor_session.h"
 #include "editor/editor_test_support.h"
+#include "gui/actions/app_actions.h"
+#include "gui/actions/service_jobs.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/images/image_decodes.h"
@@ -253,6 +260,29 @@ TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
     EXPECT_EQ(read_png("assets/" + edited_image_name("", "p1", expected)).pixels, expected.pixels);
 }
 
+// A commit whose editor was closed while it was written writes no file;
+// the steps of a commit otherwise end as the commit in one go does.
+TEST_F(Panel_Editor_Test, ACommitStoppedBeforeItsWriteWritesNothing) {
+    ASSERT_TRUE(editor_open(app, "p1"));
+    app.editor.drawing_layer.at(2, 0) = INK;
+    const Rgba_Image layer = app.editor.drawing_layer;
+    const Editor_Commit_Start start = editor_begin_commit(app.editor, "");
+    ASSERT_NE(start.save, nullptr);
+    EXPECT_EQ(start.status, "Saving edited image of panel p1");
+    // Lent to the commit; the image keeps its size.
+    EXPECT_TRUE(app.editor.drawing_layer.empty());
+    EXPECT_TRUE(app.editor.base_image.pixels.empty());
+    EXPECT_EQ(app.editor.base_image.width, 4);
+    editor_write_edit(*start.save, [] { return true; });
+    EXPECT_TRUE(start.save->path.empty());
+    EXPECT_TRUE(test::folder_entries("assets").empty());
+    const Editor_Commit_Outcome outcome = editor_finish_commit(app.editor, app.controller.state);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
+    EXPECT_EQ(app.editor.drawing_layer.pixels, layer.pixels);
+    EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+}
+
 TEST_F(Panel_Editor_Test, PanelIdIsMadeSafeForTheFileName) {
     const std::string id = "../up and away";
     panel(id) = panel("p1");
@@ -452,6 +482,219 @@ TEST_F(Panel_Editor_Test, BesideTheFrameTheEditorTakesStrokesOnlyOnceItsImageIsT
     editor_close(app);
     wait_for_image_decodes();
     EXPECT_TRUE(take_decoded_images(Image_Decode_Queue::Editor).empty());
+}
+
+// A write step that holds the commit's write until the test lets it go,
+// then writes (or fails as a full disk would).
+class Held_Write {
+public:
+    Held_Write() = default;
+    Held_Write(const Held_Write&) = delete;
+    Held_Write& operator=(const Held_Write&) = delete;
+    // A test that ends early never leaves the writer waiting.
+    ~Held_Write() { let_go(); }
+
+    Write_Step step(bool fails) const {
+        return [gone = gone_, fails](int fd, std::string_view data) {
+            gone.wait();
+            if (!fails) return write_all(fd, data);
+            errno = ENOSPC;
+            return false;
+        };
+    }
+    void let_go() {
+        if (!std::exchange(let_go_, true)) go_.set_value();
+    }
+
+private:
+    std::promise<void> go_;
+    std::shared_future<void> gone_ = go_.get_future().share();
+    bool let_go_ = false;
+};
+
+// Frames (each with the commit's end taken in) until no commit is written,
+// within a generous deadline; whether the project was to be saved then.
+bool frames_until_saved(GUI_App_State& app) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (editor_saving(app) && std::chrono::steady_clock::now() < end) {
+        if (editor_take_saved_image(app)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+class Panel_Editor_Beside_Frame_Test : public Panel_Editor_Test {
+protected:
+    test::Scoped_Fake_Platform platform{true};
+
+    // The editor open on p1 with its image, and a one-pixel stroke at (1, 1).
+    void open_with_a_stroke() {
+        ASSERT_TRUE(editor_open(app, "p1"));
+        wait_for_image_decodes();
+        editor_take_loaded_image(app);
+        ASSERT_TRUE(app.editor.base_image_valid);
+        editor_update(app, frame({0, 0}, false, false));
+        app.editor.brush_size = 1;
+        app.editor.brush_color = INK;
+        stroke_at(1.5f, 1.5f);
+        ASSERT_EQ(app.editor.committed_strokes.size(), 1u);
+    }
+    // A click at image pixel (x, y).
+    void stroke_at(float x, float y) {
+        const Rectangle img = editor_image_rect(app.editor);
+        const Vector2 at{img.x + x * img.width / 4, img.y + y * img.height / 3};
+        editor_update(app, frame(at, true, true));
+        editor_update(app, frame(at, false, false));
+    }
+};
+
+// The decode worker builds the canvas with the image: the frame that takes
+// it only uploads it, pixels and opacity as a frame would have composed them.
+TEST_F(Panel_Editor_Beside_Frame_Test, TheCanvasIsBuiltWithTheDecodedImage) {
+    ASSERT_TRUE(editor_open(app, "p1"));
+    wait_for_image_decodes();
+    editor_take_loaded_image(app);
+    const Panel_Editor_State& ed = app.editor;
+    ASSERT_TRUE(ed.base_image_valid);
+    EXPECT_EQ(ed.canvas_image.pixels, known_image().pixels);
+    EXPECT_FALSE(ed.canvas_opaque);  // one pixel is translucent
+    EXPECT_EQ(ed.drawing_layer.width, 4);
+    EXPECT_EQ(ed.drawing_layer.height, 3);
+    EXPECT_TRUE(std::all_of(ed.drawing_layer.pixels.begin(), ed.drawing_layer.pixels.end(),
+                            [](Color c) { return c.a == 0; }));
+    EXPECT_FALSE(ed.needs_redraw);
+    EXPECT_FALSE(ed.adjustments_dirty);
+    EXPECT_TRUE(editor_prepare_image(make_rgba_image(2, 2, INK)).canvas_opaque);
+}
+
+// A commit is composed, encoded and written beside the frame: meanwhile the
+// editor says so, takes no stroke, undo or adjustment and refuses a second
+// commit; once written the panel points at the file and the editor closes.
+// A write that fails gives the editor its edit back, the paint in place,
+// and it takes strokes again.
+TEST_F(Panel_Editor_Beside_Frame_Test, ACommitIsWrittenWhileTheEditorTakesNoStroke) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the write fails" : "the write succeeds");
+        std::filesystem::remove_all("assets");
+        panel("p1").url = "file://./in/p1.png";
+        app.is_dirty = false;
+        open_with_a_stroke();
+        const Rgba_Image layer = app.editor.drawing_layer;
+        Held_Write held;
+        app.editor.save_write_step = held.step(fails);
+
+        EXPECT_EQ(editor_commit(app), "Saving edited image of panel p1");
+        ASSERT_TRUE(editor_saving(app));
+        EXPECT_TRUE(editor_has_edits(app.editor));
+        stroke_at(2.5f, 0.5f);
+        editor_undo(app.editor);
+        app.editor.show_adjust_panel = true;
+        const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, true);
+        editor_update(app, frame(centre(layout.reset_button), true, true));
+        editor_update(app, frame(centre(layout.preset_buttons[2]), true, true));
+        EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+        EXPECT_EQ(app.editor.adjustments.filter, Color_Filter::None);
+        EXPECT_EQ(editor_commit(app), "Saving edited image of panel p1: wait for it to finish");
+        EXPECT_FALSE(editor_take_saved_image(app));  // still held
+        EXPECT_TRUE(editor_saving(app));
+
+        held.let_go();
+        EXPECT_FALSE(frames_until_saved(app));  // no project's save was asked for
+        EXPECT_FALSE(editor_saving(app));
+        Rgba_Image expected = known_image();
+        expected.at(1, 1) = INK;
+        if (!fails) {
+            EXPECT_EQ(app.status_msg, "Panel edit saved");
+            EXPECT_FALSE(app.editor.active);
+            EXPECT_EQ(panel("p1").url, "file://" + only_file("./assets"));
+            EXPECT_EQ(read_png(panel("p1").url.substr(7)).pixels, expected.pixels);
+            EXPECT_FALSE(app.panel_textures.textures.contains("p1"));
+            EXPECT_TRUE(app.is_dirty);
+            app.panel_textures.textures["p1"] = Texture2D{.id = 77, .width = 4, .height = 3};
+            continue;
+        }
+        EXPECT_EQ(app.status_msg, "Failed to save edited image: No space left on device");
+        ASSERT_TRUE(app.editor.active);
+        EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+        EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
+        EXPECT_EQ(app.editor.drawing_layer.pixels, layer.pixels);
+        EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+        EXPECT_TRUE(test::folder_entries("assets").empty());
+        EXPECT_FALSE(app.is_dirty);
+        stroke_at(2.5f, 0.5f);
+        EXPECT_EQ(app.editor.committed_strokes.size(), 2u);
+        editor_close(app);
+    }
+}
+
+// Ctrl+S (and Save) with strokes: the project is saved once the edit is
+// written, and not at all when the write fails. While the editor's image
+// loads there is nothing to commit: the project is saved at once and the
+// editor goes on loading.
+TEST_F(Panel_Editor_Beside_Frame_Test, SavingTheProjectWaitsForTheEditAndNeverForALoadingImage) {
+    app.project_path = "./story.comic.json";
+    ASSERT_TRUE(editor_open(app, "p1"));
+    ASSERT_FALSE(app.editor.base_image_valid);
+    EXPECT_EQ(save_app_project_with_edit(app), "Saved project: ./story.comic.json");
+    EXPECT_TRUE(test::file_exists("story.comic.json"));
+    EXPECT_TRUE(app.editor.active);
+    EXPECT_NE(app.editor.loading_ticket, 0u);
+    std::filesystem::remove("story.comic.json");
+    editor_close(app);
+
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the write fails" : "the write succeeds");
+        std::filesystem::remove_all("assets");
+        panel("p1").url = "file://./in/p1.png";
+        open_with_a_stroke();
+        Held_Write held;
+        app.editor.save_write_step = held.step(fails);
+        EXPECT_EQ(save_app_project_with_edit(app),
+                  "Saving edited image of panel p1: the project is saved once it is written");
+        EXPECT_FALSE(test::file_exists("story.comic.json"));
+        // A second Ctrl+S meanwhile says the same.
+        EXPECT_EQ(save_app_project_with_edit(app),
+                  "Saving edited image of panel p1: the project is saved once it is written");
+        held.let_go();
+        const bool then_save = frames_until_saved(app);
+        EXPECT_EQ(then_save, !fails);
+        if (fails) {
+            EXPECT_EQ(app.status_msg, "Failed to save edited image: No space left on device");
+            EXPECT_TRUE(app.editor.active);
+            EXPECT_FALSE(test::file_exists("story.comic.json"));
+            editor_close(app);
+            continue;
+        }
+        EXPECT_EQ(app.status_msg, "Panel edit saved");
+        EXPECT_EQ(save_app_project(app), "Saved project: ./story.comic.json");
+        EXPECT_NE(read_file("story.comic.json").find(panel("p1").url.substr(7)), std::string::npos);
+        std::filesystem::remove("story.comic.json");
+    }
+}
+
+// Closing the editor while its commit is written (Cancel, another project)
+// drops the commit: the panel keeps its image, the project is unchanged,
+// and the thread is let go of once it ended.
+TEST_F(Panel_Editor_Beside_Frame_Test, ClosingTheEditorDropsTheCommitBeingWritten) {
+    open_with_a_stroke();
+    Held_Write held;
+    app.editor.save_write_step = held.step(false);
+    app.is_dirty = false;
+    EXPECT_EQ(editor_commit(app), "Saving edited image of panel p1");
+    const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, false);
+    editor_update(app, frame(centre(layout.cancel_button), true, true));
+    EXPECT_EQ(app.status_msg, "Edit cancelled");
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_FALSE(editor_saving(app));
+    ASSERT_EQ(app.stopped_runs.size(), 1u);
+    held.let_go();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!app.stopped_runs.empty() && std::chrono::steady_clock::now() < end) let_go_of_stopped_runs(app);
+    EXPECT_TRUE(app.stopped_runs.empty());
+    EXPECT_FALSE(editor_take_saved_image(app));
+    EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+    EXPECT_FALSE(app.is_dirty);
+    EXPECT_EQ(app.status_msg, "Edit cancelled");
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 // Letters typed into a description while the reply arrives stay in it: the
 // question waits for its buttons, and Cancel keeps them in the saved file.
 // Ctrl+Shift+O while the request runs ends its curl child at once and the
-// reopened project's own F5 is sent. In inkloom, strokes painted while the
-// request runs are asked about, and never saved under a panel the script
-// does not have.
+// reopened project's own F5 is sent; a script that ended behind the Open
+// question goes with the project it was made for. In inkloom, strokes
+// painted while the request runs are asked about, and never saved under a
+// panel the script does not have.
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,29 @@ constexpr const char* REOPENED_SESSION_END =
     "note 'the new request sent'\n"
     "stop\n";
 
+// A description edited and saved while the request runs, Ctrl+O (it asks),
+// the request ends while the question is open (its script waits for an
+// answer of its own), Y: the script goes with the project it was made for,
+// and the window never asks about it or calls it not applied.
+constexpr const char* PARKED_SESSION_END =
+    "key ctrl+o\n"
+    "wait_box ConfirmCard\n"
+    "touch answer1\n"
+    "wait_status 'Generated DeepSeek script'\n"
+    "key y\n"
+    "wait_status '; dropped the new script for '\n"
+    "key alt+1\n"
+    "wait_screen Story\n"
+    "has_box ConfirmCard && note 'asked about the dropped script'\n"
+    "record_line status | grep -q 'not applied' && note \"$(record_line status)\"\n"
+    "note done\n"
+    "stop\n";
+
+TEST_P(Script_Job_Window_Test, AScriptParkedBehindTheOpenQuestionGoesWithTheReplacedProject) {
+    const std::string walk = run_session(std::string(TYPE_INTO_DESCRIPTION) + EDIT_AND_SAVE + PARKED_SESSION_END);
+    EXPECT_EQ(walk, "done\n");
+}
+
 TEST_P(Script_Job_Window_Test, ReopeningWithShiftEndsTheRequestsCurlAndTheNewF5IsSent) {
     // The service takes each request and stays silent until its client goes.
     const std::string walk = run_session(REOPENED_SESSION_END, [&](int n) {
@@ -336,7 +360,9 @@ std::string painted_session_end() {
            paint_while_asked(2) +
            "key y\n"
            "wait_gone EditorCanvas\n"
-           "wait_until \"record_line status | grep -qE 'Generated DeepSeek script|Script ready'\" 'the new script'\n"
+           // The status line says where the script is and why the editor closed.
+           "wait_until \"record_line status | grep -qE '^Script ready: press .*; closed the panel editor: the new "
+           "script has no panel '\" 'the new script and the closing'\n"
            "key ctrl+s\n"
            "wait_until 'grep -q Moon gui_project.comic.json' 'the new script saved'\n"
            "cp gui_project.comic.json after_yes.json\n"
