@@ -184,10 +184,12 @@ TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
     }
 }
 
-// A policy.xml of the user's that is a FIFO is refused at once (the export
-// never opens it, so it never waits on it), and SIGTERM during an export
-// that hangs in its image tool ends the console within 2 s, its temporary
-// folder removed.
+// A policy.xml that is a FIFO where ImageMagick looks (the user's
+// MAGICK_CONFIGURE_PATH, $HOME/.config/ImageMagick, $HOME/.magick,
+// $XDG_CONFIG_HOME/ImageMagick; also a link to one) is refused at once (the
+// export never opens it, so it never waits on it), and SIGTERM during an
+// export that hangs in its image tool ends the console within 2 s, its
+// temporary folder removed.
 TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithinTwoSeconds) {
     test::Temp_Dir work;
     test::Temp_Dir tmp;
@@ -198,25 +200,43 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
                          R"("}}, "page_layouts": [{"page_number": 1, "pattern_id": "custom", "width": 1080,
                          "height": 1080, "panels": [{"panel_id": "p1", "panel_number": 1,
                          "layout_cell": {"x": 0, "y": 0, "w": 1, "h": 1}}]}]}})");
-    fs::create_directories(work.file("fifo"));
+    const std::string home = work.file("home");
+    for (const std::string& folder : {work.file("fifo"), home + "/.config/ImageMagick", home + "/.magick",
+                                      work.file("xdg/ImageMagick")}) {
+        fs::create_directories(folder);
+    }
     ASSERT_EQ(::mkfifo(work.file("fifo/policy.xml").c_str(), 0600), 0);
     test::Temp_Dir bin;
     test::write_script(bin.file("magick"), "touch \"" + bin.path() + "/started.$$\"\nexec /bin/sleep 600\n");
 
-    for (const bool fifo : {true, false}) {
-        SCOPED_TRACE(fifo ? "FIFO policy" : "hanging image tool");
-        const std::string output = tmp.file(fifo ? "fifo.out" : "hang.out");
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        std::string fifo;  // the policy named in the refusal; empty: the export hangs in its image tool
+    };
+    const Case cases[] = {
+        {"MAGICK_CONFIGURE_PATH", {"MAGICK_CONFIGURE_PATH=" + work.file("fifo")}, work.file("fifo/policy.xml")},
+        {"$HOME/.config/ImageMagick", {"HOME=" + home}, home + "/.config/ImageMagick/policy.xml"},
+        {"$HOME/.magick", {"HOME=" + home}, home + "/.magick/policy.xml"},
+        {"$XDG_CONFIG_HOME/ImageMagick", {"XDG_CONFIG_HOME=" + work.file("xdg")}, work.file("xdg/ImageMagick/policy.xml")},
+        {"hanging image tool", {"PATH=" + test::path_with_first(bin.path())}, ""},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool home_place = c.fifo.starts_with(home) || c.fifo.starts_with(work.file("xdg"));
+        // The user's places hold a link to the FIFO.
+        if (home_place) fs::create_symlink(work.file("fifo/policy.xml"), c.fifo);
+        const std::string output = tmp.file("console_" + std::to_string(++run) + ".out");
         std::vector<std::string> env{"TMPDIR=" + tmp.path()};
-        if (fifo) env.push_back("MAGICK_CONFIGURE_PATH=" + work.file("fifo"));
-        if (!fifo) env.push_back("PATH=" + test::path_with_first(bin.path()));
+        env.insert(env.end(), c.env.begin(), c.env.end());
         Background_Console console(work.path(), env, output);
         console.send("open ./project.json");
         ASSERT_TRUE(wait_for_text(output, "loaded from ./project.json", std::chrono::seconds(30)));
         const auto sent = Clock::now();
         console.send("export pdf ./out.pdf");
-        if (fifo) {
-            ASSERT_TRUE(wait_for_text(output, "ImageMagick policy " + work.file("fifo/policy.xml") +
-                                                  ": not a regular file",
+        if (!c.fifo.empty()) {
+            ASSERT_TRUE(wait_for_text(output, "ImageMagick policy " + c.fifo + ": not a regular file",
                                       std::chrono::seconds(30)));
             EXPECT_LT(Clock::now() - sent, std::chrono::seconds(test::SANITIZER_SLOWDOWN));
         } else {
@@ -230,6 +250,7 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
         EXPECT_TRUE(comic_folders(tmp.path()).empty());
         EXPECT_FALSE(test::file_exists(work.file("out.pdf")));
+        if (home_place) fs::remove(c.fifo);
     }
 }
 
