@@ -325,11 +325,14 @@ std::uint64_t bytes_of(std::uint64_t pixels) {
 }
 
 // The most a JPEG decoded at a request gives on one side: the decoder
-// scales by the eighths that keep at least the request (libjpeg-turbo; an
-// older libjpeg by 1/2, 1/4 or 1/8 alone), never more than twice the
-// source divided by the whole ratio of source to request.
+// scales by the eighths that keep at least the request (libjpeg-turbo), an
+// older libjpeg by 1/2, 1/4 or 1/8 alone; either gives no more than the
+// source divided by the largest power of two within the whole ratio of
+// source to request (at most 8).
 long double decoded_side(std::int64_t source, long double ratio) {
-    return std::min(static_cast<long double>(source), 2 * std::ceil(static_cast<long double>(source) / ratio) + 1);
+    long double divisor = 1;
+    while (divisor * 2 <= std::min(ratio, 8.0L)) divisor *= 2;
+    return std::ceil(static_cast<long double>(source) / divisor);
 }
 
 // The pixels of one panel's own steps (add_read and add_stretch).
@@ -353,8 +356,9 @@ std::uint64_t entry_steps_pixels(const Panel_Render_Entry& e, const std::optiona
         pixels = add_held(pixels, pixels_of(from_w, from_h));
         pixels = add_held(pixels, pixels_of(static_cast<long double>(e.pw), static_cast<long double>(e.ph)));
     }
-    // The resize's intermediate image is resized on one side, not yet the other.
-    pixels = add_held(pixels, pixels_of(std::max(from_w, to_w), std::max(from_h, to_h)));
+    // The resize's intermediate image is resized on one side, not yet the
+    // other (which side first is ImageMagick's choice).
+    pixels = add_held(pixels, std::max(pixels_of(to_w, from_h), pixels_of(from_w, to_h)));
     return add_held(pixels, pixels_of(to_w, to_h));
 }
 

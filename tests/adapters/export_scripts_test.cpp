@@ -275,18 +275,18 @@ TEST(Export_Compose, a_pages_cache_need_counts_its_largest_panel_and_what_it_kee
     Panel_Render_Entry large{"/t/b.png", 4, 60, 400, 300, {}};
     large.source_width = 4000;
     large.source_height = 3000;
-    // The source, the intermediate (the larger of each side) and the copy.
-    const std::uint64_t large_steps = (4000 * 3000 + 4000 * 3000 + 400 * 300) * b;
+    // The source, the intermediate (resized on one side, the larger way) and the copy.
+    const std::uint64_t large_steps = (4000 * 3000 + 4000 * 300 + 400 * 300) * b;
     const Page_Cache_Need need = page_cache_need(800, 1280, {small, large});
     EXPECT_EQ(need.largest_entry, std::optional<std::size_t>(1));
     EXPECT_EQ(need.largest_entry_bytes, large_steps);
     EXPECT_EQ(need.canvas_bytes, canvas);
     EXPECT_EQ(need.bytes, canvas + large_steps);
 
-    // As a JPEG it is decoded at 1/8 at most twice the request's share.
+    // As a JPEG it is decoded at 1/8: 500 x 375 at most.
     Panel_Render_Entry jpeg = large;
     jpeg.handling.jpeg = true;
-    EXPECT_LT(page_cache_need(800, 1280, {jpeg}).bytes, canvas + large_steps / 10);
+    EXPECT_EQ(page_cache_need(800, 1280, {jpeg}).bytes, canvas + (500 * 375 + 500 * 300 + 400 * 300) * b);
     // Drawn at two sizes, its source is kept in a register as well.
     Panel_Render_Entry again = large;
     again.pw = 40;

@@ -682,9 +682,10 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
     std::vector<Page_Layout> layouts;
     for (std::int64_t n = 1; n <= 4; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
     ASSERT_TRUE(is_ok(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF))));
-    // The page (1080 x 1080, twice) and a 532 x 1072 copy (and the resize's
-    // intermediate image of that size) at 20 bytes a pixel: more than half.
-    const std::uint64_t need = (2 * 1080 * 1080 + 2 * 532 * 1072 + 1) * CACHE_BYTES_PER_PIXEL;
+    // The page (1080 x 1080, twice), the 1 x 1 source, the resize's
+    // intermediate image (1 x 1072) and a 532 x 1072 copy at 20 bytes a
+    // pixel: more than half.
+    const std::uint64_t need = (2 * 1080 * 1080 + 1 + 1072 + 532 * 1072) * CACHE_BYTES_PER_PIXEL;
     for (const auto& call : fakes.calls_of("magick")) {
         const auto disk = std::find(call.begin(), call.end(), "disk");
         ASSERT_NE(disk, call.end());
@@ -701,7 +702,7 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
                                            images, options(Export_Format::PDF));
     EXPECT_EQ(refused, new_error(App_Error_Code::Export,
                                  "failed to render page 1, panel big (" + big +
-                                     "): drawing it may take 514 MB of temporary disk, more than the 100 MB limit "
+                                     "): drawing it may take 367 MB of temporary disk, more than the 100 MB limit "
                                      "of an export",
                                  false))
         << refused.message;

@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -67,6 +69,7 @@ public:
         EXPECT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
     void signal(int sig) { ::kill(pid_, sig); }
+    pid_t pid() const { return pid_; }
 
     // The wait status once the console ended, within the deadline; nullopt
     // when it still runs then.
@@ -251,6 +254,108 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
         EXPECT_TRUE(comic_folders(tmp.path()).empty());
         EXPECT_FALSE(test::file_exists(work.file("out.pdf")));
         if (home_place) fs::remove(c.fifo);
+    }
+}
+
+// The children of pid whose command is one of names.
+std::vector<pid_t> children_named(pid_t pid, const std::vector<std::string>& names) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = test::file_exists(entry.path().string() + "/stat")
+                                     ? test::read_file(entry.path().string() + "/stat")
+                                     : "";
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+        const std::string command = stat.substr(open + 1, close - open - 1);
+        const pid_t parent = static_cast<pid_t>(std::atol(stat.c_str() + close + 4));
+        if (parent == pid && std::find(names.begin(), names.end(), command) != names.end()) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+// Bytes of the files below dir (0 when it is gone).
+std::uintmax_t bytes_below(const std::string& dir) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code size_ec;
+        if (it->is_regular_file(size_ec)) total += it->file_size(size_ec);
+    }
+    return total;
+}
+
+// Pictures whose headers declare 11000 x 11000 pixels, in a few bytes, each
+// on an A4 page of its own: the export decodes them near the page's size,
+// so four take seconds and far less than 1 GB of temporary disk, and
+// SIGTERM meanwhile ends the console and ImageMagick within 2 s.
+TEST(Console_Termination, HugeJpegHeadersExportQuicklyAndSigtermEndsTheirExportWithinTwoSeconds) {
+    test::Temp_Dir work;
+    const std::string small = work.file("small.jpg");
+    ASSERT_TRUE(run_process({"convert", "-size", "16x16", "xc:gray", "-quality", "50", small}).succeeded());
+    std::string jpeg = test::read_file(small);
+    const std::size_t frame = jpeg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    for (const std::size_t at : {frame + 5, frame + 7}) {
+        jpeg[at] = static_cast<char>(11000 >> 8);
+        jpeg[at + 1] = static_cast<char>(11000 & 0xff);
+    }
+    std::string images, pages;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        test::write_file(work.file(id + ".jpg"), jpeg);
+        images += std::string(i > 1 ? ", " : "") + "\"" + id + "\": {\"url\": \"file://" + work.file(id + ".jpg") + "\"}";
+        pages += std::string(i > 1 ? ", " : "") + "{\"page_number\": " + std::to_string(i) +
+                 ", \"pattern_id\": \"custom\", \"width\": 2480, \"height\": 3508, \"panels\": [{\"panel_id\": \"" + id +
+                 "\", \"panel_number\": 1, \"layout_cell\": {\"x\": 0, \"y\": 0, \"w\": 1, \"h\": 1}}]}";
+    }
+    test::write_file(work.file("project.json"), "{\"schemaVersion\": 1, \"state\": {\"page_size\": 0, \"panel_images\": {" +
+                                                    images + "}, \"page_layouts\": [" + pages + "]}}");
+
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "SIGTERM during a CBZ export" : "a whole PDF export");
+        test::Temp_Dir tmp;
+        const std::string output = tmp.file("console.out");
+        Background_Console console(work.path(), {"TMPDIR=" + tmp.path()}, output);
+        console.send("open ./project.json");
+        ASSERT_TRUE(wait_for_text(output, "loaded from ./project.json", std::chrono::seconds(30)));
+        const auto started = Clock::now();
+        console.send(stopped ? "export cbz ./out.cbz" : "export pdf ./out.pdf");
+        if (!stopped) {
+            // A generous bound of time; the temporary disk looked at all along.
+            std::uintmax_t peak = 0;
+            const auto end = started + std::chrono::seconds(120 * test::SANITIZER_SLOWDOWN);
+            while (test::read_file(output).find("exported ./out.pdf") == std::string::npos && Clock::now() < end) {
+                peak = std::max(peak, bytes_below(tmp.path()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_NE(test::read_file(output).find("exported ./out.pdf"), std::string::npos) << test::read_file(output);
+            EXPECT_LT(peak, 1000u * 1000 * 1000);
+            console.send("quit");
+            EXPECT_TRUE(console.wait_for_end(std::chrono::seconds(30)).has_value());
+            continue;
+        }
+        // SIGTERM once ImageMagick draws a page.
+        std::vector<pid_t> drawing;
+        const auto end = started + std::chrono::seconds(60);
+        while (drawing.empty() && Clock::now() < end) {
+            drawing = children_named(console.pid(), {"convert", "magick"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(drawing.empty());
+        const auto signalled = Clock::now();
+        console.signal(SIGTERM);
+        const std::optional<int> status = console.wait_for_end(std::chrono::seconds(30));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2 * test::SANITIZER_SLOWDOWN));
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+        for (const pid_t child : drawing) EXPECT_NE(::kill(child, 0), 0) << child;
+        EXPECT_TRUE(comic_folders(tmp.path()).empty());
+        EXPECT_FALSE(test::file_exists(work.file("out.cbz")));
     }
 }
 
