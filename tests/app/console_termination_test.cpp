@@ -257,27 +257,6 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
     }
 }
 
-// The children of pid whose command is one of names.
-std::vector<pid_t> children_named(pid_t pid, const std::vector<std::string>& names) {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = test::file_exists(entry.path().string() + "/stat")
-                                     ? test::read_file(entry.path().string() + "/stat")
-                                     : "";
-        const std::size_t open = stat.find('(');
-        const std::size_t close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
-        const std::string command = stat.substr(open + 1, close - open - 1);
-        const pid_t parent = static_cast<pid_t>(std::atol(stat.c_str() + close + 4));
-        if (parent == pid && std::find(names.begin(), names.end(), command) != names.end()) {
-            found.push_back(static_cast<pid_t>(std::stol(name)));
-        }
-    }
-    return found;
-}
-
 // Bytes of the files below dir (0 when it is gone).
 std::uintmax_t bytes_below(const std::string& dir) {
     std::uintmax_t total = 0;
@@ -295,15 +274,8 @@ std::uintmax_t bytes_below(const std::string& dir) {
 // SIGTERM meanwhile ends the console and ImageMagick within 2 s.
 TEST(Console_Termination, HugeJpegHeadersExportQuicklyAndSigtermEndsTheirExportWithinTwoSeconds) {
     test::Temp_Dir work;
-    const std::string small = work.file("small.jpg");
-    ASSERT_TRUE(run_process({"convert", "-size", "16x16", "xc:gray", "-quality", "50", small}).succeeded());
-    std::string jpeg = test::read_file(small);
-    const std::size_t frame = jpeg.find("\xff\xc0");
-    ASSERT_NE(frame, std::string::npos);
-    for (const std::size_t at : {frame + 5, frame + 7}) {
-        jpeg[at] = static_cast<char>(11000 >> 8);
-        jpeg[at + 1] = static_cast<char>(11000 & 0xff);
-    }
+    const std::string jpeg = test::jpeg_declaring(11000, 11000);
+    ASSERT_FALSE(jpeg.empty());
     std::string images, pages;
     for (int i = 1; i <= 4; ++i) {
         const std::string id = "p" + std::to_string(i);
@@ -343,7 +315,7 @@ TEST(Console_Termination, HugeJpegHeadersExportQuicklyAndSigtermEndsTheirExportW
         std::vector<pid_t> drawing;
         const auto end = started + std::chrono::seconds(60);
         while (drawing.empty() && Clock::now() < end) {
-            drawing = children_named(console.pid(), {"convert", "magick"});
+            drawing = test::children_named(console.pid(), {"convert", "magick"});
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_FALSE(drawing.empty());
