@@ -54,6 +54,9 @@ constexpr long double MAX_CUT_MARGIN = 256;
 // The widest step on the page for which the cut's ends are put on whole
 // multiples of it.
 constexpr long double MAX_ALIGN_STEP = 1024;
+// The widest cell side, in pages, that is stretched whole where no such
+// step lines a crop up with the whole stretch.
+constexpr std::int64_t MAX_WHOLE_STRETCH_PAGES = 4;
 
 // One side of a cell placed on the page: the part on the page and the cut
 // of the source that gives it.
@@ -83,6 +86,13 @@ Side_Part side_on_page(std::int64_t at, std::int64_t size, std::int64_t page, st
     // whole stretch to the pixel; taken when a step is narrow on the page.
     const std::int64_t common = std::gcd(size, source);
     const bool aligned = static_cast<long double>(size / common) <= MAX_ALIGN_STEP;
+    if (!aligned && size / MAX_WHOLE_STRETCH_PAGES <= page) {
+        // A crop would be stretched at a scale off the whole stretch's by a
+        // fraction of a pixel: the whole source is stretched to the whole
+        // side (a few pages at most), and the part on the page taken.
+        part.cut = {0, source, size, from - at};
+        return part;
+    }
     const std::int64_t step = aligned ? source / common : 1;
     std::int64_t start = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(shown_from - margin)));
     start -= start % step;

@@ -195,6 +195,44 @@ TEST_F(Export_Real_Tools, the_export_holds_every_limit_imagemagick_takes) {
     }
 }
 
+// A cell that reaches past the page is drawn exactly as its picture
+// stretched to the whole cell and cut by the page's edges: the page's call
+// (which makes only the part on the page) gives the same pixels as the
+// whole stretch composed at the cell's corner, whether or not the cell's
+// size and the source's share a small step, for cells up to a few pages wide.
+TEST_F(Export_Real_Tools, a_cell_past_the_page_equals_its_whole_stretch_cut_by_the_page) {
+    const std::string im = image_command();
+    const std::string plasma = work.file("plasma.png");
+    ASSERT_TRUE(run_process({im, "-seed", "5", "-size", "337x211", "plasma:fractal", "-blur", "0x2", plasma}).succeeded());
+    struct Case {
+        const char* name;
+        Cell_Pixels cell;
+    };
+    // On a 400 x 400 page.
+    const Case cases[] = {
+        {"past the right edge, a small step", {200, 4, 674, 422}},  // 2 x 337, 2 x 211
+        {"past the left edge, no small step", {-100, 4, 401, 399}},
+        {"past the bottom, no small step", {4, 300, 390, 413}},
+        {"two pages wide, both sides off", {-500, -100, 801, 799}},
+        {"four pages wide", {-700, 4, 1599, 380}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel_Render_Entry entry = placed_panel(plasma, c.cell, 400, 400, 337, 211);
+        ASSERT_TRUE(entry.cut.cut);
+        const std::string page = work.file("cut.png");
+        ASSERT_TRUE(run_process(compose_words(im, 400, 400, {entry}, page, Page_Encoding{})).succeeded());
+        const std::string whole = work.file("whole.png");
+        const auto signed_text = [](std::int64_t v) { return (v < 0 ? "-" : "+") + std::to_string(v < 0 ? -v : v); };
+        ASSERT_TRUE(run_process({im, "-size", "400x400", "xc:white", "(", plasma, "-resize",
+                                 std::to_string(c.cell.pw) + "x" + std::to_string(c.cell.ph) + "!", ")", "-geometry",
+                                 signed_text(c.cell.px) + signed_text(c.cell.py), "-composite", "PNG24:" + whole})
+                        .succeeded());
+        const Process_Result compared = run_process({"compare", "-metric", "AE", page, whole, "null:"});
+        EXPECT_EQ(compared.err, "0") << c.name;
+    }
+}
+
 // The probe that looks for the image behind a failed page reads each image
 // alone and writes nothing, whatever files the working folder holds: a file
 // named "null:" there once made every probe fail.

@@ -74,6 +74,13 @@ TEST(Export_Cell_Pixels, a_cell_past_the_page_draws_its_picture_cut_by_the_page)
         // x -0.25, w 0.5: 532 wide from -266, its right half on the page.
         {"left edge", {-266, 4, 532, 1072}, 1080, 1080, 16, 12, 0, 4, 266, 1072,
          {true, {4, 12, 399, 133}, {0, 12, 1072, 0}}},
+        // 1071 and 337 share no step: the side (under four pages) is
+        // stretched whole, and the part on the page taken from 266 on.
+        {"no small step", {-266, 4, 1071, 1072}, 1080, 1080, 337, 211, 0, 4, 805, 1072,
+         {true, {0, 337, 1071, 266}, {0, 211, 1072, 0}}},
+        // Past four pages such a side is cropped, its ends on whole pixels.
+        {"no small step, five pages wide", {-4000, 4, 5399, 1072}, 1080, 1080, 337, 211, 0, 4, 1080, 1072,
+         {true, {245, 77, 1234, 75}, {0, 211, 1072, 0}}},
         // A million pages wide and high: one source pixel is wider than the
         // page, so that pixel alone is stretched to the page.
         {"a million pages", {4, 4, 799999992, 1279999992}, 800, 1280, 16, 16, 4, 4, 796, 1276,
