@@ -23,6 +23,8 @@
 #include "core/layout.h"
 #include "shared/files.h"
 #include "shared/paths.h"
+#include "shared/process.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -108,7 +110,10 @@ App_Error for_each_page(std::size_t count, unsigned workers, const std::function
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> first_failed{count};
     std::once_flag idle_once;
+    // The helpers stop with the caller's work.
+    const std::atomic<bool>* const stop = thread_stop_flag();
     const auto work = [&] {
+        set_thread_stop_flag(stop);
         while (true) {
             const std::size_t i = next.fetch_add(1);
             if (i >= count && first_failed.load() == count && on_idle) std::call_once(idle_once, on_idle);
@@ -158,11 +163,12 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         }
     }
 
-    // ImageMagick's temporary files and policy, inside the folder that
-    // every way out removes.
+    // ImageMagick's temporary files, inside the folder that every way out
+    // removes, and the disk they may take together.
     const std::string image_folder = render_dir + "/magick";
     const App_Error prepared = prepare_image_command_folder(image_folder);
     if (!is_ok(prepared)) return prepared;
+    Disk_Budget disk_budget(resource_limits().max_export_disk_bytes);
 
     const unsigned cores = usable_cores();
     const unsigned workers = static_cast<unsigned>(
@@ -190,6 +196,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         job.image_command = image_command;
         job.thread_limit = threads_per_page;
         job.image_folder = image_folder;
+        job.disk_budget = &disk_budget;
         if (opts.format == Export_Format::CBZ) {
             job.page_path = root + "/" + numbered_name("page_", page_idx + 1, ".jpg");
             job.encoding = Page_Encoding{true, opts.quality};

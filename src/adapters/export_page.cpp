@@ -20,6 +20,7 @@
 #include "shared/file_names.h"
 #include "shared/image_data.h"
 #include "shared/image_file.h"
+#include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 
 namespace inkloom {
@@ -70,7 +71,8 @@ struct Page_Blame {
 // PAGE_FAILURE_PROBES of them. Nothing when no single image is to blame,
 // none was found within the bound, or the program is ending.
 Page_Blame page_blame(const std::string& message, const std::vector<Panel_Render_Entry>& entries,
-                      const Page_Render_Job& job, const Page_Dimensions& page, const std::vector<Env_Setting>& env) {
+                      const Page_Render_Job& job, const Image_Command_Limits& limits, const Page_Dimensions& page,
+                      const std::vector<Env_Setting>& env) {
     // The canvas is read from "xc:white", which ImageMagick names "white".
     if (message.find("`white'") != std::string::npos || message.find("'white'") != std::string::npos) {
         return {true, std::nullopt};
@@ -87,12 +89,12 @@ Page_Blame page_blame(const std::string& message, const std::vector<Panel_Render
     }
     if (named) return {false, named};
     const App_Error canvas =
-        run_command(canvas_probe_words(job.image_command, page.width, page.height, job.thread_limit), env);
+        run_command(canvas_probe_words(job.image_command, page.width, page.height, limits), env);
     if (!is_ok(canvas)) return {canvas.recoverable, std::nullopt};
     std::set<std::string> tried;
     for (std::size_t i = 0; i < entries.size() && tried.size() < PAGE_FAILURE_PROBES; ++i) {
         if (!tried.insert(entries[i].path).second) continue;
-        const App_Error probe = run_command(probe_words(job.image_command, entries[i], job.thread_limit), env);
+        const App_Error probe = run_command(probe_words(job.image_command, entries[i], limits), env);
         if (is_ok(probe)) continue;
         if (!probe.recoverable) return {};  // the program is ending
         return {false, i};
@@ -234,8 +236,29 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
                             false);
     }
 
+    // The most the page's pixel caches may take, held from the export's
+    // disk budget while its calls run (the probes below need less).
+    const std::string page_name = "failed to render page " + std::to_string(job.page_idx + 1);
+    const Page_Cache_Need need = page_cache_need(page.width, page.height, entries);
+    Disk_Budget own_budget(resource_limits().max_export_disk_bytes);
+    Disk_Budget& budget = job.disk_budget != nullptr ? *job.disk_budget : own_budget;
+    if (need.bytes > budget.total()) {
+        std::string what = page_name;
+        if (need.largest_entry && need.largest_entry_bytes > budget.total() - std::min(budget.total(), need.canvas_bytes)) {
+            what += ", panel " + drawn[*need.largest_entry].panel_id + shown_source(drawn[*need.largest_entry].source);
+        }
+        const std::uint64_t mb = need.bytes / MIB + (need.bytes % MIB != 0 ? 1 : 0);
+        return export_error(what + ": drawing it may take " + std::to_string(mb) +
+                                " MB of temporary disk, more than the " + size_text(budget.total()) +
+                                " limit of an export",
+                            false);
+    }
+    const Disk_Hold hold(budget, need.bytes);
+    if (!hold.held()) return export_error(page_name + ": command stopped: the program is ending", false);
+    const Image_Command_Limits limits{job.thread_limit, resource_limits().max_image_pixels, need.bytes};
+
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,
-                                                         job.page_path, job.encoding, job.thread_limit);
+                                                         job.page_path, job.encoding, limits);
     std::vector<Env_Setting> env = image_command_environment(std::getenv("GLIBC_TUNABLES"));
     if (!job.image_folder.empty()) {
         for (Env_Setting& setting : image_command_folder_environment(job.image_folder)) env.push_back(std::move(setting));
@@ -243,9 +266,9 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
     const App_Error run = run_command(words, env);
     if (is_ok(run)) return ok();
     if (entries.empty()) return export_error("failed to create blank page: " + run.message);
-    std::string what = "failed to render page " + std::to_string(job.page_idx + 1);
+    std::string what = page_name;
     if (run.recoverable) {
-        const Page_Blame blame = page_blame(run.message, entries, job, page, env);
+        const Page_Blame blame = page_blame(run.message, entries, job, limits, page, env);
         if (blame.canvas) {
             what += ", the page itself (" + std::to_string(page.width) + " x " + std::to_string(page.height) +
                     " pixels)";

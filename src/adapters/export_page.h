@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "adapters/export_disk_budget.h"
 #include "adapters/export_scripts.h"
 #include "core/types.h"
 #include "shared/errors.h"
@@ -43,8 +44,11 @@ struct Page_Render_Job {
     std::string image_command;  // "magick" or "convert"
     int thread_limit = 0;       // ImageMagick threads per page; 0 leaves its default
     // ImageMagick's own folder (image_command_folder.h), prepared; empty
-    // leaves its temporary files and policy as the system has them.
+    // leaves its temporary files where the system has them.
     std::string image_folder;
+    // The export's temporary disk, shared by the pages drawn at once; null:
+    // the page has a budget of max_export_disk_bytes to itself.
+    Disk_Budget* disk_budget = nullptr;
 };
 
 // The most cells a page draws: each is one resize or one composite in the
@@ -74,6 +78,15 @@ inline constexpr std::size_t PAGE_FAILURE_PROBES = 8;
 // pixels): %s" instead of a panel. A cell that reaches past the page is
 // drawn as its picture stretched to the whole cell and cut by the page's
 // edges (placed_panel).
+// Every call runs under "-limit" options (Image_Command_Limits): the pixel
+// limit for width, height and area, and as its disk the most its pixel
+// caches may take (page_cache_need), which it holds from the disk budget
+// while it runs, waiting for the room other pages hold. A page that needs
+// more than the whole budget fails before ImageMagick starts: "failed to
+// render page %d, panel %s (%s): drawing it may take %d MB of temporary
+// disk, more than the %s limit of an export", naming the panel whose
+// picture passes the budget with the page's canvas alone, else the page
+// alone ("failed to render page %d: drawing it may take ...").
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
                       const Page_Render_Job& job, Panel_Downloads& downloads);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "core/layout.h"
 #include "shared/files.h"
@@ -53,6 +54,9 @@ constexpr long double MAX_CUT_MARGIN = 256;
 // The widest step on the page for which the cut's ends are put on whole
 // multiples of it.
 constexpr long double MAX_ALIGN_STEP = 1024;
+// The widest cell side, in pages, that is stretched whole where no such
+// step lines a crop up with the whole stretch.
+constexpr std::int64_t MAX_WHOLE_STRETCH_PAGES = 4;
 
 // One side of a cell placed on the page: the part on the page and the cut
 // of the source that gives it.
@@ -82,6 +86,13 @@ Side_Part side_on_page(std::int64_t at, std::int64_t size, std::int64_t page, st
     // whole stretch to the pixel; taken when a step is narrow on the page.
     const std::int64_t common = std::gcd(size, source);
     const bool aligned = static_cast<long double>(size / common) <= MAX_ALIGN_STEP;
+    if (!aligned && size / MAX_WHOLE_STRETCH_PAGES <= page) {
+        // A crop would be stretched at a scale off the whole stretch's by a
+        // fraction of a pixel: the whole source is stretched to the whole
+        // side (a few pages at most), and the part on the page taken.
+        part.cut = {0, source, size, from - at};
+        return part;
+    }
     const std::int64_t step = aligned ? source / common : 1;
     std::int64_t start = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(shown_from - margin)));
     start -= start % step;
@@ -121,6 +132,8 @@ Panel_Render_Entry placed_panel(const std::string& path, const Cell_Pixels& cell
     entry.pw = x.size;
     entry.ph = y.size;
     entry.cut = {!x.whole || !y.whole, x.cut, y.cut};
+    entry.source_width = source_width;
+    entry.source_height = source_height;
     if (!entry.cut.cut) {
         entry.px = cell.px;
         entry.py = cell.py;
@@ -129,6 +142,13 @@ Panel_Render_Entry placed_panel(const std::string& path, const Cell_Pixels& cell
         entry.cut = {};
     }
     return entry;
+}
+
+std::optional<Decode_Size> jpeg_decode_request(std::int64_t source_width, std::int64_t source_height,
+                                               std::int64_t need_width, std::int64_t need_height) {
+    if (need_width <= 0 || need_height <= 0) return std::nullopt;
+    if (source_width / need_width < 2 || source_height / need_height < 2) return std::nullopt;
+    return Decode_Size{need_width, need_height};
 }
 
 std::string numbered_name(std::string_view prefix, std::int64_t number, std::string_view suffix) {
@@ -206,7 +226,7 @@ Panel_Source_Handling panel_source_handling(const std::string& path) {
     if (!read_file_start(path, 16384, bytes).problem.empty()) return unknown;
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t got = bytes.size();
-    if (got >= 3 && std::memcmp(head, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE) == 0) return {true, false, false};
+    if (got >= 3 && std::memcmp(head, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE) == 0) return {true, false, false, true};
     if (got >= 26 && std::memcmp(head, PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0 &&
         std::memcmp(head + 12, "IHDR", 4) == 0) {
         return png_handling(head, got);
@@ -216,10 +236,15 @@ Panel_Source_Handling panel_source_handling(const std::string& path) {
 
 namespace {
 
-// The image command and its thread limit (none when 0 or less).
-std::vector<std::string> command_start(std::string_view image_command, int thread_limit) {
+// The image command and its limits.
+std::vector<std::string> command_start(std::string_view image_command, const Image_Command_Limits& limits) {
     std::vector<std::string> words{std::string(image_command)};
-    if (thread_limit > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(thread_limit)});
+    if (limits.threads > 0) words.insert(words.end(), {"-limit", "thread", std::to_string(limits.threads)});
+    if (limits.pixels > 0) {
+        const std::string pixels = std::to_string(limits.pixels);
+        words.insert(words.end(), {"-limit", "width", pixels, "-limit", "height", pixels, "-limit", "area", pixels});
+    }
+    if (limits.disk_bytes > 0) words.insert(words.end(), {"-limit", "disk", std::to_string(limits.disk_bytes)});
     return words;
 }
 
@@ -232,6 +257,9 @@ namespace {
 struct Image_Uses {
     std::map<std::string, std::size_t> sizes_of_source;  // path -> distinct sizes it is drawn at
     std::map<std::string, std::size_t> cells_of_copy;    // copy key -> cells drawing it
+    // path -> the size its JPEG decoder is asked for; none for a file that
+    // is no JPEG, or that a cut cell draws (its crop counts whole pixels).
+    std::map<std::string, std::optional<Decode_Size>> decode_requests;
 };
 
 std::string geometry_text(std::int64_t w, std::int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
@@ -265,10 +293,83 @@ std::string copy_key(const Panel_Render_Entry& e) {
 
 Image_Uses count_uses(const std::vector<Panel_Render_Entry>& entries) {
     Image_Uses uses;
+    std::map<std::string, Decode_Size> needs;  // path -> the largest size drawn
+    std::map<std::string, bool> whole;         // path -> read whole
     for (const Panel_Render_Entry& e : entries) {
         if (uses.cells_of_copy[copy_key(e)]++ == 0) ++uses.sizes_of_source[e.path];
+        Decode_Size& need = needs[e.path];
+        need.width = std::max(need.width, e.pw);
+        need.height = std::max(need.height, e.ph);
+        whole[e.path] = whole[e.path] || !e.handling.jpeg || e.cut.cut;
+    }
+    for (const Panel_Render_Entry& e : entries) {
+        const Decode_Size& need = needs[e.path];
+        uses.decode_requests[e.path] =
+            whole[e.path] ? std::nullopt
+                          : jpeg_decode_request(e.source_width, e.source_height, need.width, need.height);
     }
     return uses;
+}
+
+// The words that read a source file, a JPEG at its decode request; the
+// define is taken away again after it, so no later file is read with it.
+void add_read(std::vector<std::string>& words, const std::string& path, const std::optional<Decode_Size>& request) {
+    if (!request) {
+        words.push_back(image_file_argument(path));
+        return;
+    }
+    words.insert(words.end(), {"-define", "jpeg:size=" + geometry_text(request->width, request->height),
+                               image_file_argument(path), "+define", "jpeg:size"});
+}
+
+// Pixels as a count that holds at UINT64_MAX.
+std::uint64_t pixels_of(long double width, long double height) {
+    const long double product = std::max(0.0L, width) * std::max(0.0L, height);
+    return product >= 18446744073709551615.0L ? UINT64_MAX : static_cast<std::uint64_t>(product);
+}
+
+std::uint64_t add_held(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+std::uint64_t bytes_of(std::uint64_t pixels) {
+    return pixels > UINT64_MAX / CACHE_BYTES_PER_PIXEL ? UINT64_MAX : pixels * CACHE_BYTES_PER_PIXEL;
+}
+
+// The most a JPEG decoded at a request gives on one side: the decoder
+// scales by the eighths that keep at least the request (libjpeg-turbo), an
+// older libjpeg by 1/2, 1/4 or 1/8 alone; either gives no more than the
+// source divided by the largest power of two within the whole ratio of
+// source to request (at most 8).
+long double decoded_side(std::int64_t source, long double ratio) {
+    long double divisor = 1;
+    while (divisor * 2 <= std::min(ratio, 8.0L)) divisor *= 2;
+    return std::ceil(static_cast<long double>(source) / divisor);
+}
+
+// The pixels of one panel's own steps (add_read and add_stretch).
+std::uint64_t entry_steps_pixels(const Panel_Render_Entry& e, const std::optional<Decode_Size>& request) {
+    long double source_w = static_cast<long double>(e.source_width);
+    long double source_h = static_cast<long double>(e.source_height);
+    if (request) {
+        const long double ratio = std::floor(std::min(source_w / static_cast<long double>(request->width),
+                                                      source_h / static_cast<long double>(request->height)));
+        source_w = decoded_side(e.source_width, ratio);
+        source_h = decoded_side(e.source_height, ratio);
+    }
+    std::uint64_t pixels = pixels_of(source_w, source_h);
+    long double from_w = source_w, from_h = source_h;  // what is resized
+    long double to_w = static_cast<long double>(e.pw), to_h = static_cast<long double>(e.ph);
+    if (e.cut.cut) {
+        from_w = static_cast<long double>(e.cut.x.size);
+        from_h = static_cast<long double>(e.cut.y.size);
+        to_w = static_cast<long double>(e.cut.x.resized);
+        to_h = static_cast<long double>(e.cut.y.resized);
+        pixels = add_held(pixels, pixels_of(from_w, from_h));
+        pixels = add_held(pixels, pixels_of(static_cast<long double>(e.pw), static_cast<long double>(e.ph)));
+    }
+    // The resize's intermediate image is resized on one side, not yet the
+    // other (which side first is ImageMagick's choice).
+    pixels = add_held(pixels, std::max(pixels_of(to_w, from_h), pixels_of(from_w, to_h)));
+    return add_held(pixels, pixels_of(to_w, to_h));
 }
 
 }  // namespace
@@ -276,8 +377,8 @@ Image_Uses count_uses(const std::vector<Panel_Render_Entry>& entries) {
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
                                        const std::string& page_path, const Page_Encoding& encoding,
-                                       int thread_limit) {
-    std::vector<std::string> words = command_start(image_command, thread_limit);
+                                       const Image_Command_Limits& limits) {
+    std::vector<std::string> words = command_start(image_command, limits);
     words.insert(words.end(),
                  {"-size", std::to_string(page_width) + "x" + std::to_string(page_height), "xc:white"});
     const bool blended = std::any_of(entries.begin(), entries.end(),
@@ -301,7 +402,7 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
         if (const auto read = read_sources.find(e.path); read != read_sources.end()) {
             words.push_back(read->second);
         } else {
-            words.push_back(image_file_argument(e.path));
+            add_read(words, e.path, uses.decode_requests.at(e.path));
             if (uses.sizes_of_source.at(e.path) > 1) {
                 const std::string source = "mpr:s" + std::to_string(read_sources.size());
                 words.insert(words.end(), {"-write", source});
@@ -336,10 +437,10 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
 }
 
 std::vector<std::string> probe_words(std::string_view image_command, const Panel_Render_Entry& entry,
-                                     int thread_limit) {
+                                     const Image_Command_Limits& limits) {
     // The image read and brought to its cell's size as the page's call does.
-    std::vector<std::string> words = command_start(image_command, thread_limit);
-    words.push_back(image_file_argument(entry.path));
+    std::vector<std::string> words = command_start(image_command, limits);
+    add_read(words, entry.path, count_uses({entry}).decode_requests.at(entry.path));
     add_stretch(words, entry);
     if (entry.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
     // The NULL format with a path: a bare "null:" names a file of that name
@@ -350,10 +451,38 @@ std::vector<std::string> probe_words(std::string_view image_command, const Panel
 }
 
 std::vector<std::string> canvas_probe_words(std::string_view image_command, std::int64_t page_width,
-                                            std::int64_t page_height, int thread_limit) {
-    std::vector<std::string> words = command_start(image_command, thread_limit);
+                                            std::int64_t page_height, const Image_Command_Limits& limits) {
+    std::vector<std::string> words = command_start(image_command, limits);
     words.insert(words.end(), {"-size", geometry_text(page_width, page_height), "xc:white", "null:/dev/null"});
     return words;
+}
+
+Page_Cache_Need page_cache_need(std::int64_t page_width, std::int64_t page_height,
+                                const std::vector<Panel_Render_Entry>& entries) {
+    Page_Cache_Need need;
+    const std::uint64_t canvas = pixels_of(static_cast<long double>(page_width), static_cast<long double>(page_height));
+    need.canvas_bytes = bytes_of(add_held(canvas, canvas));
+    const Image_Uses uses = count_uses(entries);
+    std::uint64_t held = 0;  // pixels kept in registers
+    std::set<std::string> counted;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Panel_Render_Entry& e = entries[i];
+        const std::optional<Decode_Size>& request = uses.decode_requests.at(e.path);
+        const std::uint64_t steps = bytes_of(entry_steps_pixels(e, request));
+        if (!need.largest_entry || steps > need.largest_entry_bytes) {
+            need.largest_entry = i;
+            need.largest_entry_bytes = steps;
+        }
+        // A register holds at most the source as read, or the copy drawn.
+        if (uses.sizes_of_source.at(e.path) > 1 && counted.insert("s" + e.path).second) {
+            held = add_held(held, bytes_of(entry_steps_pixels(e, request)));
+        }
+        if (const std::string key = copy_key(e); uses.cells_of_copy.at(key) > 1 && counted.insert("c" + key).second) {
+            held = add_held(held, bytes_of(pixels_of(static_cast<long double>(e.pw), static_cast<long double>(e.ph))));
+        }
+    }
+    need.bytes = add_held(add_held(need.canvas_bytes, held), need.largest_entry_bytes);
+    return need;
 }
 
 }  // namespace inkloom

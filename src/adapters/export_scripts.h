@@ -2,7 +2,9 @@
 // The pure parts of page rendering: the cell arithmetic, the extension of a
 // panel URL, and the one ImageMagick command that draws a page.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@ struct Panel_Source_Handling {
     bool to_srgb = false;             // may be CMYK (JPEG and other formats; never a PNG)
     bool sixteen_bit = false;         // a 16-bit PNG: its samples were kept whole
     bool may_be_transparent = false;  // has or may have an alpha channel or a transparent colour
+    bool jpeg = false;                // a JPEG: its decoder can make it smaller as it reads it
     friend bool operator==(const Panel_Source_Handling&, const Panel_Source_Handling&) = default;
 };
 
@@ -51,6 +54,9 @@ struct Panel_Render_Entry {
     std::int64_t ph = 0;
     Panel_Source_Handling handling;
     Source_Cut cut;
+    // The source's size as its header announces it (0 when unknown).
+    std::int64_t source_width = 0;
+    std::int64_t source_height = 0;
 };
 
 // Gutter in page pixels on every side of a panel's cell.
@@ -79,11 +85,61 @@ Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std
 // on the page costs: the source is cropped around the part shown (with a
 // margin for the resampling filter, its ends on whole source pixels where
 // the cell's scale allows it) and stretched at the cell's own scale, then
-// the part on the page is taken. Where that stretch would still be far
-// larger than the page (a source pixel wider than the page), the crop of
-// the part shown is stretched to it directly.
+// the part on the page is taken: the same pixels as the whole stretch. A
+// side whose cell size and source share no step of at most 1024 page
+// pixels is stretched whole (exact too) when it is at most four pages
+// long; a longer one is cropped with its ends on whole source pixels and
+// its stretch and place rounded to whole page pixels, so it may differ
+// from the whole stretch by a fraction of a pixel in place and scale.
+// Where that stretch would still be far larger than the page (a source
+// pixel wider than the page), the crop of the part shown is stretched to it
+// directly.
 Panel_Render_Entry placed_panel(const std::string& path, const Cell_Pixels& cell, std::int64_t page_width,
                                 std::int64_t page_height, std::int64_t source_width, std::int64_t source_height);
+
+// The size to ask the JPEG decoder for ("-define jpeg:size=WxH" before the
+// file) when a source_width x source_height JPEG is drawn at need_width x
+// need_height at most: the need itself when the source is at least twice
+// as large on both sides, so that the decoder scales it by 1/2, 1/4 or 1/8
+// (or another eighth) and still gives at least the need; nothing otherwise
+// (the decoder would give the whole image, or scale a smaller one up).
+struct Decode_Size {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    friend bool operator==(const Decode_Size&, const Decode_Size&) = default;
+};
+std::optional<Decode_Size> jpeg_decode_request(std::int64_t source_width, std::int64_t source_height,
+                                               std::int64_t need_width, std::int64_t need_height);
+
+// The bounds every ImageMagick call of the export runs under, given as
+// "-limit" options after the command's name; 0 leaves one out. ImageMagick
+// keeps the lower of such an option and the limit its own policy files
+// set, so no file of the user's or the system's is loosened.
+struct Image_Command_Limits {
+    int threads = 0;               // its own threads (the pixels do not depend on them)
+    std::uint64_t pixels = 0;      // an image's width, height and area
+    std::uint64_t disk_bytes = 0;  // its pixel caches on disk, together
+};
+
+// The most bytes a pixel of ImageMagick's pixel cache takes in the builds
+// the export may run: floating-point samples (HDRI, 4 bytes each) for a
+// colour with a black channel and alpha.
+inline constexpr std::uint64_t CACHE_BYTES_PER_PIXEL = 20;
+
+// The most ImageMagick's pixel caches may take at once in the page's call
+// (compose_words), at CACHE_BYTES_PER_PIXEL: the white page twice (the
+// writer may copy it), every image kept in a register, and the largest of
+// the panels' own steps (its source as read, a JPEG at its decode request,
+// the crop of a cut source, the resize's intermediate image, the stretched
+// copy and the part on the page). Sizes past 2^64 are held at UINT64_MAX.
+struct Page_Cache_Need {
+    std::uint64_t bytes = 0;
+    std::uint64_t canvas_bytes = 0;             // the page's own share
+    std::optional<std::size_t> largest_entry;   // the panel of the largest steps
+    std::uint64_t largest_entry_bytes = 0;      // its steps alone
+};
+Page_Cache_Need page_cache_need(std::int64_t page_width, std::int64_t page_height,
+                                const std::vector<Panel_Render_Entry>& entries);
 
 // A numbered file name: prefix, the number in at least three digits, suffix
 // ("page_", 1, ".png" gives "page_001.png").
@@ -128,23 +184,25 @@ struct Page_Encoding {
 // both kept in ImageMagick's registers); then the page written to
 // page_path as the encoding says (a JPEG page from 8-bit samples, as a PNG
 // page read back had them, with ImageMagick's chroma sampling for the
-// quality and libjpeg's standard Huffman tables; a PNG page at zlib level 1). A thread_limit above 0 caps
-// ImageMagick's own threads (the pixels do not depend on it).
+// quality and libjpeg's standard Huffman tables; a PNG page at zlib level 1),
+// under the limits given. A JPEG source that no cut cell draws is decoded at
+// its request (jpeg_decode_request) for the largest size its cells draw it
+// at: the define stands before that file alone.
 std::vector<std::string> compose_words(std::string_view image_command, std::int64_t page_width,
                                        std::int64_t page_height, const std::vector<Panel_Render_Entry>& entries,
                                        const std::string& page_path, const Page_Encoding& encoding,
-                                       int thread_limit = 0);
+                                       const Image_Command_Limits& limits = {});
 
 // A call that reads the entry's source and resizes it as the page's call
 // does, and writes nothing: a page's failure is put down to the image
 // whose call fails alone.
 std::vector<std::string> probe_words(std::string_view image_command, const Panel_Render_Entry& entry,
-                                     int thread_limit = 0);
+                                     const Image_Command_Limits& limits = {});
 
 // A call that makes the page's white canvas alone and writes nothing: a
 // page that fails with it is put down to the page itself (its size passes
 // a limit of ImageMagick's), not to a panel.
 std::vector<std::string> canvas_probe_words(std::string_view image_command, std::int64_t page_width,
-                                            std::int64_t page_height, int thread_limit = 0);
+                                            std::int64_t page_height, const Image_Command_Limits& limits = {});
 
 }  // namespace inkloom

@@ -18,7 +18,8 @@ struct Resource_Limits {
     std::chrono::milliseconds download_deadline{60'000};        // one image download, whole
     std::uint64_t max_service_reply_bytes = 8 * MIB;            // a script- or image-service reply
     std::uint64_t max_image_bytes = 64 * MIB;                   // a downloaded or local panel image
-    std::uint64_t max_image_pixels = 128'000'000;               // a panel image the export decodes (ImageMagick's policy); the window keeps a smaller bound
+    std::uint64_t max_image_pixels = 128'000'000;               // a panel image the export decodes (ImageMagick's -limit); the window keeps a smaller bound
+    std::uint64_t max_export_disk_bytes = 4096 * MIB;           // ImageMagick's temporary disk of one export, all pages together
     std::uint64_t max_decode_memory_bytes = 512 * MIB;          // what the window's picture decodes may take together
     std::uint64_t max_download_cache_bytes = 512 * MIB;         // the downloaded images kept in ./assets
     std::uint64_t max_project_file_bytes = 256 * MIB;           // a project file the programs open

@@ -10,7 +10,9 @@
 #include "adapters/export_scripts.h"
 #include "adapters/image_command_folder.h"
 #include "shared/process.h"
+#include "shared/url_scheme.h"
 #include "support/fake_programs.h"
+#include "support/png_streams.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -94,17 +96,12 @@ protected:
     Panel_Map<Panel_Image> images;
 };
 
-// The real ImageMagick under the export's folder: it reads the folder's
-// policy (a side of the full pixel bound is allowed) and puts a pixel cache
-// on disk into the folder, nowhere else.
-TEST_F(Export_Real_Tools, image_tool_takes_its_policy_and_temporary_files_from_the_export_folder) {
+// The real ImageMagick under the export's folder puts a pixel cache on disk
+// into the folder, nowhere else.
+TEST_F(Export_Real_Tools, image_tool_keeps_its_temporary_files_in_the_export_folder) {
     const std::string folder = work.file("magick");
     ASSERT_TRUE(is_ok(prepare_image_command_folder(folder)));
     const std::vector<Env_Setting> env = image_command_folder_environment(folder);
-    const Process_Result resources = run_process({image_command(), "-list", "resource"}, std::nullopt, env);
-    ASSERT_TRUE(resources.succeeded()) << resources.err;
-    EXPECT_NE(resources.out.find("Width: 128MP"), std::string::npos) << resources.out;
-    EXPECT_NE(resources.out.find("Height: 128MP"), std::string::npos) << resources.out;
     // No memory for pixels: the cache goes to a file, which the debug log names.
     const Process_Result cached = run_process(
         {image_command(), "-limit", "memory", "0", "-limit", "map", "0", "-size", "64x64", "xc:white", "-debug",
@@ -116,64 +113,124 @@ TEST_F(Export_Real_Tools, image_tool_takes_its_policy_and_temporary_files_from_t
     EXPECT_TRUE(fs::is_empty(tmp.path()));
 }
 
-// The user's own ImageMagick folder (MAGICK_CONFIGURE_PATH) stays in force
-// for the export's ImageMagick, after the export's own: a coder its policy
-// turns off stays off, and a width limit lower than the export's holds (here
-// above the A4 page's 2480 pixels, below a panel's 3200); a higher one does
-// not loosen the export's.
-TEST_F(Export_Real_Tools, a_users_stricter_image_policy_holds_for_the_export) {
-    Temp_Dir site;
-    test::write_file(site.file("policy.xml"),
-                     "<policymap>\n"
-                     "  <policy domain=\"resource\" name=\"width\" value=\"3000\"/>\n"
-                     "  <policy domain=\"coder\" rights=\"none\" pattern=\"WEBP\"/>\n"
-                     "</policymap>\n");
+// The export holds every limit ImageMagick itself takes, from whichever of
+// its policy files and in whatever form: a panel draws exactly when
+// ImageMagick alone, under the same files, reads it. The files are the
+// test's own, in its own MAGICK_CONFIGURE_PATH, HOME and XDG_CONFIG_HOME
+// (read after the system's policy, whose limits come first). A width
+// limit here stays above the page's 1080 pixels, below a panel's 3200;
+// the system's own limits hold too (a panel wider than the system allows).
+TEST_F(Export_Real_Tools, the_export_holds_every_limit_imagemagick_takes) {
     const std::string wide = work.file("wide.png");
     const std::string webp = work.file("panel.webp");
     ASSERT_TRUE(run_process({image_command(), "-size", "3200x10", "xc:green", wide}).succeeded());
     ASSERT_TRUE(run_process({image_command(), "-size", "16x12", "xc:green", webp}).succeeded());
     images["wide"] = Panel_Image{"file://" + wide, 3200, 10, 3, ""};
     images["webp"] = Panel_Image{"file://" + webp, 16, 12, 4, ""};
-    const auto one_page = [](const std::string& id) {
-        return std::vector<Page_Layout>{Page_Layout{1, "splash-page", {{id, 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080}};
+    // Wider than the system's own width limit, where it names one (Debian: 16,000).
+    const std::string wider = work.file("wider.png");
+    test::write_file(wider, test::png_with_data(20000, 1, 8, 0, false, test::zlib_stored(std::string(20001, '\x80'))));
+    images["wider"] = Panel_Image{"file://" + wider, 20000, 1, 5, ""};
+
+    const auto rule = [](const std::string& attributes) {
+        return "<policymap>\n  <policy domain=\"resource\" " + attributes + "/>\n</policymap>\n";
     };
-    const auto resources = [&](const std::string& folder) {
-        const Process_Result run =
-            run_process({image_command(), "-list", "resource"}, std::nullopt, image_command_folder_environment(folder));
-        EXPECT_TRUE(run.succeeded()) << run.err;
-        return run.out;
+    struct Case {
+        const char* name;
+        const char* place;  // "configure", "home", "xdg" or "" (none of the test's)
+        std::string policy;
+        const char* panel;
+        // As ImageMagick alone reads it; none where the system's policy decides.
+        std::optional<bool> drawn;
+    };
+    const Case cases[] = {
+        {"a width rule", "configure", rule("name=\"width\" value=\"3000\""), "wide", false},
+        {"a rule inside a processing instruction", "configure",
+         "<policymap><?pi <policy domain=\"resource\" name=\"width\" value=\"3000\"/> ?></policymap>", "wide", false},
+        {"a prefixed attribute name", "configure", rule("x:name=\"width\" value=\"3000\""), "wide", false},
+        {"a hex value with an exponent", "configure", rule("name=\"width\" value=\"0xBB8p4\""), "wide", false},
+        {"backtick quotes", "configure", rule("name=`width` value=`3000`"), "wide", true},
+        {"a higher width", "configure", rule("name=\"width\" value=\"1TP\""), "wide", true},
+        {"a coder turned off", "configure",
+         "<policymap><policy domain=\"coder\" rights=\"none\" pattern=\"WEBP\"/></policymap>\n", "webp", false},
+        // Read after the system's policy: it holds where that names no width.
+        {"a width in HOME", "home", rule("name=\"width\" value=\"3000\""), "wide", std::nullopt},
+        {"a width in XDG_CONFIG_HOME", "xdg", rule("name=\"width\" value=\"3000\""), "wide", std::nullopt},
+        {"the system's own limits", "", "", "wider", std::nullopt},
+        {"the system's own limits, a small panel", "", "", "red", true},
     };
     Export_Options opts;
     opts.format = Export_Format::PNG;
-    {
-        const Scoped_Env user("MAGICK_CONFIGURE_PATH", site.path());
-        ASSERT_TRUE(is_ok(prepare_image_command_folder(work.file("magick"))));
-        const std::string limits = resources(work.file("magick"));
-        EXPECT_NE(limits.find("Width: 3KP"), std::string::npos) << limits;
-        EXPECT_NE(limits.find("Height: 128MP"), std::string::npos) << limits;
-
-        const std::string out = work.file("pages.zip");
-        EXPECT_TRUE(is_ok(export_comic(out, one_page("red"), images, opts)));
-        const App_Error too_wide = export_comic(out, one_page("wide"), images, opts);
-        EXPECT_TRUE(too_wide.message.starts_with("failed to render page 1, panel wide (" + wide + "): "))
-            << too_wide.message;
-        // Read alone under the export's folder, it fails too.
-        EXPECT_FALSE(run_process({image_command(), wide, "null:/dev/null"}, std::nullopt,
-                                 image_command_folder_environment(work.file("magick")))
-                         .succeeded());
-        const App_Error refused = export_comic(out, one_page("webp"), images, opts);
-        EXPECT_TRUE(refused.message.starts_with("failed to render page 1, panel webp (" + webp + "): "))
-            << refused.message;
-        EXPECT_NE(refused.message.find("security policy"), std::string::npos) << refused.message;
+    opts.page_size = Page_Size_Name::Square;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Temp_Dir places;
+        const std::string place = c.place;
+        const std::string folder = place == "configure" ? places.file("configure")
+                                   : place == "home"    ? places.file("home/.config/ImageMagick")
+                                   : place == "xdg"     ? places.file("xdg/ImageMagick")
+                                                        : "";
+        if (!folder.empty()) {
+            fs::create_directories(folder);
+            test::write_file(folder + "/policy.xml", c.policy);
+        }
+        const Scoped_Env configure("MAGICK_CONFIGURE_PATH", place == "configure" ? std::optional<std::string>(folder)
+                                                                                : std::nullopt);
+        const Scoped_Env home("HOME", places.file("home"));
+        const Scoped_Env xdg("XDG_CONFIG_HOME", places.file("xdg"));
+        const std::string panel(file_url_path(images[c.panel].url));
+        const bool alone = run_process({image_command(), panel, "null:/dev/null"}).succeeded();
+        if (c.drawn) {
+            EXPECT_EQ(alone, *c.drawn);
+        }
+        const std::vector<Page_Layout> one_page{
+            Page_Layout{1, "splash-page", {{c.panel, 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080}};
+        const App_Error err = export_comic(work.file("pages.zip"), one_page, images, opts);
+        EXPECT_EQ(is_ok(err), alone) << err.message;
+        if (!alone) {
+            EXPECT_TRUE(err.message.starts_with("failed to render page 1, panel " + std::string(c.panel) + " (" + panel +
+                                                "): "))
+                << err.message;
+        }
     }
-    // A user's limit above the export's own leaves the export's.
-    test::write_file(site.file("policy.xml"),
-                     "<policymap><policy domain=\"resource\" name=\"width\" value=\"1TP\"/></policymap>\n");
-    const Scoped_Env user("MAGICK_CONFIGURE_PATH", site.path());
-    ASSERT_TRUE(is_ok(prepare_image_command_folder(work.file("magick2"))));
-    const std::string limits = resources(work.file("magick2"));
-    EXPECT_NE(limits.find("Width: 128MP"), std::string::npos) << limits;
-    EXPECT_TRUE(is_ok(export_comic(work.file("pages.zip"), one_page("wide"), images, opts)));
+}
+
+// A cell that reaches past the page is drawn exactly as its picture
+// stretched to the whole cell and cut by the page's edges: the page's call
+// (which makes only the part on the page) gives the same pixels as the
+// whole stretch composed at the cell's corner, whether or not the cell's
+// size and the source's share a small step, for cells up to a few pages wide.
+TEST_F(Export_Real_Tools, a_cell_past_the_page_equals_its_whole_stretch_cut_by_the_page) {
+    const std::string im = image_command();
+    const std::string plasma = work.file("plasma.png");
+    ASSERT_TRUE(run_process({im, "-seed", "5", "-size", "337x211", "plasma:fractal", "-blur", "0x2", plasma}).succeeded());
+    struct Case {
+        const char* name;
+        Cell_Pixels cell;
+    };
+    // On a 400 x 400 page.
+    const Case cases[] = {
+        {"past the right edge, a small step", {200, 4, 674, 422}},  // 2 x 337, 2 x 211
+        {"past the left edge, no small step", {-100, 4, 401, 399}},
+        {"past the bottom, no small step", {4, 300, 390, 413}},
+        {"two pages wide, both sides off", {-500, -100, 801, 799}},
+        {"four pages wide", {-700, 4, 1599, 380}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel_Render_Entry entry = placed_panel(plasma, c.cell, 400, 400, 337, 211);
+        ASSERT_TRUE(entry.cut.cut);
+        const std::string page = work.file("cut.png");
+        ASSERT_TRUE(run_process(compose_words(im, 400, 400, {entry}, page, Page_Encoding{})).succeeded());
+        const std::string whole = work.file("whole.png");
+        const auto signed_text = [](std::int64_t v) { return (v < 0 ? "-" : "+") + std::to_string(v < 0 ? -v : v); };
+        ASSERT_TRUE(run_process({im, "-size", "400x400", "xc:white", "(", plasma, "-resize",
+                                 std::to_string(c.cell.pw) + "x" + std::to_string(c.cell.ph) + "!", ")", "-geometry",
+                                 signed_text(c.cell.px) + signed_text(c.cell.py), "-composite", "PNG24:" + whole})
+                        .succeeded());
+        const Process_Result compared = run_process({"compare", "-metric", "AE", page, whole, "null:"});
+        EXPECT_EQ(compared.err, "0") << c.name;
+    }
 }
 
 // The probe that looks for the image behind a failed page reads each image
@@ -188,7 +245,7 @@ TEST_F(Export_Real_Tools, a_probe_reads_its_image_whatever_the_working_folder_ho
     for (const auto& [path, reads] : {std::pair{red, true}, std::pair{work.file("missing.png"), false}}) {
         entry.path = path;
         std::vector<std::string> argv{"sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", cwd.path()};
-        for (const std::string& w : probe_words(image_command(), entry, 0)) argv.push_back(w);
+        for (const std::string& w : probe_words(image_command(), entry)) argv.push_back(w);
         EXPECT_EQ(run_process(argv).succeeded(), reads) << path;
     }
     EXPECT_EQ(test::read_file(cwd.file("null:")), "image");

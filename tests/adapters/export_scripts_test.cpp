@@ -1,5 +1,6 @@
 #include "adapters/export_scripts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,13 @@ TEST(Export_Cell_Pixels, a_cell_past_the_page_draws_its_picture_cut_by_the_page)
         // x -0.25, w 0.5: 532 wide from -266, its right half on the page.
         {"left edge", {-266, 4, 532, 1072}, 1080, 1080, 16, 12, 0, 4, 266, 1072,
          {true, {4, 12, 399, 133}, {0, 12, 1072, 0}}},
+        // 1071 and 337 share no step: the side (under four pages) is
+        // stretched whole, and the part on the page taken from 266 on.
+        {"no small step", {-266, 4, 1071, 1072}, 1080, 1080, 337, 211, 0, 4, 805, 1072,
+         {true, {0, 337, 1071, 266}, {0, 211, 1072, 0}}},
+        // Past four pages such a side is cropped, its ends on whole pixels.
+        {"no small step, five pages wide", {-4000, 4, 5399, 1072}, 1080, 1080, 337, 211, 0, 4, 1080, 1072,
+         {true, {245, 77, 1234, 75}, {0, 211, 1072, 0}}},
         // A million pages wide and high: one source pixel is wider than the
         // page, so that pixel alone is stretched to the page.
         {"a million pages", {4, 4, 799999992, 1279999992}, 800, 1280, 16, 16, 4, 4, 796, 1276,
@@ -98,8 +106,8 @@ TEST(Export_Cell_Pixels, a_cell_past_the_page_draws_its_picture_cut_by_the_page)
                                         "-crop", "125x100+0+0", "+repage", "-resize", "670x1072!", "-crop",
                                         "536x1072+0+0", "+repage", ")", "-geometry", "+544+4", "-composite",
                                         "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
-    EXPECT_EQ(compose_words("magick", 1080, 1080, {right}, "/t/page_001.png", Page_Encoding{}, 0), want);
-    EXPECT_EQ(canvas_probe_words("convert", 1080, 1080, 2),
+    EXPECT_EQ(compose_words("magick", 1080, 1080, {right}, "/t/page_001.png", Page_Encoding{}), want);
+    EXPECT_EQ(canvas_probe_words("convert", 1080, 1080, {2}),
               (std::vector<std::string>{"convert", "-limit", "thread", "2", "-size", "1080x1080", "xc:white",
                                         "null:/dev/null"}));
 }
@@ -140,7 +148,7 @@ TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
         "(", "/t/a.png", "-resize", "100x50!", ")", "-geometry", "+4+4", "-composite",
         "(", "./rel/b.jpg", "-resize", "20x30!", "-colorspace", "sRGB", ")", "-geometry", "+110+4", "-composite",
         "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
-    EXPECT_EQ(compose_words("magick", 800, 1280, opaque, "/t/page_001.png", Page_Encoding{}, 0), want_opaque);
+    EXPECT_EQ(compose_words("magick", 800, 1280, opaque, "/t/page_001.png", Page_Encoding{}), want_opaque);
 
     // With a panel that may be transparent on the page, every panel but a
     // 16-bit PNG is rounded to 8 bits.
@@ -156,11 +164,11 @@ TEST(Export_Compose, one_call_resizes_and_composes_every_panel_in_order) {
         "-composite",
         "(", "/t/d.png", "-resize", "8x8!", ")", "-geometry", "+50+60", "-composite",
         "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
-    EXPECT_EQ(compose_words("magick", 800, 1280, blended, "/t/page_001.png", Page_Encoding{}, 0), want_blended);
+    EXPECT_EQ(compose_words("magick", 800, 1280, blended, "/t/page_001.png", Page_Encoding{}), want_blended);
 
     // A blank page, written as JPEG, with ImageMagick's threads capped.
     const std::vector<std::string> jpeg_page =
-        compose_words("convert", 1080, 1080, {}, "/a/page_002.jpg", Page_Encoding{true, 77}, 2);
+        compose_words("convert", 1080, 1080, {}, "/a/page_002.jpg", Page_Encoding{true, 77}, {2});
     const std::vector<std::string> want_jpeg{"convert", "-limit", "thread", "2", "-size", "1080x1080", "xc:white",
                                              "-depth", "8", "-quality", "77", "-define",
                                              "jpeg:optimize-coding=false", "JPEG:/a/page_002.jpg"};
@@ -188,7 +196,112 @@ TEST(Export_Compose, a_repeated_image_is_read_once_and_a_repeated_size_made_once
         "(", "/t/b.png", "-resize", "8x8!", ")", "-geometry", "+50+60", "-composite",
         "mpr:c0", "-geometry", "+220+4", "-composite",
         "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
-    EXPECT_EQ(compose_words("magick", 800, 1280, entries, "/t/page_001.png", Page_Encoding{}, 0), want);
+    EXPECT_EQ(compose_words("magick", 800, 1280, entries, "/t/page_001.png", Page_Encoding{}), want);
+}
+
+// Every call names the export's bounds as "-limit" options after the
+// command's name, which ImageMagick takes together with its own policy's.
+TEST(Export_Compose, calls_carry_the_bounds_as_limit_options) {
+    const Image_Command_Limits limits{3, 128'000'000, 5'000'000};
+    const std::vector<std::string> start{"convert", "-limit", "thread", "3", "-limit", "width", "128000000",
+                                         "-limit", "height", "128000000", "-limit", "area", "128000000",
+                                         "-limit", "disk", "5000000"};
+    const auto starts_with_limits = [&](const std::vector<std::string>& words) {
+        return words.size() > start.size() && std::equal(start.begin(), start.end(), words.begin());
+    };
+    Panel_Render_Entry entry{"/t/a.png", 4, 4, 100, 50, {}};
+    EXPECT_TRUE(starts_with_limits(compose_words("convert", 800, 1280, {entry}, "/t/p.png", Page_Encoding{}, limits)));
+    EXPECT_TRUE(starts_with_limits(probe_words("convert", entry, limits)));
+    EXPECT_TRUE(starts_with_limits(canvas_probe_words("convert", 800, 1280, limits)));
+    EXPECT_EQ(canvas_probe_words("magick", 8, 9, {0, 0, 7}),
+              (std::vector<std::string>{"magick", "-limit", "disk", "7", "-size", "8x9", "xc:white", "null:/dev/null"}));
+}
+
+// A JPEG is decoded near the largest size its cells draw it at: the
+// request stands before that file alone, and is made only where the
+// decoder can halve the source at least (it never scales one up).
+TEST(Export_Compose, a_large_jpeg_is_decoded_near_the_size_its_cells_need) {
+    struct Case {
+        std::int64_t sw, sh, nw, nh;
+        std::optional<Decode_Size> want;
+    };
+    const Case cases[] = {
+        {11000, 11000, 1232, 1746, Decode_Size{1232, 1746}},
+        {2000, 2000, 1000, 1000, Decode_Size{1000, 1000}},
+        {1999, 2000, 1000, 1000, std::nullopt},  // not twice as wide
+        {1024, 1024, 1232, 1746, std::nullopt},  // smaller than the cell
+        {8000, 100, 100, 100, std::nullopt},     // as high as the cell
+        {8000, 8000, 0, 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(jpeg_decode_request(c.sw, c.sh, c.nw, c.nh), c.want) << c.sw << "x" << c.sh << " " << c.nw << "x" << c.nh;
+    }
+
+    const Panel_Source_Handling jpeg{true, false, false, true};
+    Panel_Render_Entry big{"/t/big.jpg", 4, 4, 100, 50, jpeg};
+    big.source_width = 8000;
+    big.source_height = 6000;
+    Panel_Render_Entry big_small = big;
+    big_small.px = 110;
+    big_small.pw = 20;
+    big_small.ph = 400;
+    Panel_Render_Entry png{"/t/a.png", 4, 60, 20, 30, {}};
+    png.source_width = 8000;
+    png.source_height = 6000;
+    const std::vector<std::string> want{
+        "magick", "-size", "800x1280", "xc:white",
+        "(", "-define", "jpeg:size=100x400", "/t/big.jpg", "+define", "jpeg:size", "-write", "mpr:s0",
+        "-resize", "100x50!", "-colorspace", "sRGB", ")", "-geometry", "+4+4", "-composite",
+        "(", "mpr:s0", "-resize", "20x400!", "-colorspace", "sRGB", ")", "-geometry", "+110+4", "-composite",
+        "(", "/t/a.png", "-resize", "20x30!", ")", "-geometry", "+4+60", "-composite",
+        "-define", "png:compression-level=1", "PNG24:/t/page_001.png"};
+    EXPECT_EQ(compose_words("magick", 800, 1280, {big, big_small, png}, "/t/page_001.png", Page_Encoding{}), want);
+    EXPECT_EQ(probe_words("magick", big),
+              (std::vector<std::string>{"magick", "-define", "jpeg:size=100x50", "/t/big.jpg", "+define", "jpeg:size",
+                                        "-resize", "100x50!", "-colorspace", "sRGB", "null:/dev/null"}));
+    // A cut cell crops whole source pixels: that file is read whole.
+    Panel_Render_Entry cut = placed_panel("/t/big.jpg", {-266, 4, 532, 1072}, 1080, 1080, 8000, 6000);
+    cut.handling = jpeg;
+    const std::vector<std::string> words = compose_words("magick", 1080, 1080, {big, cut}, "/t/p.png", Page_Encoding{});
+    EXPECT_EQ(std::count(words.begin(), words.end(), "-define"), 1) << testing::PrintToString(words);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "/t/big.jpg"), 1);
+}
+
+// The most a page's call may hold in pixel caches: the page twice, the
+// images kept in registers, and the largest panel's own steps, at
+// CACHE_BYTES_PER_PIXEL; a decoded JPEG counts at the size it is decoded at.
+TEST(Export_Compose, a_pages_cache_need_counts_its_largest_panel_and_what_it_keeps) {
+    const std::uint64_t b = CACHE_BYTES_PER_PIXEL;
+    const std::uint64_t canvas = 2 * 800 * 1280 * b;
+    EXPECT_EQ(page_cache_need(800, 1280, {}).bytes, canvas);
+    EXPECT_FALSE(page_cache_need(800, 1280, {}).largest_entry);
+
+    Panel_Render_Entry small{"/t/a.png", 4, 4, 100, 50, {}};
+    small.source_width = 200;
+    small.source_height = 100;
+    Panel_Render_Entry large{"/t/b.png", 4, 60, 400, 300, {}};
+    large.source_width = 4000;
+    large.source_height = 3000;
+    // The source, the intermediate (resized on one side, the larger way) and the copy.
+    const std::uint64_t large_steps = (4000 * 3000 + 4000 * 300 + 400 * 300) * b;
+    const Page_Cache_Need need = page_cache_need(800, 1280, {small, large});
+    EXPECT_EQ(need.largest_entry, std::optional<std::size_t>(1));
+    EXPECT_EQ(need.largest_entry_bytes, large_steps);
+    EXPECT_EQ(need.canvas_bytes, canvas);
+    EXPECT_EQ(need.bytes, canvas + large_steps);
+
+    // As a JPEG it is decoded at 1/8: 500 x 375 at most.
+    Panel_Render_Entry jpeg = large;
+    jpeg.handling.jpeg = true;
+    EXPECT_EQ(page_cache_need(800, 1280, {jpeg}).bytes, canvas + (500 * 375 + 500 * 300 + 400 * 300) * b);
+    // Drawn at two sizes, its source is kept in a register as well.
+    Panel_Render_Entry again = large;
+    again.pw = 40;
+    EXPECT_GT(page_cache_need(800, 1280, {large, again}).bytes, canvas + large_steps);
+    // Sizes past 2^64 are held there.
+    Panel_Render_Entry huge = large;
+    huge.source_width = huge.source_height = std::int64_t{1} << 40;
+    EXPECT_EQ(page_cache_need(800, 1280, {huge}).bytes, UINT64_MAX);
 }
 
 TEST(Export_Compose, handling_from_the_files_first_bytes) {
@@ -214,7 +327,7 @@ TEST(Export_Compose, handling_from_the_files_first_bytes) {
         {"rgb16.png", png(16, 2, ""), {false, true, false}},
         {"rgba16.png", png(16, 6, ""), {false, true, true}},
         // The name does not matter, the content does.
-        {"photo.png", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), {true, false, false}},
+        {"photo.png", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), {true, false, false, true}},
         {"image.webp", "RIFF\x10\0\0\0WEBPVP8 ", {true, false, true}},
         {"short.png", std::string("\x89PNG\r\n\x1a\n", 8), {true, false, true}},
     };

@@ -7,11 +7,13 @@
 #include "adapters/export_page.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -28,6 +30,7 @@
 #include "support/hostile_services.h"
 #include "support/jpeg_streams.h"
 #include "support/png_streams.h"
+#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -70,13 +73,29 @@ Page_Layout page(std::int64_t number, std::vector<Page_Layout_Panel> panels) {
     return Page_Layout{number, "grid-2x2", std::move(panels), 1080, 1080};
 }
 
-// A call with ImageMagick's thread cap ("-limit thread N", whose N follows
-// from this machine's cores) taken out.
-std::vector<std::string> without_thread_cap(std::vector<std::string> call) {
-    if (call.size() > 4 && call[1] == "-limit" && call[2] == "thread") {
-        EXPECT_GE(std::stoi(call[3]), 1);
+// A call with its "-limit" options after the command's name taken out:
+// ImageMagick's thread cap (whose value follows from this machine's
+// cores), the pixel limit for width, height and area, and the page's disk.
+std::vector<std::string> without_limits(std::vector<std::string> call) {
+    const std::string pixels = std::to_string(resource_limits().max_image_pixels);
+    std::set<std::string> named;
+    while (call.size() > 4 && call[1] == "-limit") {
+        const std::string& what = call[2];
+        const std::string& value = call[3];
+        if (what == "thread") {
+            EXPECT_GE(std::stoi(value), 1);
+        } else if (what == "width" || what == "height" || what == "area") {
+            EXPECT_EQ(value, pixels) << what;
+        } else {
+            EXPECT_EQ(what, "disk");
+            EXPECT_GT(std::stoull(value), 0u);
+        }
+        named.insert(what);
         call.erase(call.begin() + 1, call.begin() + 4);
     }
+    EXPECT_TRUE(named.contains("width") && named.contains("height") && named.contains("area") &&
+                named.contains("disk"))
+        << testing::PrintToString(call);
     return call;
 }
 
@@ -135,11 +154,11 @@ protected:
         return names;
     }
 
-    // The magick calls, thread cap taken out, sorted by the page they write
+    // The magick calls, limits taken out, sorted by the page they write
     // (pages are drawn in parallel, so the calls come in any order).
     std::vector<std::vector<std::string>> page_calls() const {
         std::vector<std::vector<std::string>> calls;
-        for (const auto& call : fakes.calls_of("magick")) calls.push_back(without_thread_cap(call));
+        for (const auto& call : fakes.calls_of("magick")) calls.push_back(without_limits(call));
         std::sort(calls.begin(), calls.end(),
                   [](const auto& a, const auto& b) { return written_page(a) < written_page(b); });
         return calls;
@@ -288,14 +307,14 @@ TEST_F(Export_With_Fakes, archives_hold_only_their_entries) {
         // CBZ pages are written as JPEG by the call that draws them.
         std::vector<std::string> written;
         for (std::size_t i = before; i < calls.size(); ++i) {
-            if (calls[i][0] == "magick") written.push_back(without_thread_cap(calls[i]).back());
+            if (calls[i][0] == "magick") written.push_back(without_limits(calls[i]).back());
         }
         std::sort(written.begin(), written.end());
         if (c.format == Export_Format::CBZ) {
             EXPECT_EQ(written, (std::vector<std::string>{"JPEG:" + a + "/page_001.jpg", "JPEG:" + a + "/page_002.jpg"}));
             for (std::size_t i = before; i < calls.size(); ++i) {
                 if (calls[i][0] != "magick") continue;
-                const auto call = without_thread_cap(calls[i]);
+                const auto call = without_limits(calls[i]);
                 EXPECT_EQ(std::vector<std::string>(call.end() - 5, call.end() - 1),
                           (std::vector<std::string>{"-quality", "77", "-define", "jpeg:optimize-coding=false"}));
             }
@@ -539,11 +558,13 @@ TEST_F(Export_With_Fakes, page_calls_run_with_the_image_memory_settings) {
 
 // ImageMagick keeps its temporary files (a large image's pixel cache) in a
 // folder inside the export's own, so they go with it whether the export
-// succeeds or fails, and it reads that folder's policy, which lets every
-// image through that the export's pixel check passes.
+// succeeds or fails; it reads the caller's own ImageMagick settings
+// (MAGICK_CONFIGURE_PATH) as they are, and no policy file of the export's.
 TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder) {
-    fakes.add("magick", "policy=$(while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$MAGICK_CONFIGURE_PATH/policy.xml\")\n"
-                        "printf '%s\\n%s\\n%s' \"$MAGICK_TEMPORARY_PATH\" \"$MAGICK_CONFIGURE_PATH\" \"$policy\" > \"$d/seen_$n\"\n"
+    const std::string user = sources.file("user");
+    fs::create_directory(user);
+    const Scoped_Env configure("MAGICK_CONFIGURE_PATH", user);
+    fakes.add("magick", "printf '%s\\n%s' \"$MAGICK_TEMPORARY_PATH\" \"$MAGICK_CONFIGURE_PATH\" > \"$d/seen_$n\"\n"
                         "printf cache > \"$MAGICK_TEMPORARY_PATH/magick-$n\"\n" +
                         fail_check("magick") + "for a in \"$@\"; do last=$a; done\ncase \"$last\" in null:*) exit 0 ;; esac\n"
                         "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
@@ -571,11 +592,9 @@ TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder
             fs::remove(f.path());
         }
         EXPECT_GE(seen.size(), 2u);  // the pages, and after a failure the image tried alone
-        const std::string policy = image_command_policy(resource_limits().max_image_pixels);
         for (const std::string& told : seen) {
             const std::string folder = told.substr(0, told.find('\n'));
-            // Both variables name the folder, and its policy is there to read.
-            EXPECT_EQ(told, folder + "\n" + folder + "\n" + policy.substr(0, policy.size() - 1));
+            EXPECT_EQ(told, folder + "\n" + user);
             const fs::path place(folder);
             const std::string export_folder = std::string(c.inside) == "magick"
                                                   ? place.parent_path().string()
@@ -586,63 +605,111 @@ TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder
         }
         EXPECT_TRUE(fs::is_empty(tmp.path()));
     }
-    EXPECT_EQ(image_command_policy(128'000'000),
-              "<policymap>\n"
-              "  <policy domain=\"resource\" name=\"width\" value=\"128000000\"/>\n"
-              "  <policy domain=\"resource\" name=\"height\" value=\"128000000\"/>\n"
-              "  <policy domain=\"resource\" name=\"area\" value=\"128000000\"/>\n"
-              "  <policy domain=\"resource\" name=\"disk\" value=\"4096000000\"/>\n"
-              "</policymap>\n");
+    EXPECT_TRUE(fs::is_empty(user));
 }
 
-// The user's own ImageMagick folders (MAGICK_CONFIGURE_PATH) come after the
-// export's, and a resource limit they set lower than the export's own
-// policy is the one the export's policy writes: it never loosens them.
-TEST(Image_Command_Folder, users_own_image_settings_are_kept_and_never_loosened) {
-    const auto configure_path = [](const char* user) {
-        for (const Env_Setting& s : image_command_folder_environment("/export/magick", user)) {
-            if (s.name == "MAGICK_CONFIGURE_PATH") return s.value;
-        }
-        return std::string("(unset)");
+// Each policy.xml where ImageMagick looks must be a regular file: one that
+// is a FIFO (also behind a link), a device or a folder, in any of the
+// user's places, refuses the export at once, before any page, naming it.
+TEST_F(Export_With_Fakes, a_policy_file_that_is_no_regular_file_refuses_the_export_at_once) {
+    Temp_Dir places;
+    const std::string home = places.file("home");
+    const std::string xdg = places.file("xdg");
+    const std::string configure = places.file("configure");
+    for (const std::string& folder : {home + "/.config/ImageMagick", home + "/.magick", xdg + "/ImageMagick", configure}) {
+        fs::create_directories(folder);
+    }
+    ASSERT_EQ(::mkfifo(places.file("fifo").c_str(), 0600), 0);
+    const Scoped_Env home_env("HOME", home);
+    const Scoped_Env xdg_env("XDG_CONFIG_HOME", xdg);
+    const Scoped_Env configure_env("MAGICK_CONFIGURE_PATH", "/nowhere:" + configure);
+
+    const std::vector<std::string> files = image_policy_files();
+    const std::vector<std::string> users{"/nowhere/policy.xml", configure + "/policy.xml"};
+    ASSERT_GE(files.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 2), users);
+    EXPECT_EQ(std::vector<std::string>(files.end() - 3, files.end()),
+              (std::vector<std::string>{xdg + "/ImageMagick/policy.xml", home + "/.config/ImageMagick/policy.xml",
+                                        home + "/.magick/policy.xml"}));
+
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}})};
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<void(const std::string&)> make;
     };
-    EXPECT_EQ(configure_path(nullptr), "/export/magick");
-    EXPECT_EQ(configure_path(""), "/export/magick");
-    EXPECT_EQ(configure_path("/site:rel/dir"), "/export/magick:/site:rel/dir");
+    const auto fifo = [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); };
+    const Case cases[] = {
+        {"a FIFO in $HOME/.config/ImageMagick", home + "/.config/ImageMagick/policy.xml", fifo},
+        {"a FIFO in $HOME/.magick", home + "/.magick/policy.xml", fifo},
+        {"a FIFO in $XDG_CONFIG_HOME/ImageMagick", xdg + "/ImageMagick/policy.xml", fifo},
+        {"a link to a FIFO in MAGICK_CONFIGURE_PATH", configure + "/policy.xml",
+         [&](const std::string& f) { fs::create_symlink(places.file("fifo"), f); }},
+        {"a device", home + "/.magick/policy.xml", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a folder", home + "/.config/ImageMagick/policy.xml", [](const std::string& f) { fs::create_directory(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(c.file);
+        const auto started = std::chrono::steady_clock::now();
+        const App_Error err = export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5 * test::SANITIZER_SLOWDOWN));
+        EXPECT_EQ(err, new_error(App_Error_Code::Export,
+                                 "failed to prepare image tool folder: ImageMagick policy " + c.file +
+                                     ": not a regular file",
+                                 false));
+        EXPECT_TRUE(fakes.calls_of("magick").empty());
+        EXPECT_TRUE(leftover_temp_folders().empty());
+        fs::remove(c.file);
+    }
+    // Regular files (also behind a link) and missing ones are ImageMagick's to read.
+    test::write_file(home + "/.magick/policy.xml", "<policymap/>");
+    fs::create_symlink(home + "/.magick/policy.xml", xdg + "/ImageMagick/policy.xml");
+    EXPECT_TRUE(is_ok(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF))));
+}
 
-    Temp_Dir dir;
-    fs::create_directories(dir.file("b"));
-    test::write_file(dir.file("b/policy.xml"),
-                     "<policymap><policy domain=\"resource\" name=\"width\" value=\"10\"/>"
-                     "<policy domain=\"resource\" name=\"height\" value=\"2.5MP\"/>"
-                     "<policy domain=\"resource\" name=\"memory\" value=\"2Ki\"/></policymap>");
+// ImageMagick's temporary disk is bounded for the export as a whole: each
+// page's call runs with "-limit disk" at the most its pixel caches may take
+// and holds that from one budget while it runs, so pages that would pass it
+// together wait for one another; a picture that alone would pass it is
+// refused by name before ImageMagick starts.
+TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
+    Resource_Limits limits = resource_limits();
+    limits.max_export_disk_bytes = 100 * MIB;
+    const test::Scoped_Limits scoped(limits);
+    // Each call notes how many calls run beside it.
+    fakes.add("magick", "for a in \"$@\"; do last=$a; done\n"
+                        "echo > \"$d/run.$$\"\nset -- \"$d\"/run.*\necho $# >> \"$d/together\"\n/bin/sleep 0.2\n"
+                        "/bin/rm \"$d/run.$$\"\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+    std::vector<Page_Layout> layouts;
+    for (std::int64_t n = 1; n <= 4; ++n) layouts.push_back(page(n, {{"p2", 1, left_half()}}));
+    ASSERT_TRUE(is_ok(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF))));
+    // The page (1080 x 1080, twice), the 1 x 1 source, the resize's
+    // intermediate image (1 x 1072) and a 532 x 1072 copy at 20 bytes a
+    // pixel: more than half.
+    const std::uint64_t need = (2 * 1080 * 1080 + 1 + 1072 + 532 * 1072) * CACHE_BYTES_PER_PIXEL;
+    for (const auto& call : fakes.calls_of("magick")) {
+        const auto disk = std::find(call.begin(), call.end(), "disk");
+        ASSERT_NE(disk, call.end());
+        EXPECT_EQ(std::stoull(*(disk + 1)), need);
+    }
+    EXPECT_EQ(test::read_file(fakes.dir() + "/together"), "1\n1\n1\n1\n");
 
-    // Lower values win; a higher one (memory is not the export's) changes nothing.
-    Configured_Limits user_limits;
-    user_limits.limits = {{"width", 16000}, {"disk", 1073741824}, {"area", 200'000'000}};
-    EXPECT_EQ(image_command_policy(128'000'000, user_limits),
-              "<policymap>\n"
-              "  <policy domain=\"resource\" name=\"width\" value=\"16000\"/>\n"
-              "  <policy domain=\"resource\" name=\"height\" value=\"128000000\"/>\n"
-              "  <policy domain=\"resource\" name=\"area\" value=\"128000000\"/>\n"
-              "  <policy domain=\"resource\" name=\"disk\" value=\"1073741824\"/>\n"
-              "</policymap>\n");
-    // Where the user's files could not be read to their end, a limit they
-    // do not name within what was read is left to ImageMagick.
-    user_limits.complete = false;
-    EXPECT_EQ(image_command_policy(128'000'000, user_limits),
-              "<policymap>\n"
-              "  <policy domain=\"resource\" name=\"width\" value=\"16000\"/>\n"
-              "  <policy domain=\"resource\" name=\"area\" value=\"128000000\"/>\n"
-              "  <policy domain=\"resource\" name=\"disk\" value=\"1073741824\"/>\n"
-              "</policymap>\n");
-
-    // The folder's policy.xml as the export prepares it under the user's own.
-    const Scoped_Env user("MAGICK_CONFIGURE_PATH", dir.file("b"));
-    ASSERT_TRUE(is_ok(prepare_image_command_folder(dir.file("export"))));
-    Configured_Limits from_b;
-    from_b.limits = {{"width", 10}, {"height", 2500000}};
-    EXPECT_EQ(test::read_file(dir.file("export/policy.xml")),
-              image_command_policy(resource_limits().max_image_pixels, from_b));
+    // A 4000 x 3000 picture drawn into the cell would pass the budget alone.
+    const std::string big = sources.file("big.png");
+    test::write_file(big, png_header(4000, 3000));
+    images["big"] = Panel_Image{"file://" + big, 4000, 3000, 3, ""};
+    const std::size_t calls = fakes.calls_of("magick").size();
+    const App_Error refused = export_comic(out_dir.file("a.pdf"), {page(1, {{"p2", 1, left_half()}, {"big", 2, right_half()}})},
+                                           images, options(Export_Format::PDF));
+    EXPECT_EQ(refused, new_error(App_Error_Code::Export,
+                                 "failed to render page 1, panel big (" + big +
+                                     "): drawing it may take 367 MB of temporary disk, more than the 100 MB limit "
+                                     "of an export",
+                                 false))
+        << refused.message;
+    EXPECT_EQ(fakes.calls_of("magick").size(), calls);
+    EXPECT_TRUE(leftover_temp_folders().empty());
 }
 
 // A page that fails names the page, and the panel and its source when one
@@ -681,13 +748,13 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
         const auto calls = fakes.calls_of("magick");
         EXPECT_EQ(calls.size() - before, 1 + c.probes);
         if (calls.size() > before + 1) {
-            const std::string t = fs::path(written_page(without_thread_cap(calls[before]))).parent_path().string();
-            EXPECT_EQ(without_thread_cap(calls[before + 1]),
+            const std::string t = fs::path(written_page(without_limits(calls[before]))).parent_path().string();
+            EXPECT_EQ(without_limits(calls[before + 1]),
                       (std::vector<std::string>{"magick", "-size", "1080x1080", "xc:white", "null:/dev/null"}));
         }
         if (calls.size() > before + 2) {
-            const std::string t = fs::path(written_page(without_thread_cap(calls[before]))).parent_path().string();
-            EXPECT_EQ(without_thread_cap(calls[before + 2]),
+            const std::string t = fs::path(written_page(without_limits(calls[before]))).parent_path().string();
+            EXPECT_EQ(without_limits(calls[before + 2]),
                       (std::vector<std::string>{"magick", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace",
                                                 "sRGB", "null:/dev/null"}));
         }
@@ -719,7 +786,7 @@ TEST_F(Export_With_Fakes, a_page_of_many_cells_stays_cheap) {
         EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), path), 1) << path;
     }
     std::set<std::string> probed;
-    for (std::size_t i = 2; i < calls.size(); ++i) probed.insert(without_thread_cap(calls[i])[1]);
+    for (std::size_t i = 2; i < calls.size(); ++i) probed.insert(without_limits(calls[i])[1]);
     EXPECT_EQ(probed.size(), PAGE_FAILURE_PROBES);
 
     cells.resize(MAX_PAGE_CELLS + 1, {"p2", 1, left_half()});

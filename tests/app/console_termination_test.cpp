@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -67,6 +69,7 @@ public:
         EXPECT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
     void signal(int sig) { ::kill(pid_, sig); }
+    pid_t pid() const { return pid_; }
 
     // The wait status once the console ended, within the deadline; nullopt
     // when it still runs then.
@@ -184,10 +187,12 @@ TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
     }
 }
 
-// A policy.xml of the user's that is a FIFO is refused at once (the export
-// never opens it, so it never waits on it), and SIGTERM during an export
-// that hangs in its image tool ends the console within 2 s, its temporary
-// folder removed.
+// A policy.xml that is a FIFO where ImageMagick looks (the user's
+// MAGICK_CONFIGURE_PATH, $HOME/.config/ImageMagick, $HOME/.magick,
+// $XDG_CONFIG_HOME/ImageMagick; also a link to one) is refused at once (the
+// export never opens it, so it never waits on it), and SIGTERM during an
+// export that hangs in its image tool ends the console within 2 s, its
+// temporary folder removed.
 TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithinTwoSeconds) {
     test::Temp_Dir work;
     test::Temp_Dir tmp;
@@ -198,25 +203,43 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
                          R"("}}, "page_layouts": [{"page_number": 1, "pattern_id": "custom", "width": 1080,
                          "height": 1080, "panels": [{"panel_id": "p1", "panel_number": 1,
                          "layout_cell": {"x": 0, "y": 0, "w": 1, "h": 1}}]}]}})");
-    fs::create_directories(work.file("fifo"));
+    const std::string home = work.file("home");
+    for (const std::string& folder : {work.file("fifo"), home + "/.config/ImageMagick", home + "/.magick",
+                                      work.file("xdg/ImageMagick")}) {
+        fs::create_directories(folder);
+    }
     ASSERT_EQ(::mkfifo(work.file("fifo/policy.xml").c_str(), 0600), 0);
     test::Temp_Dir bin;
     test::write_script(bin.file("magick"), "touch \"" + bin.path() + "/started.$$\"\nexec /bin/sleep 600\n");
 
-    for (const bool fifo : {true, false}) {
-        SCOPED_TRACE(fifo ? "FIFO policy" : "hanging image tool");
-        const std::string output = tmp.file(fifo ? "fifo.out" : "hang.out");
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        std::string fifo;  // the policy named in the refusal; empty: the export hangs in its image tool
+    };
+    const Case cases[] = {
+        {"MAGICK_CONFIGURE_PATH", {"MAGICK_CONFIGURE_PATH=" + work.file("fifo")}, work.file("fifo/policy.xml")},
+        {"$HOME/.config/ImageMagick", {"HOME=" + home}, home + "/.config/ImageMagick/policy.xml"},
+        {"$HOME/.magick", {"HOME=" + home}, home + "/.magick/policy.xml"},
+        {"$XDG_CONFIG_HOME/ImageMagick", {"XDG_CONFIG_HOME=" + work.file("xdg")}, work.file("xdg/ImageMagick/policy.xml")},
+        {"hanging image tool", {"PATH=" + test::path_with_first(bin.path())}, ""},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool home_place = c.fifo.starts_with(home) || c.fifo.starts_with(work.file("xdg"));
+        // The user's places hold a link to the FIFO.
+        if (home_place) fs::create_symlink(work.file("fifo/policy.xml"), c.fifo);
+        const std::string output = tmp.file("console_" + std::to_string(++run) + ".out");
         std::vector<std::string> env{"TMPDIR=" + tmp.path()};
-        if (fifo) env.push_back("MAGICK_CONFIGURE_PATH=" + work.file("fifo"));
-        if (!fifo) env.push_back("PATH=" + test::path_with_first(bin.path()));
+        env.insert(env.end(), c.env.begin(), c.env.end());
         Background_Console console(work.path(), env, output);
         console.send("open ./project.json");
         ASSERT_TRUE(wait_for_text(output, "loaded from ./project.json", std::chrono::seconds(30)));
         const auto sent = Clock::now();
         console.send("export pdf ./out.pdf");
-        if (fifo) {
-            ASSERT_TRUE(wait_for_text(output, "ImageMagick policy " + work.file("fifo/policy.xml") +
-                                                  ": not a regular file",
+        if (!c.fifo.empty()) {
+            ASSERT_TRUE(wait_for_text(output, "ImageMagick policy " + c.fifo + ": not a regular file",
                                       std::chrono::seconds(30)));
             EXPECT_LT(Clock::now() - sent, std::chrono::seconds(test::SANITIZER_SLOWDOWN));
         } else {
@@ -230,6 +253,81 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
         EXPECT_TRUE(comic_folders(tmp.path()).empty());
         EXPECT_FALSE(test::file_exists(work.file("out.pdf")));
+        if (home_place) fs::remove(c.fifo);
+    }
+}
+
+// Bytes of the files below dir (0 when it is gone).
+std::uintmax_t bytes_below(const std::string& dir) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code size_ec;
+        if (it->is_regular_file(size_ec)) total += it->file_size(size_ec);
+    }
+    return total;
+}
+
+// Pictures whose headers declare 11000 x 11000 pixels, in a few bytes, each
+// on an A4 page of its own: the export decodes them near the page's size,
+// so four take seconds and far less than 1 GB of temporary disk, and
+// SIGTERM meanwhile ends the console and ImageMagick within 2 s.
+TEST(Console_Termination, HugeJpegHeadersExportQuicklyAndSigtermEndsTheirExportWithinTwoSeconds) {
+    test::Temp_Dir work;
+    const std::string jpeg = test::jpeg_declaring(11000, 11000);
+    ASSERT_FALSE(jpeg.empty());
+    std::string images, pages;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        test::write_file(work.file(id + ".jpg"), jpeg);
+        images += std::string(i > 1 ? ", " : "") + "\"" + id + "\": {\"url\": \"file://" + work.file(id + ".jpg") + "\"}";
+        pages += std::string(i > 1 ? ", " : "") + "{\"page_number\": " + std::to_string(i) +
+                 ", \"pattern_id\": \"custom\", \"width\": 2480, \"height\": 3508, \"panels\": [{\"panel_id\": \"" + id +
+                 "\", \"panel_number\": 1, \"layout_cell\": {\"x\": 0, \"y\": 0, \"w\": 1, \"h\": 1}}]}";
+    }
+    test::write_file(work.file("project.json"), "{\"schemaVersion\": 1, \"state\": {\"page_size\": 0, \"panel_images\": {" +
+                                                    images + "}, \"page_layouts\": [" + pages + "]}}");
+
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "SIGTERM during a CBZ export" : "a whole PDF export");
+        test::Temp_Dir tmp;
+        const std::string output = tmp.file("console.out");
+        Background_Console console(work.path(), {"TMPDIR=" + tmp.path()}, output);
+        console.send("open ./project.json");
+        ASSERT_TRUE(wait_for_text(output, "loaded from ./project.json", std::chrono::seconds(30)));
+        const auto started = Clock::now();
+        console.send(stopped ? "export cbz ./out.cbz" : "export pdf ./out.pdf");
+        if (!stopped) {
+            // A generous bound of time; the temporary disk looked at all along.
+            std::uintmax_t peak = 0;
+            const auto end = started + std::chrono::seconds(120 * test::SANITIZER_SLOWDOWN);
+            while (test::read_file(output).find("exported ./out.pdf") == std::string::npos && Clock::now() < end) {
+                peak = std::max(peak, bytes_below(tmp.path()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_NE(test::read_file(output).find("exported ./out.pdf"), std::string::npos) << test::read_file(output);
+            EXPECT_LT(peak, 1000u * 1000 * 1000);
+            console.send("quit");
+            EXPECT_TRUE(console.wait_for_end(std::chrono::seconds(30)).has_value());
+            continue;
+        }
+        // SIGTERM once ImageMagick draws a page.
+        std::vector<pid_t> drawing;
+        const auto end = started + std::chrono::seconds(60);
+        while (drawing.empty() && Clock::now() < end) {
+            drawing = test::children_named(console.pid(), {"convert", "magick"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(drawing.empty());
+        const auto signalled = Clock::now();
+        console.signal(SIGTERM);
+        const std::optional<int> status = console.wait_for_end(std::chrono::seconds(30));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2 * test::SANITIZER_SLOWDOWN));
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+        for (const pid_t child : drawing) EXPECT_NE(::kill(child, 0), 0) << child;
+        EXPECT_TRUE(comic_folders(tmp.path()).empty());
+        EXPECT_FALSE(test::file_exists(work.file("out.cbz")));
     }
 }
 

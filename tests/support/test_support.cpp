@@ -120,4 +120,38 @@ Program_Run offline_run(const std::string& cwd) {
     return how;
 }
 
+std::vector<pid_t> children_named(pid_t parent, const std::vector<std::string>& names) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(it->path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // "pid (command) state ppid ...": the command may hold blanks and parentheses.
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+        const std::string command = stat.substr(open + 1, close - open - 1);
+        const auto ppid = static_cast<pid_t>(std::atol(stat.c_str() + close + 4));
+        if (ppid == parent && std::find(names.begin(), names.end(), command) != names.end()) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+std::string jpeg_declaring(std::uint16_t width, std::uint16_t height) {
+    const Process_Result made = run_process({"convert", "-size", "16x16", "xc:gray", "-quality", "50", "JPEG:-"});
+    std::string jpeg = made.succeeded() ? made.out : "";
+    // The baseline frame header: marker, length, precision, height, width.
+    const std::size_t frame = jpeg.find("\xff\xc0");
+    if (frame == std::string::npos || frame + 9 > jpeg.size()) return "";
+    for (const auto& [at, value] : {std::pair{frame + 5, height}, std::pair{frame + 7, width}}) {
+        jpeg[at] = static_cast<char>(value >> 8);
+        jpeg[at + 1] = static_cast<char>(value & 0xff);
+    }
+    return jpeg;
+}
+
 }  // namespace inkloom::test

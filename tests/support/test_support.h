@@ -2,6 +2,9 @@
 // Helpers shared by the tests: temporary folders, files, and running the
 // built programs as subprocesses in a chosen folder and environment.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,6 +80,15 @@ void write_script(const std::string& path, const std::string& body);
 // pid_file (whole: written beside it, then renamed, so a reader that finds
 // the file finds the id) and then runs `then` (for example "exec sleep 600\n").
 void write_pid_noting_script(const std::string& path, const std::string& pid_file, const std::string& then);
+
+// The children of the process parent whose command (as /proc shows it) is
+// one of names.
+std::vector<pid_t> children_named(pid_t parent, const std::vector<std::string>& names);
+
+// A JPEG file of a few hundred bytes (made by ImageMagick: a small grey
+// picture) whose header declares width x height pixels; its data ends long
+// before. Empty when ImageMagick could not make it.
+std::string jpeg_declaring(std::uint16_t width, std::uint16_t height);
 
 // Writes a quick stand-in for ImageMagick as dir/magick: whatever it is
 // asked, it writes a small (64 x 64) white image (PNG, or JPEG by the name's

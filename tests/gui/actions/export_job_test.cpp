@@ -7,6 +7,9 @@
 
 #include "gui/actions/export_job.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -193,6 +196,41 @@ TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
     EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(2));
     clear_termination_request();
     EXPECT_FALSE(export_job_running(app.export_job));
+    EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
+    for (const std::string& name : test::folder_entries(dir.path())) EXPECT_FALSE(name.starts_with("comic-")) << name;
+}
+
+// The same with the real ImageMagick drawing pages of pictures whose
+// headers declare 11000 x 11000 pixels in a few bytes: the window closing
+// ends the export and ImageMagick within 2 s.
+TEST_F(Export_Job_Test, StoppingEndsAnExportOfHugeJpegHeadersWithinTwoSeconds) {
+    fakes.remove("magick");  // ImageMagick of this machine
+    const std::string jpeg = test::jpeg_declaring(11000, 11000);
+    ASSERT_FALSE(jpeg.empty());
+    Comic_State& state = app.controller.state;
+    state.page_layouts.clear();
+    for (std::int64_t n = 1; n <= 4; ++n) {
+        const std::string id = "p" + std::to_string(n);
+        test::write_file(dir.file(id + ".jpg"), jpeg);
+        state.panel_images[id].url = "file://" + dir.file(id + ".jpg");
+        state.page_layouts.push_back(Page_Layout{n, "splash-page", {{id, 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 2480, 3508});
+    }
+    state.page_size = Page_Size_Name::A4;
+    const test::Scoped_Termination_Watch watch;
+    EXPECT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (4 pages)");
+    std::vector<pid_t> drawing;
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (drawing.empty() && Clock::now() < end) {
+        drawing = test::children_named(::getpid(), {"convert", "magick"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(drawing.empty());
+    const auto stopping = Clock::now();
+    stop_export_job(app.export_job);
+    EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(2));
+    clear_termination_request();
+    EXPECT_FALSE(export_job_running(app.export_job));
+    for (const pid_t child : drawing) EXPECT_NE(::kill(child, 0), 0) << child;
     EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
     for (const std::string& name : test::folder_entries(dir.path())) EXPECT_FALSE(name.starts_with("comic-")) << name;
 }
