@@ -54,8 +54,9 @@ constexpr long double MAX_CUT_MARGIN = 256;
 // The widest step on the page for which the cut's ends are put on whole
 // multiples of it.
 constexpr long double MAX_ALIGN_STEP = 1024;
-// The widest cell side, in pages, that is stretched whole where no such
-// step lines a crop up with the whole stretch.
+// The most pages, in area, that a cell's whole stretch may cover where no
+// such step lines a crop up with it: a larger stretch would take more of
+// ImageMagick's memory and disk than its default policy gives.
 constexpr std::int64_t MAX_WHOLE_STRETCH_PAGES = 4;
 
 // One side of a cell placed on the page: the part on the page and the cut
@@ -64,10 +65,12 @@ struct Side_Part {
     std::int64_t start = 0;  // page pixels
     std::int64_t size = 0;
     bool whole = true;       // the cell lies wholly on the page on this side
+    bool stretched_whole = false;  // past the page, the whole source stretched to the whole side
     Source_Cut_Side cut;
 };
 
-Side_Part side_on_page(std::int64_t at, std::int64_t size, std::int64_t page, std::int64_t source) {
+Side_Part side_on_page(std::int64_t at, std::int64_t size, std::int64_t page, std::int64_t source,
+                       bool may_stretch_whole) {
     Side_Part part;
     const std::int64_t from = std::max<std::int64_t>(at, 0);
     const std::int64_t to = std::min(at + size, page);
@@ -86,11 +89,12 @@ Side_Part side_on_page(std::int64_t at, std::int64_t size, std::int64_t page, st
     // whole stretch to the pixel; taken when a step is narrow on the page.
     const std::int64_t common = std::gcd(size, source);
     const bool aligned = static_cast<long double>(size / common) <= MAX_ALIGN_STEP;
-    if (!aligned && size / MAX_WHOLE_STRETCH_PAGES <= page) {
+    if (!aligned && may_stretch_whole && size / MAX_WHOLE_STRETCH_PAGES <= page) {
         // A crop would be stretched at a scale off the whole stretch's by a
         // fraction of a pixel: the whole source is stretched to the whole
         // side (a few pages at most), and the part on the page taken.
         part.cut = {0, source, size, from - at};
+        part.stretched_whole = true;
         return part;
     }
     const std::int64_t step = aligned ? source / common : 1;
@@ -123,8 +127,16 @@ Side_Part side_on_page(std::int64_t at, std::int64_t size, std::int64_t page, st
 
 Panel_Render_Entry placed_panel(const std::string& path, const Cell_Pixels& cell, std::int64_t page_width,
                                 std::int64_t page_height, std::int64_t source_width, std::int64_t source_height) {
-    const Side_Part x = side_on_page(cell.px, cell.pw, page_width, source_width);
-    const Side_Part y = side_on_page(cell.py, cell.ph, page_height, source_height);
+    Side_Part x = side_on_page(cell.px, cell.pw, page_width, source_width, true);
+    Side_Part y = side_on_page(cell.py, cell.ph, page_height, source_height, true);
+    // The whole stretch, on either side, is made only while the image it
+    // makes covers at most a few pages; past that both sides are cropped.
+    const long double stretched = static_cast<long double>(x.cut.resized) * static_cast<long double>(y.cut.resized);
+    if ((x.stretched_whole || y.stretched_whole) && stretched > static_cast<long double>(MAX_WHOLE_STRETCH_PAGES) *
+                                           static_cast<long double>(page_width) * static_cast<long double>(page_height)) {
+        x = side_on_page(cell.px, cell.pw, page_width, source_width, false);
+        y = side_on_page(cell.py, cell.ph, page_height, source_height, false);
+    }
     Panel_Render_Entry entry;
     entry.path = path;
     entry.px = x.start;

@@ -87,8 +87,8 @@ Cell_Pixels cell_in_pixels(const Layout_Cell& cell, std::int64_t page_width, std
 // the cell's scale allows it) and stretched at the cell's own scale, then
 // the part on the page is taken: the same pixels as the whole stretch. A
 // side whose cell size and source share no step of at most 1024 page
-// pixels is stretched whole (exact too) when it is at most four pages
-// long; a longer one is cropped with its ends on whole source pixels and
+// pixels is stretched whole (exact too) while the image that makes covers
+// at most four pages in area; past that it is cropped with its ends on whole source pixels and
 // its stretch and place rounded to whole page pixels, so it may differ
 // from the whole stretch by a fraction of a pixel in place and scale.
 // Where that stretch would still be far larger than the page (a source

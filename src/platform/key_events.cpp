@@ -132,13 +132,22 @@ void take_key_events(Frame_Input& in) {
         --later;
         --end;
     }
+    std::vector<Key_Record> later_text;
     for (std::size_t i = 0; i < end; ++i) {
         const Key_Record& r = b.records[i];
         if (r.text) {
-            for (std::size_t at = 0; at < r.utf8.size();) {
-                const std::uint32_t cp = decode_utf8(r.utf8, at).value_or(REPLACEMENT_CHARACTER);
-                if (in.typed_count < in.typed.size()) in.typed[in.typed_count++] = static_cast<std::int32_t>(cp);
+            std::array<std::int32_t, FRAME_TYPED_CAPACITY> chars{};
+            std::size_t count = 0;
+            for (std::size_t at = 0; at < r.utf8.size() && count < chars.size();) {
+                chars[count++] = static_cast<std::int32_t>(decode_utf8(r.utf8, at).value_or(REPLACEMENT_CHARACTER));
             }
+            if (!later_text.empty() || in.typed_count + count > in.typed.size()) {
+                // The frame's characters are full: this text, and all text
+                // after it, is typed in the next frame.
+                later_text.push_back(r);
+                continue;
+            }
+            for (std::size_t c = 0; c < count; ++c) in.typed[in.typed_count++] = chars[c];
             continue;
         }
         if (r.key == KEY_NULL || !Frame_Input::in_range(r.key)) continue;
@@ -148,6 +157,7 @@ void take_key_events(Frame_Input& in) {
         if (r.shift) in.keys_with_shift.set(k);
     }
     b.records.erase(b.records.begin(), b.records.begin() + static_cast<std::ptrdiff_t>(end));
+    b.records.insert(b.records.begin(), later_text.begin(), later_text.end());
 }
 
 }  // namespace inkloom

@@ -20,7 +20,8 @@ void watch_key_events();
 
 // Moves what the watch saw since the last call into `in`: keys_with_ctrl,
 // keys_with_alt and keys_with_shift, and the typed characters that are
-// typing (at most FRAME_TYPED_CAPACITY; more are dropped).
+// typing (at most FRAME_TYPED_CAPACITY; the text past them waits for the
+// next frame, so nothing typed is lost, while the keys are this frame's).
 void take_key_events(Frame_Input& in);
 
 // The watch itself, called for every event in order: a key that went down

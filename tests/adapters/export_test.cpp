@@ -697,7 +697,8 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
 
     // A 4000 x 3000 picture drawn into the cell would pass the budget alone.
     const std::string big = sources.file("big.png");
-    test::write_file(big, png_header(4000, 3000));
+    // A whole RGB image of zero rows (each row its filter byte and 4000 pixels).
+    test::write_file(big, test::png_with_data(4000, 3000, 8, 2, false, test::zlib_zeros(3000ULL * (1 + 4000 * 3))));
     images["big"] = Panel_Image{"file://" + big, 4000, 3000, 3, ""};
     const std::size_t calls = fakes.calls_of("magick").size();
     const App_Error refused = export_comic(out_dir.file("a.pdf"), {page(1, {{"p2", 1, left_half()}, {"big", 2, right_half()}})},

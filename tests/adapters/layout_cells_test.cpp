@@ -206,9 +206,9 @@ TEST(LayoutCellRows, AHugeCellExportsAsAFullPageCell) {
     const Result<Comic_State> opened = load_project(path);
     ASSERT_TRUE(opened.is_ok()) << opened.error.message;
     const std::string pdf = work.file("huge.pdf");
-    ASSERT_EQ(export_comic(pdf, opened.value.page_layouts, opened.value.panel_images,
-                           {Export_Format::PDF, Page_Size_Name::A4, 300, 90}),
-              ok());
+    const App_Error exported = export_comic(pdf, opened.value.page_layouts, opened.value.panel_images,
+                                            {Export_Format::PDF, Page_Size_Name::A4, 300, 90});
+    ASSERT_EQ(exported, ok()) << exported.message;
     EXPECT_TRUE(test::file_exists(pdf));
     EXPECT_TRUE(fs::is_empty(tmp.path()));
 }

@@ -136,18 +136,21 @@ TEST(Key_Events, EachKeyKeepsItsOwnModifiersAndAShortcutsTextIsNoTyping) {
     }
 }
 
-TEST(Key_Events, WhatIsTakenIsGoneAndTheTypedCharactersStopAtTheSnapshotsRoom) {
+TEST(Key_Events, WhatIsTakenIsGoneAndTypingPastTheSnapshotsRoomWaitsForTheNextFrame) {
     std::vector<Event> many;
-    for (std::size_t i = 0; i < FRAME_TYPED_CAPACITY + 5; ++i) many.push_back(text("a"));
+    for (std::size_t i = 0; i < FRAME_TYPED_CAPACITY + 5; ++i) many.push_back(text(i < FRAME_TYPED_CAPACITY ? "a" : "b"));
+    many.push_back(down(SDL_SCANCODE_S, KMOD_LCTRL));
     const Frame_Input full = feed(many);
-    EXPECT_EQ(full.typed_count, FRAME_TYPED_CAPACITY);
+    EXPECT_EQ(typed(full), std::u32string(FRAME_TYPED_CAPACITY, U'a'));
+    EXPECT_TRUE(full.keys_with_ctrl.test(KEY_S));  // the keys stay with the frame they came in
 
-    const Frame_Input chord = feed({down(SDL_SCANCODE_S, KMOD_LCTRL)});
-    EXPECT_TRUE(chord.keys_with_ctrl.test(KEY_S));
     Frame_Input next;
     take_key_events(next);
+    EXPECT_EQ(typed(next), U"bbbbb");
     EXPECT_TRUE(next.keys_with_ctrl.none());
-    EXPECT_EQ(next.typed_count, 0u);
+    Frame_Input after;
+    take_key_events(after);
+    EXPECT_EQ(after.typed_count, 0u);
 }
 
 TEST(Key_Events, ScancodesBecomeRaylibsKeys) {
