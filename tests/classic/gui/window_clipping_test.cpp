@@ -72,9 +72,8 @@ TEST(Classic_Window_Clipping, ScrolledFieldsStayBelowTheHeaderAndLongLinesEndAtT
     // Open the saved project (the header's first step turns done), then the Panels screen.
     s += "click_until " + fill_of(top.open_btn) + " " + test::step_marker(0) + " '" + test::CLASSIC_STEP_DONE + "'\n";
     s += "click_until " + fill_of(top.nav[3]) + " " + test::nav_marker(top, 3) + " '" + test::CLASSIC_NAV_MARKER + "'\n";
-    // A field shows no hover look: the button is held on it until it shows selected.
-    s += "press_until " + fill_of(top.project_rec) + " " + xy(top.project_rec.x + 4, top.project_rec.y + 10) +
-         " 'srgb(20,20,30)'\n";
+    // The Project Path field's key selects it (held until the field shows selected).
+    s += test::select_field("F12", top.project_rec);
     s += "scroll_until " + xy(c.summary_prev_btn.x + 46, c.summary_prev_btn.y + 12) + " 'srgb(30,30,42)'\n";
     s += "xdotool mousemove 100 700\nimport -window root clip.png\nstop\n";
 
