@@ -836,8 +836,10 @@ TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
 // panel and the file's name before any page is composed, as the windows
 // refuse it: a PNG whose image data fails its checksum (ImageMagick alone
 // said only "image sequence is required"), one with compressed text or
-// profile chunks of tens of MB (minutes of ImageMagick's time), and a
-// progressive JPEG of more scans than ImageMagick's reader takes.
+// profile chunks of tens of MB (minutes of ImageMagick's time), and
+// progressive JPEGs of more scans than ImageMagick's reader takes, one of
+// them with its scans hidden behind bytes FF FF 00 that the count once took
+// for a segment holding them.
 TEST_F(Export_With_Fakes, panel_images_whose_data_no_decoder_should_take_are_refused_by_name) {
     const std::string rows = test::zlib_stored(std::string(6, '\0'));
     const std::string good_png = test::png_with_data(2, 2, 8, 0, false, rows);
@@ -855,7 +857,9 @@ TEST_F(Export_With_Fakes, panel_images_whose_data_no_decoder_should_take_are_ref
         {"damaged.png", bad_crc, "its image data is damaged"},
         {"huge_text.png", huge_text,
          "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 41943040 bytes, more than the 4 MB limit"},
-        {"scans.jpg", test::jpeg_with_scans(64, 64, 2000), "it has 2000 scans, more than the 1024 a JPEG may have"},
+        {"scans.jpg", test::jpeg_with_scans(64, 64, 2000), "it has 2000 scans, more than the 1023 a JPEG may have"},
+        {"hidden_scans.jpg", test::jpeg_with_hidden_scans(4096, 4096, 100'000),
+         "it has 100000 scans, more than the 1023 a JPEG may have"},
     };
     const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}, {"p2", 2, right_half()}})};
     for (const Case& c : cases) {

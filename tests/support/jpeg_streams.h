@@ -9,7 +9,13 @@ namespace inkloom::test {
 
 // SOI, a quantisation table, a progressive frame header (SOF2) of one grey
 // component at width x height, a Huffman table, then scans DC scans of one
-// byte of coded data each, and EOI. Each scan takes 13 bytes.
+// byte of coded data each, and EOI. Each scan takes 11 bytes.
 std::string jpeg_with_scans(std::uint32_t width, std::uint32_t height, std::uint64_t scans);
+
+// The same scans with all after the first hidden from a reader that takes
+// the bytes FF FF 00 for a marker with a length: they come in groups of up
+// to 5000, each behind FF FF 00 and two bytes that, read as a length, cover
+// the group. The decoders pass over those five bytes and read every scan.
+std::string jpeg_with_hidden_scans(std::uint32_t width, std::uint32_t height, std::uint64_t scans);
 
 }  // namespace inkloom::test

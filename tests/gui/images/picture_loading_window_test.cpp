@@ -1,10 +1,10 @@
 // Pictures in the real windows under Xvfb: a page of four small PNGs whose
 // data inflates to a gigabyte each is refused with the window's peak memory
-// under 1 GB; progressive JPEGs of 100,000 scans are refused within seconds
-// while the page's other picture shows; panel images at "HTTP://" and
-// "Http://" URLs are downloaded and shown; Draw on a 4096 x 4096 panel
-// leaves the window reading keys
-// while the editor's image loads, and the editor then takes a stroke; an
+// under 1 GB; progressive JPEGs of 100,000 scans, plain or hidden, are
+// refused within seconds while the page's other picture shows; panel images
+// at "HTTP://" and "Http://" URLs are downloaded and shown; Draw on a
+// 4096 x 4096 panel leaves the window reading keys while the editor's image
+// loads, and the editor then takes a stroke; an
 // Open while the pictures of a large project are decoded shows the new
 // project's picture before the old project's queued decodes run.
 
@@ -140,21 +140,25 @@ note done
     EXPECT_LT(peak_kb, 1024L * 1024 * (test::SANITIZER_SLOWDOWN > 1 ? 2 : 1)) << walk;
 }
 
-// Three progressive JPEGs of 100,000 scans each at 4096 x 4096 (1.3 MB
+// Three progressive JPEGs of 100,000 scans each at 4096 x 4096 (1.1 MB
 // apiece) in three corners of a Layout page, and a small red PNG in its
 // middle: once, each kept a decoder for minutes ("Loading image..." for
-// 188 s) and the other pictures waited behind them. Now each is refused
-// after its scans are counted, with its name, and the red picture shows,
-// all within seconds of the open (the bound leaves room for a busy machine).
+// 188 s) and the other pictures waited behind them. The second hides its
+// scans behind bytes FF FF 00, which the count once took for a segment
+// holding them (it counted one scan, and the decoder ran for minutes). Now
+// each is refused after its scans are counted, with its name, the window's
+// decodes end, and the red picture shows, all within seconds of the open
+// (the bound leaves room for a busy machine).
 TEST_P(Picture_Window_Test, JpegsOfTooManyScansAreRefusedAtOnceWhileTheOtherPictureShows) {
     const std::string many_scans = test::jpeg_with_scans(4096, 4096, 100'000);
+    const std::string hidden_scans = test::jpeg_with_hidden_scans(4096, 4096, 100'000);
     Comic_State state = test::scripted(1, 4);
     Page_Layout page{1, "custom", {}, 2480, 3508};
     const std::vector<Layout_Cell> corners = {
         {0.0f, 0.0f, 0.2f, 0.2f}, {0.8f, 0.0f, 0.2f, 0.2f}, {0.0f, 0.8f, 0.2f, 0.2f}};
     for (int i = 1; i <= 3; ++i) {
         const std::string path = dir.file("scans_" + std::to_string(i) + ".jpg");
-        test::write_file(path, many_scans);
+        test::write_file(path, i == 2 ? hidden_scans : many_scans);
         state.panel_images["p" + std::to_string(i)] = Panel_Image{"file://" + path, 4096, 4096, 1, ""};
         page.panels.push_back({"p" + std::to_string(i), i, corners[static_cast<std::size_t>(i - 1)]});
     }
@@ -173,7 +177,7 @@ key alt+4
 wait_screen Panels
 for i in 1 2 3; do
   wait_box panel_card_p$i
-  wait_until "record_line status | grep -q 'Panel p$i image failed to load: .*scans_$i.jpg: it has 100000 scans, more than the 1024'" \
+  wait_until "record_line status | grep -q 'Panel p$i image failed to load: .*scans_$i.jpg: it has 100000 scans, more than the 1023'" \
     "p$i refused ($(record_line status))"
   click btn_panels_next
 done
@@ -184,7 +188,7 @@ wait_until "near_at $(centre_of panel_card_img_p4) 230 20 20" "the red picture o
 wait_screen Layout
 wait_box LayoutWireframe
 wait_until "near_at $(centre_of LayoutWireframe) 230 20 20" "the red picture"
-wait_until "[ \"\$(record_line decodes)\" = 0 ] && record_line status | grep -q 'scans_[123].jpg: it has 100000 scans, more than the 1024'" \
+wait_until "[ \"\$(record_line decodes)\" = 0 ] && record_line status | grep -q 'scans_[123].jpg: it has 100000 scans, more than the 1023'" \
   "the JPEGs refused ($(record_line decodes) $(record_line status))"
 )sh";
     // The open's own status may be replaced at once by a refusal's.
