@@ -3,12 +3,15 @@
 #include <glob.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "adapters/export_command.h"
 #include "shared/files.h"
+#include "shared/resource_limits.h"
 #include "shared/visible_controls.h"
 
 namespace inkloom {
@@ -41,22 +44,57 @@ void add_matches(const std::string& pattern, std::vector<std::string>& files) {
     ::globfree(&found);
 }
 
-// Where an installed ImageMagick 6 or 7 keeps its own policy, below a
-// prefix: its configuration folder, its share and architecture folders and
-// its documentation folder (Debian's names the file "htmlpolicy.xml").
-constexpr const char* SYSTEM_POLICY_PLACES[] = {
-    "/etc/ImageMagick*/policy.xml",
-    "/share/ImageMagick*/policy.xml",
-    "/lib/ImageMagick*/config*/policy.xml",
-    "/lib/*/ImageMagick*/config*/policy.xml",
-    "/lib64/ImageMagick*/config*/policy.xml",
-    "/share/doc/ImageMagick*/policy.xml",
-    "/share/doc/imagemagick*/htmlpolicy.xml",
+// The configuration files ImageMagick 6 and 7 read by name in each folder
+// it looks in: its security policy first, then the others it may read in a
+// call (its build settings, logging, coders, colour names, delegate
+// programs, file signatures, MIME types, messages and their languages,
+// dither maps, fonts and the font lists its type.xml includes beside it).
+// A name with "*" is a pattern matched in each folder.
+constexpr const char* CONFIGURATION_FILES[] = {
+    "policy.xml", "configure.xml", "log.xml",     "coder.xml",    "colors.xml",     "delegates.xml", "magic.xml",
+    "mime.xml",   "locale.xml",    "english.xml", "francais.xml", "thresholds.xml", "type.xml",      "type-*.xml",
 };
+
+// No real configuration file of ImageMagick comes near this (its largest,
+// mime.xml, is about 130 KB); ImageMagick reads each whole into memory, in
+// every call.
+constexpr std::uint64_t MAX_CONFIGURATION_FILE_BYTES = 1 * MIB;
+
+// Where an installed ImageMagick 6 or 7 keeps its configuration, below a
+// prefix: its configuration folder, its share and architecture folders and
+// its documentation folder, where Debian's looks for each name after
+// "html" ("htmlpolicy.xml").
+struct System_Place {
+    const char* folders;  // a glob pattern of folders
+    const char* before;   // put before each name
+};
+constexpr System_Place SYSTEM_PLACES[] = {
+    {"/etc/ImageMagick*/", ""},
+    {"/share/ImageMagick*/", ""},
+    {"/lib/ImageMagick*/config*/", ""},
+    {"/lib/*/ImageMagick*/config*/", ""},
+    {"/lib64/ImageMagick*/config*/", ""},
+    {"/share/doc/ImageMagick*/", ""},
+    {"/share/doc/imagemagick*/", "html"},
+};
+
+bool is_pattern(const char* name) { return std::strchr(name, '*') != nullptr; }
+
+// Each configuration file's path in the folder named by the user (taken as
+// written): a plain name whether there or not, a pattern's matches.
+void add_user_place(const std::string& folder, std::vector<std::string>& files) {
+    for (const char* name : CONFIGURATION_FILES) {
+        if (is_pattern(name)) {
+            add_matches(glob_literal(folder) + name, files);
+        } else {
+            files.push_back(folder + name);
+        }
+    }
+}
 
 }  // namespace
 
-std::vector<std::string> image_policy_files() {
+std::vector<std::string> image_configuration_files() {
     std::vector<std::string> files;
     const std::string configure_path = env_text("MAGICK_CONFIGURE_PATH");
     if (!configure_path.empty()) {
@@ -65,7 +103,7 @@ std::vector<std::string> image_policy_files() {
             const std::size_t colon = configure_path.find(':', start);
             std::string folder = configure_path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
             if (!folder.empty() && folder.back() != '/') folder += '/';
-            files.push_back(folder + "policy.xml");
+            add_user_place(folder, files);
             if (colon == std::string::npos) break;
             start = colon + 1;
         }
@@ -73,26 +111,39 @@ std::vector<std::string> image_policy_files() {
     std::vector<std::string> prefixes{"", "/usr", "/usr/local"};
     if (const std::string home = env_text("MAGICK_HOME"); !home.empty()) prefixes.push_back(glob_literal(home));
     for (const std::string& prefix : prefixes) {
-        for (const char* place : SYSTEM_POLICY_PLACES) {
-            add_matches(prefix + place, files);
+        for (const System_Place& place : SYSTEM_PLACES) {
+            std::vector<std::string> folders;
+            add_matches(prefix + place.folders, folders);
+            for (const std::string& folder : folders) {
+                for (const char* name : CONFIGURATION_FILES) {
+                    add_matches(glob_literal(folder) + place.before + name, files);
+                }
+            }
         }
     }
-    if (const std::string xdg = env_text("XDG_CONFIG_HOME"); !xdg.empty()) files.push_back(xdg + "/ImageMagick/policy.xml");
+    if (const std::string xdg = env_text("XDG_CONFIG_HOME"); !xdg.empty()) add_user_place(xdg + "/ImageMagick/", files);
     if (const std::string home = env_text("HOME"); !home.empty()) {
-        files.push_back(home + "/.config/ImageMagick/policy.xml");
-        files.push_back(home + "/.magick/policy.xml");
+        add_user_place(home + "/.config/ImageMagick/", files);
+        add_user_place(home + "/.magick/", files);
     }
     return files;
 }
 
 App_Error prepare_image_command_folder(const std::string& folder) {
-    for (const std::string& file : image_policy_files()) {
+    for (const std::string& file : image_configuration_files()) {
         struct stat st {};
         // Nothing there, or out of reach: ImageMagick passes over it too.
-        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            return export_error("failed to prepare image tool folder: ImageMagick policy " + visible_controls(file) +
-                                    ": " + NOT_A_REGULAR_FILE,
-                                false);
+        if (::stat(file.c_str(), &st) != 0) continue;
+        std::string problem;
+        if (!S_ISREG(st.st_mode)) {
+            problem = NOT_A_REGULAR_FILE;
+        } else if (static_cast<std::uint64_t>(st.st_size) > MAX_CONFIGURATION_FILE_BYTES) {
+            problem = "larger than the " + size_text(MAX_CONFIGURATION_FILE_BYTES) + " limit";
+        }
+        if (!problem.empty()) {
+            return export_error(
+                "failed to prepare image tool folder: ImageMagick configuration " + visible_controls(file) + ": " + problem,
+                false);
         }
     }
     std::error_code ec;

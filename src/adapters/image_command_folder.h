@@ -1,12 +1,12 @@
 #pragma once
 // The folder of ImageMagick's own files during one export (its temporary
 // files: the pixel cache of a large image, "magick-*"), and the check of
-// the policy files ImageMagick reads before it starts. The folder lies
-// inside the export's temporary folder, so the clean-up on success, failure
-// and signal removes them too. The export writes no policy of its own: its
-// bounds go to each call as "-limit" options (export_scripts.h), and
-// ImageMagick keeps the lower of such an option and its policy's limit, so
-// every policy file it reads holds, read its own way.
+// the configuration files ImageMagick reads before it starts. The folder
+// lies inside the export's temporary folder, so the clean-up on success,
+// failure and signal removes them too. The export writes no policy of its
+// own: its bounds go to each call as "-limit" options (export_scripts.h),
+// and ImageMagick keeps the lower of such an option and its policy's
+// limit, so every policy file it reads holds, read its own way.
 
 #include <string>
 #include <vector>
@@ -16,22 +16,26 @@
 
 namespace inkloom {
 
-// The policy.xml files ImageMagick may read, in its order: one in each
-// folder of MAGICK_CONFIGURE_PATH (separated by ":"; an empty element is the
-// working folder), those of the system's ImageMagick folders that exist
-// (its configuration, share, library and documentation folders, for
-// version 6 and 7, also under MAGICK_HOME), then
-// $XDG_CONFIG_HOME/ImageMagick, $HOME/.config/ImageMagick and $HOME/.magick.
-// Found without opening anything.
-std::vector<std::string> image_policy_files();
+// The configuration files ImageMagick may read (policy.xml, log.xml,
+// delegates.xml, coder.xml, colors.xml, type.xml and the others it reads
+// by name), folder by folder in the order it looks in them: each folder of
+// MAGICK_CONFIGURE_PATH (separated by ":"; an empty element is the working
+// folder), the system's ImageMagick folders (its configuration, share,
+// library and documentation folders, for version 6 and 7, also under
+// MAGICK_HOME; only the files there), then $XDG_CONFIG_HOME/ImageMagick,
+// $HOME/.config/ImageMagick and $HOME/.magick. In each folder policy.xml
+// comes first. Found without opening anything.
+std::vector<std::string> image_configuration_files();
 
 // Makes the folder (inside an existing one; one that exists is fine); the
 // error is "failed to prepare image tool folder: %s". Before that, each
-// policy.xml of image_policy_files that is there must be a regular file
-// (links followed), or the export is refused at once, the file unopened:
-// "failed to prepare image tool folder: ImageMagick policy <path>: not a
-// regular file" (not recoverable). ImageMagick would wait for ever on a
-// FIFO, or read a device without end.
+// file of image_configuration_files that is there must be a regular file
+// (links followed) of at most 1 MB, or the export is refused at once, the
+// file unopened: "failed to prepare image tool folder: ImageMagick
+// configuration <path>: not a regular file" (or ": larger than the 1 MB
+// limit"; not recoverable). ImageMagick would wait for ever on a FIFO, read
+// a device without end, and read a huge (even sparse) file whole into
+// memory in every call.
 App_Error prepare_image_command_folder(const std::string& folder);
 
 // The variables that send an ImageMagick child's temporary files to folder.

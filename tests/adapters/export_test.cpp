@@ -608,45 +608,103 @@ TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder
     EXPECT_TRUE(fs::is_empty(user));
 }
 
-// Each policy.xml where ImageMagick looks must be a regular file: one that
-// is a FIFO (also behind a link), a device or a folder, in any of the
-// user's places, refuses the export at once, before any page, naming it.
-TEST_F(Export_With_Fakes, a_policy_file_that_is_no_regular_file_refuses_the_export_at_once) {
+// Each configuration file where ImageMagick looks (policy.xml, and the
+// others it reads by name: log.xml, delegates.xml, coder.xml, colors.xml,
+// the type-*.xml beside type.xml, ...) must be a regular file of at most
+// 1 MB: one that is a FIFO (also behind a link), a device or a folder, or
+// a larger one (a sparse 1 GB file, which ImageMagick would read whole in
+// every call), in any of the user's places or a system folder, refuses the
+// export at once, before any page, naming it.
+TEST_F(Export_With_Fakes, a_configuration_file_that_is_no_regular_file_or_too_large_refuses_the_export_at_once) {
     Temp_Dir places;
     const std::string home = places.file("home");
     const std::string xdg = places.file("xdg");
     const std::string configure = places.file("configure");
-    for (const std::string& folder : {home + "/.config/ImageMagick", home + "/.magick", xdg + "/ImageMagick", configure}) {
+    const std::string magick_home = places.file("magick home*");
+    const std::string system = magick_home + "/etc/ImageMagick-7";
+    const std::string docs = magick_home + "/share/doc/imagemagick-7-common";
+    for (const std::string& folder :
+         {home + "/.config/ImageMagick", home + "/.magick", xdg + "/ImageMagick", configure, system, docs}) {
         fs::create_directories(folder);
     }
     ASSERT_EQ(::mkfifo(places.file("fifo").c_str(), 0600), 0);
+    test::write_file(home + "/.config/ImageMagick/type-mine.xml", "<typemap/>");
+    test::write_file(system + "/policy.xml", "<policymap/>");
+    test::write_file(docs + "/htmlcolors.xml", "<colormap/>");
     const Scoped_Env home_env("HOME", home);
     const Scoped_Env xdg_env("XDG_CONFIG_HOME", xdg);
     const Scoped_Env configure_env("MAGICK_CONFIGURE_PATH", "/nowhere:" + configure);
+    const Scoped_Env magick_home_env("MAGICK_HOME", magick_home);
 
-    const std::vector<std::string> files = image_policy_files();
-    const std::vector<std::string> users{"/nowhere/policy.xml", configure + "/policy.xml"};
-    ASSERT_GE(files.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 2), users);
-    EXPECT_EQ(std::vector<std::string>(files.end() - 3, files.end()),
-              (std::vector<std::string>{xdg + "/ImageMagick/policy.xml", home + "/.config/ImageMagick/policy.xml",
-                                        home + "/.magick/policy.xml"}));
+    // Folder by folder in ImageMagick's order, policy.xml first in each; the
+    // system's files only where they are.
+    const std::vector<std::string> files = image_configuration_files();
+    const auto at = [&](const std::string& file) {
+        return std::find(files.begin(), files.end(), file) - files.begin();
+    };
+    const std::vector<std::string> in_order{
+        "/nowhere/policy.xml",
+        "/nowhere/log.xml",
+        configure + "/policy.xml",
+        configure + "/delegates.xml",
+        system + "/policy.xml",
+        docs + "/htmlcolors.xml",
+        xdg + "/ImageMagick/policy.xml",
+        xdg + "/ImageMagick/coder.xml",
+        home + "/.config/ImageMagick/policy.xml",
+        home + "/.config/ImageMagick/colors.xml",
+        home + "/.config/ImageMagick/type-mine.xml",
+        home + "/.magick/policy.xml",
+        home + "/.magick/type.xml",
+    };
+    EXPECT_EQ(files.front(), in_order.front());
+    for (std::size_t i = 1; i < in_order.size(); ++i) {
+        EXPECT_LT(at(in_order[i - 1]), at(in_order[i])) << in_order[i];
+    }
+    EXPECT_EQ(at(system + "/log.xml"), static_cast<std::ptrdiff_t>(files.size()));
+    EXPECT_TRUE(files.back().starts_with(home + "/.magick/")) << files.back();
+    fs::remove(system + "/policy.xml");
 
     const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}})};
     struct Case {
         const char* name;
         std::string file;
         std::function<void(const std::string&)> make;
+        std::string problem = "not a regular file";
     };
     const auto fifo = [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); };
+    const auto link_to_fifo = [&](const std::string& f) { fs::create_symlink(places.file("fifo"), f); };
+    const auto sized = [](std::uintmax_t bytes) {
+        return [bytes](const std::string& f) {
+            test::write_file(f, "");
+            fs::resize_file(f, bytes);
+        };
+    };
     const Case cases[] = {
         {"a FIFO in $HOME/.config/ImageMagick", home + "/.config/ImageMagick/policy.xml", fifo},
         {"a FIFO in $HOME/.magick", home + "/.magick/policy.xml", fifo},
         {"a FIFO in $XDG_CONFIG_HOME/ImageMagick", xdg + "/ImageMagick/policy.xml", fifo},
-        {"a link to a FIFO in MAGICK_CONFIGURE_PATH", configure + "/policy.xml",
-         [&](const std::string& f) { fs::create_symlink(places.file("fifo"), f); }},
+        {"a link to a FIFO in MAGICK_CONFIGURE_PATH", configure + "/policy.xml", link_to_fifo},
         {"a device", home + "/.magick/policy.xml", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
         {"a folder", home + "/.config/ImageMagick/policy.xml", [](const std::string& f) { fs::create_directory(f); }},
+        {"a FIFO log.xml", home + "/.config/ImageMagick/log.xml", fifo},
+        {"a FIFO delegates.xml", home + "/.config/ImageMagick/delegates.xml", fifo},
+        {"a FIFO coder.xml", home + "/.config/ImageMagick/coder.xml", fifo},
+        {"a FIFO colors.xml", home + "/.config/ImageMagick/colors.xml", fifo},
+        {"a link to a FIFO type-*.xml", home + "/.magick/type-dejavu.xml", link_to_fifo},
+        {"a FIFO english.xml in MAGICK_CONFIGURE_PATH", configure + "/english.xml", fifo},
+        {"a FIFO in the system's folder", system + "/thresholds.xml", fifo},
+        {"a folder in the system's documentation", docs + "/htmldelegates.xml",
+         [](const std::string& f) { fs::create_directory(f); }},
+        {"a sparse 1 GB policy.xml", home + "/.config/ImageMagick/policy.xml", sized(std::uintmax_t{1} << 30),
+         "larger than the 1 MB limit"},
+        {"a link to a sparse 1 GB policy.xml", xdg + "/ImageMagick/policy.xml",
+         [&](const std::string& f) {
+             sized(std::uintmax_t{1} << 30)(places.file("big.xml"));
+             fs::create_symlink(places.file("big.xml"), f);
+         },
+         "larger than the 1 MB limit"},
+        {"a mime.xml of 1 MB and a byte", system + "/mime.xml", sized(MIB + 1), "larger than the 1 MB limit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -655,16 +713,18 @@ TEST_F(Export_With_Fakes, a_policy_file_that_is_no_regular_file_refuses_the_expo
         const App_Error err = export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5 * test::SANITIZER_SLOWDOWN));
         EXPECT_EQ(err, new_error(App_Error_Code::Export,
-                                 "failed to prepare image tool folder: ImageMagick policy " + c.file +
-                                     ": not a regular file",
+                                 "failed to prepare image tool folder: ImageMagick configuration " + c.file + ": " +
+                                     c.problem,
                                  false));
         EXPECT_TRUE(fakes.calls_of("magick").empty());
         EXPECT_TRUE(leftover_temp_folders().empty());
         fs::remove(c.file);
     }
-    // Regular files (also behind a link) and missing ones are ImageMagick's to read.
+    // Regular files of at most 1 MB (also behind a link) and missing ones
+    // are ImageMagick's to read.
     test::write_file(home + "/.magick/policy.xml", "<policymap/>");
     fs::create_symlink(home + "/.magick/policy.xml", xdg + "/ImageMagick/policy.xml");
+    sized(MIB)(system + "/mime.xml");
     EXPECT_TRUE(is_ok(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF))));
 }
 

@@ -187,13 +187,14 @@ TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
     }
 }
 
-// A policy.xml that is a FIFO where ImageMagick looks (the user's
-// MAGICK_CONFIGURE_PATH, $HOME/.config/ImageMagick, $HOME/.magick,
-// $XDG_CONFIG_HOME/ImageMagick; also a link to one) is refused at once (the
+// A configuration file of ImageMagick's that is a FIFO where ImageMagick
+// looks (policy.xml or log.xml in the user's MAGICK_CONFIGURE_PATH,
+// $HOME/.config/ImageMagick, $HOME/.magick, $XDG_CONFIG_HOME/ImageMagick;
+// also a link to one), or a sparse 1 GB policy.xml, is refused at once (the
 // export never opens it, so it never waits on it), and SIGTERM during an
 // export that hangs in its image tool ends the console within 2 s, its
 // temporary folder removed.
-TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithinTwoSeconds) {
+TEST(Console_Termination, AFifoOrHugeImageMagickConfigurationIsRefusedAtOnceAndSigtermEndsAnExportWithinTwoSeconds) {
     test::Temp_Dir work;
     test::Temp_Dir tmp;
     const std::string red = work.file("red.png");
@@ -215,21 +216,28 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
     struct Case {
         const char* name;
         std::vector<std::string> env;
-        std::string fifo;  // the policy named in the refusal; empty: the export hangs in its image tool
+        std::string file;  // the configuration file named in the refusal; empty: the export hangs in its image tool
+        std::string problem = "not a regular file";
     };
     const Case cases[] = {
         {"MAGICK_CONFIGURE_PATH", {"MAGICK_CONFIGURE_PATH=" + work.file("fifo")}, work.file("fifo/policy.xml")},
         {"$HOME/.config/ImageMagick", {"HOME=" + home}, home + "/.config/ImageMagick/policy.xml"},
         {"$HOME/.magick", {"HOME=" + home}, home + "/.magick/policy.xml"},
         {"$XDG_CONFIG_HOME/ImageMagick", {"XDG_CONFIG_HOME=" + work.file("xdg")}, work.file("xdg/ImageMagick/policy.xml")},
+        {"log.xml in $HOME/.config/ImageMagick", {"HOME=" + home}, home + "/.config/ImageMagick/log.xml"},
+        {"a sparse 1 GB policy.xml", {"HOME=" + home}, home + "/.magick/policy.xml", "larger than the 1 MB limit"},
         {"hanging image tool", {"PATH=" + test::path_with_first(bin.path())}, ""},
     };
     int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool home_place = c.fifo.starts_with(home) || c.fifo.starts_with(work.file("xdg"));
-        // The user's places hold a link to the FIFO.
-        if (home_place) fs::create_symlink(work.file("fifo/policy.xml"), c.fifo);
+        const bool home_place = c.file.starts_with(home) || c.file.starts_with(work.file("xdg"));
+        // The user's places hold a link to the FIFO, or the sparse file.
+        if (home_place && c.problem == "not a regular file") fs::create_symlink(work.file("fifo/policy.xml"), c.file);
+        if (home_place && c.problem != "not a regular file") {
+            test::write_file(c.file, "");
+            fs::resize_file(c.file, std::uintmax_t{1} << 30);
+        }
         const std::string output = tmp.file("console_" + std::to_string(++run) + ".out");
         std::vector<std::string> env{"TMPDIR=" + tmp.path()};
         env.insert(env.end(), c.env.begin(), c.env.end());
@@ -238,8 +246,8 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
         ASSERT_TRUE(wait_for_text(output, "loaded from ./project.json", std::chrono::seconds(30)));
         const auto sent = Clock::now();
         console.send("export pdf ./out.pdf");
-        if (!c.fifo.empty()) {
-            ASSERT_TRUE(wait_for_text(output, "ImageMagick policy " + c.fifo + ": not a regular file",
+        if (!c.file.empty()) {
+            ASSERT_TRUE(wait_for_text(output, "ImageMagick configuration " + c.file + ": " + c.problem,
                                       std::chrono::seconds(30)));
             EXPECT_LT(Clock::now() - sent, std::chrono::seconds(test::SANITIZER_SLOWDOWN));
         } else {
@@ -253,7 +261,7 @@ TEST(Console_Termination, AFifoPolicyIsRefusedAtOnceAndSigtermEndsAnExportWithin
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
         EXPECT_TRUE(comic_folders(tmp.path()).empty());
         EXPECT_FALSE(test::file_exists(work.file("out.pdf")));
-        if (home_place) fs::remove(c.fifo);
+        if (home_place) fs::remove(c.file);
     }
 }
 
