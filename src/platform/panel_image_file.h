@@ -46,7 +46,7 @@ Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t ma
 // Why the checked image's data may not be handed to the decoder, empty when
 // it may: a PNG whose data inflates past the size its header announces,
 // whose data is damaged or cut short, or whose compressed text and profile
-// chunks are too large (png_data.h); a JPEG of more scans than a decoder
+// chunks inflate past their bound (png_data.h); a JPEG of more scans than a decoder
 // takes (jpeg_scans.h). The decoders look first, so a decode never takes
 // more memory than the header's pixels need, nor minutes of work.
 std::string panel_image_data_problem(const Panel_Image_File& image);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "shared/resource_limits.h"
 
@@ -55,10 +54,13 @@ bool depth_fits(int colour_type, int depth) {
     }
 }
 
-// The rows of a pass of w x h pixels: a filter byte before each row.
+// The rows of a pass of w x h pixels: a filter byte before each row. A
+// side is at most 2^32 - 1 and a pixel at most 64 bits, so only the
+// product of the rows can pass 64 bits.
 std::uint64_t pass_bytes(std::uint64_t w, std::uint64_t h, std::uint64_t bits_per_pixel) {
     if (w == 0 || h == 0) return 0;
-    return h * (1 + (w * bits_per_pixel + 7) / 8);
+    const std::uint64_t row = 1 + (w * bits_per_pixel + 7) / 8;
+    return row > PNG_SIZE_TOO_LARGE / h ? PNG_SIZE_TOO_LARGE : h * row;
 }
 
 // The seven passes of an interlaced image: first column and row, steps.
@@ -72,45 +74,81 @@ std::uint64_t pass_side(std::uint32_t side, std::uint32_t first, std::uint32_t s
     return side > first ? (std::uint64_t{side} - first + step - 1) / step : 0;
 }
 
-// The compressed stream as the IDAT chunks hold it, read across them.
-struct Idat_Stream {
-    std::vector<std::string_view> parts;
-    std::size_t part = 0;
-    std::size_t at = 0;
+// The chunk that starts at `at` of PNG bytes whose chunks were found whole.
+struct Chunk {
+    std::string_view type;
+    std::string_view data;
+    std::size_t next = 0;  // where the chunk after it starts
+};
 
-    bool next_byte(std::uint64_t& byte) {
-        while (part < parts.size()) {
-            if (at < parts[part].size()) {
-                byte = static_cast<unsigned char>(parts[part][at++]);
+Chunk chunk_at(std::string_view png, std::size_t at) {
+    const std::uint32_t length = big_endian_32(png, at);
+    return {png.substr(at + 4, 4), png.substr(at + 8, length), at + std::size_t{12} + length};
+}
+
+// A compressed stream read where it lies in the file: one span (a text or
+// profile chunk's), or the data of every IDAT chunk from the first one to
+// IEND, taken one chunk at a time, so that the number of chunks costs no
+// memory. The chunks were found whole before.
+struct Compressed_Input {
+    std::string_view png;
+    std::size_t at = 0;          // the next byte
+    std::size_t end = 0;         // the end of the current span
+    std::size_t next_chunk = 0;  // the chunk after the current IDAT, 0: one span only
+
+    static Compressed_Input of_span(std::string_view bytes) { return {bytes, 0, bytes.size(), 0}; }
+    static Compressed_Input of_idat(std::string_view png, std::size_t first_idat) {
+        return {png, first_idat, first_idat, first_idat};
+    }
+
+    // Moves on to the next IDAT chunk's data; false at IEND or the span's end.
+    bool next_span() {
+        while (next_chunk != 0) {
+            const Chunk chunk = chunk_at(png, next_chunk);
+            if (chunk.type == "IEND") {
+                next_chunk = 0;
+                break;
+            }
+            next_chunk = chunk.next;
+            if (chunk.type == "IDAT") {
+                at = static_cast<std::size_t>(chunk.data.data() - png.data());
+                end = at + chunk.data.size();
                 return true;
             }
-            ++part;
-            at = 0;
         }
         return false;
     }
-    bool skip(std::uint64_t n) {
-        while (n > 0) {
-            if (part >= parts.size()) return false;
-            const std::uint64_t take = std::min<std::uint64_t>(n, parts[part].size() - at);
-            at += static_cast<std::size_t>(take);
-            n -= take;
-            if (at == parts[part].size()) {
-                ++part;
-                at = 0;
-            }
+    bool next_byte(std::uint64_t& byte) {
+        while (at == end) {
+            if (!next_span()) return false;
         }
+        byte = static_cast<unsigned char>(png[at++]);
         return true;
+    }
+    // Up to max of the next bytes, as they lie in the current span.
+    std::string_view take(std::uint64_t max) {
+        while (at == end) {
+            if (!next_span()) return {};
+        }
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(max, end - at));
+        at += n;
+        return png.substr(at - n, n);
     }
 };
 
 // The stream's bits, least significant first, as deflate packs them.
 struct Bit_Reader {
-    Idat_Stream in;
+    Compressed_Input in;
     std::uint64_t buffer = 0;
     int count = 0;
 
     bool need(int n) {
+        if (count >= n) return true;
+        // Whole bytes straight from the current span while it holds them.
+        while (count <= 56 && in.at < in.end) {
+            buffer |= std::uint64_t{static_cast<unsigned char>(in.png[in.at++])} << count;
+            count += 8;
+        }
         std::uint64_t byte = 0;
         while (count < n && count <= 56 && in.next_byte(byte)) {
             buffer |= byte << count;
@@ -299,14 +337,103 @@ Inflate_End read_dynamic_codes(Bit_Reader& bits, Huffman& literals, Huffman& dis
     return Inflate_End::Complete;
 }
 
-// The symbols of one compressed block, counted into total.
-Inflate_End count_block(Bit_Reader& bits, const Huffman& literals, const Huffman& distances, std::uint64_t limit,
-                        std::uint64_t& total) {
+// What a stream inflates to: its last 32 KB (all that its matches may reach
+// back to), the count of its bytes and their Adler-32, so that a stream of
+// any size is checked in constant memory. Nothing past limit is written.
+struct Inflated {
+    static constexpr std::size_t WINDOW = 32768;
+    std::array<std::uint8_t, WINDOW> window{};
+    std::size_t pos = 0;  // where the next byte goes; the Adler-32 counts the window before it
+    std::uint64_t total = 0;
+    std::uint64_t limit = 0;
+    std::uint32_t adler_a = 1;
+    std::uint32_t adler_b = 0;
+
+    explicit Inflated(std::uint64_t most) : limit(most) {}
+
+    // The Adler-32 of the window's bytes before pos, taken into the sums.
+    void add_to_adler() {
+        constexpr std::uint32_t MOD = 65521;
+        constexpr std::size_t MOST_BEFORE_OVERFLOW = 5552;  // as zlib: b stays within 32 bits
+        for (std::size_t from = 0; from < pos;) {
+            const std::size_t to = std::min(pos, from + MOST_BEFORE_OVERFLOW);
+            for (std::size_t i = from; i < to; ++i) {
+                adler_a += window[i];
+                adler_b += adler_a;
+            }
+            adler_a %= MOD;
+            adler_b %= MOD;
+            from = to;
+        }
+    }
+    std::uint32_t adler32() {
+        add_to_adler();
+        pos = 0;
+        return adler_b << 16 | adler_a;
+    }
+    void advance(std::size_t n) {
+        pos += n;
+        total += n;
+        if (pos == WINDOW) {
+            add_to_adler();
+            pos = 0;
+        }
+    }
+    // False when the bytes would pass the limit.
+    bool literal(std::uint8_t byte) {
+        if (total == limit) return false;
+        window[pos] = byte;
+        advance(1);
+        return true;
+    }
+    bool bytes(std::string_view b) {
+        if (b.size() > limit - total) return false;
+        while (!b.empty()) {
+            const std::size_t n = std::min(b.size(), WINDOW - pos);
+            std::copy_n(b.data(), n, window.data() + pos);
+            advance(n);
+            b.remove_prefix(n);
+        }
+        return true;
+    }
+    // A match: length bytes from distance back (at most the window).
+    bool copy(std::size_t length, std::size_t distance) {
+        if (length > limit - total) return false;
+        while (length > 0) {
+            const std::size_t from = (pos + WINDOW - distance) % WINDOW;
+            // A stretch that wraps neither the source nor the target.
+            const std::size_t n = std::min({length, WINDOW - pos, WINDOW - from});
+            std::uint8_t* to = window.data() + pos;
+            const std::uint8_t* source = window.data() + from;
+            if (distance == WINDOW) {
+                // The bytes a whole window back are the ones already there.
+            } else if (n <= 16) {
+                for (std::size_t i = 0; i < n; ++i) to[i] = source[i];  // repeats as it goes when they overlap
+            } else if (distance >= n) {
+                std::copy_n(source, n, to);
+            } else {
+                // The bytes repeat every distance: copied in stretches that
+                // double, each from bytes already there.
+                for (std::size_t done = 0; done < n;) {
+                    const std::size_t step = std::min(n - done, distance + done);
+                    std::copy_n(source, step, to + done);
+                    done += step;
+                }
+            }
+            advance(n);
+            length -= n;
+        }
+        return true;
+    }
+};
+
+// The symbols of one compressed block, inflated into out.
+Inflate_End inflate_block(Bit_Reader& bits, const Huffman& literals, const Huffman& distances, Inflated& out) {
     for (;;) {
         int symbol = decode_symbol(bits, literals);
         if (symbol < 0) return symbol_end(symbol);
         if (symbol < 256) {
-            if (++total > limit) return Inflate_End::Past_Limit;
+            if (!out.literal(static_cast<std::uint8_t>(symbol))) return Inflate_End::Past_Limit;
             continue;
         }
         if (symbol == 256) return Inflate_End::Complete;
@@ -321,14 +448,29 @@ Inflate_End count_block(Bit_Reader& bits, const Huffman& literals, const Huffman
         const int distance_extra = DISTANCE_EXTRA[static_cast<std::size_t>(d)];
         if (!bits.need(distance_extra)) return Inflate_End::Cut_Short;
         const std::uint64_t distance = DISTANCE_BASE[static_cast<std::size_t>(d)] + bits.take(distance_extra);
-        if (distance > total) return Inflate_End::Damaged;
-        total += length;
-        if (total > limit) return Inflate_End::Past_Limit;
+        if (distance > out.total) return Inflate_End::Damaged;
+        if (!out.copy(static_cast<std::size_t>(length), static_cast<std::size_t>(distance))) {
+            return Inflate_End::Past_Limit;
+        }
     }
 }
 
-// Inflates the zlib stream only to count its bytes, up to limit.
-Inflate_End count_inflated(Bit_Reader& bits, std::uint64_t limit) {
+// A stored block's bytes, after its header.
+Inflate_End inflate_stored(Bit_Reader& bits, std::uint64_t length, Inflated& out) {
+    if (length > out.limit - out.total) return Inflate_End::Past_Limit;
+    for (; length > 0 && bits.count >= 8; --length) out.literal(static_cast<std::uint8_t>(bits.take(8)));
+    while (length > 0) {
+        const std::string_view part = bits.in.take(length);
+        if (part.empty()) return Inflate_End::Cut_Short;
+        out.bytes(part);
+        length -= part.size();
+    }
+    return Inflate_End::Complete;
+}
+
+// Inflates the zlib stream into out, up to its limit, and checks the
+// Adler-32 that ends it.
+Inflate_End inflate_zlib(Bit_Reader& bits, Inflated& out) {
     if (!bits.need(16)) return Inflate_End::Cut_Short;
     const std::uint32_t method = bits.take(8);
     const std::uint32_t flags = bits.take(8);
@@ -336,34 +478,80 @@ Inflate_End count_inflated(Bit_Reader& bits, std::uint64_t limit) {
     if ((method & 15) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 || (flags & 32) != 0) {
         return Inflate_End::Damaged;
     }
-    std::uint64_t total = 0;
     Huffman literals;
     Huffman distances;
-    for (;;) {
+    for (bool last = false; !last;) {
         if (!bits.need(3)) return Inflate_End::Cut_Short;
-        const bool last = bits.take(1) == 1;
+        last = bits.take(1) == 1;
         const std::uint32_t type = bits.take(2);
         Inflate_End end = Inflate_End::Complete;
         if (type == 0) {
             bits.take(bits.count % 8);
             if (!bits.need(32)) return Inflate_End::Cut_Short;
-            std::uint64_t length = bits.take(16);
+            const std::uint64_t length = bits.take(16);
             if (length != (~bits.take(16) & 0xFFFF)) return Inflate_End::Damaged;
-            total += length;
-            if (total > limit) return Inflate_End::Past_Limit;
-            for (; length > 0 && bits.count >= 8; --length) bits.take(8);
-            if (!bits.in.skip(length)) return Inflate_End::Cut_Short;
+            end = inflate_stored(bits, length, out);
         } else if (type == 1) {
-            end = count_block(bits, fixed_codes().literals, fixed_codes().distances, limit, total);
+            end = inflate_block(bits, fixed_codes().literals, fixed_codes().distances, out);
         } else if (type == 2) {
             end = read_dynamic_codes(bits, literals, distances);
-            if (end == Inflate_End::Complete) end = count_block(bits, literals, distances, limit, total);
+            if (end == Inflate_End::Complete) end = inflate_block(bits, literals, distances, out);
         } else {
             return Inflate_End::Damaged;
         }
         if (end != Inflate_End::Complete) return end;
-        if (last) return Inflate_End::Complete;
     }
+    // The Adler-32 of the inflated bytes, most significant byte first, from
+    // the next whole byte.
+    bits.take(bits.count % 8);
+    if (!bits.need(32)) return Inflate_End::Cut_Short;
+    std::uint32_t adler = 0;
+    for (int i = 0; i < 4; ++i) adler = adler << 8 | bits.take(8);
+    return adler == out.adler32() ? Inflate_End::Complete : Inflate_End::Damaged;
+}
+
+// The text of a zTXt or iTXt chunk, or the profile of an iCCP chunk, after
+// its name, method and (iTXt) language and translated keyword; false when
+// the chunk does not lay them out so or names a method other than deflate.
+bool packed_text(const Chunk& chunk, std::string_view& text, bool& compressed) {
+    std::string_view rest = chunk.data;
+    const auto past_name = [&rest] {
+        const std::size_t end = rest.find('\0');
+        if (end == std::string_view::npos) return false;
+        rest.remove_prefix(end + 1);
+        return true;
+    };
+    if (!past_name()) return false;
+    compressed = true;
+    if (chunk.type == "iTXt") {
+        if (rest.size() < 2) return false;
+        compressed = rest[0] != 0;
+        const bool deflate = rest[1] == 0;
+        rest.remove_prefix(2);
+        if (!past_name() || !past_name() || (compressed && !deflate)) return false;
+    } else {
+        if (rest.empty() || rest[0] != 0) return false;
+        rest.remove_prefix(1);
+    }
+    text = rest;
+    return true;
+}
+
+// The bytes a text or profile chunk holds once inflated, counted up to
+// limit (limit + 1: more): an iTXt's text stored as it is counts its bytes.
+// A stream that is damaged or ends early counts what it gave until then (as
+// much as a decoder inflates of it); a chunk whose text cannot be found
+// counts all its bytes.
+std::uint64_t packed_chunk_bytes(const Chunk& chunk, std::uint64_t limit) {
+    std::string_view text;
+    bool compressed = true;
+    if (!packed_text(chunk, text, compressed)) return chunk.data.size();
+    if (!compressed) return text.size();
+    Bit_Reader bits;
+    bits.in = Compressed_Input::of_span(text);
+    Inflated out(limit);
+    if (inflate_zlib(bits, out) == Inflate_End::Past_Limit) return limit + 1;
+    return out.total;
 }
 
 }  // namespace
@@ -384,7 +572,9 @@ std::uint64_t png_inflated_size(const Png_Header& header) {
     if (!header.interlaced) return pass_bytes(header.width, header.height, bits_per_pixel);
     std::uint64_t total = 0;
     for (const Pass& p : ADAM7) {
-        total += pass_bytes(pass_side(header.width, p.x0, p.dx), pass_side(header.height, p.y0, p.dy), bits_per_pixel);
+        const std::uint64_t pass =
+            pass_bytes(pass_side(header.width, p.x0, p.dx), pass_side(header.height, p.y0, p.dy), bits_per_pixel);
+        total = pass > PNG_SIZE_TOO_LARGE - total ? PNG_SIZE_TOO_LARGE : total + pass;
     }
     return total;
 }
@@ -405,8 +595,7 @@ std::string png_data_problem(std::string_view png) {
     if (!read_png_header(png, header)) return damaged;
     const std::uint64_t limit = png_inflated_size(header);
     if (limit == 0) return damaged;
-    Bit_Reader bits;
-    std::uint64_t packed_metadata = 0;
+    std::size_t first_idat = 0;
     for (std::size_t at = 8;;) {
         if (png.size() - at < 12) return cut_short;  // no IEND
         const std::uint32_t length = big_endian_32(png, at);
@@ -419,17 +608,25 @@ std::string png_data_problem(std::string_view png) {
             return damaged;
         }
         if (type == "IEND") break;
-        if (type == "IDAT") bits.in.parts.push_back(png.substr(at + 8, length));
-        if (type == "zTXt" || type == "iTXt" || type == "iCCP") packed_metadata += length;
+        if (type == "IDAT" && first_idat == 0) first_idat = at;
         at += std::size_t{12} + length;
     }
-    if (packed_metadata > PNG_PACKED_METADATA_MAX_BYTES) {
-        return "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold " + std::to_string(packed_metadata) +
-               " bytes, more than the " + size_text(PNG_PACKED_METADATA_MAX_BYTES) + " limit";
+    // The chunks are whole up to IEND: walked again, for what they inflate to.
+    std::uint64_t packed_metadata = 0;
+    for (Chunk chunk = chunk_at(png, 8); chunk.type != "IEND"; chunk = chunk_at(png, chunk.next)) {
+        if (chunk.type != "zTXt" && chunk.type != "iTXt" && chunk.type != "iCCP") continue;
+        packed_metadata += packed_chunk_bytes(chunk, PNG_PACKED_METADATA_MAX_BYTES - packed_metadata);
+        if (packed_metadata > PNG_PACKED_METADATA_MAX_BYTES) {
+            return "its compressed text and profile chunks (zTXt, iTXt, iCCP) inflate past the " +
+                   size_text(PNG_PACKED_METADATA_MAX_BYTES) + " limit";
+        }
     }
-    if (bits.in.parts.empty()) return "it holds no image data";
-    switch (count_inflated(bits, limit)) {
-        case Inflate_End::Complete: return "";
+    if (first_idat == 0) return "it holds no image data";
+    Bit_Reader bits;
+    bits.in = Compressed_Input::of_idat(png, first_idat);
+    Inflated out(limit);
+    switch (inflate_zlib(bits, out)) {
+        case Inflate_End::Complete: return out.total < limit ? cut_short : "";
         case Inflate_End::Past_Limit:
             return "its image data inflates past the " + std::to_string(limit) + " bytes its header announces";
         case Inflate_End::Damaged: return damaged;

@@ -175,7 +175,7 @@ protected:
         std::vector<std::string> inputs;
         const auto calls = fakes.calls();
         for (std::size_t n = 0; n < calls.size(); ++n) {
-            if (calls[n][0] == "python3") inputs.push_back(test::read_file(fakes.dir() + "/input." + std::to_string(n)));
+            if (!calls[n].empty() && calls[n][0] == "python3") inputs.push_back(test::read_file(fakes.dir() + "/input." + std::to_string(n)));
         }
         return inputs;
     }
@@ -894,20 +894,24 @@ TEST_F(Export_With_Fakes, the_program_ending_stops_every_page_at_once) {
 
 // A panel image whose data a decoder would choke on is refused with the
 // panel and the file's name before any page is composed, as the windows
-// refuse it: a PNG whose image data fails its checksum (ImageMagick alone
-// said only "image sequence is required"), one with compressed text or
-// profile chunks of tens of MB (minutes of ImageMagick's time), and
-// progressive JPEGs of more scans than ImageMagick's reader takes, one of
-// them with its scans hidden behind bytes FF FF 00 that the count once took
-// for a segment holding them.
+// refuse it: a PNG whose image data fails its checksum, a chunk's or the
+// stream's own Adler-32 (ImageMagick alone said only "image sequence is
+// required"), one whose data stops short of its rows, one with compressed
+// text or profile chunks that inflate to tens of MB (minutes of
+// ImageMagick's time), and progressive JPEGs of more scans than
+// ImageMagick's reader takes, one of them with its scans hidden behind
+// bytes FF FF 00 that the count once took for a segment holding them.
 TEST_F(Export_With_Fakes, panel_images_whose_data_no_decoder_should_take_are_refused_by_name) {
     const std::string rows = test::zlib_stored(std::string(6, '\0'));
     const std::string good_png = test::png_with_data(2, 2, 8, 0, false, rows);
     std::string bad_crc = good_png;
     bad_crc[good_png.find("IEND") - 5] ^= 1;  // the last byte of IDAT's checksum
     const std::size_t idat = good_png.find("IDAT") - 4;
-    const std::string huge_text =
-        good_png.substr(0, idat) + test::png_chunk("zTXt", std::string(40 << 20, 'x')) + good_png.substr(idat);
+    const std::string huge_text = good_png.substr(0, idat) +
+                                  test::png_chunk("zTXt", std::string("Comment\0\0", 9) + test::zlib_zeros(40 << 20)) +
+                                  good_png.substr(idat);
+    std::string bad_adler = rows;
+    bad_adler.back() = static_cast<char>(bad_adler.back() ^ 1);
     struct Case {
         const char* name;
         std::string bytes;
@@ -915,8 +919,11 @@ TEST_F(Export_With_Fakes, panel_images_whose_data_no_decoder_should_take_are_ref
     };
     const std::vector<Case> cases = {
         {"damaged.png", bad_crc, "its image data is damaged"},
+        {"adler.png", test::png_with_data(2, 2, 8, 0, false, bad_adler), "its image data is damaged"},
+        {"short.png", test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(std::string(5, '\0'))),
+         "its image data is cut short"},
         {"huge_text.png", huge_text,
-         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 41943040 bytes, more than the 4 MB limit"},
+         "its compressed text and profile chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit"},
         {"scans.jpg", test::jpeg_with_scans(64, 64, 2000), "it has 2000 scans, more than the 1023 a JPEG may have"},
         {"hidden_scans.jpg", test::jpeg_with_hidden_scans(4096, 4096, 100'000),
          "it has 100000 scans, more than the 1023 a JPEG may have"},

@@ -1,7 +1,8 @@
 // The look at a PNG's image data before it is decoded: the size the header
 // announces, real files of every kind of row passing, and data that
-// inflates past the header's size, is damaged or cut short refused without
-// inflating more than the header allows.
+// inflates past the header's size, is damaged (its Adler-32 included) or
+// cut short (fewer bytes than the rows) refused without inflating more than
+// the header allows; text and profile chunks bound by what they inflate to.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/image_data.h"
 #include "shared/png_data.h"
 #include "shared/process.h"
 #include "support/png_streams.h"
@@ -32,6 +34,11 @@ TEST(Png_Data, TheHeaderTellsHowManyBytesTheRowsHold) {
         {{1, 1, 8, 0, true}, 2},                      // only the first pass has a pixel
         {{10, 3, 4, 2, false}, 0},                    // RGB has no 4-bit samples
         {{10, 3, 8, 7, false}, 0},                    // no such colour type
+        // Rows of more bytes than 64 bits count: too large, never wrapped
+        // round to a small size.
+        {{4294967295, 536870913, 16, 6, false}, PNG_SIZE_TOO_LARGE},
+        {{4294967295, 4294967295, 16, 6, true}, PNG_SIZE_TOO_LARGE},
+        {{4294967295, 536870911, 16, 6, false}, 536870911ull * 34359738361},  // the largest that fits
     };
     for (const Case& c : cases) {
         EXPECT_EQ(png_inflated_size(c.header), c.bytes) << c.header.width << "x" << c.header.height << " depth "
@@ -39,8 +46,29 @@ TEST(Png_Data, TheHeaderTellsHowManyBytesTheRowsHold) {
     }
 }
 
+// The PNG with the last byte of its last IDAT chunk (the last of the
+// stream's Adler-32) changed, the chunk's own checksum made again.
+std::string with_adler_changed(const std::string& png) {
+    std::size_t last_idat = 0;
+    std::uint32_t length = 0;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < 4; ++i) n = n << 8 | static_cast<unsigned char>(png[at + i]);
+        if (png.compare(at + 4, 4, "IDAT") == 0) {
+            last_idat = at;
+            length = n;
+        }
+        at += std::size_t{12} + n;
+    }
+    std::string data = png.substr(last_idat + 8, length);
+    data.back() = static_cast<char>(data.back() ^ 1);
+    return png.substr(0, last_idat) + test::png_chunk("IDAT", data) + png.substr(last_idat + 12 + length);
+}
+
 // Files as ImageMagick writes them (dynamic and fixed codes, stored blocks
-// at level 0, several IDAT chunks, interlacing), and raylib's own PNGs.
+// at level 0, several IDAT chunks, interlacing), and raylib's own PNGs: each
+// passes, and is damaged once its stream's Adler-32 is one bit wrong, so the
+// check inflates every kind of block to the very bytes the writer summed.
 TEST(Png_Data, RealFilesOfEveryKindPass) {
     test::Temp_Dir dir;
     const std::vector<std::vector<std::string>> makes = {
@@ -64,6 +92,8 @@ TEST(Png_Data, RealFilesOfEveryKindPass) {
         ASSERT_TRUE(made.succeeded()) << made.err;
         const std::string png = test::read_file(path);
         EXPECT_EQ(png_data_problem(png), "") << makes[i][2] << " " << makes[i].back();
+        EXPECT_EQ(png_data_problem(with_adler_changed(png)), "its image data is damaged")
+            << makes[i][2] << " " << makes[i].back();
     }
 }
 
@@ -75,6 +105,13 @@ TEST(Png_Data, DataThatInflatesPastTheHeaderIsRefused) {
     EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(20))), "");
     EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(21))),
               "its image data inflates past the 20 bytes its header announces");
+    // Fewer bytes than the rows need: the decoders stop short of the picture.
+    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(rows.substr(1)))),
+              "its image data is cut short");
+    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(19))),
+              "its image data is cut short");
+    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(""))),
+              "its image data is cut short");
 }
 
 // A file of 7 MB whose data inflates to 1.1 GB, under a header of 4096 x
@@ -102,12 +139,22 @@ TEST(Png_Data, DamagedOrCutDataIsRefused) {
     bad_block[2] = '\x07';  // block type 3
     std::string bad_length = good;
     bad_length[5] = '\x00';  // the stored length's complement no longer matches
+    std::string bad_adler = good;
+    bad_adler.back() = static_cast<char>(bad_adler.back() ^ 1);
+    std::string summed_wrong = test::zlib_stored(rows);  // the checksum of other bytes than these
+    summed_wrong[7] = '\x01';
     const std::vector<Case> cases = {
         {"good", test::png_with_data(2, 2, 8, 0, false, good), ""},
         {"no zlib header", test::png_with_data(2, 2, 8, 0, false, good.substr(2)), "its image data is damaged"},
         {"block type 3", test::png_with_data(2, 2, 8, 0, false, bad_block), "its image data is damaged"},
         {"stored length", test::png_with_data(2, 2, 8, 0, false, bad_length), "its image data is damaged"},
         {"stream cut", test::png_with_data(2, 2, 8, 0, false, good.substr(0, 8)), "its image data is cut short"},
+        {"Adler-32 wrong", test::png_with_data(2, 2, 8, 0, false, bad_adler), "its image data is damaged"},
+        {"Adler-32 of other bytes", test::png_with_data(2, 2, 8, 0, false, summed_wrong), "its image data is damaged"},
+        {"no Adler-32", test::png_with_data(2, 2, 8, 0, false, good.substr(0, good.size() - 4)),
+         "its image data is cut short"},
+        {"half an Adler-32", test::png_with_data(2, 2, 8, 0, false, good.substr(0, good.size() - 2)),
+         "its image data is cut short"},
         {"no IDAT", signature + ihdr + test::png_chunk("IEND", ""), "it holds no image data"},
         {"no IEND", signature + ihdr + test::png_chunk("IDAT", good), "its image data is cut short"},
         {"chunk past the end", signature + ihdr + test::png_chunk("IDAT", good).substr(0, 12), "its image data is cut short"},
@@ -188,31 +235,123 @@ TEST(Png_Data, ACriticalChunkWithAWrongChecksumIsDamaged) {
     EXPECT_EQ(png_data_problem(text_crc_wrong), "");
 }
 
-// Compressed text and profile chunks of more than a few MB, together, are
-// refused before the image data is looked at; the bound itself passes.
-TEST(Png_Data, HugeCompressedTextAndProfileChunksAreRefused) {
+// The image data split over many IDAT chunks, a byte in each and empty
+// chunks between them (millions of them in a file of some MB), is read
+// where it lies, chunk after chunk: it passes whole, and its Adler-32 and
+// its rows are still checked.
+TEST(Png_Data, DataSpreadOverManyEmptyIdatChunksIsCheckedWhole) {
+    const std::string rows(2 * 3, '\0');
+    const std::string png = test::png_with_data(2, 2, 8, 0, false, "");
+    const std::size_t idat = png.find("IDAT") - 4;
+    const std::string empty_idat = test::png_chunk("IDAT", "");
+    const auto spread = [&](const std::string& stream, std::size_t empty_between) {
+        std::string out = png.substr(0, idat);
+        std::string empties;
+        for (std::size_t i = 0; i < empty_between; ++i) empties += empty_idat;
+        for (const char byte : stream) out += empties + test::png_chunk("IDAT", std::string(1, byte));
+        return out + empties + test::png_chunk("IEND", "");
+    };
+    const std::string good = test::zlib_stored(rows);
+    std::string bad_adler = good;
+    bad_adler.back() = static_cast<char>(bad_adler.back() ^ 1);
+    const std::string many = spread(good, 100'000);
+    EXPECT_GT(many.size(), 20'000'000u);
+    EXPECT_EQ(png_data_problem(many), "");
+    EXPECT_EQ(png_data_problem(spread(bad_adler, 1000)), "its image data is damaged");
+    EXPECT_EQ(png_data_problem(spread(test::zlib_stored(rows.substr(1)), 1000)), "its image data is cut short");
+    EXPECT_EQ(png_data_problem(spread(good.substr(0, good.size() - 1), 1000)), "its image data is cut short");
+    EXPECT_EQ(png_data_problem(spread("", 1'000'000)), "its image data is cut short");
+}
+
+// A zTXt's, an iTXt's or an iCCP's data, around a zlib stream (or an iTXt's
+// plain text).
+std::string ztxt(const std::string& stream) { return test::png_chunk("zTXt", std::string("Comment\0\0", 9) + stream); }
+std::string itxt(const std::string& stream, bool compressed = true) {
+    return test::png_chunk("iTXt", std::string("Comment\0", 8) + (compressed ? '\1' : '\0') +
+                                       std::string("\0en\0Kommentar\0", 14) + stream);
+}
+std::string iccp(const std::string& stream) { return test::png_chunk("iCCP", std::string("ICC\0\0", 5) + stream); }
+
+// Compressed text and profile chunks that inflate to more than a few MB,
+// together, are refused before the image data is looked at; the bound
+// itself passes. What counts is what they inflate to, not what they hold.
+TEST(Png_Data, TextAndProfileChunksThatInflateToMegabytesAreRefused) {
     const std::string rows = test::zlib_stored(std::string(6, '\0'));
     const std::string good = test::png_with_data(2, 2, 8, 0, false, rows);
     const std::size_t idat = good.find("IDAT") - 4;
     const auto with = [&](const std::string& chunks) { return good.substr(0, idat) + chunks + good.substr(idat); };
     const std::size_t bound = PNG_PACKED_METADATA_MAX_BYTES;
-    const std::string half(bound / 2, 'x');
+    const std::string past = "its compressed text and profile chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit";
     struct Case {
         const char* name;
         std::string chunks;
         std::string problem;
     };
+    std::string damaged_past = test::zlib_zeros(bound + 1);
+    damaged_past.back() = static_cast<char>(damaged_past.back() ^ 1);
     const std::vector<Case> cases = {
-        {"zTXt at the bound", test::png_chunk("zTXt", std::string(bound, 'x')), ""},
-        {"zTXt past it", test::png_chunk("zTXt", std::string(bound + 1, 'x')),
-         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 4194305 bytes, more than the 4 MB limit"},
-        {"iTXt past it", test::png_chunk("iTXt", std::string(40 << 20, 'x')),
-         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 41943040 bytes, more than the 4 MB limit"},
-        {"iCCP and zTXt together", test::png_chunk("iCCP", half) + test::png_chunk("zTXt", half + "yz"),
-         "its compressed text and profile chunks (zTXt, iTXt, iCCP) hold 4194306 bytes, more than the 4 MB limit"},
+        {"zTXt at the bound", ztxt(test::zlib_stored(std::string(bound, 'x'))), ""},
+        {"zTXt past it", ztxt(test::zlib_stored(std::string(bound + 1, 'x'))), past},
+        {"zTXt of 30 KB that inflates past it", ztxt(test::zlib_zeros(bound + 1)), past},
+        {"zTXt whose checksum is wrong, inflating past it", ztxt(damaged_past), past},
+        {"compressed iTXt past it", itxt(test::zlib_zeros(40 << 20)), past},
+        {"plain iTXt past it", itxt(std::string(bound + 1, 'x'), false), past},
+        {"plain iTXt at the bound", itxt(std::string(bound, 'x'), false), ""},
+        {"iCCP past it", iccp(test::zlib_zeros(bound + 1)), past},
+        {"iCCP and zTXt together", iccp(test::zlib_zeros(bound / 2)) + ztxt(test::zlib_zeros(bound / 2 + 1)), past},
+        {"iCCP and zTXt at the bound together", iccp(test::zlib_zeros(bound / 2)) + ztxt(test::zlib_zeros(bound / 2)),
+         ""},
+        {"a chunk of no text counts its bytes", test::png_chunk("iTXt", std::string(40 << 20, 'x')), past},
+        {"a method other than deflate counts its bytes",
+         test::png_chunk("zTXt", std::string("Comment\0\1", 9) + std::string(bound, 'x')), past},
         {"plain tEXt of the same size", test::png_chunk("tEXt", std::string(bound + 1, 'x')), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(png_data_problem(with(c.chunks)), c.problem) << c.name;
+}
+
+// A file of 1 MB whose zTXt (made by zlib itself) inflates to 1 GiB cost
+// an export 47 s and 3.3 GB: its inflating stops once it passes 4 MB.
+TEST(Png_Data, AZtxtThatInflatesToAGibibyteIsRefusedQuickly) {
+    const Process_Result made = run_process({"python3", "-I", "-c", R"py(
+import sys,zlib
+z=zlib.compressobj(9); block=bytes(1<<20)
+sys.stdout.buffer.write(b''.join([z.compress(block) for _ in range(1024)]) + z.flush())
+)py"});
+    ASSERT_TRUE(made.succeeded()) << made.err;
+    const std::string good = test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(std::string(6, '\0')));
+    const std::size_t idat = good.find("IDAT") - 4;
+    const std::string bomb = good.substr(0, idat) + ztxt(made.out) + good.substr(idat);
+    EXPECT_LT(bomb.size(), 1'100'000u);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(png_data_problem(bomb),
+              "its compressed text and profile chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit");
+    // Only the first 4 MB are inflated (a fraction of a second even under a sanitizer).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// The windows, the editor and the export read a file through the image
+// data check: a PNG with a wrong Adler-32, one whose data stops short of
+// its rows and one whose zTXt inflates past the bound are refused by it.
+TEST(Png_Data, TheImageFileCheckRefusesWhatThePngCheckRefuses) {
+    test::Temp_Dir dir;
+    const std::string rows(2 * 3, '\0');
+    std::string bad_adler = test::zlib_stored(rows);
+    bad_adler.back() = static_cast<char>(bad_adler.back() ^ 1);
+    const std::string good = test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(rows));
+    const std::size_t idat = good.find("IDAT") - 4;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {good, ""},
+        {test::png_with_data(2, 2, 8, 0, false, bad_adler), "its image data is damaged"},
+        {test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(rows.substr(2))), "its image data is cut short"},
+        {good.substr(0, idat) + ztxt(test::zlib_zeros(64 << 20)) + good.substr(idat),
+         "its compressed text and profile chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit"},
+    };
+    for (const auto& [bytes, problem] : cases) {
+        const std::string path = dir.file("panel.png");
+        test::write_file(path, bytes);
+        EXPECT_EQ(image_file_data_problem(path), problem);
+        EXPECT_EQ(image_data_problem(bytes), problem);
+    }
 }
 
 // Every row's filter byte counts: one row per line, one per line of each
