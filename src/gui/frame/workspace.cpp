@@ -17,8 +17,12 @@ namespace {
 
 using namespace gui;
 
+// One line above the editor's toolbar (EDITOR_TOP_BAR_H), so it stays in
+// view: a long panel id is cut.
 void declare_editor_hint(const GUI_App_State& app) {
-    const std::string_view id = shown_text(app.editor.panel_id);
+    constexpr std::size_t HINT_ID_BYTES = 40;
+    const std::string_view id = shown_text(app.editor.panel_id, HINT_ID_BYTES);
+    clay::Element hint({.id = clay::make_id("EditorHint"), .layout = {.sizing = {clay::grow(), clay::fit()}}});
     clay_body_text(frame_format("Editing panel: %.*s  |  Right-click drag to pan  |  Scroll to zoom  |  "
                                 "Shift+Scroll for brush size  |  Esc to cancel",
                                 static_cast<int>(id.size()), id.data()),
