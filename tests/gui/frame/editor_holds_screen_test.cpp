@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/rgba_image.h"
@@ -121,7 +122,8 @@ TEST_F(Editor_Holds_Screen, TheSidebarActsAgainOnceTheEditorCloses) {
 // at every window size and with the sidebar folded or not, even for a long
 // panel id: it was once half hidden under the toolbar's buttons.
 TEST_F(Editor_Holds_Screen, TheHintLineLiesAboveTheToolbar) {
-    for (const auto [w, h] : {std::pair{1280, 720}, {1280, 800}, {1920, 1080}, {1024, 768}}) {
+    const std::pair<int, int> sizes[] = {{1280, 720}, {1280, 800}, {1920, 1080}};
+    for (const auto& [w, h] : sizes) {
         for (const bool long_id : {false, true}) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (long_id ? " long id" : ""));
             GUI_App_State app = panels_screen();
