@@ -139,7 +139,7 @@ TEST(Classic_Widget_Rules, FitsTextToItsMeasuredWidth) {
         {"abcdefg", 6, "abcd\xE2\x80\xA6"},
         {"WWWWWW", 10, "WW\xE2\x80\xA6"},
         {"aW\xC3\xA9WWW", 6, "aW\xE2\x80\xA6"},
-        {"a\xC3\xA9bc", 4, "a\xE2\x80\xA6"},  // never half a character
+        {"a\xC3\xA9" "bc", 4, "a\xE2\x80\xA6"},  // never half a character
         {"abc", 0, ""},
         {"abc", 1, ""},
     };
