@@ -277,7 +277,7 @@ TEST_F(Panel_Editor_Test, ACommitStoppedBeforeItsWriteWritesNothing) {
     EXPECT_EQ(app.editor.base_image.width, 4);
     editor_write_edit(*start.save, [] { return true; });
     EXPECT_TRUE(start.save->path.empty());
-    EXPECT_TRUE(test::folder_entries("assets").empty());
+    EXPECT_FALSE(std::filesystem::exists("assets"));  // not even the folder is made
     const Editor_Commit_Outcome outcome = editor_finish_commit(app.editor, app.controller.state);
     EXPECT_FALSE(outcome.saved);
     EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
