@@ -34,7 +34,7 @@ Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show
     l.commit_button = {l.bx + l.bw - 150, cy, 70, 28};
     l.cancel_button = {l.bx + l.bw - 72, cy, 66, 28};
 
-    l.color_popup = {l.bx + 328, 76, 200, 120};
+    l.color_popup = {l.bx + 328, EDITOR_TOP_BAR_H + 38, 200, 120};
     for (std::size_t k = 0; k < l.palette_swatches.size(); ++k) {
         l.palette_swatches[k] = {l.color_popup.x + 6 + 22.0f * (k % 9), l.color_popup.y + 6 + 22.0f * (k / 9), 18, 18};
     }

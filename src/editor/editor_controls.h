@@ -13,7 +13,9 @@
 
 namespace inkloom {
 
-inline constexpr float EDITOR_TOP_BAR_H = 38;
+// The toolbar's top: below the window's pipeline bar (at most 56 high) and
+// the workspace's line of editor hints under it, which stays in view.
+inline constexpr float EDITOR_TOP_BAR_H = 92;
 inline constexpr float EDITOR_TOOLBAR_H = 40;
 inline constexpr float EDITOR_BOTTOM_BAR_H = 44;
 inline constexpr float EDITOR_GAP = 4;

@@ -208,11 +208,26 @@ Editor_Commit_Start editor_begin_commit(Panel_Editor_State& ed, std::string_view
     return {editor_saving_text(ed), save};
 }
 
+bool editor_drop_save(Editor_Save& save) {
+    Editor_Save_Phase seen = Editor_Save_Phase::Encoding;
+    return save.phase.compare_exchange_strong(seen, Editor_Save_Phase::Dropped) ||
+           seen == Editor_Save_Phase::Dropped;
+}
+
 void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) {
     const Rgba_Image composed = compose_edit(save.base, save.adjustments, save.drawing_layer);
     const std::string png = encode_png(composed);
     if (png.empty()) {
         save.problem = "the image could not be encoded as PNG";
+        return;
+    }
+    // Everything so far was in memory. The editor closed meanwhile (or the
+    // window ends): nobody wants the file, and nothing is written. Else the
+    // write begins, and from here on it is waited for.
+    Editor_Save_Phase encoding = Editor_Save_Phase::Encoding;
+    if ((stopped && stopped()) ||
+        !save.phase.compare_exchange_strong(encoding, Editor_Save_Phase::Writing)) {
+        save.problem = "the edit was dropped";
         return;
     }
     const std::string folder = edited_image_folder(save.project_file);
@@ -224,11 +239,6 @@ void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) 
     const std::string path = free_or_same_file(folder, edited_image_name(save.project_file, save.panel_id, composed), png);
     if (path.empty()) {
         save.problem = "every name for it in " + folder + " holds another image";
-        return;
-    }
-    // The editor was closed meanwhile: nobody wants the file.
-    if (stopped && stopped()) {
-        save.problem = "the edit was dropped";
         return;
     }
     std::error_code ec;

@@ -100,10 +100,18 @@ struct Editor_Commit_Start {
 };
 Editor_Commit_Start editor_begin_commit(Panel_Editor_State& ed, std::string_view project_file);
 
-// The worker's step: composes the edited image, encodes it and writes it
-// as editor_commit_panel says, leaving the file's path or why not in save.
-// Nothing is written once stopped() holds (the editor was closed).
+// The worker's step: composes the edited image, encodes it into memory and
+// then writes it as editor_commit_panel says, leaving the file's path or
+// why not in save. Nothing is written (no folder made, no temporary file)
+// when, once the image is encoded, stopped() holds or the save was dropped
+// (editor_drop_save); otherwise the save's phase turns Writing first.
 void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped);
+
+// Drops a commit written beside the frame before its write begins: true
+// when it writes nothing now (it was still composing or encoding, or was
+// dropped already), false when its write has begun (or ended); that write
+// ends whole, and is short.
+bool editor_drop_save(Editor_Save& save);
 
 // The last step, once the worker ended: the panel points at the written
 // file and the editor closes ("Panel edit saved"), or the editor gets its

@@ -3,6 +3,7 @@
 // desktop state), the strokes it paints, its colour adjustments and the
 // emulated pen (the `pen` field of the desktop state).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ struct Editor_Image_Load {
 // takes no stroke, undo or adjustment meanwhile; the pixels of its image
 // and drawing layer are here (the worker only reads them) and go back to
 // it when the image could not be written.
+// How far a commit written beside the frame has come.
+enum class Editor_Save_Phase : std::int32_t { Encoding = 0, Writing = 1, Dropped = 2 };
+
 struct Editor_Save {
     std::string panel_id;
     std::string project_file;  // the edited image goes beside it (edited_image_folder)
@@ -73,6 +77,11 @@ struct Editor_Save {
     // is not written (empty path).
     std::string path;
     std::string problem;
+    // Who came first once the image is encoded in memory: the worker, which
+    // then writes it to disk (a short step, waited for at the window's
+    // end), or the editor's close, which drops it (the worker then writes
+    // nothing and may be left to finish unwanted).
+    std::atomic<Editor_Save_Phase> phase{Editor_Save_Phase::Encoding};
 };
 
 // What the editor's own controls asked for in a frame; carried out at the end

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "adapters/deepseek_types.h"
@@ -170,6 +171,9 @@ struct Panel_Texture_Cache {
     std::uint64_t uploads = 0;        // textures made from decoded pixels (each changes what is drawn)
     std::size_t frame_upload_bytes = 0;  // decoded pixels made into textures in the current frame
     std::vector<std::string> unreported;                       // failure messages the status line has not shown
+    // A panel whose image failed and then loaded (its file was mended): the
+    // failure message it was reported with, and "Panel <id> image loaded".
+    std::vector<std::pair<std::string, std::string>> mended;
     std::unordered_map<std::string, Panel_Texture_Use> uses;   // panel id -> its texture's use
     std::uint64_t frame = 0;        // counted by begin_panel_texture_frame
     std::size_t byte_limit = 0;     // the textures' pixel memory the cache keeps at most (0: no limit)
@@ -340,6 +344,10 @@ struct GUI_App_State {
     // replaces what the user changed while it was made only on Yes.
     std::optional<Service_Job> script_waiting;
     std::string script_question;  // what the dialog asked of script_waiting
+    // The panel whose edit was written and put in place while a question
+    // about that edit was open (Esc's cancel, a new script's): the question
+    // and its answer then say so. Cleared when another question is asked.
+    std::string edit_saved_while_asked;
     Service_Clients services;
     std::uint64_t job_news = 0;  // counts what the running jobs changed on the status line
 };

@@ -24,17 +24,17 @@ Panel_Editor_State open_editor() {
 TEST(Editor_Controls, LayoutFollowsTheWindowAndTheAdjustmentPanel) {
     const Editor_Layout l = editor_layout(1280, 800, 260, false);
     EXPECT_FLOAT_EQ(l.canvas.x, 264);
-    EXPECT_FLOAT_EQ(l.canvas.y, 82);
+    EXPECT_FLOAT_EQ(l.canvas.y, 136);
     EXPECT_FLOAT_EQ(l.canvas.width, 1012);
-    EXPECT_FLOAT_EQ(l.canvas.height, 670);
+    EXPECT_FLOAT_EQ(l.canvas.height, 616);
     EXPECT_FLOAT_EQ(l.commit_button.x, 264 + 1012 - 150);
     EXPECT_FLOAT_EQ(l.tool_buttons[5].x, 264 + 8 + 52 * 5);
 
     const Editor_Layout with_panel = editor_layout(1280, 800, 260, true);
     EXPECT_FLOAT_EQ(with_panel.canvas.width, 1012 - 224);
     EXPECT_FLOAT_EQ(with_panel.adjust_panel.x, 1280 - 224);
-    EXPECT_FLOAT_EQ(with_panel.adjust_panel.height, 710);
-    EXPECT_FLOAT_EQ(with_panel.apply_button.y, 82 + 352);
+    EXPECT_FLOAT_EQ(with_panel.adjust_panel.height, 656);
+    EXPECT_FLOAT_EQ(with_panel.apply_button.y, 136 + 352);
 }
 
 TEST(Editor_Controls, EachControlDoesItsPart) {

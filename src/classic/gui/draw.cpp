@@ -278,7 +278,7 @@ void draw_lower_right_card(const Classic_Window& win, const Classic_Frame_Step& 
                          (win.log_oldest_first ? "oldest" : "newest") + " first",
                      lx + 18, ly + 36, 13, 216, 7, MUTED);
     // The rows start below the second line of buttons ("Diag").
-    draw_action_log(win.action_log, lx + 18, ly + 62, win.log_show_lines, win.log_oldest_first);
+    draw_action_log(win.action_log, lx + 18, ly + 62, w - 36, win.log_show_lines, win.log_oldest_first);
 }
 
 // A thin bar at the window's right edge shows which part of a main column

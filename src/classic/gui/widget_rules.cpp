@@ -68,6 +68,15 @@ Rectangle card_inside(const Rectangle& card) {
     return Rectangle{card.x + 4, card.y + 2, std::max(card.width - 8, 0.0f), std::max(card.height - 4, 0.0f)};
 }
 
+std::string fit_text_measured(std::string_view text, int width, const Text_Width& measure) {
+    if (width <= 0) return "";
+    if (measure(text) <= width) return std::string(text);
+    const std::size_t keep = longest_fitting_prefix(
+        text, [&](std::string_view part) { return measure(std::string(part) + std::string(ELLIPSIS)) <= width; });
+    if (keep == 0 && measure(ELLIPSIS) > width) return "";
+    return std::string(text.substr(0, keep)) + std::string(ELLIPSIS);
+}
+
 std::vector<std::string> wrap_text_lines(std::string_view text, int width, std::size_t max_lines,
                                          const Text_Width& measure) {
     std::vector<std::string> lines;
@@ -172,9 +181,10 @@ Color status_text_color(std::string_view msg) {
 }
 
 Color toast_bg_color(std::string_view msg) {
-    if (is_error_message(msg)) return Color{150, 50, 50, 235};
-    if (is_warning_message(msg)) return Color{140, 100, 30, 235};
-    return Color{28, 120, 80, 235};
+    // Opaque: the toast is drawn over the cards, and nothing under it shows through.
+    if (is_error_message(msg)) return Color{150, 50, 50, 255};
+    if (is_warning_message(msg)) return Color{140, 100, 30, 255};
+    return Color{28, 120, 80, 255};
 }
 
 bool toast_visible(const Action_Log& log, double now) {

@@ -43,6 +43,11 @@ Rectangle card_inside(const Rectangle& card);
 // How wide a text is drawn, in pixels (or any unit the caller picks).
 using Text_Width = std::function<int(std::string_view text)>;
 
+// The text when it is at most `width` wide by `measure`, else its longest
+// start of whole characters that, followed by "…", is: a line that ends
+// inside its card whatever its letters' widths. "" for a width of 0 or less.
+std::string fit_text_measured(std::string_view text, int width, const Text_Width& measure);
+
 // The text in lines at most `width` wide by `measure`, broken at spaces (a
 // word wider than a line is cut between characters), at most max_lines
 // lines: the last one then ends fitted with "…". No lines for a width or a

@@ -95,7 +95,13 @@ Rectangle rect_of(int x, int y, int w, int h) {
 
 void draw_text_fitted(std::string_view text, int x, int y, int font_size, int width_px, int px_per_char,
                       Color color) {
-    DrawText(default_font_text(fit_text_for_width(text, width_px, px_per_char)).c_str(), x, y, font_size, color);
+    // The rough cut by characters bounds the work; the measured one keeps
+    // the line inside width_px whatever its letters' widths.
+    const std::string rough = fit_text_for_width(text, width_px, px_per_char);
+    const std::string shown = fit_text_measured(rough, width_px, [font_size](std::string_view part) {
+        return MeasureText(default_font_text(part).c_str(), font_size);
+    });
+    DrawText(default_font_text(shown).c_str(), x, y, font_size, color);
 }
 
 void draw_button(const Rectangle& r, std::string_view label) { button_with(r, label, PLAIN); }
@@ -184,13 +190,15 @@ void draw_summary_subline(int x, int y, std::string_view text, Color color) {
     draw_text_fitted(text, x, y, 16, 438, 7, readable_or(color, LABEL));
 }
 
-void draw_action_log(const Action_Log& log, int x, int y, std::int32_t max_visible, bool oldest_first) {
+void draw_action_log(const Action_Log& log, int x, int y, int width, std::int32_t max_visible, bool oldest_first) {
     const double now = gui_now();
+    // 430 wide at most, and never past the card the rows are in.
+    const int room = std::max(1, std::min(430, width));
     int row = 0;
     for (std::size_t slot : action_log_row_slots(log, max_visible, oldest_first)) {
         const int top = y + 22 * row;
-        if (row % 2 == 0) DrawRectangleRounded(rect_of(x - 4, top - 2, 442, 20), 0.2f, 6, Color{22, 22, 30, 255});
-        draw_text_fitted(action_log_row_text(log, slot, now), x, top, 15, 430, 7, Color{158, 158, 178, 255});
+        if (row % 2 == 0) DrawRectangleRounded(rect_of(x - 4, top - 2, room + 12, 20), 0.2f, 6, Color{22, 22, 30, 255});
+        draw_text_fitted(action_log_row_text(log, slot, now), x, top, 15, room, 7, Color{158, 158, 178, 255});
         ++row;
     }
 }

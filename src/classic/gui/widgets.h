@@ -41,7 +41,8 @@ void draw_section_title(int x, int y, std::string_view label);
 void draw_summary_line(int x, int y, std::string_view text, Color color);
 void draw_summary_subline(int x, int y, std::string_view text, Color color);
 
-void draw_action_log(const Action_Log& log, int x, int y, std::int32_t max_visible, bool oldest_first);
+// The log's rows from (x, y), their text at most `width` (and 430) wide.
+void draw_action_log(const Action_Log& log, int x, int y, int width, std::int32_t max_visible, bool oldest_first);
 // The newest message over a background of its kind while it is fresh.
 void draw_toast(const Action_Log& log, int x, int y, int w);
 void draw_help_overlay();

@@ -50,14 +50,16 @@ void deselect_field(GUI_App_State& app, std::int64_t field) {
 // requests for the project that went are stopped, since their results would
 // land nowhere and they would refuse the new project's own; an export
 // finishes, and a new script that waited for the user's answer is
-// dropped. Returns what the status line adds of them ("; stopped a script
-// request for a.comic.json", "; dropped the new script for a.comic.json"),
-// or "".
+// dropped, as is a panel edit being written (it was made for the project
+// that goes). Returns what the status line adds of them ("; stopped a
+// script request for a.comic.json", "; dropped the new script for
+// a.comic.json", "; dropped the edit of panel p1 being written"), or "".
 std::string project_replaced(GUI_App_State& app) {
     std::string stopped;
     if (!app.service_jobs.empty()) {
         stopped = "; stopped " + running_requests_named(app) + " for " + app.service_jobs.front().project_name;
     }
+    if (editor_saving(app)) stopped += "; dropped the edit of panel " + app.editor.panel_id + " being written";
     // A new script that waited for an answer about the project that went
     // belongs to it: it is dropped, and never asked about for the new one.
     if (app.script_waiting) {
@@ -206,6 +208,11 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
         return "Leaving without saving";
     }
     if (action == Pending_Confirm_Action::Discard_Edit) {
+        // The edit was written and put in place before the answer: there
+        // is nothing left to cancel.
+        if (!app.edit_saved_while_asked.empty() && !app.editor.active) {
+            return "Nothing to cancel: the edit of panel " + app.edit_saved_while_asked + " was saved before the answer";
+        }
         editor_close(app);
         return "Edit cancelled";
     }
@@ -233,7 +240,13 @@ std::string request_app_confirmation(GUI_App_State& app, Pending_Confirm_Action 
                          : action == Pending_Confirm_Action::Leave_Session ? "Confirm quit?"
                          : action == Pending_Confirm_Action::Discard_Edit  ? "Confirm cancel edit?"
                                                                            : "Confirm reset?";
-    app.confirm_names_unsaved = app_jobs_running(app) && has_unsaved_work(app);
+    // An edit being written is named on its own by the question about
+    // opening or a new project; other unsaved work is named beside it.
+    const bool names_edit = editor_saving(app) && (action == Pending_Confirm_Action::Open_Project ||
+                                                   action == Pending_Confirm_Action::Reset_Project);
+    app.confirm_names_unsaved =
+        names_edit ? app.is_dirty || typed_text_pending(app) : app_jobs_running(app) && has_unsaved_work(app);
+    app.edit_saved_while_asked.clear();
     // The user asked for it: the dialog takes the keys.
     app.confirm_leaves_keys_to_field = false;
     return request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action, prompt);
@@ -247,6 +260,7 @@ std::string typing_stays_text(std::string_view field_name) {
 void ask_from_job(GUI_App_State& app, Pending_Confirm_Action action, std::string_view prompt) {
     // Asked before the dialog opens: afterwards no field would have the keys.
     const std::int64_t typing_into = app_keys_field(app);
+    app.edit_saved_while_asked.clear();
     push_status(app.status_msg, app.action_log,
                 request_confirmation(app.show_confirm_overlay, app.show_help_overlay, app.pending_confirm, action,
                                      prompt));

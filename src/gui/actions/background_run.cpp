@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "shared/errors.h"
 #include "shared/process.h"
@@ -42,6 +43,7 @@ std::shared_ptr<Background_Run> start_background_run(std::function<void(Backgrou
             }
             set_thread_stop_flag(nullptr);
             shared->finished.store(true);
+            const std::lock_guard held(shared->wake_lock);
             if (shared->wake) shared->wake();
         });
     } catch (const std::system_error& e) {
@@ -56,6 +58,7 @@ void report_background_progress(Background_Run& run, std::int64_t done, std::int
     std::int64_t seen = run.done.load();
     while (seen < done && !run.done.compare_exchange_weak(seen, done)) {
     }
+    const std::lock_guard held(run.wake_lock);
     if (run.wake) run.wake();
 }
 
@@ -82,6 +85,25 @@ void stop_background_run(Background_Run& run) {
     run.stop.store(true);
     if (!run.finished.load()) request_termination();
     join_background_run(run);
+}
+
+void let_go_of_background_run(std::shared_ptr<Background_Run> run) {
+    run->stop.store(true);
+    {
+        // From now on the thread's end wakes nobody: the window may be gone.
+        const std::lock_guard held(run->wake_lock);
+        run->wake = nullptr;
+    }
+    if (run->finished.load() || !run->worker.joinable()) {
+        join_background_run(*run);
+        return;
+    }
+    run->worker.detach();
+    // Kept (and never destroyed) while the thread may still use it.
+    static std::mutex kept_lock;
+    static auto* kept = new std::vector<std::shared_ptr<Background_Run>>;
+    const std::lock_guard held(kept_lock);
+    kept->push_back(std::move(run));
 }
 
 }  // namespace inkloom

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,7 +24,12 @@ struct Background_Run {
     std::atomic<std::int64_t> total{0};  // steps in all (0: not known)
     std::atomic<bool> stop{false};       // the frame asked the work to stop
     std::atomic<bool> finished{false};   // raised after the work wrote its result
+    // Raised by the owner once the work, asked to stop, does nothing more
+    // that must end whole (a commit dropped before its write): the
+    // program's end then lets its thread finish unused instead of waiting.
+    std::atomic<bool> may_let_go{false};
     std::function<void()> wake;          // called after each progress report and at the end
+    std::mutex wake_lock;                // held while wake is called, and while it is let go of
     // The frame owns the record; the thread only borrows it, and the
     // record's end waits for the thread.
     ~Background_Run() {
@@ -65,5 +71,12 @@ bool background_run_wait(const Background_Run& run, std::chrono::milliseconds ms
 // The program is ending: a run still working is stopped (every wait on a
 // child ends at once and no new child starts) and its thread is waited for.
 void stop_background_run(Background_Run& run);
+
+// The program is ending, for a run that may be let go (may_let_go): it is
+// asked to stop and not waited for, as the image pools leave a decode that
+// cannot be cut short. Its thread finishes unused (the record is kept
+// while the program runs, since that thread still uses it) and wakes
+// nobody; a run that has ended is simply joined.
+void let_go_of_background_run(std::shared_ptr<Background_Run> run);
 
 }  // namespace inkloom

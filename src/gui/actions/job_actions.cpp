@@ -298,25 +298,32 @@ void finish_service_job(GUI_App_State& app, Ended_Service_Job& ended) {
     finish_applied_job(app, job, result, may_move, added);
 }
 
-// The question for the new script that waits, as the user's work stands
-// now: REPLACE_SCRIPT_QUESTION when the script or the characters changed;
-// an uncommitted panel edit is named, with what becomes of it.
+}  // namespace
+
 std::string waiting_script_question(const GUI_App_State& app) {
     const Service_Job& job = *app.script_waiting;
     const bool changed = !job.baseline || script_changed_meanwhile(app, *job.baseline);
-    const bool edit = editor_has_unsaved_edit(app.editor);
-    if (!edit) return std::string(REPLACE_SCRIPT_QUESTION);
-    const std::string& id = app.editor.panel_id;
+    const bool saved = !app.edit_saved_while_asked.empty() && !app.editor.active;
+    const bool edit = !saved && editor_has_unsaved_edit(app.editor);
+    if (!edit && !saved) return std::string(REPLACE_SCRIPT_QUESTION);
+    const std::string& id = saved ? app.edit_saved_while_asked : app.editor.panel_id;
     const bool kept = job.result && find_script_panel(job.result->project.state.script, id) != nullptr;
+    const bool writing = edit && app.editor.saving != nullptr;
     std::string what = changed ? "you changed the script or the characters while it was made, and " : "";
-    what += "the edit of panel " + id + " is not committed yet";
+    what += saved     ? "your edit of panel " + id + " was saved meanwhile"
+            : writing ? "the edit of panel " + id + " is being written"
+                      : "the edit of panel " + id + " is not committed yet";
     if (!kept) what += " and the new script has no panel " + id;
     std::string ask = changed ? "replace them with the new script" : "take the new script";
-    ask += kept ? " (the edit stays open)" : " and drop the edit";
+    if (saved) {
+        ask += kept ? " (panel " + id + " keeps the edited image)" : "";
+    } else if (writing) {
+        ask += kept ? " (the edit goes on being written)" : " and drop the edit";
+    } else {
+        ask += kept ? " (the edit stays open)" : " and drop the edit";
+    }
     return "The new script is ready, but " + what + ": " + ask + "?";
 }
-
-}  // namespace
 
 std::string generate_app_script(GUI_App_State& app, std::int64_t pages) {
     return start_script_job(app, pages, Job_Chain{});
@@ -439,6 +446,7 @@ void update_app_jobs(GUI_App_State& app) {
     // A new script that waits for the user's answer is asked about once no
     // other question is open.
     if (app.script_waiting && !app.show_confirm_overlay) {
+        app.edit_saved_while_asked.clear();  // a new question: nothing was saved while it was open
         app.script_question = waiting_script_question(app);
         ask_from_job(app, Pending_Confirm_Action::Replace_Script, app.script_question);
         ++app.job_news;
@@ -456,10 +464,18 @@ std::string answer_waiting_script(GUI_App_State& app, bool replace) {
     }
     if (!replace) {
         if (job.next_step || job.auto_all_passes >= 0) app.is_dirty = true;
-        if (job.baseline && !script_changed_meanwhile(app, *job.baseline) && app.editor.active) {
-            return "Kept your edit of panel " + app.editor.panel_id + ": the new script was not applied";
+        // What is kept: the changes to the script and the characters, the
+        // edit of a panel (open, being written, or saved while asked), or both.
+        const bool changed = !job.baseline || script_changed_meanwhile(app, *job.baseline);
+        std::string edit_id;
+        if (!app.edit_saved_while_asked.empty() && !app.editor.active) {
+            edit_id = app.edit_saved_while_asked;
+        } else if (app.editor.active && (!changed || editor_has_unsaved_edit(app.editor))) {
+            edit_id = app.editor.panel_id;
         }
-        return "Kept your changes to the script and the characters: the new script was not applied";
+        std::string kept = changed || edit_id.empty() ? "your changes to the script and the characters" : "";
+        if (!edit_id.empty()) kept += (kept.empty() ? "" : " and ") + std::string("your edit of panel ") + edit_id;
+        return "Kept " + kept + ": the new script was not applied";
     }
     // The screen follows the script as it would have at the job's end, and
     // only while nothing was typed since: looked at before the edit that

@@ -78,6 +78,15 @@ void update_app_jobs(GUI_App_State& app);
 // The status text to push ("" when the end pushed its own).
 std::string answer_waiting_script(GUI_App_State& app, bool replace);
 
+// The question for the new script that waits (script_waiting), as the
+// user's work stands now: REPLACE_SCRIPT_QUESTION when the script or the
+// characters changed; a panel edit is named with what becomes of it: not
+// committed yet (with Yes it stays open, or is dropped when the new script
+// has no such panel), being written (it goes on, or is dropped), or, once
+// its write was put in place while the question was open
+// (edit_saved_while_asked), saved meanwhile.
+std::string waiting_script_question(const GUI_App_State& app);
+
 // An export or a service request runs.
 bool app_jobs_running(const GUI_App_State& app);
 

@@ -45,13 +45,21 @@ std::string running_requests_named(const GUI_App_State& app) {
 
 namespace {
 
-// "A script request is running and will be stopped; an export is running
-// and will finish", for a question about opening another project.
+// Whether the open panel editor's commit is being written beside the frame.
+bool edit_being_written(const GUI_App_State& app) { return app.editor.active && app.editor.saving != nullptr; }
+
+// "A script request is running and will be stopped; the edit of panel p1
+// is being written and will be dropped; an export is running and will
+// finish", for a question about opening another project.
 std::string replacing_jobs_text(const GUI_App_State& app) {
     const std::string stopped = running_requests_named(app);
     std::string text;
     if (!stopped.empty()) {
         text = stopped + (app.service_jobs.size() > 1 ? " are running and will be stopped" : " is running and will be stopped");
+    }
+    if (edit_being_written(app)) {
+        text += (text.empty() ? "" : "; ") + std::string("the edit of panel ") + app.editor.panel_id +
+                " is being written and will be dropped";
     }
     if (export_job_running(app.export_job)) text += (text.empty() ? "" : "; ") + std::string("an export is running and will finish");
     if (!text.empty()) text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -62,20 +70,35 @@ std::string replacing_jobs_text(const GUI_App_State& app) {
 
 std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Action action, double now) {
     if (action == Pending_Confirm_Action::Replace_Script) return app.script_question;
+    if (action == Pending_Confirm_Action::Discard_Edit) return discard_edit_question(app);
     const bool leaving = action == Pending_Confirm_Action::Leave_Session;
     const bool replacing = action == Pending_Confirm_Action::Open_Project ||
                            action == Pending_Confirm_Action::Reset_Project;
     if (!leaving && !replacing) return "";
-    const std::string jobs = running_jobs_text(app, now);
-    if (jobs.empty()) return "";
-    const bool several = static_cast<int>(export_job_running(app.export_job)) + app.service_jobs.size() > 1;
     const bool unsaved = app.confirm_names_unsaved;
     if (leaving) {
+        const std::string jobs = running_jobs_text(app, now);
+        if (jobs.empty()) return "";
+        const bool several = static_cast<int>(export_job_running(app.export_job)) + app.service_jobs.size() > 1;
         return jobs + (unsaved ? ", and your unsaved changes will be lost" : "") +
                (several ? ": quit and stop them?" : ": quit and stop it?");
     }
-    return replacing_jobs_text(app) + (unsaved ? ", and you have unsaved changes" : "") +
+    const std::string replaced = replacing_jobs_text(app);
+    if (replaced.empty()) return "";
+    return replaced + (unsaved ? ", and you have unsaved changes" : "") +
            (action == Pending_Confirm_Action::Open_Project ? ": open a different project?" : ": reset the project?");
+}
+
+std::string discard_edit_question(const GUI_App_State& app) {
+    if (!app.edit_saved_while_asked.empty() && !app.editor.active) {
+        return "The edit of panel " + app.edit_saved_while_asked +
+               " was written and saved meanwhile: there is nothing left to cancel.";
+    }
+    if (edit_being_written(app)) {
+        return "The edit of panel " + app.editor.panel_id +
+               " is being written: drop it? If it is written before you answer, it stays saved.";
+    }
+    return "";
 }
 
 }  // namespace inkloom

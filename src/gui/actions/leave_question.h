@@ -20,13 +20,23 @@ std::string running_jobs_text(const GUI_App_State& app, double now);
 std::string running_requests_named(const GUI_App_State& app);
 
 // The question for leaving ("An export is running (3 of 39 pages): quit and
-// stop it?"), opening or a new project while work runs ("A script request
-// is running and will be stopped; an export is running and will finish:
-// open a different project?"); for a new script that waits, the question
+// stop it?"), opening or a new project while work runs or a panel edit is
+// written ("A script request is running and will be stopped; the edit of
+// panel p1 is being written and will be dropped; an export is running and
+// will finish: open a different project?"); for Esc's cancel of an edit,
+// discard_edit_question; for a new script that waits, the question
 // asked of it when it was asked (it names an uncommitted panel edit); ""
 // while nothing runs or for any other question. It names unsaved work as
 // request_app_confirmation found it when the question was asked, so that a
 // frame drawing the dialog does not look at the editor's pixels.
 std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Action action, double now);
+
+// Esc's question about the open editor's edit while its commit is written
+// ("The edit of panel p1 is being written: drop it? If it is written before
+// you answer, it stays saved."), or once that write was put in place while
+// the question was open ("The edit of panel p1 was written and saved
+// meanwhile: there is nothing left to cancel."); "" otherwise (the
+// dialog's own question about strokes and adjustments).
+std::string discard_edit_question(const GUI_App_State& app);
 
 }  // namespace inkloom

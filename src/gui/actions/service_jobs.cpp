@@ -250,7 +250,15 @@ void let_go_of_stopped_runs(GUI_App_State& app) {
 void stop_service_jobs(GUI_App_State& app) {
     for (Service_Job& job : app.service_jobs) stop_background_run(*job.run);
     app.service_jobs.clear();
-    for (const std::shared_ptr<Background_Run>& run : app.stopped_runs) stop_background_run(*run);
+    // A run that may be let go (a commit dropped before its write) is not
+    // waited for: its encode cannot be cut short.
+    for (const std::shared_ptr<Background_Run>& run : app.stopped_runs) {
+        if (run->may_let_go.load()) {
+            let_go_of_background_run(run);
+        } else {
+            stop_background_run(*run);
+        }
+    }
     app.stopped_runs.clear();
     app.script_waiting.reset();
 }

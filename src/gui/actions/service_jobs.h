@@ -83,7 +83,8 @@ void stop_service_jobs_for_replaced_project(GUI_App_State& app);
 void let_go_of_stopped_runs(GUI_App_State& app);
 
 // The program is ending: every running job is stopped (its children at
-// once) and its thread waited for.
+// once) and its thread waited for, but for a stopped run that may be let
+// go (a panel edit dropped before its write), which finishes unused.
 void stop_service_jobs(GUI_App_State& app);
 
 }  // namespace inkloom

@@ -17,12 +17,22 @@ namespace {
 
 using namespace gui;
 
+// One line above the editor's toolbar (EDITOR_TOP_BAR_H), so it stays in
+// view: a long panel id is cut, and what a narrow window cannot hold is cut
+// at the workspace's edge rather than wrapped under the toolbar.
 void declare_editor_hint(const GUI_App_State& app) {
-    const std::string_view id = shown_text(app.editor.panel_id);
-    clay_body_text(frame_format("Editing panel: %.*s  |  Right-click drag to pan  |  Scroll to zoom  |  "
-                                "Shift+Scroll for brush size  |  Esc to cancel",
-                                static_cast<int>(id.size()), id.data()),
-                   CLAY_TEXT_SECONDARY, CLAY_FONT_SIZE_SM);
+    constexpr std::size_t HINT_ID_BYTES = 24;
+    const std::string_view id = shown_text(app.editor.panel_id, HINT_ID_BYTES);
+    clay::Element hint({.id = clay::make_id("EditorHint"),
+                        .layout = {.sizing = {clay::grow(), clay::fit()}},
+                        .clip = {.horizontal = true}});
+    clay::text(frame_format("Editing panel: %.*s  |  Right-click drag to pan  |  Scroll to zoom  |  "
+                            "Shift+Scroll for brush size  |  Esc to cancel",
+                            static_cast<int>(id.size()), id.data()),
+               clay::Text_Config{.color = CLAY_TEXT_SECONDARY,
+                                 .font_id = CLAY_FONT_BODY,
+                                 .font_size = CLAY_FONT_SIZE_SM,
+                                 .wrap = clay::Text_Wrap::None});
 }
 
 void declare_active_screen(GUI_App_State& app, Breakpoint bp) {

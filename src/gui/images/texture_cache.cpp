@@ -82,6 +82,11 @@ bool same_file(const Failed_Image_File& a, const Failed_Image_File& b) {
 // that looking a panel up costs the same however long its id is.
 std::string cache_key(std::string_view panel_id) { return std::string(element_key(panel_id)); }
 
+// The status message of the panel's failure (record_failure's).
+std::string failure_message(std::string_view panel_id, std::string_view why) {
+    return "Panel " + std::string(panel_id) + " image failed to load: " + std::string(why);
+}
+
 // Remembers that the panel's image at url did not load, and why; the
 // status line is to say so once. file: the local file that was read, as
 // it was before the read, if any, so that a change to it is noticed.
@@ -95,7 +100,7 @@ void record_failure(Panel_Texture_Cache& cache, const std::string& id, std::stri
     } else {
         cache.failed_files.erase(id);
     }
-    cache.unreported.push_back("Panel " + std::string(panel_id) + " image failed to load: " + why);
+    cache.unreported.push_back(failure_message(panel_id, why));
     cache.problems[id] = std::move(why);
 }
 
@@ -117,13 +122,19 @@ bool failed_file_changed(Panel_Texture_Cache& cache, const std::string& id, std:
 }
 
 // Keeps a texture made for the panel (its image of image_width x
-// image_height), replacing a smaller one; the panel's failure is forgotten.
-void keep_texture(Panel_Texture_Cache& cache, const std::string& id, const Loaded_Texture& loaded, bool retry) {
+// image_height), replacing a smaller one; the panel's failure is forgotten,
+// and its message is kept as mended.
+void keep_texture(Panel_Texture_Cache& cache, const std::string& id, std::string_view panel_id,
+                  const Loaded_Texture& loaded, bool retry) {
     if (retry) ++cache.reloads;
     cache.loading.erase(id);
     cache.failed_urls.erase(id);
     cache.failed_files.erase(id);
-    cache.problems.erase(id);
+    if (const auto failed = cache.problems.find(id); failed != cache.problems.end()) {
+        cache.mended.emplace_back(failure_message(panel_id, failed->second),
+                                  "Panel " + std::string(panel_id) + " image loaded");
+        cache.problems.erase(failed);
+    }
     auto [entry, inserted] = cache.textures.try_emplace(id, loaded.texture);
     if (!inserted) {
         // Made anew, larger: the entry (and pointers to it) stays.
@@ -185,7 +196,7 @@ bool finish_decode(Panel_Texture_Cache& cache, const std::string& id, std::strin
         record_failure(cache, id, panel_id, url, file.path + ": the image does not decode", &file);
         return false;
     }
-    keep_texture(cache, id, loaded, retry);
+    keep_texture(cache, id, panel_id, loaded, retry);
     return true;
 }
 
@@ -242,7 +253,7 @@ bool load_into(Panel_Texture_Cache& cache, const std::string& id, std::string_vi
         record_failure(cache, id, panel_id, url, where.path + ": the image does not decode", &file);
         return false;
     }
-    keep_texture(cache, id, loaded, retry);
+    keep_texture(cache, id, panel_id, loaded, retry);
     return true;
 }
 
@@ -333,6 +344,10 @@ std::string_view panel_image_problem(const Panel_Texture_Cache& cache, std::stri
 
 std::vector<std::string> take_panel_image_reports(Panel_Texture_Cache& cache) {
     return std::exchange(cache.unreported, {});
+}
+
+std::vector<std::pair<std::string, std::string>> take_mended_panel_images(Panel_Texture_Cache& cache) {
+    return std::exchange(cache.mended, {});
 }
 
 void evict_panel_texture(Panel_Texture_Cache& cache, std::string_view panel_id) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/texture_fit.h"
@@ -82,6 +83,10 @@ std::string_view panel_image_problem(const Panel_Texture_Cache& cache, std::stri
 // The failures recorded since the last call, as status messages:
 // "Panel <id> image failed to load: <why>".
 std::vector<std::string> take_panel_image_reports(Panel_Texture_Cache& cache);
+// The panels whose image loaded after a failure since the last call: the
+// failure's message and "Panel <id> image loaded", which takes its place
+// on the status line while that still shows the failure.
+std::vector<std::pair<std::string, std::string>> take_mended_panel_images(Panel_Texture_Cache& cache);
 
 // The pixel memory of the cached textures, at 4 bytes a pixel.
 std::size_t panel_texture_bytes(const Panel_Texture_Cache& cache);

@@ -10,6 +10,7 @@
 #include "editor/editor_session.h"
 #include "editor/pen_input.h"
 #include "gui/actions/background_run.h"
+#include "gui/actions/job_actions.h"
 #include "gui/actions/local_helpers.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/images/image_decodes.h"
@@ -121,9 +122,12 @@ void editor_take_loaded_image(GUI_App_State& app) {
 void editor_close(GUI_App_State& app) {
     if (app.editor.loading_ticket != 0) stop_image_decodes(Image_Decode_Queue::Editor);
     // A commit still written is dropped: its thread writes nothing more and
-    // is let go of once it ended.
+    // is let go of once it ended. One whose write has not begun need not be
+    // waited for even at the window's end (its encode cannot be cut short);
+    // a write under way ends whole there.
     if (app.editor_save_run) {
         ask_background_run_to_stop(*app.editor_save_run);
+        if (app.editor.saving && editor_drop_save(*app.editor.saving)) app.editor_save_run->may_let_go.store(true);
         app.stopped_runs.push_back(std::move(app.editor_save_run));
         app.editor_save_run.reset();
     }
@@ -165,9 +169,20 @@ bool editor_take_saved_image(GUI_App_State& app) {
     join_background_run(*run);
     app.editor_save_run.reset();
     const bool then_save = std::exchange(app.save_project_after_edit, false);
-    const std::string status = land_commit(app, app.editor.panel_id);
+    const std::string panel_id = app.editor.panel_id;
+    const std::string status = land_commit(app, panel_id);
     if (status.empty()) return false;
     push_status(app.status_msg, app.action_log, status);
+    // A question about this edit that is open now (Esc's cancel, a new
+    // script's) says from now on that it was saved, and so does its answer.
+    const Pending_Confirm_Action asked = app.pending_confirm;
+    if (!app.editor.active && app.show_confirm_overlay &&
+        (asked == Pending_Confirm_Action::Discard_Edit || asked == Pending_Confirm_Action::Replace_Script)) {
+        app.edit_saved_while_asked = panel_id;
+        if (asked == Pending_Confirm_Action::Replace_Script && app.script_waiting) {
+            app.script_question = waiting_script_question(app);
+        }
+    }
     // Saved: the editor closed.
     return then_save && !app.editor.active;
 }

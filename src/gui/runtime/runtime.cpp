@@ -242,6 +242,11 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     for (const std::string& report : take_panel_image_reports(app.panel_textures)) {
         push_status(app.status_msg, app.action_log, report);
     }
+    // Once that panel's picture loads (its file was mended), a status line
+    // still naming the failure says so instead.
+    for (const auto& [failure, loaded] : take_mended_panel_images(app.panel_textures)) {
+        if (app.status_msg == failure) push_status(app.status_msg, app.action_log, loaded);
+    }
     // A termination ends the session at once; the user's own wish to leave
     // was asked about by the keys when there was unsaved work.
     step.end_session = in.close_requested || std::exchange(app.session_end_requested, false);

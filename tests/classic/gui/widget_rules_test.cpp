@@ -113,6 +113,43 @@ TEST(Classic_Widget_Rules, FitsTextToItsWidth) {
     for (const auto& c : cases) EXPECT_EQ(fit_text_for_width(c.text, c.width, c.per_char), c.fitted) << c.width;
 }
 
+// Measured by the letters' own widths, a line ends inside its width: a
+// text of wide letters is cut where a count of characters would let it run
+// on (a status line once ran 65 px past its card), an ellipsis included.
+TEST(Classic_Widget_Rules, FitsTextToItsMeasuredWidth) {
+    // "W" three units wide, anything else one; the ellipsis two.
+    const Text_Width measure = [](std::string_view text) {
+        int w = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.substr(i, 3) == "\xE2\x80\xA6") {
+                w += 2;
+                i += 2;
+            } else {
+                w += text[i] == 'W' ? 3 : 1;
+            }
+        }
+        return w;
+    };
+    const struct {
+        std::string text;
+        int width;
+        std::string fitted;
+    } cases[] = {
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 6, "abcd\xE2\x80\xA6"},
+        {"WWWWWW", 10, "WW\xE2\x80\xA6"},
+        {"aW\xC3\xA9WWW", 6, "aW\xE2\x80\xA6"},
+        {"a\xC3\xA9" "bc", 4, "a\xE2\x80\xA6"},  // never half a character
+        {"abc", 0, ""},
+        {"abc", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string fitted = fit_text_measured(c.text, c.width, measure);
+        EXPECT_EQ(fitted, c.fitted) << c.text << " in " << c.width;
+        EXPECT_LE(measure(fitted), std::max(c.width, 0)) << c.text;
+    }
+}
+
 std::string box_text(const Rectangle& r) {
     return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
            std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
@@ -199,11 +236,11 @@ TEST(Classic_Widget_Rules, StatusAndToastColoursByMessageKind) {
         const char* msg;
         Color status, toast;
     } cases[] = {
-        {"Export blocked: generate panels + layout first", {248, 113, 113, 255}, {150, 50, 50, 235}},
+        {"Export blocked: generate panels + layout first", {248, 113, 113, 255}, {150, 50, 50, 255}},
         // An error word wins over a warning word.
-        {"Cancelled: No script", {248, 113, 113, 255}, {150, 50, 50, 235}},
-        {"Generate script before panels", {251, 191, 36, 255}, {140, 100, 30, 235}},
-        {"Generated local panels", {52, 211, 153, 255}, {28, 120, 80, 235}},
+        {"Cancelled: No script", {248, 113, 113, 255}, {150, 50, 50, 255}},
+        {"Generate script before panels", {251, 191, 36, 255}, {140, 100, 30, 255}},
+        {"Generated local panels", {52, 211, 153, 255}, {28, 120, 80, 255}},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(same(status_text_color(c.msg), c.status)) << c.msg;

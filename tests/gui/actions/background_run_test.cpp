@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -105,6 +106,39 @@ TEST(Background_Run, WhatTheWorkThrowsBecomesItsFailure) {
         EXPECT_EQ(*why, c.why);
         EXPECT_TRUE(woken.load());
     }
+}
+
+// A run let go of at the program's end returns at once, however long its
+// work still takes; the work finishes later on its own and wakes nobody.
+TEST(Background_Run, ARunLetGoOfAtTheEndIsNotWaitedFor) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> woke{false};
+    std::atomic<bool> done{false};
+    std::shared_ptr<Background_Run> run = start_background_run(
+        [released, &done](Background_Run&) {
+            released.wait();
+            done.store(true);
+        },
+        [&woke] { woke.store(true); }, nullptr);
+    run->may_let_go.store(true);
+    std::weak_ptr<Background_Run> kept = run;
+    const auto started = std::chrono::steady_clock::now();
+    let_go_of_background_run(std::move(run));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(done.load());
+    release.set_value();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done.load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(done.load());
+    // The record outlives the thread that uses it.
+    const std::shared_ptr<Background_Run> record = kept.lock();
+    ASSERT_NE(record, nullptr);
+    while (!record->finished.load() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(record->finished.load());
+    EXPECT_FALSE(woke.load());
 }
 
 }  // namespace

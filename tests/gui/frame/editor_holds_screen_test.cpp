@@ -8,13 +8,17 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/rgba_image.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
+#include "editor/editor_controls.h"
+#include "gui/runtime/animations.h"
 #include "gui/runtime/panel_editor.h"
+#include "shared/layout.h"
 #include "gui/sample_projects.h"
 #include "gui/theme/theme.h"
 #include "support/layout_frames.h"
@@ -112,6 +116,34 @@ TEST_F(Editor_Holds_Screen, TheSidebarActsAgainOnceTheEditorCloses) {
     click(d, "Nav", 4);
     EXPECT_EQ(app.controller.active_screen, App_Screen::Layout);
     EXPECT_EQ(app.status_msg, "Screen: Layout");
+}
+
+// The editor's line of hints lies whole above its toolbar, on one line,
+// at every window size and with the sidebar folded or not, even for a long
+// panel id: it was once half hidden under the toolbar's buttons.
+TEST_F(Editor_Holds_Screen, TheHintLineLiesAboveTheToolbar) {
+    const std::pair<int, int> sizes[] = {{1280, 720}, {1280, 800}, {1920, 1080}};
+    for (const auto& [w, h] : sizes) {
+        for (const bool long_id : {false, true}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (long_id ? " long id" : ""));
+            GUI_App_State app = panels_screen();
+            app.autosave_enabled = false;
+            const std::string id = long_id ? "p_" + std::string(300, 'w') : "p1";
+            if (long_id) app.controller.state.panel_images[id] = app.controller.state.panel_images["p1"];
+            ASSERT_TRUE(editor_open(app, id));
+            Frame_Driver d(app, w, h);
+            for (int i = 0; i < 60; ++i) d.frame();  // the sidebar's animation at rest
+            const clay::Element_Data hint = Frame_Driver::element("EditorHint");
+            ASSERT_TRUE(hint.found);
+            const clay::Bounding_Box b = hint.bounding_box;
+            const int sidebar = sidebar_width(breakpoint(w, h), app.sidebar_collapsed, app.sidebar_anim);
+            const Editor_Layout layout = editor_layout(w, h, sidebar, false);
+            EXPECT_LE(b.y + b.height, layout.toolbar.y) << "hint " << b.y << "+" << b.height;
+            EXPECT_GE(b.x, static_cast<float>(sidebar));
+            EXPECT_LE(b.height, 24.0f) << "one line";
+            editor_close(app);
+        }
+    }
 }
 
 // Under the pointer, a sidebar entry or a pipeline step lights up only while

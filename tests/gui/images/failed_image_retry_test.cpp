@@ -1,7 +1,8 @@
 // A panel image that did not load, as the window sees it: the card says why,
 // and once the file is put right in place the card shows the image, a
 // second (of the window clock) later at most, without any input, and the
-// frame counts as one that changed what is drawn (so an idle window draws it).
+// frame counts as one that changed what is drawn (so an idle window draws it);
+// the status line that named the failure then says the image loaded.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,9 @@ TEST_F(Failed_Image_Retry_Test, AFileFixedInPlaceIsShownWithinASecond) {
     EXPECT_TRUE(Frame_Driver::element("panel_card_img_p1").found);
     EXPECT_TRUE(panel_image_problem(app.panel_textures, "p1").empty());
     EXPECT_NE(gui_frame_pace_facts(app, step.values, 6.0).mark, failed_mark);
+    // The status line that named the failure says the picture loaded.
+    d.frame();
+    EXPECT_EQ(app.status_msg, "Panel p1 image loaded");
 }
 
 }  // namespace

@@ -323,6 +323,42 @@ note done
     EXPECT_EQ(walk, "done\n");
 }
 
+// SIGTERM right after Ctrl+S commits a stroke on a 4096 x 4096 noise
+// picture, while the edit is composed and encoded (seconds on a busy
+// machine): the window once waited for the whole encode (15 s under load).
+// Now it ends within 2 s (times SANITIZER_SLOWDOWN), and the assets folder
+// holds no temporary file: the edited image is there whole or not at all.
+TEST_P(Editor_Picture_Window_Test, SigtermWhileACommitIsWrittenEndsTheWindowAtOnce) {
+    const std::string big = dir.file("big.png");
+    const Process_Result made =
+        run_process({"convert", "-size", "4096x4096", "xc:", "+noise", "Random", "PNG24:" + big});
+    ASSERT_TRUE(made.succeeded()) << made.err;
+    Comic_State state = test::laid_out(test::scripted(1, 1));
+    state.panel_images["p1"].url = "file://" + big;
+    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
+key alt+4
+wait_screen Panels
+wait_box btn_panel_draw
+click btn_panel_draw
+wait_box EditorCanvas
+set -- $(box EditorCanvas)
+cx=$(( $3 + $5 / 2 )); cy=$(( $4 + $6 / 2 )); r=$(( $6 / 4 ))
+drag $((cx - r)) $cy $((cx + r)) $cy
+key ctrl+s
+started=$(ms)
+stop
+[ $(( $(ms) - started )) -le $(( 2000 * SANITIZER_SLOWDOWN )) ] || note "SIGTERM took $(( $(ms) - started )) ms"
+if ls -A assets 2>/dev/null | grep -q tmp; then note "left in assets: $(ls -A assets)"; fi
+note done
+)sh"));
+    EXPECT_EQ(walk, "done\n");
+    for (const std::string& name : test::folder_entries(dir.file("assets"))) {
+        const Result<Rgba_Image> edited = load_rgba_image(dir.file("assets/" + name));
+        ASSERT_TRUE(edited.is_ok()) << name;
+        EXPECT_EQ(edited.value.width, 4096) << name;
+    }
+}
+
 // A project of 36 pictures of 4096 x 4096 is opened, and while they are
 // decoded another project (one red picture) is opened: the old project's
 // queued decodes are dropped at once (at most those running go on), and

@@ -22,6 +22,8 @@
 #include "editor/editor_session.h"
 #include "editor/editor_test_support.h"
 #include "gui/actions/app_actions.h"
+#include "gui/actions/job_actions.h"
+#include "gui/actions/leave_question.h"
 #include "gui/actions/service_jobs.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
@@ -275,7 +277,7 @@ TEST_F(Panel_Editor_Test, ACommitStoppedBeforeItsWriteWritesNothing) {
     EXPECT_EQ(app.editor.base_image.width, 4);
     editor_write_edit(*start.save, [] { return true; });
     EXPECT_TRUE(start.save->path.empty());
-    EXPECT_TRUE(test::folder_entries("assets").empty());
+    EXPECT_FALSE(std::filesystem::exists("assets"));  // not even the folder is made
     const Editor_Commit_Outcome outcome = editor_finish_commit(app.editor, app.controller.state);
     EXPECT_FALSE(outcome.saved);
     EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
@@ -670,6 +672,130 @@ TEST_F(Panel_Editor_Beside_Frame_Test, SavingTheProjectWaitsForTheEditAndNeverFo
         EXPECT_NE(read_file("story.comic.json").find(panel("p1").url.substr(7)), std::string::npos);
         std::filesystem::remove("story.comic.json");
     }
+}
+
+// A commit is dropped before its write only: once the image is encoded in
+// memory, the first of the worker (it begins the write) and the editor's
+// close (it drops the commit) wins. A dropped commit writes nothing, not
+// even the assets folder; one whose write began is not dropped by the close
+// and ends whole.
+TEST_F(Panel_Editor_Test, ACommitIsDroppedOnlyBeforeItsWriteBegins) {
+    for (const bool dropped_first : {true, false}) {
+        SCOPED_TRACE(dropped_first ? "dropped while encoding" : "dropped while writing");
+        std::filesystem::remove_all("assets");
+        ASSERT_TRUE(editor_open(app, "p1"));
+        app.editor.drawing_layer.at(2, 0) = INK;
+        const Editor_Commit_Start start = editor_begin_commit(app.editor, "");
+        ASSERT_NE(start.save, nullptr);
+        if (!dropped_first) start.save->phase.store(Editor_Save_Phase::Writing);
+        EXPECT_EQ(editor_drop_save(*start.save), dropped_first);
+        EXPECT_EQ(editor_drop_save(*start.save), dropped_first);  // asked again, the same answer
+        if (dropped_first) {
+            editor_write_edit(*start.save, nullptr);
+            EXPECT_EQ(start.save->problem, "the edit was dropped");
+            EXPECT_TRUE(start.save->path.empty());
+            EXPECT_FALSE(std::filesystem::exists("assets"));
+        }
+        editor_close(app);
+    }
+}
+
+// Esc while the commit is written asks about that write, not about strokes
+// that would be lost; when the write ends first, the question says the
+// edit was saved and Yes cancels nothing. Yes while it is still written
+// drops it and the panel keeps its image.
+TEST_F(Panel_Editor_Beside_Frame_Test, EscWhileTheCommitIsWrittenAsksAndAnswersWhatHappened) {
+    for (const bool written_first : {true, false}) {
+        SCOPED_TRACE(written_first ? "the write ends first" : "Yes comes first");
+        std::filesystem::remove_all("assets");
+        panel("p1").url = "file://./in/p1.png";
+        open_with_a_stroke();
+        Held_Write held;
+        app.editor.save_write_step = held.step(false);
+        ASSERT_EQ(editor_commit(app), "Saving edited image of panel p1");
+        request_app_confirmation(app, Pending_Confirm_Action::Discard_Edit);
+        EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
+                  "The edit of panel p1 is being written: drop it? If it is written before you answer, it stays "
+                  "saved.");
+        if (written_first) {
+            held.let_go();
+            frames_until_saved(app);
+            EXPECT_EQ(app.status_msg, "Panel edit saved");
+            EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
+                      "The edit of panel p1 was written and saved meanwhile: there is nothing left to cancel.");
+            EXPECT_EQ(resolve_app_confirmation(app),
+                      "Nothing to cancel: the edit of panel p1 was saved before the answer");
+            EXPECT_EQ(panel("p1").url, "file://" + only_file("./assets"));
+            continue;
+        }
+        EXPECT_EQ(resolve_app_confirmation(app), "Edit cancelled");
+        EXPECT_FALSE(app.editor.active);
+        held.let_go();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!app.stopped_runs.empty() && std::chrono::steady_clock::now() < end) let_go_of_stopped_runs(app);
+        EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+    }
+}
+
+// Opening another project or a new one while an edit is written asks
+// naming it, and the status line names it as dropped, as a stopped request
+// is named; the panel keeps its image.
+TEST_F(Panel_Editor_Beside_Frame_Test, ReplacingTheProjectNamesTheEditBeingWritten) {
+    open_with_a_stroke();
+    Held_Write held;
+    app.editor.save_write_step = held.step(false);
+    ASSERT_EQ(editor_commit(app), "Saving edited image of panel p1");
+    for (const bool dirty : {false, true}) {
+        app.is_dirty = dirty;
+        request_app_confirmation(app, Pending_Confirm_Action::Open_Project);
+        EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
+                  std::string("The edit of panel p1 is being written and will be dropped") +
+                      (dirty ? ", and you have unsaved changes" : "") + ": open a different project?");
+        decline_app_confirmation(app);
+    }
+    request_app_confirmation(app, Pending_Confirm_Action::Reset_Project);
+    EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
+              "The edit of panel p1 is being written and will be dropped, and you have unsaved changes: reset the "
+              "project?");
+    const std::string text = resolve_app_confirmation(app);
+    EXPECT_TRUE(text.ends_with("; dropped the edit of panel p1 being written")) << text;
+    EXPECT_FALSE(app.editor.active);
+    held.let_go();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!app.stopped_runs.empty() && std::chrono::steady_clock::now() < end) let_go_of_stopped_runs(app);
+    EXPECT_FALSE(editor_take_saved_image(app));
+}
+
+// A new script that comes while an edit is written asks about that write;
+// once the edit is written and in place meanwhile, the question says so and
+// No says what is kept: the edit, not changes to the script.
+TEST_F(Panel_Editor_Beside_Frame_Test, AScriptQuestionFollowsTheEditBeingWritten) {
+    open_with_a_stroke();
+    Held_Write held;
+    app.editor.save_write_step = held.step(false);
+    ASSERT_EQ(editor_commit(app), "Saving edited image of panel p1");
+    Service_Job job;
+    job.kind = Service_Job_Kind::Script;
+    job.project_serial = app.project_serial;
+    job.baseline = std::make_shared<const Job_Baseline>(
+        Job_Baseline{app.controller.state.script, app.controller.state.characters, {}});
+    job.result = std::make_shared<Service_Result>();
+    job.result->project.state = app.controller.state;  // it still has p1
+    job.result->text = "Generated DeepSeek script";
+    job.result->changed = true;
+    app.script_waiting = std::move(job);
+    update_app_jobs(app);
+    ASSERT_EQ(app.pending_confirm, Pending_Confirm_Action::Replace_Script);
+    EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
+              "The new script is ready, but the edit of panel p1 is being written: take the new script (the edit "
+              "goes on being written)?");
+    held.let_go();
+    frames_until_saved(app);
+    EXPECT_EQ(app.status_msg, "Panel edit saved");
+    EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
+              "The new script is ready, but your edit of panel p1 was saved meanwhile: take the new script (panel p1 "
+              "keeps the edited image)?");
+    EXPECT_EQ(decline_app_confirmation(app), "Kept your edit of panel p1: the new script was not applied");
 }
 
 // Closing the editor while its commit is written (Cancel, another project)
