@@ -23,7 +23,10 @@ const std::string& zip_program_reading_input() {
     return program;
 }
 
-std::vector<std::string> zip_command() { return {"python3", "-c", zip_program_reading_input()}; }
+// "-I": the archiver reads no module from the working folder (a
+// "zipfile.py" there would otherwise run in its place) nor any PYTHON*
+// setting of the environment.
+std::vector<std::string> zip_command() { return {"python3", "-I", "-c", zip_program_reading_input()}; }
 
 std::string zip_arguments(const std::string& output_path, const std::string& source_dir, bool include_comic_info) {
     std::string text = output_path;

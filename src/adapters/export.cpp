@@ -64,13 +64,18 @@ App_Error write_output_replacing(const std::string& output_path, Produce produce
 // The PDF: one page per page image, each sized from its pixels at the page
 // size's dpi (an A4 comic prints as A4). img2pdf embeds the PNGs as they are.
 // The pages carry no EXIF orientation, so img2pdf is told not to look for
-// one: looking decodes every page and took most of its time.
+// one: looking decodes every page and took most of its time. img2pdf is a
+// Python program started by its own name, so its environment holds no
+// PYTHON* setting (a PYTHONPATH with an empty entry would have its Python
+// read modules from the working folder).
 App_Error write_pdf(const std::string& output_path, const std::vector<std::string>& pages, Page_Size_Name page_size) {
     const std::string dpi = std::to_string(get_page_size(page_size).dpi) + "dpi";
     return write_output_replacing(output_path, [&](const std::string& temp) {
         std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", temp, "--rotation=none", "--"};
         args.insert(args.end(), pages.begin(), pages.end());
-        const App_Error run = run_command(args);
+        Process_Options options;
+        options.without_python_settings = true;
+        const App_Error run = command_result(run_process(args, options));
         if (!is_ok(run)) return export_error("failed to create PDF: " + run.message);
         return ok();
     });
@@ -153,7 +158,8 @@ App_Error for_each_page(std::size_t count, unsigned workers, const std::function
 // names. Remote panel images are downloaded into the rendering folder.
 App_Error export_pages(const std::string& root, const std::string& output_path,
                        const std::vector<Page_Layout>& layouts, const Panel_Map<Panel_Image>& panel_images,
-                       const Export_Options& opts, const std::string& image_command) {
+                       const Export_Options& opts, const std::string& image_command,
+                       const Local_Image_Places& local_places) {
     std::string render_dir = root;
     if (opts.format != Export_Format::PDF) {
         render_dir = root + "/render";
@@ -197,6 +203,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         job.thread_limit = threads_per_page;
         job.image_folder = image_folder;
         job.disk_budget = &disk_budget;
+        job.local_places = &local_places;
         if (opts.format == Export_Format::CBZ) {
             job.page_path = root + "/" + numbered_name("page_", page_idx + 1, ".jpg");
             job.encoding = Page_Encoding{true, opts.quality};
@@ -269,6 +276,9 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                        const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts) {
+    // The places the export was asked with, else those of now: opening
+    // another project meanwhile changes neither.
+    const Local_Image_Places local_places = opts.local_places ? *opts.local_places : remembered_local_image_places();
     if (output_path.empty()) return export_error("output path is empty", false);
     if (holds_nul_byte(output_path)) return export_error("output path holds a NUL byte", false);
     if (layouts.empty()) return export_error("no layouts available for export", false);
@@ -294,7 +304,7 @@ App_Error export_comic(const std::string& output_path, const std::vector<Page_La
     const std::filesystem::path absolute = std::filesystem::absolute(*made, ec);
     const Temp_Folder temp(ec ? *made : absolute.string());
 
-    return export_pages(temp.path(), output_path, layouts, panel_images, opts, image_command.value);
+    return export_pages(temp.path(), output_path, layouts, panel_images, opts, image_command.value, local_places);
 }
 
 }  // namespace inkloom

@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "adapters/local_images.h"
 #include "core/types.h"
 #include "shared/errors.h"
 
@@ -24,14 +26,21 @@ struct Export_Options {
     std::int64_t quality = 90;  // JPEG quality of CBZ pages
     // Told after each page is rendered: how many are done, of how many.
     std::function<void(std::size_t pages_done, std::size_t pages_total)> on_page;
+    // The working-folder places of the project's local images
+    // (local_images.h) as they were when the export was asked for, which it
+    // reads its images through however long it runs, whatever project is
+    // opened meanwhile; without them, those recorded when it starts.
+    std::optional<Local_Image_Places> local_places;
 };
 
 // The options every front end exports a project with: the chosen format,
-// the project's page size, 300 dpi and quality 90.
+// the project's page size, 300 dpi and quality 90, and the places its local
+// images are found through now.
 inline Export_Options export_options_for(const Comic_State& state, Export_Format format) {
     Export_Options opts;
     opts.format = format;
     opts.page_size = state.page_size;
+    opts.local_places = remembered_local_image_places();
     return opts;
 }
 

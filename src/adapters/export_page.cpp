@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,6 +21,8 @@
 #include "shared/file_names.h"
 #include "shared/image_data.h"
 #include "shared/image_file.h"
+#include "shared/paths.h"
+#include "shared/process.h"
 #include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 
@@ -72,7 +75,7 @@ struct Page_Blame {
 // none was found within the bound, or the program is ending.
 Page_Blame page_blame(const std::string& message, const std::vector<Panel_Render_Entry>& entries,
                       const Page_Render_Job& job, const Image_Command_Limits& limits, const Page_Dimensions& page,
-                      const std::vector<Env_Setting>& env) {
+                      const Process_Options& call) {
     // The canvas is read from "xc:white", which ImageMagick names "white".
     if (message.find("`white'") != std::string::npos || message.find("'white'") != std::string::npos) {
         return {true, std::nullopt};
@@ -89,18 +92,33 @@ Page_Blame page_blame(const std::string& message, const std::vector<Panel_Render
     }
     if (named) return {false, named};
     const App_Error canvas =
-        run_command(canvas_probe_words(job.image_command, page.width, page.height, limits), env);
+        command_result(run_process(canvas_probe_words(job.image_command, page.width, page.height, limits), call));
     if (!is_ok(canvas)) return {canvas.recoverable, std::nullopt};
     std::set<std::string> tried;
     for (std::size_t i = 0; i < entries.size() && tried.size() < PAGE_FAILURE_PROBES; ++i) {
         if (!tried.insert(entries[i].path).second) continue;
-        const App_Error probe = run_command(probe_words(job.image_command, entries[i], limits), env);
+        const App_Error probe = command_result(run_process(probe_words(job.image_command, entries[i], limits), call));
         if (is_ok(probe)) continue;
         if (!probe.recoverable) return {};  // the program is ending
         return {false, i};
     }
     return {};
 }
+
+// The path from the program's working folder, for ImageMagick, which runs
+// in a folder of the export's own; as it is when the working folder is gone.
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    std::error_code ec;
+    const std::filesystem::path made = std::filesystem::absolute(path, ec);
+    return ec ? path : made.string();
+}
+
+// The folder ImageMagick's calls for the page run in: the one its page file
+// goes to, the export's own. In the working folder ImageMagick would read a
+// file called "xc:white" in place of the page's white canvas, and write the
+// probes' "null:/dev/null" through a "null:" folder planted there.
+std::string image_call_folder(const Page_Render_Job& job) { return path_directory(job.page_path); }
 
 // A panel's image as the page reads it, worked out once per panel however
 // many cells show it.
@@ -112,17 +130,19 @@ struct Panel_Source {
     Image_Pixel_Size size;    // as its header announces it
 };
 
-Panel_Source panel_source(const std::string& panel_id, const std::string& url, Panel_Downloads& downloads) {
+Panel_Source panel_source(const std::string& panel_id, const std::string& url, const Page_Render_Job& job,
+                          Panel_Downloads& downloads) {
     Panel_Source source;
     // A "file://" image is read in place; anything else is downloaded.
     if (is_file_url(url)) {
-        const Local_Image found = find_local_image(file_url_path(url));
+        const Local_Image found = job.local_places != nullptr ? find_local_image(file_url_path(url), *job.local_places)
+                                                              : find_local_image(file_url_path(url));
         const Opened_Image_File checked = checked_image(found.path);
         if (!checked.problem.empty()) {
             source.error = panel_image_error(panel_id, found.places, checked.problem);
             return source;
         }
-        source.path = found.path;
+        source.path = absolute_path(found.path);
         source.shown = found.path;
         source.size = checked.size;
     } else {
@@ -131,7 +151,7 @@ Panel_Source panel_source(const std::string& panel_id, const std::string& url, P
             source.error = fetched.error;
             return source;
         }
-        source.path = std::move(fetched.value);
+        source.path = absolute_path(fetched.value);
         source.shown = url;
         const Opened_Image_File checked = checked_image(source.path);
         if (!checked.problem.empty()) {
@@ -205,7 +225,12 @@ App_Error download_or_copy_panel(const std::string& url, const std::string& out_
 }
 
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
-                      const Page_Render_Job& job, Panel_Downloads& downloads) {
+                      const Page_Render_Job& given, Panel_Downloads& downloads) {
+    // ImageMagick runs in the page's folder (image_call_folder), so every
+    // path it is given is absolute.
+    Page_Render_Job job = given;
+    job.page_path = absolute_path(given.page_path);
+    if (!given.image_folder.empty()) job.image_folder = absolute_path(given.image_folder);
     const Page_Dimensions page = get_page_dimensions(job.page_size);
 
     std::vector<Panel_Render_Entry> entries;
@@ -216,7 +241,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
         if (image == panel_images.end() || image->second.url.empty()) continue;
         auto known = sources.find(panel.panel_id);
         if (known == sources.end()) {
-            known = sources.emplace(panel.panel_id, panel_source(panel.panel_id, image->second.url, downloads)).first;
+            known = sources.emplace(panel.panel_id, panel_source(panel.panel_id, image->second.url, job, downloads)).first;
         }
         const Panel_Source& source = known->second;
         if (!is_ok(source.error)) return source.error;
@@ -259,16 +284,20 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
 
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,
                                                          job.page_path, job.encoding, limits);
-    std::vector<Env_Setting> env = image_command_environment(std::getenv("GLIBC_TUNABLES"));
+    Process_Options call;  // every ImageMagick call of the page
+    call.env = image_command_environment(std::getenv("GLIBC_TUNABLES"));
     if (!job.image_folder.empty()) {
-        for (Env_Setting& setting : image_command_folder_environment(job.image_folder)) env.push_back(std::move(setting));
+        for (Env_Setting& setting : image_command_folder_environment(job.image_folder)) {
+            call.env.push_back(std::move(setting));
+        }
     }
-    const App_Error run = run_command(words, env);
+    call.working_folder = image_call_folder(job);
+    const App_Error run = command_result(run_process(words, call));
     if (is_ok(run)) return ok();
     if (entries.empty()) return export_error("failed to create blank page: " + run.message);
     std::string what = page_name;
     if (run.recoverable) {
-        const Page_Blame blame = page_blame(run.message, entries, job, limits, page, env);
+        const Page_Blame blame = page_blame(run.message, entries, job, limits, page, call);
         if (blame.canvas) {
             what += ", the page itself (" + std::to_string(page.width) + " x " + std::to_string(page.height) +
                     " pixels)";

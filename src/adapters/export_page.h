@@ -12,6 +12,7 @@
 
 #include "adapters/export_disk_budget.h"
 #include "adapters/export_scripts.h"
+#include "adapters/local_images.h"
 #include "core/types.h"
 #include "shared/errors.h"
 
@@ -49,6 +50,9 @@ struct Page_Render_Job {
     // The export's temporary disk, shared by the pages drawn at once; null:
     // the page has a budget of max_export_disk_bytes to itself.
     Disk_Budget* disk_budget = nullptr;
+    // The working-folder places the export reads local images through
+    // (local_images.h); null: those recorded now.
+    const Local_Image_Places* local_places = nullptr;
 };
 
 // The most cells a page draws: each is one resize or one composite in the

@@ -14,7 +14,7 @@ namespace {
 // read it.
 struct Working_Folder_Places {
     std::mutex mutex;
-    std::map<std::string, std::string, std::less<>> by_path;
+    Local_Image_Places by_path;
 };
 
 Working_Folder_Places& working_folder_places() {
@@ -41,6 +41,25 @@ void keep_working_folder_images_only(const std::set<std::string, std::less<>>& p
     std::erase_if(places.by_path, [&](const auto& entry) { return !paths.contains(entry.first); });
 }
 
+namespace {
+
+// path itself when something is there, else the working-folder place
+// second when it differs and something is there, else path with both named.
+Local_Image local_image_at(std::string first, const std::string& second) {
+    if (second.empty() || second == first) return {first, first};
+    if (something_at(second)) return {second, second};
+    std::string places = first + " or, from the working folder, " + second;
+    return {std::move(first), std::move(places)};
+}
+
+}  // namespace
+
+Local_Image_Places remembered_local_image_places() {
+    Working_Folder_Places& places = working_folder_places();
+    const std::lock_guard<std::mutex> lock(places.mutex);
+    return places.by_path;
+}
+
 Local_Image find_local_image(std::string_view path) {
     std::string first(path);
     if (first.empty() || something_at(first)) return {first, first};
@@ -51,10 +70,14 @@ Local_Image find_local_image(std::string_view path) {
         const auto found = places.by_path.find(path);
         if (found != places.by_path.end()) second = found->second;
     }
-    if (second.empty() || second == first) return {first, first};
-    if (something_at(second)) return {second, second};
-    std::string places = first + " or, from the working folder, " + second;
-    return {std::move(first), std::move(places)};
+    return local_image_at(std::move(first), second);
+}
+
+Local_Image find_local_image(std::string_view path, const Local_Image_Places& places) {
+    std::string first(path);
+    if (first.empty() || something_at(first)) return {first, first};
+    const auto found = places.find(path);
+    return local_image_at(std::move(first), found != places.end() ? found->second : std::string());
 }
 
 }  // namespace inkloom

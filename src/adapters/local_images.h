@@ -8,6 +8,7 @@
 // here, so all of them find the same file.
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,11 +30,22 @@ void remember_working_folder_image(const std::string& path, const std::string& w
 // (the local image paths of the project now open).
 void keep_working_folder_images_only(const std::set<std::string, std::less<>>& paths);
 
+// The working-folder places recorded, by the path the project holds.
+using Local_Image_Places = std::map<std::string, std::string, std::less<>>;
+
+// The places recorded now: work that outlives the project it started on (a
+// background export while another project is opened) reads its images
+// through these, not through the places of whatever project is open later.
+Local_Image_Places remembered_local_image_places();
+
 // The file to read for the local image path (a "file://" URL without its
 // prefix): path itself when something is there, else the working-folder
 // place recorded for it when something is there, else path with both
 // places named.
 Local_Image find_local_image(std::string_view path);
+
+// The same with the places given instead of those recorded now.
+Local_Image find_local_image(std::string_view path, const Local_Image_Places& places);
 
 // Whether anything is at path (a file, a folder, anything stat reaches).
 bool something_at(const std::string& path);

@@ -84,7 +84,9 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
     }
     // Every placeholder is the same white image: one python3 run builds it
     // once and writes it to every path, which it reads NUL-separated from
-    // its standard input (no limit on how many there are).
+    // its standard input (no limit on how many there are). "-I": it reads
+    // no module from the working folder (a "struct.py" or "zlib.py" there
+    // would otherwise run in their place) nor any PYTHON* setting.
     std::string paths;
     Panel_Map<Panel_Image> images;
     std::int64_t position = 0;
@@ -103,7 +105,7 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
     }
     if (panels.empty()) return {std::move(images), ok()};
     const Process_Result run =
-        run_process({"python3", "-c", placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)}, paths);
+        run_process({"python3", "-I", "-c", placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)}, paths);
     if (!run.succeeded()) {
         return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
     }

@@ -257,9 +257,10 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
     // may not allocate. Without settings it simply inherits ours.
     std::vector<std::string> env_entries;
     std::vector<char*> envp;
-    if (!options.env.empty()) {
+    if (!options.env.empty() || options.without_python_settings) {
         const auto overridden = [&](std::string_view entry) {
             const std::string_view name = entry.substr(0, entry.find('='));
+            if (options.without_python_settings && name.starts_with("PYTHON")) return true;
             return std::any_of(options.env.begin(), options.env.end(),
                                [&](const Env_Setting& s) { return s.name == name; });
         };
@@ -287,6 +288,12 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
         struct sigaction sa {};
         sa.sa_handler = SIG_DFL;
         ::sigaction(SIGPIPE, &sa, nullptr);
+        if (!options.working_folder.empty() && ::chdir(options.working_folder.c_str()) != 0) {
+            const int code = -errno;  // negative: the folder, not the program
+            ssize_t ignored = ::write(exec_pipe.write_end, &code, sizeof code);
+            (void)ignored;
+            ::_exit(127);
+        }
         if (envp.empty()) {
             ::execvp(args[0], args.data());
         } else {
@@ -402,7 +409,8 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
 
     const int status = reap(pid, watch, end, result.stop);
     if (exec_failed) {
-        result.start_error = errno_text(exec_errno);
+        result.start_error = exec_errno < 0 ? "cannot enter " + options.working_folder + ": " + errno_text(-exec_errno)
+                                            : errno_text(exec_errno);
         return result;
     }
     result.started = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Starts a child program the one way the system starts every child program:
 // an argument vector, the program looked up on PATH, working folder and
-// environment inherited (plus any variables the caller sets for it), standard
+// environment inherited (plus any variables the caller sets for it, less
+// the Python settings or in another folder when the caller asks), standard
 // output and standard error captured, the caller waiting for the exit. No
 // shell is involved.
 //
@@ -63,6 +64,18 @@ struct Process_Options {
     int input_fd = -1;
     // Each setting replaces (or adds) that variable in the child's environment only.
     std::vector<Env_Setting> env;
+    // Leaves every PYTHON* variable out of the child's environment, as
+    // "python3 -E" ignores them: for a Python program started by its own
+    // name (its interpreter is not ours to start with "-I"), so that no
+    // PYTHONPATH (one with an empty entry names the working folder) brings
+    // in code of its own.
+    bool without_python_settings = false;
+    // When not empty, the child starts in this folder instead of ours: for a
+    // program that looks names up in its working folder (ImageMagick reads a
+    // file called "xc:white" there instead of the white canvas), so that it
+    // finds only what the folder given holds. Every path the child is given
+    // must then be absolute. A folder that cannot be entered fails the start.
+    std::string working_folder;
     // 0: no limit. Passing the output limit kills the child; standard error
     // beyond its limit is read and dropped.
     std::size_t max_output_bytes = 0;

@@ -8,12 +8,17 @@ namespace inkloom {
 
 namespace {
 
-// The bidirectional embeddings, overrides and isolates: each reorders the
-// text after it on a terminal that follows them.
-bool is_bidi_control(std::uint32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
+// The bidirectional embeddings, overrides and isolates, and the marks
+// (left-to-right, right-to-left, Arabic letter): each reorders the text
+// around it on a terminal that follows them. The line and paragraph
+// separators break a value where a terminal or viewer honours them.
+bool is_bidi_control_or_separator(std::uint32_t cp) {
+    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+           cp == 0x061C || cp == 0x2028 || cp == 0x2029;
+}
 
 bool shown_as_escape(std::uint32_t cp) {
-    return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F) || is_bidi_control(cp);
+    return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F) || is_bidi_control_or_separator(cp);
 }
 
 // "\xNN" for a code point below 256, "\uNNNN" above.

@@ -15,8 +15,9 @@ namespace inkloom {
 // CR, a line feed inside the value ... U+0000 to U+001F) except the tab,
 // DEL (U+007F) and the C1 controls (U+0080 to U+009F); and the
 // bidirectional controls, which would reorder what the user reads
-// (U+202A to U+202E, U+2066 to U+2069), as backslash, "u" and four
-// lowercase hex digits ("\u202e"). A run of bytes that
+// (U+202A to U+202E, U+2066 to U+2069, the marks U+200E, U+200F and
+// U+061C), and the line and paragraph separators U+2028 and U+2029, as
+// backslash, "u" and four lowercase hex digits ("\u202e"). A run of bytes that
 // is no UTF-8 becomes U+FFFD. Every other character, the backslash
 // included, is kept as it is, so a text that holds none of these comes back
 // unchanged, and applying it twice gives what applying it once gives.

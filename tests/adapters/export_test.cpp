@@ -23,6 +23,7 @@
 
 #include "adapters/archive.h"
 #include "adapters/image_command_folder.h"
+#include "adapters/storage.h"
 #include "shared/resource_limits.h"
 #include "shared/file_names.h"
 #include "shared/termination.h"
@@ -967,6 +968,104 @@ TEST_F(Export_With_Fakes, an_output_link_owned_by_another_user_is_refused) {
     ASSERT_EQ(::lchown(link.c_str(), ::geteuid(), ::getegid()), 0);
     EXPECT_TRUE(is_ok(export_comic(link, layouts, images, options(Export_Format::PDF))));
     EXPECT_EQ(test::read_file(precious), "%PDF-fake");
+}
+
+// ImageMagick looks names up in its working folder (a file "xc:white" there
+// is read as the page's canvas, a "null:" folder is written through), and a
+// PYTHONPATH with an empty entry has img2pdf's Python read the working
+// folder's modules: every ImageMagick call runs in the folder of the page it
+// draws, inside the export's own, with an image given by a relative path
+// named from the working folder, and img2pdf sees no PYTHON* setting.
+TEST_F(Export_With_Fakes, image_and_pdf_tools_run_apart_from_the_working_folder) {
+    Temp_Dir work;
+    test::Scoped_Cwd cwd(work.path());
+    const std::string here = fs::current_path().string();
+    test::write_file("rel.png", FAKE_WEBP + "beside the user");
+    images["p4"] = Panel_Image{"file://rel.png", 1024, 1024, 4, "d"};
+    const Scoped_Env python_path("PYTHONPATH", ":" + here);
+    const Scoped_Env python_home("PYTHONHOME", here);
+    fakes.add("magick", "pwd -P >> \"$d/folders\"\n" + fail_check("magick") +
+                            "for a in \"$@\"; do last=$a; done\ncase \"$last\" in null:*) exit 0 ;; esac\n"
+                            "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+    fakes.add("img2pdf", "printf '%s|%s' \"${PYTHONPATH-none}\" \"${PYTHONHOME-none}\" > \"$d/python_settings\"\n" +
+                             output_after_o("%%PDF-fake"));
+    struct Case {
+        Export_Format format;
+        const char* file;
+        std::string fail;  // a page that fails, so that the probes run too
+    };
+    const Case cases[] = {
+        {Export_Format::PDF, "a.pdf", ""},
+        {Export_Format::PNG, "a.zip", "magick:*PNG24:*page_002*"},
+    };
+    const std::vector<Page_Layout> layouts{page(1, {{"p4", 1, left_half()}, {"p2", 2, right_half()}}),
+                                           page(2, {{"p4", 1, left_half()}})};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Scoped_Env fail("EXPORT_FAIL", c.fail.empty() ? std::nullopt : std::optional<std::string>(c.fail));
+        const std::size_t before = fakes.calls_of("magick").size();
+        const App_Error err = export_comic(out_dir.file(c.file), layouts, images, options(c.format));
+        EXPECT_EQ(is_ok(err), c.fail.empty()) << err.message;
+        const auto calls = fakes.calls_of("magick");
+        EXPECT_GE(calls.size() - before, c.fail.empty() ? 2u : 4u);  // the pages, then the canvas and image probes
+        std::set<std::string> page_folders;
+        for (std::size_t i = before; i < calls.size(); ++i) {
+            const auto call = without_limits(calls[i]);
+            if (call.back() != "null:/dev/null") page_folders.insert(fs::path(written_page(call)).parent_path().string());
+            EXPECT_EQ(std::count(call.begin(), call.end(), "rel.png") + std::count(call.begin(), call.end(), "./rel.png"), 0);
+        }
+        EXPECT_NE(std::find(calls[before].begin(), calls[before].end(), here + "/rel.png"), calls[before].end());
+        ASSERT_EQ(page_folders.size(), 1u);
+        std::istringstream folders(test::read_file(fakes.dir() + "/folders"));
+        fs::remove(fakes.dir() + "/folders");
+        std::size_t lines = 0;
+        for (std::string folder; std::getline(folders, folder); ++lines) {
+            // The page's folder, gone with the export, inside this test's TMPDIR.
+            const fs::path inside = fs::path(*page_folders.begin()).lexically_relative(tmp.path());
+            EXPECT_TRUE(inside.begin()->string().starts_with("comic-")) << *page_folders.begin();
+            EXPECT_EQ(folder, (fs::canonical(tmp.path()) / inside).string());
+        }
+        EXPECT_EQ(lines, calls.size() - before);
+        EXPECT_TRUE(leftover_temp_folders().empty());
+    }
+    EXPECT_EQ(test::read_file(fakes.dir() + "/python_settings"), "none|none");
+    EXPECT_EQ(test::folder_entries(here), std::vector<std::string>{"rel.png"});
+}
+
+// An export reads a project's images through the working-folder places its
+// project's load remembered (an image stored as "file://./assets/..." that
+// was in neither place when it was opened) as they were when it was asked
+// for: opening another project while it runs (in the window, a background
+// export) drops those places for the program, not for the export.
+TEST_F(Export_With_Fakes, an_export_keeps_the_places_it_started_with) {
+    Temp_Dir work;
+    test::Scoped_Cwd cwd(work.path());
+    const auto project = [](const std::string& url) {
+        return R"({"schemaVersion": 1, "state": {"panel_images": {"p1": {"url": ")" + url + R"("}}}})";
+    };
+    fs::create_directories("a");
+    fs::create_directories("b");
+    test::write_file("a/p.comic.json", project("file://./assets/late.png"));
+    test::write_file("b/p.comic.json", project("file://./assets/other.png"));
+    const Result<Comic_State> a = load_project("a/p.comic.json");
+    ASSERT_TRUE(a.is_ok()) << a.error.message;
+    fs::create_directories("assets");
+    test::write_file("assets/late.png", FAKE_WEBP + "put in the working folder");
+    Export_Options asked = export_options_for(a.value, Export_Format::PNG);
+
+    ASSERT_TRUE(load_project("b/p.comic.json").is_ok());  // another project is opened meanwhile
+    const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}})};
+    EXPECT_EQ(export_comic(out_dir.file("a.zip"), layouts, a.value.panel_images, asked), ok());
+    const auto calls = fakes.calls_of("magick");
+    ASSERT_FALSE(calls.empty());
+    const std::string read = fs::current_path().string() + "/./assets/late.png";
+    EXPECT_NE(std::find(calls.back().begin(), calls.back().end(), read), calls.back().end())
+        << testing::PrintToString(calls.back());
+
+    // Asked for now, the export has only the place beside project a.
+    const App_Error now = export_comic(out_dir.file("b.zip"), layouts, a.value.panel_images, options(Export_Format::PNG));
+    EXPECT_EQ(now.message, "failed to read panel image p1 (a/assets/late.png): No such file or directory");
+    EXPECT_TRUE(leftover_temp_folders().empty());
 }
 
 }  // namespace

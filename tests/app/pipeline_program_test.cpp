@@ -16,6 +16,7 @@
 #include "platform/panel_image_file.h"
 #include "shared/resource_limits.h"
 #include "support/console_run.h"
+#include "support/hostile_services.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -145,6 +146,53 @@ INSTANTIATE_TEST_SUITE_P(
                       One_Line_Case{"inkloom_lite_cbz", INKLOOM_LITE_BIN, "cbz", "out/lite.cbz",
                                     "ComicInfo.xml\npage_001.jpg\n"}),
     [](const ::testing::TestParamInfo<One_Line_Case>& info) { return std::string(info.param.name); });
+
+// What the working folder holds is neither run nor read by the children:
+// modules named as those the archiver, the placeholder builder and img2pdf
+// import (each would leave a marker and end its Python with success, so an
+// export would be said to be written and leave an empty file), with
+// Debian's python3 first on PATH and a PYTHONPATH whose empty entry names
+// the working folder; and a picture called "xc:white", which ImageMagick
+// would draw every page on in place of the white canvas.
+class Pipeline_Program_Planted : public Pipeline_Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Pipeline_Program_Planted, NothingOfTheWorkingFolderRunsOrIsRead) {
+    const std::vector<std::string> modules{"struct", "zipfile", "zlib"};
+    for (const std::string& name : modules) {
+        test::write_file(dir.file(name + ".py"),
+                         "open('" + tmp.file("ran-" + name) + "', 'w').close()\nraise SystemExit(0)\n");
+    }
+    test::write_file(dir.file("xc:white"), test::png_bytes());
+    const Process_Result r = test::run_console(
+        GetParam(), dir.path(), tmp.path(),
+        {"set idea a keeper of bees", "generate script local 2", "generate panels local", "layout auto",
+         "export cbz out/c.cbz", "export png out/p.zip", "export pdf out/c.pdf"},
+        {{"PATH", test::path_with_first("/usr/bin")}, {"PYTHONPATH", ":/nowhere"}});
+    test::expect_console_answers(
+        r, {"local panel images generated (2)", "exported out/c.cbz", "exported out/p.zip", "exported out/c.pdf"});
+    for (const std::string& name : modules) EXPECT_FALSE(test::file_exists(tmp.file("ran-" + name))) << name;
+    EXPECT_EQ(test::folder_entries(dir.path()),
+              (std::vector<std::string>{"out", "struct.py", "xc:white", "zipfile.py", "zlib.py"}));
+
+    expect_zip(dir.file("out/c.cbz"), "ComicInfo.xml\npage_001.jpg\n");
+    expect_zip(dir.file("out/p.zip"), "page_001.png\n");
+    expect_pdf(dir.file("out/c.pdf"), 1);
+    // The page is drawn on a white canvas of the page's size.
+    const std::string page = test::tool_output({"unzip", "-p", dir.file("out/p.zip"), "page_001.png"});
+    ASSERT_GT(page.size(), 24u);
+    const auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = at; i < at + 4; ++i) v = (v << 8) | static_cast<unsigned char>(page[i]);
+        return v;
+    };
+    EXPECT_EQ(word(16), 2480u);  // A4
+    EXPECT_EQ(word(20), 3508u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Pipeline_Program_Planted, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
+                         });
 
 TEST_F(Pipeline_Program, FailuresArePrintedAndTheConsoleGoesOn) {
     const Process_Result r = console({

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <string>
@@ -146,6 +147,39 @@ TEST(RunProcess, EnvironmentSettingsReachTheChildOnly) {
     const Process_Result missing = run_process({"inkloom-no-such-program"}, std::nullopt, {{"A", "b"}});
     EXPECT_FALSE(missing.started);
     EXPECT_EQ(missing.start_error, "No such file or directory");
+}
+
+// A child started without Python settings sees no PYTHON* variable (an
+// empty PYTHONPATH entry would name the working folder) and every other
+// variable as it is; one given a working folder starts there, and one whose
+// folder cannot be entered does not start, saying which folder.
+TEST(RunProcess, AChildCanStartApartFromPythonSettingsAndTheWorkingFolder) {
+    test::Temp_Dir own;
+    test::Scoped_Env path_setting("PYTHONPATH", ":/somewhere");
+    test::Scoped_Env home_setting("PYTHONHOME", "/elsewhere");
+    test::Scoped_Env kept("INKLOOM_TEST_KEPT", "kept");
+    const std::vector<std::string> show{
+        "sh", "-c",
+        "printf '%s|%s|%s|%s|' \"$(env | grep -c '^PYTHON')\" \"$PYTHONPATH\" \"$INKLOOM_TEST_KEPT\" \"$ADDED\"; pwd -P"};
+    Process_Options options;
+    options.without_python_settings = true;
+    options.working_folder = own.path();
+    Process_Result r = run_process(show, options);
+    EXPECT_TRUE(r.succeeded()) << r.err;
+    EXPECT_EQ(r.out, "0||kept||" + std::filesystem::canonical(own.path()).string() + "\n");
+
+    options.env = {{"ADDED", "a"}};
+    options.working_folder.clear();
+    r = run_process(show, options);
+    EXPECT_EQ(r.out, "0||kept|a|" + std::filesystem::current_path().string() + "\n");
+    // Without the option the settings are inherited.
+    r = run_process(show, Process_Options{});
+    EXPECT_NE(r.out.find("|:/somewhere|kept||"), std::string::npos) << r.out;
+
+    options.working_folder = own.file("gone");
+    r = run_process(show, options);
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(r.start_error, "cannot enter " + own.file("gone") + ": No such file or directory");
 }
 
 

@@ -86,8 +86,10 @@ std::string copy_open_file(int fd, const std::string& target) {
 // image too large to decode gets nothing of it into the archive. The entry
 // is named by the kind the bytes show.
 App_Error stage_local_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
-                            const std::string& url, std::vector<Staged_Panel>& staged) {
-    const Local_Image local = find_local_image(file_url_path(url));
+                            const std::string& url, const Local_Image_Places* local_places,
+                            std::vector<Staged_Panel>& staged) {
+    const Local_Image local = local_places != nullptr ? find_local_image(file_url_path(url), *local_places)
+                                                      : find_local_image(file_url_path(url));
     const std::string failure = "failed to copy local panel image " + panel.panel_id + shown_source(local.places) + ": ";
     const Opened_Image_File image = open_checked_image(local.path);
     if (image.fd < 0) return export_error(failure + image.problem);
@@ -168,8 +170,9 @@ App_Error write_archive(const std::string& output_path, const std::string& folde
 // Stages the panels (and ComicInfo.xml for CBZ) in folder and zips them.
 App_Error stage_and_zip(const std::string& folder, const std::string& output_path,
                         const std::vector<Page_Layout>& layouts, const std::vector<Ordered_Panel>& ordered,
-                        const Panel_Map<Panel_Image>& panel_images, bool cbz) {
-    const Result<std::vector<Staged_Panel>> staged = stage_panel_images(folder, ordered, panel_images);
+                        const Panel_Map<Panel_Image>& panel_images, const Local_Image_Places& local_places,
+                        bool cbz) {
+    const Result<std::vector<Staged_Panel>> staged = stage_panel_images(folder, ordered, panel_images, &local_places);
     if (!staged.is_ok()) return staged.error;
     if (cbz) {
         const App_Error err = write_comic_info_xml(folder, static_cast<std::int64_t>(layouts.size()));
@@ -180,11 +183,11 @@ App_Error stage_and_zip(const std::string& folder, const std::string& output_pat
 
 App_Error export_archive(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                          const std::vector<Ordered_Panel>& ordered, const Panel_Map<Panel_Image>& panel_images,
-                         bool cbz) {
+                         const Local_Image_Places& local_places, bool cbz) {
     std::string reason;
     const std::optional<std::string> staging = make_temp_dir("comic-export-", reason);
     if (!staging) return export_error("failed to create temp dir: " + reason);
-    const App_Error result = stage_and_zip(*staging, output_path, layouts, ordered, panel_images, cbz);
+    const App_Error result = stage_and_zip(*staging, output_path, layouts, ordered, panel_images, local_places, cbz);
     // The staging folder goes on every way out, whatever the result.
     remove_tree(*staging);
     return result;
@@ -209,7 +212,8 @@ std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& p
 
 Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir,
                                                      const std::vector<Ordered_Panel>& ordered,
-                                                     const Panel_Map<Panel_Image>& panel_images) {
+                                                     const Panel_Map<Panel_Image>& panel_images,
+                                                     const Local_Image_Places* local_places) {
     std::vector<Staged_Panel> staged;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const Ordered_Panel& panel = ordered[i];
@@ -218,7 +222,7 @@ Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir
         const std::string& url = image->second.url;
         const auto position = static_cast<std::int64_t>(i) + 1;
         const App_Error err = is_file_url(url)
-                                  ? stage_local_panel(temp_dir, position, panel, url, staged)
+                                  ? stage_local_panel(temp_dir, position, panel, url, local_places, staged)
                                   : stage_remote_panel(temp_dir, position, panel, url, staged);
         if (!is_ok(err)) return {{}, err};
     }
@@ -228,6 +232,9 @@ Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir
 
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                        const Panel_Map<Panel_Image>& panel_images, const Export_Options& opts) {
+    // The places the export was asked with, else those of now: opening
+    // another project meanwhile changes neither.
+    const Local_Image_Places local_places = opts.local_places ? *opts.local_places : remembered_local_image_places();
     if (output_path.empty()) return export_error("output path is empty", false);
     if (layouts.empty()) return export_error("no layouts available for export", false);
     const App_Error folder = ensure_output_folder(output_path);
@@ -237,8 +244,9 @@ App_Error export_comic(const std::string& output_path, const std::vector<Page_La
 
     switch (opts.format) {
         case Export_Format::PDF: return write_simple_pdf(output_path, static_cast<std::int64_t>(ordered.size()));
-        case Export_Format::CBZ: return export_archive(output_path, layouts, ordered, panel_images, true);
-        case Export_Format::PNG: return export_archive(output_path, layouts, ordered, panel_images, false);
+        case Export_Format::CBZ: return export_archive(output_path, layouts, ordered, panel_images, local_places, true);
+        case Export_Format::PNG:
+            return export_archive(output_path, layouts, ordered, panel_images, local_places, false);
     }
     return export_error("unknown export format", false);
 }

@@ -58,10 +58,12 @@ struct Staged_Panel {
 // file: %s" when the check refuses it); any other URL is refused with the
 // latter message. No panel staged: "no panel images available for export"
 // (not recoverable). Stops at the first failure. Their image data is looked
-// at when the archive is written (image_data_check.h).
+// at when the archive is written (image_data_check.h). Local images are
+// found through local_places (local_images.h; null: those recorded now).
 Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir,
                                                      const std::vector<Ordered_Panel>& ordered,
-                                                     const Panel_Map<Panel_Image>& panel_images);
+                                                     const Panel_Map<Panel_Image>& panel_images,
+                                                     const Local_Image_Places* local_places = nullptr);
 
 // The export. Checks, in order: an empty output path ("output path is
 // empty"), no layouts ("no layouts available for export"), the output's
