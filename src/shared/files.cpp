@@ -34,13 +34,16 @@ std::string folder_of(const std::string& path) {
 // own is replaced by what it names (links inside its target too, also one
 // whose file does not exist yet), so that replacing a linked project updates
 // that file instead of turning the link into a copy. A link owned by
-// another user is never followed, wherever it stands on the path (whoever
+// another user (its owner is not the program's effective uid: root's too,
+// unless the program runs as root) is never followed, wherever it stands
+// on the path (whoever
 // planted it, at the file or at a folder on the way, in a shared folder
 // would choose where the writer's file goes, or which of the writer's files
 // is replaced): the path is then refused with "<link> is a link owned by
 // another user", the link named as the walk reached it. The path keeps the
 // form it was given in (relative stays relative, a leading "./" stays), so
-// messages name what the user typed.
+// messages name what the user typed. More links than the kernel follows in
+// one lookup (a loop) are refused with the kernel's reason.
 struct Resolved_Path {
     std::string path;     // the path with the user's own links replaced
     std::string refusal;  // why nothing may be written there; empty otherwise
