@@ -259,13 +259,8 @@ Result<std::string> path_join2(const std::string& a, const std::string& b) {
 App_Error ensure_export_output_parent_dir(const std::string& output_path) {
     const std::string folder = path_directory(output_path);
     if (folder.empty()) return ok();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return export_error("failed to create export output directory: " + ec.message());
-    if (!std::filesystem::is_directory(folder, ec)) {
-        return export_error("failed to create export output directory: " +
-                              std::make_error_code(std::errc::not_a_directory).message());
-    }
+    const std::string reason = make_folders(folder);
+    if (!reason.empty()) return export_error("failed to create export output directory: " + reason);
     return ok();
 }
 

@@ -22,26 +22,6 @@ App_Error storage_error(std::string message, bool recoverable) {
     return new_error(App_Error_Code::Storage, std::move(message), recoverable);
 }
 
-// Creates dir and every missing parent with mode 0777 (before the umask).
-// A directory that exists already is fine. Returns the system's reason on
-// failure, empty on success.
-std::string make_directories(const std::string& dir) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : errno_text(ENOTDIR);
-    // Make each prefix ending before a "/" in turn, then the whole path.
-    for (std::size_t i = 1; i <= dir.size(); ++i) {
-        if (i < dir.size() && dir[i] != '/') continue;
-        if (i < dir.size() && dir[i - 1] == '/') continue;
-        const std::string prefix = dir.substr(0, i);
-        if (::mkdir(prefix.c_str(), 0777) != 0) {
-            const int err = errno;
-            if (err == EEXIST && ::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-            return errno_text(err == EEXIST ? ENOTDIR : err);
-        }
-    }
-    return "";
-}
-
 // The state as the file at path stores it: an image URL read from a project
 // file as it was read, other local panel images inside the project's folder
 // relative to it. A copy only when an image URL changes.
@@ -86,12 +66,12 @@ Result<std::string> derive_asset_cache_dir(const std::string& project_file_path)
 App_Error ensure_project_layout(const std::string& project_file_path) {
     const std::string dir = path_directory(project_file_path);
     if (!dir.empty()) {
-        const std::string reason = make_directories(dir);
+        const std::string reason = make_folders(dir);
         if (!reason.empty()) return storage_error("failed to create project directory: " + reason, true);
     }
     const Result<std::string> assets = derive_asset_cache_dir(project_file_path);
     if (!assets.is_ok()) return assets.error;
-    const std::string reason = make_directories(assets.value);
+    const std::string reason = make_folders(assets.value);
     if (!reason.empty()) return storage_error("failed to create asset cache directory: " + reason, true);
     return ok();
 }

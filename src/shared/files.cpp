@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <limits>
 
@@ -28,31 +29,140 @@ std::string folder_of(const std::string& path) {
     return dir.empty() ? "." : dir;
 }
 
-// The file that a write to path lands in. A link is followed to the file it
-// names, also when that file does not exist yet, so that replacing a linked
-// project updates that file instead of turning the link into a copy. A chain
-// longer than the system's own limit (a loop) is left as it is. A link owned
-// by another user is never followed (whoever planted it in a shared folder
-// would choose which of the writer's files is replaced): the write is then
-// refused with "<link> is a link owned by another user".
+// How a write's path resolves, element by element, from the path as given.
+// Every element that exists is looked at with lstat: a link of the user's
+// own is replaced by what it names (links inside its target too, also one
+// whose file does not exist yet), so that replacing a linked project updates
+// that file instead of turning the link into a copy. A link owned by
+// another user (its owner is neither the program's effective uid nor root,
+// whose links are the system's own, such as a /home that points elsewhere,
+// and who could write anywhere anyway) is never followed, wherever it stands
+// on the path (whoever planted it, at the file or at a folder on the way, in a shared folder
+// would choose where the writer's file goes, or which of the writer's files
+// is replaced): the path is then refused with "<link> is a link owned by
+// another user", the link named as the walk reached it. The path keeps the
+// form it was given in (relative stays relative, a leading "./" stays), so
+// messages name what the user typed. More links than the kernel follows in
+// one lookup (a loop) are refused with the kernel's reason.
+struct Resolved_Path {
+    std::string path;     // the path with the user's own links replaced
+    std::string refusal;  // why nothing may be written there; empty otherwise
+    // Where in path the first element that does not exist starts (npos when
+    // all do); what follows it is kept as it was given.
+    std::size_t missing = std::string::npos;
+    bool blocked = false;  // an element before the last is no folder: nothing lies below it
+};
+
+std::string joined_element(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The folder above done, where every element of done is a real folder (no
+// link), so dropping the last element is what the kernel's ".." does.
+std::string folder_above(const std::string& done) {
+    if (done == "/") return done;
+    if (done.empty() || done == ".") return "..";
+    const std::size_t slash = done.rfind('/');
+    const std::string last = slash == std::string::npos ? done : done.substr(slash + 1);
+    if (last == "..") return done + "/..";
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : done.substr(0, slash);
+}
+
+std::deque<std::string> path_elements(const std::string& path) {
+    std::deque<std::string> out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) out.emplace_back(path, start, end - start);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return out;
+}
+
+// The elements still to walk, as given, after done.
+std::string with_rest(const std::string& done, const std::deque<std::string>& rest) {
+    std::string out = done;
+    for (const std::string& name : rest) out = joined_element(out, name);
+    return out;
+}
+
+Resolved_Path resolve_for_write(const std::string& given) {
+    constexpr int MAX_LINKS = 40;  // the kernel's own limit on links in one lookup
+    const uid_t self = ::geteuid();
+    std::deque<std::string> todo = path_elements(given);
+    std::string done = !given.empty() && given.front() == '/' ? "/" : "";
+    int links = 0;
+    Resolved_Path out;
+    while (!todo.empty()) {
+        const std::string name = std::move(todo.front());
+        todo.pop_front();
+        if (name == ".") {
+            if (done.empty()) done = ".";  // a leading "./" stays as written
+            continue;
+        }
+        if (name == "..") {
+            done = folder_above(done);
+            continue;
+        }
+        const std::string next = joined_element(done, name);
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            // Nothing more to look at: whatever is made there is made by this write.
+            out.missing = next.size() - name.size();
+            out.path = with_rest(next, todo);
+            return out;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (st.st_uid != self && st.st_uid != 0) {
+                out.refusal = next + " is a link owned by another user";
+                return out;
+            }
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(next, ec);
+            if (ec || target.empty() || ++links > MAX_LINKS) {
+                out.refusal = errno_text(ec ? ec.value() : ELOOP);
+                return out;
+            }
+            std::deque<std::string> elements = path_elements(target.string());
+            todo.insert(todo.begin(), elements.begin(), elements.end());
+            if (target.is_absolute()) done = "/";
+            continue;
+        }
+        done = next;
+        if (!S_ISDIR(st.st_mode) && !todo.empty()) {
+            out.blocked = true;
+            out.path = with_rest(done, todo);
+            return out;
+        }
+    }
+    out.path = done.empty() ? "." : done;
+    return out;
+}
+
+// The file that a write to path lands in (see resolve_for_write). Only a
+// regular file is ever replaced: a folder is refused as the rename would
+// refuse it ("Is a directory"), and a device, a FIFO or a socket with
+// "<path> is not a regular file" (replacing /dev/null, or a FIFO another
+// program reads, would break what uses it).
 struct Write_Target {
     std::string path;
     std::string refusal;
 };
 
 Write_Target write_target(const std::string& path) {
-    constexpr int MAX_LINKS = 40;
-    std::error_code ec;
-    fs::path current = path;
-    for (int hop = 0; hop < MAX_LINKS; ++hop) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {current.string(), ""};
-        if (st.st_uid != ::geteuid()) return {"", current.string() + " is a link owned by another user"};
-        const fs::path target = fs::read_symlink(current, ec);
-        if (ec) return {current.string(), ""};
-        current = target.is_absolute() ? target : current.parent_path() / target;
+    const Resolved_Path resolved = resolve_for_write(path);
+    if (!resolved.refusal.empty()) return {"", resolved.refusal};
+    struct stat st {};
+    if (resolved.missing == std::string::npos && !resolved.blocked && ::lstat(resolved.path.c_str(), &st) == 0 &&
+        !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return {"", errno_text(EISDIR)};
+        return {"", resolved.path + " is " + NOT_A_REGULAR_FILE};
     }
-    return {path, ""};
+    return {resolved.path, ""};
 }
 
 // Six random letters and digits for a temporary name.
@@ -267,7 +377,9 @@ void remove_stale_temp_files(const std::string& target) {
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (!is_temp_suffix(std::string_view(name).substr(prefix.size()))) continue;
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // Only the program's own: a file of that name that another user
+        // made (in a shared folder) is theirs, whatever its age.
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
         if (now_ns - mtime_ns_of(st) < STALE_TEMP_FILE_SECONDS * 1'000'000'000) continue;
         ::unlink(it->path().c_str());
     }
@@ -352,11 +464,23 @@ std::string rename_over(const std::string& from, const std::string& to) {
 }
 
 std::string make_folders(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return ec.message();
-    if (!std::filesystem::is_directory(folder, ec)) return std::make_error_code(std::errc::not_a_directory).message();
-    return "";
+    // One folder a round: the first one missing on the path as it resolves
+    // now, so that nothing is made through another user's link, wherever
+    // it stands, also one that appears among the folders made meanwhile.
+    constexpr int MAX_ROUNDS = 1024;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
+        const Resolved_Path resolved = resolve_for_write(folder);
+        if (!resolved.refusal.empty()) return resolved.refusal;
+        if (resolved.blocked) return errno_text(ENOTDIR);
+        if (resolved.missing == std::string::npos) {
+            struct stat st {};
+            if (::stat(resolved.path.c_str(), &st) != 0) return errno_text(errno);
+            return S_ISDIR(st.st_mode) ? "" : errno_text(ENOTDIR);
+        }
+        const std::string next = resolved.path.substr(0, resolved.path.find('/', resolved.missing));
+        if (::mkdir(next.c_str(), 0777) != 0 && errno != EEXIST) return errno_text(errno);
+    }
+    return errno_text(ELOOP);
 }
 
 std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& error) {

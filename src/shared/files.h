@@ -75,8 +75,9 @@ inline constexpr std::int64_t STALE_TEMP_FILE_SECONDS = 60;
 // Removes the temporary files that writes to target make (".<name>.tmp-"
 // and six letters or digits, beside it) when they are older than
 // STALE_TEMP_FILE_SECONDS: a run killed in the middle of a write leaves one
-// behind. Anything else in the folder is left alone. Every write below does
-// this first.
+// behind. Only regular files of the program's own user (its effective uid)
+// are removed: one that another user made is theirs. Anything else in the
+// folder is left alone. Every write below does this first.
 void remove_stale_temp_files(const std::string& target);
 
 // Replaces path with content without ever destroying the previous file: the
@@ -84,8 +85,13 @@ void remove_stale_temp_files(const std::string& target);
 // then renamed over path, and the folder is flushed after the rename. A link
 // at path (also one whose file does not exist yet) is followed, so the file
 // it names is written and the link stays; but a link owned by another user
-// (at path or anywhere along the chain of links) is never followed: nothing
-// is written and the reason is "<link> is a link owned by another user". The new file keeps the permission
+// (a link whose owner is not the program's effective uid, at path, at any
+// folder on the way, or anywhere along the chain of links) is never
+// followed: nothing is written and the reason is "<link> is a link owned by
+// another user". Only a regular file is replaced: when what path names (its
+// links followed) is a folder the reason is "Is a directory", and when it is
+// a device, a FIFO or a socket it is "<path> is not a regular file", and it
+// stays as it was. The new file keeps the permission
 // bits of the file it replaces; a file that did not exist gets 0644 less the
 // umask. On failure the temporary file is removed, path is untouched, and
 // the reason (an strerror-like text) is returned; on success the result is
@@ -93,8 +99,9 @@ void remove_stale_temp_files(const std::string& target);
 std::string write_file_replacing(const std::string& path, std::string_view content,
                                  const Write_Step& write_step = write_all, File_Stamp* written = nullptr);
 
-// A new, empty, uniquely named file beside target (links at target followed
-// as above, and one owned by another user refused), for producers that
+// A new, empty, uniquely named file beside target (links on the way
+// followed, one owned by another user and a target that is no regular file
+// refused, as above), for producers that
 // write the file themselves (tools run as child programs). Hand it to
 // commit_temp_file when it is complete. Empty optional on failure, with the
 // reason in error.
@@ -102,7 +109,8 @@ std::optional<std::string> create_temp_file_beside(const std::string& target, st
 
 // Puts a complete file made by create_temp_file_beside in place: gives it
 // the permission bits of the file it replaces, flushes it, renames it over
-// target (links followed, one owned by another user refused, as above) and
+// target (links followed, one owned by another user and a target that is
+// no regular file refused, as above) and
 // flushes the folder. The reason on failure (the temporary file is then
 // removed), empty on success.
 std::string commit_temp_file(const std::string& temp_path, const std::string& target);
@@ -111,7 +119,10 @@ std::string commit_temp_file(const std::string& temp_path, const std::string& ta
 std::string rename_over(const std::string& from, const std::string& to);
 
 // Makes folder with its missing parents (mode 0777 before the umask); a
-// folder that exists already is fine. The reason on failure, empty on success.
+// folder that exists already is fine. The user's own links on the way are
+// followed; a link owned by another user anywhere on it is refused, as for
+// write_file_replacing, before any folder is made. The reason on failure,
+// empty on success.
 std::string make_folders(const std::string& folder);
 
 // A new folder "<prefix>XXXXXX" under $TMPDIR (else /tmp), made with mkdtemp.

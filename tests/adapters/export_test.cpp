@@ -1065,6 +1065,46 @@ TEST_F(Export_With_Fakes, an_export_keeps_the_places_it_started_with) {
     // Asked for now, the export has only the place beside project a.
     const App_Error now = export_comic(out_dir.file("b.zip"), layouts, a.value.panel_images, options(Export_Format::PNG));
     EXPECT_EQ(now.message, "failed to read panel image p1 (a/assets/late.png): No such file or directory");
+}
+
+// A folder on the way to the output that is another user's link (to a
+// folder of the user's) is refused before anything is made, in every
+// format: the folder it names gets no file, no folder and no temporary
+// file, and nothing is rendered.
+TEST_F(Export_With_Fakes, a_folder_link_owned_by_another_user_on_the_way_is_refused) {
+    test::make_private_folder(sources.file("private"));
+    fs::create_directories(out_dir.file("shared"));
+    test::plant_link_of_another_user(sources.file("private"), out_dir.file("shared/sub"));
+    const std::string refusal = "failed to create export output directory: " + out_dir.file("shared/sub") +
+                                " is a link owned by another user";
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}})};
+    for (const Export_Format format : {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}) {
+        for (const char* path : {"shared/sub/out.comic", "shared/sub/new/out.comic"}) {
+            EXPECT_EQ(export_comic(out_dir.file(path), layouts, images, options(format)).message, refusal);
+        }
+    }
+    EXPECT_TRUE(test::folder_entries(sources.file("private")).empty());
+    EXPECT_EQ(test::folder_entries(out_dir.file("shared")), std::vector<std::string>{"sub"});
+    EXPECT_TRUE(fakes.calls().empty());
+    EXPECT_TRUE(leftover_temp_folders().empty());
+}
+
+// An export onto a device node or a FIFO is refused in every format and
+// leaves it as it was, with nothing beside it.
+TEST_F(Export_With_Fakes, an_output_that_is_no_regular_file_is_left_as_it_was) {
+    test::make_null_device(out_dir.file("devnull"));
+    test::make_fifo(out_dir.file("fifo"));
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}})};
+    for (const Export_Format format : {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}) {
+        for (const char* name : {"devnull", "fifo"}) {
+            const std::string path = out_dir.file(name);
+            EXPECT_EQ(export_comic(path, layouts, images, options(format)).message,
+                      "failed to create export output file: " + path + " is not a regular file");
+        }
+    }
+    EXPECT_EQ(test::file_kind(out_dir.file("devnull")), "device");
+    EXPECT_EQ(test::file_kind(out_dir.file("fifo")), "fifo");
+    EXPECT_EQ(test::folder_entries(out_dir.path()), (std::vector<std::string>{"devnull", "fifo"}));
     EXPECT_TRUE(leftover_temp_folders().empty());
 }
 

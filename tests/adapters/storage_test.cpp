@@ -756,6 +756,47 @@ TEST(ProjectSave, ALinkOwnedByAnotherUserIsRefused) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
+// A folder on the way that is another user's link (to a folder of the
+// user's), or such a link as the "assets" folder beside the project, takes
+// nothing of the save: no project, no assets folder, no temporary file.
+TEST(ProjectSave, AFolderLinkOwnedByAnotherUserIsRefused) {
+    Temp_Dir dir;
+    test::make_private_folder(dir.file("private"));
+    std::filesystem::create_directories(dir.file("shared"));
+    test::plant_link_of_another_user(dir.file("private"), dir.file("shared/sub"));
+    std::filesystem::create_directories(dir.file("beside"));
+    test::plant_link_of_another_user(dir.file("private"), dir.file("beside/assets"));
+    const std::string sub_refusal =
+        "failed to create project directory: " + dir.file("shared/sub") + " is a link owned by another user";
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("shared/sub/p.comic.json"), sub_refusal},
+        {dir.file("shared/sub/new/p.comic.json"), sub_refusal},
+        {dir.file("beside/p.comic.json"),
+         "failed to create asset cache directory: " + dir.file("beside/assets") + " is a link owned by another user"},
+    };
+    for (const auto& [path, message] : cases) {
+        const App_Error err = save_project(path, small_state());
+        EXPECT_EQ(err.message, message);
+    }
+    EXPECT_TRUE(folder_entries(dir.file("private")).empty());
+    EXPECT_EQ(folder_entries(dir.file("shared")), std::vector<std::string>{"sub"});
+    EXPECT_EQ(folder_entries(dir.file("beside")), std::vector<std::string>{"assets"});
+}
+
+// A save onto a device node or a FIFO is refused and leaves it as it was.
+TEST(ProjectSave, WhatIsNoRegularFileIsLeftAsItWas) {
+    Temp_Dir dir;
+    test::make_null_device(dir.file("devnull"));
+    test::make_fifo(dir.file("fifo"));
+    for (const char* name : {"devnull", "fifo"}) {
+        const App_Error err = save_project(dir.file(name), small_state());
+        EXPECT_EQ(err.message, "failed to write project file: " + dir.file(name) + " is not a regular file");
+    }
+    EXPECT_EQ(test::file_kind(dir.file("devnull")), "device");
+    EXPECT_EQ(test::file_kind(dir.file("fifo")), "fifo");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"assets", "devnull", "fifo"}));
+}
+
 TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {
     Temp_Dir dir;
     const std::string path = dir.file("p.json");

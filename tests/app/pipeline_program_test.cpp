@@ -282,6 +282,28 @@ TEST_F(Pipeline_Program, AnEditOfTheWorkingFolderIsFoundForAProjectInASubFolder)
         << gone.out;
 }
 
+// A folder on the way that is another user's link (to a private folder of
+// the user's) takes neither the export nor the project: the console says
+// why, naming the link, and the private folder stays empty.
+TEST_F(Pipeline_Program, NothingIsWrittenThroughAnotherUsersFolderLink) {
+    quick_images = true;
+    Temp_Dir elsewhere;
+    test::make_private_folder(elsewhere.file("private"));
+    fs::create_directories(dir.file("shared"));
+    test::plant_link_of_another_user(elsewhere.file("private"), dir.file("shared/sub"));
+    const Process_Result r = console({"generate script local 1", "generate panels local", "layout auto",
+                                      "export cbz shared/sub/out.cbz", "saveas shared/sub/p.comic.json"});
+    ASSERT_TRUE(r.started);
+    for (const std::string what : {"export output", "project"}) {
+        const std::string line =
+            "error: failed to create " + what + " directory: shared/sub is a link owned by another user\n";
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(test::folder_entries(elsewhere.file("private")).empty());
+    EXPECT_EQ(test::folder_entries(dir.path()), std::vector<std::string>{"shared"});
+}
+
 TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
     test::Program_Run how = test::offline_run(dir.path());
     how.set_env = {{"TMPDIR", tmp.path()}, {"INKLOOM", INKLOOM_BIN}, {"OUT_DIR", "out"}};

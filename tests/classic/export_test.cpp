@@ -478,6 +478,42 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
     EXPECT_TRUE(fs::is_directory(work.file("made")));  // made before the panels were looked at
 }
 
+// The output's folder through another user's link, and an output that is
+// a device node or a FIFO, are refused in every format and left as they
+// were; the user's own link at the output is written through.
+TEST_F(ClassicExport, WritesNoOtherUsersLinkAndNoSpecialFile) {
+    test::make_private_folder(tmp.file("private"));
+    fs::create_directories(work.file("shared"));
+    test::plant_link_of_another_user(tmp.file("private"), work.file("shared/sub"));
+    test::make_null_device(work.file("devnull"));
+    test::make_fifo(work.file("fifo"));
+    const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
+    const Panel_Map<Panel_Image> images{{"p1", local("p1.png", png_with("P"))}};
+    for (const Export_Format f : {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        const std::string written =
+            f == Export_Format::PDF ? "failed to write pdf: " : "failed to create export output file: ";
+        EXPECT_EQ(classic::export_comic(work.file("shared/sub/o.out"), one, images, format(f)).message,
+                  "failed to create export output directory: " + work.file("shared/sub") +
+                      " is a link owned by another user");
+        for (const char* name : {"devnull", "fifo"}) {
+            EXPECT_EQ(classic::export_comic(work.file(name), one, images, format(f)).message,
+                      written + work.file(name) + " is not a regular file");
+        }
+    }
+    EXPECT_TRUE(test::folder_entries(tmp.file("private")).empty());
+    EXPECT_EQ(test::file_kind(work.file("devnull")), "device");
+    EXPECT_EQ(test::file_kind(work.file("fifo")), "fifo");
+    EXPECT_EQ(test::folder_entries(work.path()), (std::vector<std::string>{"devnull", "fifo", "p1.png", "shared"}));
+
+    fs::create_directories(work.file("real"));
+    fs::create_symlink(work.file("real/comic.cbz"), work.file("comic.cbz"));
+    ASSERT_TRUE(is_ok(classic::export_comic(work.file("comic.cbz"), one, images, format(Export_Format::CBZ))));
+    EXPECT_EQ(test::file_kind(work.file("comic.cbz")), "link");
+    EXPECT_EQ(test::tool_output({"unzip", "-Z1", work.file("real/comic.cbz")}),
+              "001_page001_panel001.png\nComicInfo.xml\n");
+}
+
 // Failures of the tools: curl refusing an HTTP error, python3 missing or
 // failing, and no temporary folder. An earlier archive is never destroyed.
 TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {

@@ -143,6 +143,85 @@ TEST(WriteFileReplacing, ALinkOwnedByAnotherUserIsRefused) {
     EXPECT_EQ(read_file(dir.file("precious")), "new");
 }
 
+// A folder link that another user planted on the way (reached as written,
+// through the user's own links, or by ".." from the folder a link of the
+// user's names, as the kernel takes it) leads no write into the folder it
+// names: every writer, and the making of folders, refuses at that link,
+// naming it as the walk reached it, and the private folder stays empty.
+// The user's own folder link is followed.
+TEST(WriteFileReplacing, ALinkOwnedByAnotherUserOnTheWayIsRefused) {
+    Temp_Dir dir;
+    test::make_private_folder(dir.file("private"));
+    std::filesystem::create_directories(dir.file("shared/inner"));
+    test::plant_link_of_another_user(dir.file("private"), dir.file("shared/sub"));
+    std::filesystem::create_symlink("shared", dir.file("mine"));  // the user's own links
+    std::filesystem::create_symlink("shared/inner", dir.file("deep"));
+    std::filesystem::create_symlink(dir.file("mine/sub/x.pdf"), dir.file("to-sub.pdf"));
+    const std::string refusal = dir.file("shared/sub") + " is a link owned by another user";
+    for (const std::string& path : {dir.file("shared/sub/out.pdf"), dir.file("shared/sub/new/deeper/out.pdf"),
+                                    dir.file("mine/sub/out.pdf"), dir.file("deep/../sub/out.pdf"),
+                                    dir.file("to-sub.pdf")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(write_file_replacing(path, "overwritten"), refusal);
+        std::string error;
+        EXPECT_FALSE(create_temp_file_beside(path, error));
+        EXPECT_EQ(error, refusal);
+        const auto temp = create_temp_file_beside(dir.file("made_before"), error);
+        ASSERT_TRUE(temp) << error;
+        EXPECT_EQ(commit_temp_file(*temp, path), refusal);
+        EXPECT_EQ(make_folders(path), refusal);
+    }
+    {
+        // A relative path keeps its form in the message.
+        test::Scoped_Cwd in_dir(dir.path());
+        EXPECT_EQ(write_file_replacing("./mine/sub/out.pdf", "overwritten"),
+                  "./shared/sub is a link owned by another user");
+        EXPECT_EQ(make_folders("shared/sub/new"), "shared/sub is a link owned by another user");
+    }
+    EXPECT_TRUE(folder_entries(dir.file("private")).empty());
+    EXPECT_EQ(folder_entries(dir.path()),
+              (std::vector<std::string>{"deep", "mine", "private", "shared", "to-sub.pdf"}));
+    EXPECT_EQ(folder_entries(dir.file("shared")), (std::vector<std::string>{"inner", "sub"}));
+
+    // The user's own link to the same folder is followed.
+    std::filesystem::create_symlink(dir.file("private"), dir.file("own-sub"));
+    EXPECT_EQ(make_folders(dir.file("own-sub/a/b")), "");
+    EXPECT_EQ(write_file_replacing(dir.file("own-sub/a/b/p.json"), "mine"), "");
+    EXPECT_EQ(read_file(dir.file("private/a/b/p.json")), "mine");
+}
+
+// Only a regular file is replaced: a device node, a FIFO (also one the
+// user's own link names) and a folder stay as they were; every writer
+// refuses them with the reason and leaves nothing beside them.
+TEST(WriteFileReplacing, WhatIsNoRegularFileIsNeverReplaced) {
+    Temp_Dir dir;
+    test::make_null_device(dir.file("devnull"));
+    test::make_fifo(dir.file("fifo"));
+    std::filesystem::create_symlink("fifo", dir.file("to-fifo"));
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("devnull"), dir.file("devnull") + " is not a regular file"},
+        {dir.file("fifo"), dir.file("fifo") + " is not a regular file"},
+        {dir.file("to-fifo"), dir.file("fifo") + " is not a regular file"},
+        {dir.file("folder"), "Is a directory"},
+    };
+    for (const auto& [path, refusal] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(write_file_replacing(path, "replacement"), refusal);
+        std::string error;
+        EXPECT_FALSE(create_temp_file_beside(path, error));
+        EXPECT_EQ(error, refusal);
+        const auto temp = create_temp_file_beside(dir.file("made_before"), error);
+        ASSERT_TRUE(temp) << error;
+        EXPECT_EQ(commit_temp_file(*temp, path), refusal);
+    }
+    EXPECT_EQ(test::file_kind(dir.file("devnull")), "device");
+    EXPECT_EQ(test::file_kind(dir.file("fifo")), "fifo");
+    EXPECT_EQ(test::file_kind(dir.file("to-fifo")), "link");
+    EXPECT_TRUE(folder_entries(dir.file("folder")).empty());
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"devnull", "fifo", "folder", "to-fifo"}));
+}
+
 TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
     Temp_Dir dir;
     std::filesystem::create_directory(dir.file("a-folder"));
@@ -154,22 +233,24 @@ TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
 
 // A run killed during a write leaves its temporary file beside the target:
 // the next write to that target removes those older than a minute, and
-// nothing else.
+// nothing else: not one that another user made in a shared folder.
 TEST(WriteFileReplacing, RemovesStaleTemporaryFilesOfItsOwnTarget) {
     struct Entry {
         const char* name;
         int age_seconds;
         bool folder;
+        bool theirs;  // owned by another user
         bool stays;
     };
     const Entry entries[] = {
-        {".p.comic.json.tmp-Ab12Cd", 120, false, false},
-        {".p.comic.json.tmp-Fresh1", 10, false, true},
-        {".p.comic.json.tmp-toolong", 120, false, true},
-        {".p.comic.json.tmp-Ab1", 120, false, true},
-        {".q.comic.json.tmp-Ab12Cd", 120, false, true},
-        {"p.comic.json.tmp-Ab12Cd", 120, false, true},
-        {".p.comic.json.tmp-Dir123", 120, true, true},
+        {".p.comic.json.tmp-Ab12Cd", 120, false, false, false},
+        {".p.comic.json.tmp-Fresh1", 10, false, false, true},
+        {".p.comic.json.tmp-toolong", 120, false, false, true},
+        {".p.comic.json.tmp-Ab1", 120, false, false, true},
+        {".q.comic.json.tmp-Ab12Cd", 120, false, false, true},
+        {"p.comic.json.tmp-Ab12Cd", 120, false, false, true},
+        {".p.comic.json.tmp-Dir123", 120, true, false, true},
+        {".p.comic.json.tmp-Their5", 120, false, true, true},
     };
     Temp_Dir dir;
     const auto now = std::filesystem::file_time_type::clock::now();
@@ -178,6 +259,9 @@ TEST(WriteFileReplacing, RemovesStaleTemporaryFilesOfItsOwnTarget) {
             std::filesystem::create_directory(dir.file(e.name));
         } else {
             write_file(dir.file(e.name), "left over");
+        }
+        if (e.theirs) {
+            ASSERT_EQ(::chown(dir.file(e.name).c_str(), test::ANOTHER_USER, test::ANOTHER_USER), 0);
         }
         std::filesystem::last_write_time(dir.file(e.name), now - std::chrono::seconds(e.age_seconds));
     }

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,6 +63,36 @@ std::string read_file(const std::string& path) {
 bool file_exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
+}
+
+void plant_link_of_another_user(const std::string& target, const std::string& link) {
+    std::filesystem::create_symlink(target, link);
+    if (::lchown(link.c_str(), ANOTHER_USER, ANOTHER_USER) != 0) throw std::runtime_error("cannot lchown " + link);
+}
+
+void make_private_folder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 || ::chmod(path.c_str(), 0700) != 0) {
+        throw std::runtime_error("cannot make " + path);
+    }
+}
+
+void make_null_device(const std::string& path) {
+    if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) throw std::runtime_error("cannot mknod " + path);
+}
+
+void make_fifo(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot mkfifo " + path);
+}
+
+std::string file_kind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "";
+    if (S_ISCHR(st.st_mode)) return "device";
+    if (S_ISFIFO(st.st_mode)) return "fifo";
+    if (S_ISREG(st.st_mode)) return "file";
+    if (S_ISDIR(st.st_mode)) return "folder";
+    if (S_ISLNK(st.st_mode)) return "link";
+    return "other";
 }
 
 std::string path_with_first(const std::string& dir) {

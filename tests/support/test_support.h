@@ -70,6 +70,21 @@ public:
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The user that tests plant links and files of "another user" as (nobody);
+// the tests run as root, so this is never the program's own user.
+inline constexpr uid_t ANOTHER_USER = 65534;
+// A link at link naming target, owned by ANOTHER_USER, as one that someone
+// else planted in a shared folder would be.
+void plant_link_of_another_user(const std::string& target, const std::string& link);
+// A new folder at path that only its owner (the tests' user) may enter
+// (0700): where such a link would lead the user's writes.
+void make_private_folder(const std::string& path);
+// Special files that a write must leave as they are: a character device
+// like /dev/null (1:3) and a FIFO; the kind of what is at path ("device",
+// "fifo", "file", "folder", "link", "other", or "" for nothing).
+void make_null_device(const std::string& path);
+void make_fifo(const std::string& path);
+std::string file_kind(const std::string& path);
 // A PATH value with dir searched first, then the current PATH.
 std::string path_with_first(const std::string& dir);
 // The names in a folder, sorted.

@@ -151,20 +151,22 @@ App_Error zip_folder(const std::string& zip_path, const std::string& folder, boo
     return command_result(run);
 }
 
-// The zip is written beside the output and renamed over it only when
-// python3 succeeded.
+// The zip is written beside the output and put in its place (the output's
+// own links followed, as every write does) only when python3 succeeded.
 App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info,
                         const std::vector<Staged_Panel>& staged) {
     std::string reason;
     const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
     if (!temp) return export_error("failed to create export output file: " + reason);
     App_Error zipped = zip_folder(*temp, folder, include_comic_info, staged);
-    if (is_ok(zipped)) {
-        reason = rename_over(*temp, output_path);
-        if (!reason.empty()) zipped = export_error("failed to replace export output file: " + reason);
+    if (!is_ok(zipped)) {
+        ::unlink(temp->c_str());
+        return zipped;
     }
-    if (!is_ok(zipped)) ::unlink(temp->c_str());
-    return zipped;
+    // The commit removes the file when it fails.
+    reason = commit_temp_file(*temp, output_path);
+    if (!reason.empty()) return export_error("failed to replace export output file: " + reason);
+    return ok();
 }
 
 // Stages the panels (and ComicInfo.xml for CBZ) in folder and zips them.

@@ -82,7 +82,10 @@ std::vector<std::string> trim_download_cache(const std::string& folder, std::uin
         if (entry_ec) continue;
         const std::string path = folder + "/" + name;
         if (is_temporary_download_name(name)) {
-            if (modified < stale_before && ::unlink(path.c_str()) == 0) removed.push_back(path);
+            // Only a download of the program's own user: another user's file is theirs.
+            struct stat st {};
+            const bool own = ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+            if (own && modified < stale_before && ::unlink(path.c_str()) == 0) removed.push_back(path);
             continue;
         }
         if (!is_cached_download_name(name)) continue;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "adapters/local_images.h"
 #include "gui/images/download_cache.h"
 #include "gui/images/string_pool.h"
+#include "shared/files.h"
 #include "shared/hash.h"
 #include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
@@ -59,8 +59,10 @@ void forget_removed(Download_Caches& c, const std::vector<std::string>& removed)
 // replaced by a fresh download.
 Finished_Fetch fetch_into_download_folder(const std::string& url) {
     Finished_Fetch done;
-    std::error_code ec;
-    std::filesystem::create_directories(std::string(IMAGE_DOWNLOAD_FOLDER), ec);  // a failure shows as a failed download
+    // Nothing is looked at, removed or written in a folder that cannot be
+    // made, or only through another user's link: the reason is the failure.
+    done.error = make_folders(std::string(IMAGE_DOWNLOAD_FOLDER));
+    if (!done.error.empty()) return done;
     const std::string local_path = std::string(IMAGE_DOWNLOAD_FOLDER) + "/" + download_file_name(url);
     if (reuse_cached_download(local_path)) {
         done.path = local_path;

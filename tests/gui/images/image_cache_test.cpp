@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <chrono>
 #include <filesystem>
@@ -238,6 +240,35 @@ TEST_F(Image_Paths_Test, TheDownloadFolderStaysWithinItsLimitLeastRecentlyUsedFi
     EXPECT_EQ(resolve_now(a), path_a);  // fetched again; now b is the oldest
     EXPECT_FALSE(file_exists(path_b));
     EXPECT_EQ(server.requests().size(), 5u);
+}
+
+// The download folder as another user's link (to a folder of the user's)
+// gets no download: nothing is asked of the server, the folder it names
+// stays empty and the failure names the link. A stale temporary download
+// that another user made in the folder is theirs: the trim leaves it.
+TEST_F(Image_Paths_Test, NoDownloadGoesThroughAnotherUsersLinkOrRemovesTheirFiles) {
+    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("x")}; });
+    test::make_private_folder(dir.file("private"));
+    test::plant_link_of_another_user(dir.file("private"), "assets");
+    const std::string url = server.base_url() + "/p.png";
+    EXPECT_EQ(resolve_now(url), "");
+    const Image_Path failed = find_image_path(url);
+    EXPECT_EQ(failed.state, Image_Path_State::Failed);
+    EXPECT_EQ(failed.error, "./assets is a link owned by another user");
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(folder_entries(dir.file("private")).empty());
+
+    std::filesystem::remove("assets");
+    std::filesystem::create_directories("assets");
+    const std::string theirs = "assets/.img_0123456789abcdef.png.tmp-OLD123";
+    const std::string mine = "assets/.img_fedcba9876543210.png.tmp-OLD456";
+    for (const std::string& path : {theirs, mine}) {
+        write_file(path, "half");
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+    ASSERT_EQ(::chown(theirs.c_str(), test::ANOTHER_USER, test::ANOTHER_USER), 0);
+    EXPECT_EQ(trim_download_cache("assets", 1 << 20, ""), std::vector<std::string>{mine});
+    EXPECT_EQ(folder_entries("assets"), std::vector<std::string>{theirs.substr(7)});
 }
 
 TEST_F(Image_Paths_Test, AnHttpErrorLeavesNoFileAndIsRemembered) {

@@ -231,6 +231,41 @@ TEST_F(Panel_Editor_Test, CommitRefusesALinkOwnedByAnotherUser) {
     EXPECT_TRUE(app.editor.active);
 }
 
+// A project whose folder, or whose "assets" folder, is another user's link
+// (to a folder of the user's) gets no edited image there: the commit is
+// refused naming the link, the folder it names stays empty and the editor
+// stays open with the edit.
+TEST_F(Panel_Editor_Test, CommitRefusesAFolderLinkOwnedByAnotherUser) {
+    test::make_private_folder(dir.file("private"));
+    std::filesystem::create_directories("shared");
+    test::plant_link_of_another_user(dir.file("private"), "shared/sub");
+    std::filesystem::create_directories("beside");
+    test::plant_link_of_another_user(dir.file("private"), "beside/assets");
+    const std::pair<std::string, std::string> cases[] = {
+        {"shared/sub/story.comic.json", "shared/sub/assets: shared/sub is a link owned by another user"},
+        {"beside/story.comic.json", "beside/assets: beside/assets is a link owned by another user"},
+        {"./story.comic.json", ""},  // the working folder's own "assets": the edit is saved
+    };
+    for (const auto& [project_file, refusal] : cases) {
+        SCOPED_TRACE(project_file);
+        app.project_files.project_file = project_file;
+        ASSERT_TRUE(editor_open(app, "p1"));
+        app.editor.adjustments.brightness = 0.05f;
+        if (refusal.empty()) {
+            EXPECT_EQ(editor_commit(app), "Panel edit saved");
+            continue;
+        }
+        EXPECT_EQ(editor_commit(app), "Failed to save edited image: " + refusal);
+        EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+        EXPECT_TRUE(app.editor.active);
+        editor_close(app);
+    }
+    EXPECT_TRUE(test::folder_entries(dir.file("private")).empty());
+    EXPECT_EQ(test::folder_entries("shared"), std::vector<std::string>{"sub"});
+    EXPECT_EQ(test::folder_entries("beside"), std::vector<std::string>{"assets"});
+    EXPECT_EQ(test::folder_entries("assets").size(), 1u);
+}
+
 TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
     std::filesystem::create_directories("assets");
     write_file("assets/older.png", "previous edit");
