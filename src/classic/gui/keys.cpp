@@ -283,7 +283,7 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
 
 Frame_Typing read_frame_typing(const Frame_Input& in) {
     Frame_Typing typing;
-    const std::size_t typed = std::min(in.typed_count, in.typed.size());
+    const std::size_t typed = in.characters(in.event_count);
     // A press of the slash key that typed no "/" (in a frame that typed
     // nothing, or with Control or Alt down, whose text is no typing) is a
     // stroke that toggles the card and types nothing.
@@ -293,8 +293,9 @@ Frame_Typing read_frame_typing(const Frame_Input& in) {
     // A held slash key repeats its "/": only the press that started it strikes.
     const bool repeating = in.repeated(KEY_SLASH);
     bool fresh_press = in.pressed(KEY_SLASH) && !chord_slash;
-    for (std::size_t i = 0; i < typed; ++i) {
-        const std::int32_t code = in.typed[i];
+    for (std::size_t i = 0; i < in.event_count; ++i) {
+        if (!in.events[i].is_text()) continue;
+        const std::int32_t code = in.events[i].text;
         if (code != '/') {
             typing.items[typing.count++] = code;
             continue;

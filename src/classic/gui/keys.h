@@ -50,7 +50,7 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
 // without a character, which types nothing.
 inline constexpr std::int32_t HELP_KEY_STROKE = -1;
 struct Frame_Typing {
-    std::array<std::int32_t, FRAME_TYPED_CAPACITY> items{};
+    std::array<std::int32_t, FRAME_EVENT_CAPACITY> items{};
     std::size_t count = 0;
     int help_strokes = 0;
 };

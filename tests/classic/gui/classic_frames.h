@@ -41,16 +41,15 @@ inline Frame_Input key_frame(std::initializer_list<int> pressed, std::initialize
     Frame_Input in = classic_frame();
     for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
     for (int k : pressed) {
-        in.keys_pressed.set(static_cast<std::size_t>(k));
         in.keys_down.set(static_cast<std::size_t>(k));
-        note_held_modifiers(in, k);
+        press_with_held_modifiers(in, k);
     }
     return in;
 }
 
 inline Frame_Input typed_frame(const std::string& text) {
     Frame_Input in = classic_frame();
-    for (char ch : text) in.typed[in.typed_count++] = static_cast<unsigned char>(ch);
+    add_typed(in, text);
     return in;
 }
 

@@ -21,7 +21,7 @@ using Classic_Project_Path = test::Classic_Frame_Test;
 
 Frame_Input slash_frame() {
     Frame_Input in = typed_frame("/");
-    in.keys_pressed.set(KEY_SLASH);
+    in.add_event(key_event(KEY_SLASH));
     return in;
 }
 

@@ -35,14 +35,14 @@ struct Poll {
 
 Frame_Input poll_frame(const Poll& p) {
     Frame_Input in = typed_frame(p.typed);
-    if (p.slash_pressed && p.typed.find('/') != std::string::npos) in.keys_pressed.set(KEY_SLASH);
+    if (p.slash_pressed && p.typed.find('/') != std::string::npos) in.add_event(key_event(KEY_SLASH));
     if (p.slash_repeated) {
-        in.keys_repeated.set(KEY_SLASH);
+        in.add_event(key_event(KEY_SLASH, false, false, false, true));
         in.keys_down.set(KEY_SLASH);
     }
     if (p.ctrl) {
         in.keys_down.set(KEY_LEFT_CONTROL);
-        in.keys_pressed.set(KEY_SLASH);
+        in.add_event(key_event(KEY_SLASH, true));
     }
     return in;
 }
@@ -108,7 +108,7 @@ TEST_F(Classic_Typing, NothingIsTypedUnderTheConfirmationDialog) {
     run(key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
     ASSERT_TRUE(win.show_confirm_overlay);
     Frame_Input in = typed_frame("a/b");
-    in.keys_pressed.set(KEY_SLASH);
+    in.add_event(key_event(KEY_SLASH));
     run(in);
     EXPECT_EQ(win.controller.state.story_idea, "");
     EXPECT_TRUE(win.show_confirm_overlay);
@@ -120,7 +120,7 @@ TEST_F(Classic_Typing, TheClickOfAFrameTakesTheTextTypedInIt) {
     win.selected_field = 0;
     win.controller.state.story_idea = "a lighthouse";
     Frame_Input in = test::click_frame(controls().save_btn);
-    for (const char ch : std::string(" at night")) in.typed[in.typed_count++] = static_cast<unsigned char>(ch);
+    test::add_typed(in, " at night");
     run(in);
     EXPECT_EQ(win.controller.state.story_idea, "a lighthouse at night");
     EXPECT_FALSE(win.is_dirty) << win.status_msg;
