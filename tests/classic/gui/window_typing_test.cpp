@@ -182,14 +182,18 @@ TEST(Classic_Typing_Window, LettersTypedInTheFrameOfCtrlSOrAlt2StayTypedAndOnlyT
 
 // "ab", BackSpace, "c" sent while the window is stopped: read in one frame,
 // they edit the idea in order. Then a German layout: "@", "[" and "{"
-// (AltGr+Q, AltGr+8, AltGr+7) are typed, and the Story screen stays.
+// (AltGr+Q, AltGr+8, AltGr+7) are typed, and the Story screen stays. An X
+// server that keeps its layout (some Xvfb builds ignore setxkbmap) types
+// them its own way; walk.txt says which layout typed them.
 std::string ordered_keys_session(const classic::Classic_Controls& c) {
     std::string s = CHORD_UNTIL + test::classic_session_start(c);
     s += select_field("F1", c.idea_rec);
     s += "kill -STOP \"$pid\"\nxdotool type --delay 0 'ab'; xdotool key BackSpace; xdotool type --delay 0 'c'\n"
          "kill -CONT \"$pid\"\n";
     s += "chord_until ctrl s " + idea_saved("ac") + "\n";
-    s += "setxkbmap -display \"$DISPLAY\" de || give_up 'the German layout'\n";
+    s += "setxkbmap -display \"$DISPLAY\" de || give_up 'the German layout'\n"
+         "xkbcomp \"$DISPLAY\" - 2>/dev/null | grep -A4 'key <AE08>' | grep -q bracketleft && note 'German layout' || "
+         "note 'the X server kept its layout'\n";
     s += clear_field(c, c.idea_rec);
     s += "xdotool type --delay 60 'a@b[c{d'\n";
     s += "chord_until ctrl s \"grep -qF '\\\"a@b[c{d\\\"' gui_project.comic.json\" 'the idea a@b[c{d saved'\n";
