@@ -6,6 +6,20 @@
 
 namespace inkloom {
 
+bool is_modifier_key(int key) {
+    switch (key) {
+        case KEY_LEFT_CONTROL:
+        case KEY_RIGHT_CONTROL:
+        case KEY_LEFT_SHIFT:
+        case KEY_RIGHT_SHIFT:
+        case KEY_LEFT_ALT:
+        case KEY_RIGHT_ALT:
+        case KEY_LEFT_SUPER:
+        case KEY_RIGHT_SUPER: return true;
+        default: return false;
+    }
+}
+
 Frame_Input read_frame_input() {
     Frame_Input in;
     in.screen_w = GetScreenWidth();
@@ -28,20 +42,15 @@ Frame_Input read_frame_input() {
     in.wheel_x = wheel.x;
     for (int key = 1; key < static_cast<int>(FRAME_KEY_COUNT); ++key) {
         const auto k = static_cast<std::size_t>(key);
-        if (IsKeyPressed(key)) in.keys_pressed.set(k);
-        if (IsKeyPressedRepeat(key)) in.keys_repeated.set(k);
         if (IsKeyDown(key)) in.keys_down.set(k);
         if (IsKeyReleased(key)) in.keys_released.set(k);
     }
-    // raylib compares the key states at the ends of two polls, which misses a
-    // key that went down and up within one poll (a quick tap, or any key on a
-    // slow frame); its queue of keys that went down holds every press.
-    for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
-        if (Frame_Input::in_range(key)) in.keys_pressed.set(static_cast<std::size_t>(key));
+    // raylib's queues of pressed keys and typed characters know no order
+    // between the two and no modifiers (they hold the "2" of Alt+2): they are
+    // emptied, and the frame's keys and characters come from the window
+    // system's own events, in order, each key with its modifiers.
+    while (GetKeyPressed() != 0) {
     }
-    // raylib's queue of typed characters knows no modifiers (it holds the
-    // "2" of Alt+2): it is emptied, and the characters come from the window
-    // system's own events with the modifiers of every key.
     while (GetCharPressed() != 0) {
     }
     watch_key_events();

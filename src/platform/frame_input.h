@@ -4,6 +4,7 @@
 // box, the editor's pen) reads this snapshot, so tests drive the frame with
 // scripted snapshots and no window.
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -14,8 +15,36 @@
 namespace inkloom {
 
 inline constexpr std::size_t FRAME_KEY_COUNT = 512;  // raylib key codes are below this
-inline constexpr std::size_t FRAME_TYPED_CAPACITY = 32;
+inline constexpr std::size_t FRAME_EVENT_CAPACITY = 64;
 inline constexpr std::size_t FRAME_PATH_CAPACITY = 128;
+
+// A modifier key itself (Control, Shift, Alt, Super, either side).
+bool is_modifier_key(int key);
+
+// One key or text event of the window system, in the order it came: a key
+// that went down (or repeated while held) with the modifiers held at that
+// moment, or one typed character.
+struct Key_Event {
+    int key = KEY_NULL;     // the key (raylib's code); KEY_NULL for a typed character
+    std::int32_t text = 0;  // the typed character (a Unicode code point); 0 for a key
+    bool repeat = false;    // the system's repeat of a held key
+    // The shortcut modifiers held with the key. Right Alt is AltGr: it types
+    // (@ [ ] { } \ | ~ on many layouts) and is neither, and Control held with
+    // it (how another platform sends AltGr) is no shortcut either.
+    bool ctrl = false;
+    bool alt = false;  // Left Alt
+    bool shift = false;
+
+    bool is_text() const { return key == KEY_NULL; }
+    // A key pressed with Control or Left Alt down, other than a modifier itself.
+    bool shortcut() const { return !is_text() && (ctrl || alt) && !is_modifier_key(key); }
+};
+
+// A typed character, and a key with the given modifiers, as events.
+inline Key_Event text_event(std::int32_t code) { return Key_Event{.text = code}; }
+inline Key_Event key_event(int key, bool ctrl = false, bool alt = false, bool shift = false, bool repeat = false) {
+    return Key_Event{.key = key, .repeat = repeat, .ctrl = ctrl, .alt = alt, .shift = shift};
+}
 
 struct Frame_Input {
     // The pointer's fields first, in the order the layout-engine bridge's
@@ -38,26 +67,19 @@ struct Frame_Input {
     bool middle_down = false;
     bool middle_released = false;
     float wheel_x = 0.0f;  // horizontal wheel movement of this frame
-    // Keys of this frame's event poll. A key that went down and up again
-    // within one poll is pressed but neither held nor released.
-    std::bitset<FRAME_KEY_COUNT> keys_pressed;   // went down in this frame (once per press)
-    std::bitset<FRAME_KEY_COUNT> keys_repeated;  // the system's key repeat while held
-    std::bitset<FRAME_KEY_COUNT> keys_down;      // held when the poll ended
-    std::bitset<FRAME_KEY_COUNT> keys_released;  // held before this poll, up when it ended
-    // The modifiers each key came with: a key that went down (or repeated)
-    // in this poll while Control was down is in keys_with_ctrl, and so for
-    // Alt and Shift. A modifier belongs to its key's own event, not to the
-    // poll: "eo" typed and then Ctrl+S in one poll are two letters and one
-    // chord. A key pressed while Control or Alt was down is a shortcut.
-    std::bitset<FRAME_KEY_COUNT> keys_with_ctrl;
-    std::bitset<FRAME_KEY_COUNT> keys_with_alt;
-    std::bitset<FRAME_KEY_COUNT> keys_with_shift;
-    // Characters typed in this frame (Unicode code points), in order. The
-    // text a key brought while Control or Alt was down (the window system
-    // types the digit of Alt+2) belongs to the shortcut and is not here, so
-    // text entry takes every character from here as typing.
-    std::array<std::int32_t, FRAME_TYPED_CAPACITY> typed{};
-    std::size_t typed_count = 0;
+    // The keys held when the poll ended, and those held before it and up
+    // when it ended (the window library's key state: held keys pan the
+    // editor, Shift sizes its brush).
+    std::bitset<FRAME_KEY_COUNT> keys_down;
+    std::bitset<FRAME_KEY_COUNT> keys_released;
+    // The frame's key presses and typed characters, in the order they came,
+    // each key with its own modifiers. The frame acts on them in this order
+    // (a character goes where the keyboard is at its place in the list) and
+    // may leave the ones after a given place to the next frame
+    // (return_key_events), which then gets them first. A character that a
+    // shortcut's key brought (the "2" of Alt+2) is not here.
+    std::array<Key_Event, FRAME_EVENT_CAPACITY> events{};
+    std::size_t event_count = 0;
     // The window system asked the window to close: close_requested when the
     // program was told to end (SIGTERM, SIGINT), close_asked when the user
     // asked (the window manager's close), which may ask about unsaved work first.
@@ -73,22 +95,57 @@ struct Frame_Input {
     std::array<Vector2, FRAME_PATH_CAPACITY> left_path{};
     std::size_t left_path_count = 0;
 
-    bool pressed(int key) const { return in_range(key) && keys_pressed.test(static_cast<std::size_t>(key)); }
-    bool repeated(int key) const { return in_range(key) && keys_repeated.test(static_cast<std::size_t>(key)); }
+    // Adds an event at the end; false (and nothing added) when the snapshot is full.
+    bool add_event(const Key_Event& e) {
+        if (event_count >= events.size()) return false;
+        events[event_count++] = e;
+        return true;
+    }
+    // The same snapshot holding only its event at `index` (no event when
+    // past the end): what a frame's key handling reads for that one event.
+    Frame_Input with_only_event(std::size_t index) const {
+        Frame_Input one = *this;
+        one.event_count = 0;
+        if (index < event_count) one.add_event(events[index]);
+        return one;
+    }
+
+    // The key went down in this frame (a repeat is no press).
+    bool pressed(int key) const {
+        return any_key(key, [](const Key_Event& e) { return !e.repeat; });
+    }
+    // The system repeated the held key in this frame.
+    bool repeated(int key) const {
+        return any_key(key, [](const Key_Event& e) { return e.repeat; });
+    }
     bool held(int key) const { return in_range(key) && keys_down.test(static_cast<std::size_t>(key)); }
     bool released(int key) const { return in_range(key) && keys_released.test(static_cast<std::size_t>(key)); }
-    // The key went down in this frame while Control (Alt) was down: a
-    // shortcut, whatever else the poll held.
-    bool ctrl_pressed(int key) const { return pressed(key) && keys_with_ctrl.test(static_cast<std::size_t>(key)); }
-    bool alt_pressed(int key) const { return pressed(key) && keys_with_alt.test(static_cast<std::size_t>(key)); }
+    // The key went down in this frame while Control (Left Alt) was down: a shortcut.
+    bool ctrl_pressed(int key) const {
+        return any_key(key, [](const Key_Event& e) { return !e.repeat && e.ctrl; });
+    }
+    bool alt_pressed(int key) const {
+        return any_key(key, [](const Key_Event& e) { return !e.repeat && e.alt; });
+    }
     // The key went down in this frame while Control and Shift were down.
     bool ctrl_shift_pressed(int key) const {
-        return ctrl_pressed(key) && keys_with_shift.test(static_cast<std::size_t>(key));
+        return any_key(key, [](const Key_Event& e) { return !e.repeat && e.ctrl && e.shift; });
     }
-    // The key went down or repeated with Control or Alt down: no typing.
+    // The key went down or repeated with Control or Left Alt down: no typing.
     bool in_chord(int key) const {
-        return in_range(key) &&
-               (keys_with_ctrl.test(static_cast<std::size_t>(key)) || keys_with_alt.test(static_cast<std::size_t>(key)));
+        return any_key(key, [](const Key_Event& e) { return e.ctrl || e.alt; });
+    }
+    // How many key presses (repeats not counted) and typed characters the
+    // first `count` events hold.
+    std::size_t key_presses(std::size_t count) const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < std::min(count, event_count); ++i) n += !events[i].is_text() && !events[i].repeat;
+        return n;
+    }
+    std::size_t characters(std::size_t count) const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < std::min(count, event_count); ++i) n += events[i].is_text();
+        return n;
     }
     // Shift held when the poll ended (what a click goes with).
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
@@ -98,6 +155,16 @@ struct Frame_Input {
     Vector2 left_press_point() const { return left_path_count > 0 ? left_path[0] : mouse(); }
 
     static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
+
+private:
+    template <class Match>
+    bool any_key(int key, Match match) const {
+        if (key == KEY_NULL) return false;
+        for (std::size_t i = 0; i < event_count; ++i) {
+            if (events[i].key == key && match(events[i])) return true;
+        }
+        return false;
+    }
 };
 
 // The snapshot of the open window's input for this frame (raylib).

@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
-#include <bitset>
-#include <cstring>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <deque>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "shared/utf8.h"
 
@@ -16,20 +16,10 @@ namespace inkloom {
 
 namespace {
 
-// One key or text event the watch saw, in order.
-struct Key_Record {
-    bool text = false;
-    int key = KEY_NULL;  // a key that went down: raylib's code
-    bool ctrl = false;
-    bool alt = false;
-    bool shift = false;
-    std::string utf8;  // text: what was typed; empty for a shortcut's text
-};
-
 struct Key_Buffer {
-    std::vector<Key_Record> records;
-    // The key that went down last came with Control or Alt: the text that
-    // follows it is that shortcut's.
+    std::deque<Key_Event> events;
+    // The last event was a key pressed as a shortcut: the text right after
+    // it is that key's (the window system types the "2" of Alt+2).
     bool text_is_shortcuts = false;
     bool watching = false;
 };
@@ -84,80 +74,42 @@ void watch_key_events() {
 
 // Runs inside the window system's event poll (which raylib runs), on the
 // frame's thread, for every event, in the order the window system reports
-// them: a key's text follows its key.
+// them: a key's text comes right after its key.
 int note_key_event(void*, SDL_Event* event) {
     Key_Buffer& b = buffer();
     if (event->type == SDL_KEYDOWN) {
         const Uint16 mod = event->key.keysym.mod;
-        Key_Record r{.key = key_of_scancode(event->key.keysym.scancode),
-                     .ctrl = (mod & KMOD_CTRL) != 0,
-                     .alt = (mod & KMOD_ALT) != 0,
-                     .shift = (mod & KMOD_SHIFT) != 0};
-        b.text_is_shortcuts = r.ctrl || r.alt;
-        b.records.push_back(std::move(r));
+        // Right Alt is AltGr (the mode key, on some layouts): what it
+        // composes is typing, also with Control held, which is how another
+        // platform sends AltGr.
+        const bool altgr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+        const Key_Event e = key_event(key_of_scancode(event->key.keysym.scancode), (mod & KMOD_CTRL) != 0 && !altgr,
+                                      (mod & KMOD_LALT) != 0 && !altgr, (mod & KMOD_SHIFT) != 0,
+                                      event->key.repeat != 0);
+        b.text_is_shortcuts = e.ctrl || e.alt;
+        if (e.key != KEY_NULL) b.events.push_back(e);
+    } else if (event->type == SDL_KEYUP) {
+        b.text_is_shortcuts = false;
     } else if (event->type == SDL_TEXTINPUT) {
-        Key_Record r{.text = true};
-        if (!b.text_is_shortcuts) r.utf8.assign(event->text.text, ::strnlen(event->text.text, sizeof event->text.text));
-        b.records.push_back(std::move(r));
+        const bool shortcuts = std::exchange(b.text_is_shortcuts, false);
+        if (shortcuts) return 1;
+        const std::string_view utf8(event->text.text, ::strnlen(event->text.text, sizeof event->text.text));
+        for (std::size_t at = 0; at < utf8.size();) {
+            b.events.push_back(text_event(static_cast<std::int32_t>(decode_utf8(utf8, at).value_or(REPLACEMENT_CHARACTER))));
+        }
     }
     return 1;
 }
 
-namespace {
-
-// How many events of the type are still in the window system's queue:
-// seen by the watch, not yet read by raylib (a wait on a child program
-// pumps events between raylib's polls). They belong to a later frame.
-int still_queued(Uint32 type) {
-    std::array<SDL_Event, 64> events{};
-    const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_PEEKEVENT, type, type);
-    return n > 0 ? n : 0;
-}
-
-}  // namespace
-
 void take_key_events(Frame_Input& in) {
     Key_Buffer& b = buffer();
-    in.keys_with_ctrl.reset();
-    in.keys_with_alt.reset();
-    in.keys_with_shift.reset();
-    in.typed_count = 0;
-    // The newest records raylib has not read yet stay for the next frame.
-    int keys_later = still_queued(SDL_KEYDOWN);
-    int texts_later = still_queued(SDL_TEXTINPUT);
-    std::size_t end = b.records.size();
-    while (end > 0 && (keys_later > 0 || texts_later > 0)) {
-        int& later = b.records[end - 1].text ? texts_later : keys_later;
-        if (later == 0) break;
-        --later;
-        --end;
-    }
-    std::vector<Key_Record> later_text;
-    for (std::size_t i = 0; i < end; ++i) {
-        const Key_Record& r = b.records[i];
-        if (r.text) {
-            std::array<std::int32_t, FRAME_TYPED_CAPACITY> chars{};
-            std::size_t count = 0;
-            for (std::size_t at = 0; at < r.utf8.size() && count < chars.size();) {
-                chars[count++] = static_cast<std::int32_t>(decode_utf8(r.utf8, at).value_or(REPLACEMENT_CHARACTER));
-            }
-            if (!later_text.empty() || in.typed_count + count > in.typed.size()) {
-                // The frame's characters are full: this text, and all text
-                // after it, is typed in the next frame.
-                later_text.push_back(r);
-                continue;
-            }
-            for (std::size_t c = 0; c < count; ++c) in.typed[in.typed_count++] = chars[c];
-            continue;
-        }
-        if (r.key == KEY_NULL || !Frame_Input::in_range(r.key)) continue;
-        const auto k = static_cast<std::size_t>(r.key);
-        if (r.ctrl) in.keys_with_ctrl.set(k);
-        if (r.alt) in.keys_with_alt.set(k);
-        if (r.shift) in.keys_with_shift.set(k);
-    }
-    b.records.erase(b.records.begin(), b.records.begin() + static_cast<std::ptrdiff_t>(end));
-    b.records.insert(b.records.begin(), later_text.begin(), later_text.end());
+    in.event_count = 0;
+    while (!b.events.empty() && in.add_event(b.events.front())) b.events.pop_front();
+}
+
+void return_key_events(const Frame_Input& in, std::size_t from) {
+    Key_Buffer& b = buffer();
+    for (std::size_t i = std::min(in.event_count, in.events.size()); i > from; --i) b.events.push_front(in.events[i - 1]);
 }
 
 }  // namespace inkloom

@@ -1,14 +1,19 @@
 #pragma once
 // The window system's key and text events between two frames, in the order
 // it reports them. raylib keeps, per poll, which keys went down and which
-// characters were typed, but neither which modifiers each key came with nor
-// which key typed which character: a letter typed just before Ctrl+S would
-// read as part of the chord, and the "2" of Alt+2 (which the window system
-// types) as typing. Here each key keeps the modifiers of its own event, and
-// the text a key brings while Control or Alt is down is that shortcut's, not
-// typing.
+// characters were typed, but neither their order, nor which modifiers each
+// key came with, nor which key typed which character: "ab", Backspace, "c"
+// in one slow frame would read as "abc" and then one Backspace, a letter
+// typed just before Ctrl+S as part of the chord, and the "2" of Alt+2
+// (which the window system types) as typing. Here the events keep their
+// order, each key the modifiers of its own event, and the text that a key
+// pressed as a shortcut brings is that shortcut's, not typing. Text that
+// comes without a key of its own (an input method, a compose key, a tool
+// typing characters the layout lacks) is typing.
 
 #include <SDL2/SDL_events.h>
+
+#include <cstddef>
 
 #include "platform/frame_input.h"
 
@@ -18,15 +23,18 @@ namespace inkloom {
 // it again does nothing.
 void watch_key_events();
 
-// Moves what the watch saw since the last call into `in`: keys_with_ctrl,
-// keys_with_alt and keys_with_shift, and the typed characters that are
-// typing (at most FRAME_TYPED_CAPACITY; the text past them waits for the
-// next frame, so nothing typed is lost, while the keys are this frame's).
+// Moves the oldest events the watch saw, at most FRAME_EVENT_CAPACITY of
+// them, into `in` (replacing what it held); the rest wait, in order.
 void take_key_events(Frame_Input& in);
 
+// Gives the events of `in` from `from` on back to the watch: they come
+// first, in order, in the next take. The frame acted on the ones before.
+void return_key_events(const Frame_Input& in, std::size_t from);
+
 // The watch itself, called for every event in order: a key that went down
-// (or repeated) is noted with its modifiers, text with the key that went
-// down last. Always 1 (the event goes on to raylib).
+// (or repeated) is noted with its modifiers, text as typed characters
+// unless it is the text of a key pressed just before as a shortcut.
+// Always 1 (the event goes on to raylib).
 int note_key_event(void* user, SDL_Event* event);
 
 // raylib's key code of a window system key (an SDL scancode); 0 (KEY_NULL)

@@ -212,7 +212,7 @@ TEST(Editor_Canvas_Texture, ZoomKeysUploadNothing) {
     ASSERT_TRUE(editor_sync_textures(app.editor, counting_uploads));
     for (int key : {KEY_EQUAL, KEY_MINUS, KEY_ZERO, KEY_KP_ADD}) {
         Frame_Input in = test::mouse_frame({.mouse = {5, 5}});
-        in.keys_pressed.set(static_cast<std::size_t>(key));
+        in.add_event(key_event(key));
         frame_update(app, in, nullptr);
         editor_sync_textures(app.editor, counting_uploads);
     }

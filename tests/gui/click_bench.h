@@ -66,7 +66,7 @@ public:
     void keys(std::initializer_list<int> pressed) {
         Frame_Input in;
         for (int key : pressed) {
-            in.keys_pressed.set(static_cast<std::size_t>(key));
+            in.add_event(key_event(key));
             in.keys_down.set(static_cast<std::size_t>(key));
         }
         process_clicks(app_, in, values());

@@ -100,10 +100,9 @@ public:
     // release().
     void press(int key, bool keep_held = false) {
         const auto k = static_cast<std::size_t>(key);
-        input_.keys_pressed.set(k);
         input_.keys_down.set(k);
         if (!keep_held) taps_.set(k);
-        note_held_modifiers(input_, key);
+        press_with_held_modifiers(input_, key);
     }
     void hold(int key) { input_.keys_down.set(static_cast<std::size_t>(key)); }
     void release(int key) { input_.keys_down.reset(static_cast<std::size_t>(key)); }
@@ -126,9 +125,7 @@ public:
         return e.found;
     }
     void type(const std::string& ascii) {
-        for (char c : ascii) {
-            if (input_.typed_count < FRAME_TYPED_CAPACITY) input_.typed[input_.typed_count++] = c;
-        }
+        add_typed(input_, ascii);
     }
 
     Frame_Input& input() { return input_; }
@@ -141,13 +138,8 @@ private:
     void clear_one_frame_input() {
         input_.keys_down &= ~taps_;
         taps_.reset();
-        input_.keys_pressed.reset();
-        input_.keys_repeated.reset();
         input_.keys_released.reset();
-        input_.keys_with_ctrl.reset();
-        input_.keys_with_alt.reset();
-        input_.keys_with_shift.reset();
-        input_.typed_count = 0;
+        input_.event_count = 0;
         input_.wheel = 0.0f;
         input_.wheel_x = 0.0f;
         input_.left_pressed = false;

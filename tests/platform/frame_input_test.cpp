@@ -45,11 +45,10 @@ TEST_P(Ctrl_Chord, AKeyIsAChordOnlyWhenItWentDownWithControl) {
     ASSERT_EQ(app.selected_field, 0);
 
     Frame_Input& in = d.input();
-    in.keys_pressed.set(KEY_LEFT_CONTROL);
+    in.add_event(key_event(KEY_LEFT_CONTROL, true));
     in.keys_down.set(KEY_LEFT_CONTROL, c.ctrl_held);
     in.keys_released.set(KEY_LEFT_CONTROL, !c.ctrl_held);
-    in.keys_pressed.set(KEY_B);
-    in.keys_with_ctrl.set(KEY_B, c.b_with_ctrl);
+    in.add_event(key_event(KEY_B, c.b_with_ctrl));
     d.type(c.typed);
     d.frame();
 

@@ -1,156 +1,188 @@
-// The window system's key events as the frame's snapshot takes them: each
-// key keeps the modifiers of its own event, whatever else the poll held,
-// and the text a key brings while Control or Alt is down (the "2" of Alt+2)
-// is no typing. Events are fed to the watch as the window system reports
-// them, in order.
+// The window system's key events as the frame's snapshot takes them: one
+// ordered list of keys and typed characters, each key with the modifiers of
+// its own event. The text a key brings when pressed as a shortcut (the "2"
+// of Alt+2) is no typing; text that comes without a key of its own is;
+// Right Alt is AltGr, which types. Events are fed to the watch as the window
+// system reports them, in order.
 
 #include "platform/key_events.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "shared/utf8.h"
+
 namespace inkloom {
 namespace {
 
-// One reported event: a key down (scancode, modifiers) or text.
+// One reported event: a key down or up (scancode, modifiers) or text.
 struct Event {
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     Uint16 mod = KMOD_NONE;
     const char* text = nullptr;
     bool repeat = false;
+    bool up = false;
 };
 
-Event down(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) { return Event{scancode, mod, nullptr, false}; }
-Event text(const char* utf8) { return Event{SDL_SCANCODE_UNKNOWN, KMOD_NONE, utf8, false}; }
+Event down(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) { return Event{scancode, mod, nullptr, false, false}; }
+Event up(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) { return Event{scancode, mod, nullptr, false, true}; }
+Event text(const char* utf8) { return Event{SDL_SCANCODE_UNKNOWN, KMOD_NONE, utf8, false, false}; }
+
+void note(const Event& e) {
+    SDL_Event event{};
+    if (e.text != nullptr) {
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, e.text, sizeof event.text.text - 1);
+    } else {
+        event.type = e.up ? SDL_KEYUP : SDL_KEYDOWN;
+        event.key.keysym.scancode = e.scancode;
+        event.key.keysym.mod = e.mod;
+        event.key.repeat = e.repeat ? 1 : 0;
+    }
+    EXPECT_EQ(note_key_event(nullptr, &event), 1);  // every event goes on to raylib
+}
+
+// Nothing left over from another case: what waits is taken, and a key up
+// ends whatever shortcut the last case pressed.
+void start_clean() {
+    for (Frame_Input in; take_key_events(in), in.event_count > 0;) {
+    }
+    note(up(SDL_SCANCODE_UNKNOWN));
+}
 
 Frame_Input feed(const std::vector<Event>& events) {
-    // Nothing left over from another case: the last key there may have come
-    // with Control, and a key the window library does not know (none of its
-    // keys) went down after it without one.
-    std::vector<Event> all{down(SDL_SCANCODE_UNKNOWN)};
-    all.insert(all.end(), events.begin(), events.end());
-    Frame_Input before;
-    take_key_events(before);
-    for (const Event& e : all) {
-        SDL_Event event{};
-        if (e.text != nullptr) {
-            event.type = SDL_TEXTINPUT;
-            std::strncpy(event.text.text, e.text, sizeof event.text.text - 1);
-        } else {
-            event.type = SDL_KEYDOWN;
-            event.key.keysym.scancode = e.scancode;
-            event.key.keysym.mod = e.mod;
-            event.key.repeat = e.repeat ? 1 : 0;
-        }
-        EXPECT_EQ(note_key_event(nullptr, &event), 1);  // every event goes on to raylib
-    }
+    start_clean();
+    for (const Event& e : events) note(e);
     Frame_Input in;
     take_key_events(in);
     return in;
 }
 
-std::u32string typed(const Frame_Input& in) {
-    std::u32string out;
-    for (std::size_t i = 0; i < in.typed_count; ++i) out += static_cast<char32_t>(in.typed[i]);
+// The snapshot's events as one text: a typed character as itself, a key
+// as <name> with ^ for Control, ! for Alt and + for Shift before it, and *
+// after it for a repeat.
+std::string events_text(const Frame_Input& in) {
+    std::string out;
+    for (std::size_t i = 0; i < in.event_count; ++i) {
+        const Key_Event& e = in.events[i];
+        if (e.is_text()) {
+            append_utf8(out, static_cast<std::uint32_t>(e.text));
+            continue;
+        }
+        out += "<";
+        if (e.ctrl) out += "^";
+        if (e.alt) out += "!";
+        if (e.shift) out += "+";
+        out += std::to_string(e.key);
+        if (e.repeat) out += "*";
+        out += ">";
+    }
     return out;
+}
+
+std::string key(int k, const char* mods = "", bool repeat = false) {
+    return std::string("<") + mods + std::to_string(k) + (repeat ? "*" : "") + ">";
 }
 
 struct Poll_Case {
     const char* what;
     std::vector<Event> events;
-    std::u32string typed;
-    std::vector<int> with_ctrl;
-    std::vector<int> with_alt;
-    std::vector<int> with_shift;
+    std::string expected;
 };
 
-std::vector<int> keys_in(const std::bitset<FRAME_KEY_COUNT>& set) {
-    std::vector<int> keys;
-    for (std::size_t k = 0; k < set.size(); ++k) {
-        if (set.test(k)) keys.push_back(static_cast<int>(k));
-    }
-    return keys;
-}
-
-std::vector<int> sorted(std::vector<int> keys) {
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-TEST(Key_Events, EachKeyKeepsItsOwnModifiersAndAShortcutsTextIsNoTyping) {
+TEST(Key_Events, KeysAndTextComeInOrderEachKeyWithItsOwnModifiers) {
+    const Event repeated_backspace{SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, nullptr, true, false};
     const Poll_Case cases[] = {
+        {"letters, Backspace, a letter",
+         {down(SDL_SCANCODE_A), text("a"), down(SDL_SCANCODE_B), text("b"), down(SDL_SCANCODE_BACKSPACE),
+          down(SDL_SCANCODE_C), text("c")},
+         key(KEY_A) + "a" + key(KEY_B) + "b" + key(KEY_BACKSPACE) + key(KEY_C) + "c"},
         {"letters, then Ctrl+S",
-         {down(SDL_SCANCODE_E), text("e"), down(SDL_SCANCODE_O), text("o"), down(SDL_SCANCODE_LCTRL, KMOD_LCTRL),
-          down(SDL_SCANCODE_S, KMOD_LCTRL)},
-         U"eo",
-         {KEY_LEFT_CONTROL, KEY_S},
-         {},
-         {}},
-        // The window system types the digit of Alt+2.
-        {"letters and a digit, then Alt+2",
-         {down(SDL_SCANCODE_X), text("x"), down(SDL_SCANCODE_Y), text("y"), down(SDL_SCANCODE_5), text("5"),
-          down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_2, KMOD_LALT), text("2")},
-         U"xy5",
-         {},
-         {KEY_LEFT_ALT, KEY_TWO},
-         {}},
-        {"Alt let go before the next digit",
-         {down(SDL_SCANCODE_2, KMOD_RALT), text("2"), down(SDL_SCANCODE_3), text("3")},
-         U"3",
-         {},
-         {KEY_TWO},
-         {}},
-        {"a letter typed while Control goes down",
-         {down(SDL_SCANCODE_B), text("b"), down(SDL_SCANCODE_RCTRL, KMOD_RCTRL)},
-         U"b",
-         {KEY_RIGHT_CONTROL},
-         {},
-         {}},
+         {down(SDL_SCANCODE_E), text("e"), down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_S, KMOD_LCTRL)},
+         key(KEY_E) + "e" + key(KEY_LEFT_CONTROL, "^") + key(KEY_S, "^")},
+        // The window system types the digit of Alt+2: that text is the shortcut's.
+        {"a digit, then Alt+2, then a digit with Alt let go",
+         {down(SDL_SCANCODE_5), text("5"), down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_2, KMOD_LALT),
+          text("2"), up(SDL_SCANCODE_2, KMOD_LALT), up(SDL_SCANCODE_LALT), down(SDL_SCANCODE_3), text("3")},
+         key(KEY_FIVE) + "5" + key(KEY_LEFT_ALT, "!") + key(KEY_TWO, "!") + key(KEY_THREE) + "3"},
+        // AltGr: Right Alt composes what the layout puts on the key.
+        {"AltGr+Q types @",
+         {down(SDL_SCANCODE_RALT, KMOD_RALT), down(SDL_SCANCODE_Q, KMOD_RALT), text("@")},
+         key(KEY_RIGHT_ALT) + key(KEY_Q) + "@"},
+        {"AltGr+8 types [ and is no Alt+8", {down(SDL_SCANCODE_8, KMOD_RALT), text("[")}, key(KEY_EIGHT) + "["},
+        {"the mode key as AltGr", {down(SDL_SCANCODE_7, KMOD_MODE), text("{")}, key(KEY_SEVEN) + "{"},
+        {"Control with Right Alt is AltGr", {down(SDL_SCANCODE_E, KMOD_LCTRL | KMOD_RALT), text("\xE2\x82\xAC")},
+         key(KEY_E) + "\xE2\x82\xAC"},
+        // Text that no key of its own brought: an input method, a compose
+        // key, a tool typing characters the layout lacks.
+        {"text after a Ctrl shortcut let go",
+         {down(SDL_SCANCODE_BACKSPACE, KMOD_LCTRL), up(SDL_SCANCODE_BACKSPACE, KMOD_LCTRL), up(SDL_SCANCODE_LCTRL),
+          text("\xC3\xA9")},
+         key(KEY_BACKSPACE, "^") + "\xC3\xA9"},
+        {"characters without keys between letters",
+         {down(SDL_SCANCODE_A), text("a"), text("\xC3\xA9"), text("\xC3\xBC\xE2\x80\x94"), down(SDL_SCANCODE_B),
+          text("b")},
+         key(KEY_A) + "a\xC3\xA9\xC3\xBC\xE2\x80\x94" + key(KEY_B) + "b"},
         {"Ctrl+Shift+A, then a capital",
          {down(SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LSHIFT), down(SDL_SCANCODE_B, KMOD_LSHIFT), text("B")},
-         U"B",
-         {KEY_A},
-         {},
-         {KEY_A, KEY_B}},
-        {"a key repeated with Control", {Event{SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, nullptr, true}}, U"",
-         {KEY_BACKSPACE}, {}, {}},
-        {"text of several characters, and bytes that are no text",
-         {down(SDL_SCANCODE_E), text("\xC3\xA9\xE2\x82\xAC"), text("\xFF")},
-         U"\u00E9\u20AC\uFFFD",
-         {},
-         {},
-         {}},
-        {"a key raylib does not know", {down(SDL_SCANCODE_F13, KMOD_LCTRL)}, U"", {}, {}, {}},
+         key(KEY_A, "^+") + key(KEY_B, "+") + "B"},
+        {"a key repeated with Control", {repeated_backspace}, key(KEY_BACKSPACE, "^", true)},
+        {"bytes that are no text", {text("\xFF")}, "\xEF\xBF\xBD"},
+        {"a key raylib does not know, with Control", {down(SDL_SCANCODE_F13, KMOD_LCTRL), text("x")}, ""},
     };
     for (const Poll_Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Frame_Input in = feed(c.events);
-        EXPECT_EQ(typed(in), c.typed);
-        EXPECT_EQ(keys_in(in.keys_with_ctrl), sorted(c.with_ctrl));
-        EXPECT_EQ(keys_in(in.keys_with_alt), sorted(c.with_alt));
-        EXPECT_EQ(keys_in(in.keys_with_shift), sorted(c.with_shift));
+        EXPECT_EQ(events_text(feed(c.events)), c.expected);
     }
 }
 
-TEST(Key_Events, WhatIsTakenIsGoneAndTypingPastTheSnapshotsRoomWaitsForTheNextFrame) {
+TEST(Key_Events, PastTheSnapshotsRoomAndWhatTheFrameGivesBackWaitInOrderForTheNextFrame) {
     std::vector<Event> many;
-    for (std::size_t i = 0; i < FRAME_TYPED_CAPACITY + 5; ++i) many.push_back(text(i < FRAME_TYPED_CAPACITY ? "a" : "b"));
+    for (std::size_t i = 0; i < FRAME_EVENT_CAPACITY + 5; ++i) many.push_back(text(i < FRAME_EVENT_CAPACITY ? "a" : "b"));
     many.push_back(down(SDL_SCANCODE_S, KMOD_LCTRL));
     const Frame_Input full = feed(many);
-    EXPECT_EQ(typed(full), std::u32string(FRAME_TYPED_CAPACITY, U'a'));
-    EXPECT_TRUE(full.keys_with_ctrl.test(KEY_S));  // the keys stay with the frame they came in
+    EXPECT_EQ(events_text(full), std::string(FRAME_EVENT_CAPACITY, 'a'));
 
+    // The frame acted on all but its last two events: they come first next time.
+    return_key_events(full, FRAME_EVENT_CAPACITY - 2);
     Frame_Input next;
     take_key_events(next);
-    EXPECT_EQ(typed(next), U"bbbbb");
-    EXPECT_TRUE(next.keys_with_ctrl.none());
+    EXPECT_EQ(events_text(next), "aabbbbb" + key(KEY_S, "^"));
     Frame_Input after;
     take_key_events(after);
-    EXPECT_EQ(after.typed_count, 0u);
+    EXPECT_EQ(after.event_count, 0u);
+}
+
+TEST(Key_Events, TheSnapshotAnswersForItsKeysAndSplitsIntoSingleEvents) {
+    Frame_Input in;
+    in.add_event(text_event('x'));
+    in.add_event(key_event(KEY_S, true, false, true));
+    in.add_event(key_event(KEY_TWO, false, true));
+    in.add_event(key_event(KEY_DELETE, false, false, false, true));
+    EXPECT_TRUE(in.ctrl_pressed(KEY_S));
+    EXPECT_TRUE(in.ctrl_shift_pressed(KEY_S));
+    EXPECT_FALSE(in.alt_pressed(KEY_S));
+    EXPECT_TRUE(in.alt_pressed(KEY_TWO));
+    EXPECT_TRUE(in.in_chord(KEY_TWO));
+    EXPECT_FALSE(in.pressed(KEY_DELETE));
+    EXPECT_TRUE(in.repeated(KEY_DELETE));
+    EXPECT_FALSE(in.pressed(KEY_NULL));  // a typed character is no key
+    EXPECT_EQ(in.key_presses(in.event_count), 2u);
+    EXPECT_EQ(in.characters(in.event_count), 1u);
+    EXPECT_EQ(in.key_presses(1), 0u);
+
+    const Frame_Input one = in.with_only_event(1);
+    EXPECT_EQ(one.event_count, 1u);
+    EXPECT_TRUE(one.ctrl_pressed(KEY_S));
+    EXPECT_FALSE(one.alt_pressed(KEY_TWO));
+    EXPECT_EQ(in.with_only_event(9).event_count, 0u);
+
+    EXPECT_TRUE(key_event(KEY_S, true).shortcut());
+    EXPECT_FALSE(key_event(KEY_LEFT_CONTROL, true).shortcut());
+    EXPECT_FALSE(text_event('a').shortcut());
 }
 
 TEST(Key_Events, ScancodesBecomeRaylibsKeys) {

@@ -1,6 +1,8 @@
 #include "classic/gui/frame.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "classic/config.h"
@@ -105,6 +107,100 @@ void bring_into_view(Classic_Frame_Values& fv, const Rectangle& r) {
         scroll += bottom - (fv.screen_h - margin);
     }
     set_main_scroll(fv, scroll);
+}
+
+// The frame's values that follow the fields and the project: the pages and
+// the interval in use (an emptied interval field refilled once it is left),
+// what can run, whether the paths are tidy.
+void derive_values(Classic_Window& win, Classic_Frame_Values& fv, const Frame_Input& in) {
+    fv.pages_count = parse_pages_or_default(win.local_script_pages, DEFAULT_SCRIPT_PAGES);
+    fv.autosave_secs = parse_autosave_interval(win.autosave_interval_text, DEFAULT_AUTOSAVE_SECONDS);
+    win.autosave_interval_s = static_cast<double>(fv.autosave_secs);
+    if (win.selected_field != CLASSIC_INTERVAL_FIELD && trim_space(win.autosave_interval_text).empty()) {
+        win.autosave_interval_text = std::to_string(fv.autosave_secs);
+    }
+    const Comic_State& state = win.controller.state;
+    fv.shift_down = in.shift_held();
+    fv.can_generate_panels = !state.script.pages.empty();
+    fv.can_layout = !state.panel_images.empty();
+    fv.can_export = !state.page_layouts.empty() && !state.panel_images.empty();
+    fv.project_path_ok = project_path_is_normalized(win.project_path);
+    fv.export_path_ok = export_path_matches_format(win.export_path, win.export_format);
+}
+
+// Where the keyboard goes: the selected field, the screen, the overlays.
+struct Keyboard_Place {
+    std::int64_t field = 0;
+    App_Screen screen = App_Screen::Story;
+    bool help = false;
+    bool confirm = false;
+    bool operator==(const Keyboard_Place&) const = default;
+};
+
+Keyboard_Place keyboard_place(const Classic_Window& win) {
+    return Keyboard_Place{win.selected_field, win.controller.active_screen, win.show_help_overlay,
+                          win.show_confirm_overlay};
+}
+
+// Scrolls the main column to the selected field (the pages field sits in
+// the header and always shows).
+void bring_selected_field_into_view(Classic_Window& win, Classic_Frame_Step& step) {
+    if (win.selected_field == CLASSIC_PAGES_FIELD) return;
+    bring_into_view(step.values, field_rect(step.controls, win.selected_field));
+    win.main_scroll = step.values.scroll;
+    step.controls = build_controls(step.values);
+}
+
+// One key or typed character of the frame, at its place in the order: the
+// help card's "/" and Escape (also with an overlay open), then, unless an
+// overlay shows, typing, Backspace and the screen and field keys, the
+// confirmation's keys while it shows (one that showed as the frame began),
+// and, unless an overlay showed, the function keys and shortcuts. `one`
+// holds this event only and no click.
+void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_Input& one, Help_Key help,
+                    bool confirm_was_open) {
+    const Key_Event& e = one.events[0];
+    bool typed_slash = false;
+    if (help == Help_Key::Stroke || help == Help_Key::Typed_Stroke) {
+        const bool help_was_open = win.show_help_overlay;
+        toggle_help_overlay(win.show_help_overlay);
+        // The stroke that closes the card types "/" (never under the confirmation).
+        typed_slash = help == Help_Key::Typed_Stroke && help_was_open && !win.show_confirm_overlay;
+    }
+    if (one.pressed(KEY_ESCAPE)) close_help_overlay_if_open(win.show_help_overlay);
+    const bool locked = win.show_help_overlay || win.show_confirm_overlay;
+
+    // A character or an editing key brings the field it goes to into view.
+    bool edits_field = false;
+    if (typed_slash) edits_field = type_character(win, '/');
+    if (!locked) {
+        if (e.is_text() && help == Help_Key::None) {
+            (void)type_character(win, e.text);
+            edits_field = true;
+        }
+        edits_field = apply_backspace(win, one) || edits_field;
+        if (apply_screen_and_field_keys(win, one)) bring_selected_field_into_view(win, step);
+    }
+    derive_values(win, step.values, one);
+    if (confirm_was_open && win.show_confirm_overlay) {
+        confirmation_step(win, step.controls, one, step);
+        if (step.end_session) return;
+    }
+    if (!locked) {
+        apply_function_keys(win, step.values, one);
+        apply_ctrl_shortcuts(win, step.values, one);
+        edits_field = edits_field || one.ctrl_pressed(KEY_V);
+    }
+    if (edits_field) bring_selected_field_into_view(win, step);
+}
+
+// How many of the frame's events it may take at most: all of them, but a
+// key at the end of a full snapshot waits for the next frame, with the
+// character it may bring (which decides what a slash key does).
+std::size_t events_to_take(const Frame_Input& in) {
+    const std::size_t n = in.event_count;
+    if (n >= FRAME_EVENT_CAPACITY && n > 1 && !in.events[n - 1].is_text()) return n - 1;
+    return n;
 }
 
 void set_format(Classic_Window& win, Export_Format f) {
@@ -244,8 +340,6 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     fv.has_deepseek_key = !classic::load_config().deepseek_api_key.empty();
     step.controls = build_controls(fv);
     const Classic_Controls& c = step.controls;
-    Frame_Input main_in = in;
-    if (!in_main_view(fv, in.mouse())) main_in.left_pressed = false;
 
     // A termination request (SIGTERM, SIGINT) ends the session at once, never asking.
     if (in.close_requested || termination_requested()) {
@@ -255,70 +349,58 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     // A job's progress and end come first: this frame's keys see its result.
     job_frame_step(win, gui_now());
 
-    // Keys that serve the overlays themselves; Escape never ends the session.
-    // Each stroke of "/" opens or closes the help card; the characters typed
-    // around them in this frame are typed below.
+    // The window system's close request comes first: a dialog it opens is
+    // not answered by the keys of its own frame.
     const bool confirm_was_open = win.show_confirm_overlay;
-    const bool help_was_open = win.show_help_overlay;
-    const Frame_Typing typing = read_frame_typing(in);
-    for (int i = 0; i < typing.help_strokes; ++i) toggle_help_overlay(win.show_help_overlay);
-    if (in.pressed(KEY_ESCAPE)) close_help_overlay_if_open(win.show_help_overlay);
     if (in.close_asked) {
         close_request_step(win, step);
         if (step.end_session) return step;
     }
-    fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
-    // Typing comes before the frame's keys and clicks, into the field
-    // selected as the frame began: a button that takes the field's text
-    // (Save, Script, Export ...) takes the characters typed with its click.
-    // It is typed in a frame open to input, and in every frame that struck
-    // "/", whose other characters are typed in order whatever the help card
-    // does meanwhile (never under the confirmation dialog).
-    if (!fv.interaction_locked || (typing.help_strokes > 0 && !win.show_confirm_overlay)) {
-        type_characters(win, typing, help_was_open);
-    }
-    if (!fv.interaction_locked) apply_backspace(win, in);
 
-    if (!fv.interaction_locked) {
-        const std::int64_t field_before = win.selected_field;
-        apply_screen_and_field_keys(win, in);
-        // A field picked by key is scrolled into view (the pages field is in the header).
-        if (win.selected_field != field_before && win.selected_field != CLASSIC_PAGES_FIELD) {
-            bring_into_view(fv, field_rect(c, win.selected_field));
-            win.main_scroll = fv.scroll;
-            step.controls = build_controls(fv);
+    // The keys and typed characters, one at a time in order, before the
+    // frame's clicks: a button that takes a field's text (Save, Script,
+    // Export ...) takes the characters typed in its frame. One that moves the
+    // keyboard or is a shortcut ends the frame's share; the rest wait.
+    Frame_Input keys_in = in;
+    keys_in.left_pressed = false;
+    const std::size_t takes = events_to_take(in);
+    while (step.events_taken < takes) {
+        const std::size_t i = step.events_taken++;
+        const Keyboard_Place before = keyboard_place(win);
+        // A digit key that types another character is that typing's key only.
+        if (!digit_types_another_character(in, i)) {
+            key_event_step(win, step, keys_in.with_only_event(i), help_key_of(in, i), confirm_was_open);
         }
-        screen_and_field_clicks(win, c, in, main_in);
+        if (step.end_session) return step;
+        const Keyboard_Place after = keyboard_place(win);
+        if (in.events[i].shortcut() || !(after == before)) {
+            // The character of the key that answered the confirmation (Y, N) is that answer's.
+            const bool answered = before.confirm && !after.confirm && !in.events[i].is_text();
+            if (answered && step.events_taken < takes && in.events[step.events_taken].is_text()) ++step.events_taken;
+            break;
+        }
     }
+    Frame_Input clicks_in = in;
+    clicks_in.event_count = 0;
+    Frame_Input main_in = clicks_in;
+    if (!in_main_view(fv, in.mouse())) main_in.left_pressed = false;
 
-    fv.pages_count = parse_pages_or_default(win.local_script_pages, DEFAULT_SCRIPT_PAGES);
-    fv.autosave_secs = parse_autosave_interval(win.autosave_interval_text, DEFAULT_AUTOSAVE_SECONDS);
-    win.autosave_interval_s = static_cast<double>(fv.autosave_secs);
-    if (win.selected_field != 6 && trim_space(win.autosave_interval_text).empty()) {
-        win.autosave_interval_text = std::to_string(fv.autosave_secs);
-    }
+    // Escape never ends the session; the clicks wait while an overlay shows,
+    // and in the frame that answered the confirmation.
+    fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
+    const bool clicks_locked = fv.interaction_locked || confirm_was_open;
+    if (!clicks_locked) screen_and_field_clicks(win, c, clicks_in, main_in);
+    derive_values(win, fv, in);
 
-    const Comic_State& state = win.controller.state;
-    fv.shift_down = in.shift_held();
-    fv.can_generate_panels = !state.script.pages.empty();
-    fv.can_layout = !state.panel_images.empty();
-    fv.can_export = !state.page_layouts.empty() && !state.panel_images.empty();
-    fv.project_path_ok = project_path_is_normalized(win.project_path);
-    fv.export_path_ok = export_path_matches_format(win.export_path, win.export_format);
-
-    // A dialog opened in this frame (by the close request) waits for the next
-    // frame's answer.
+    // A dialog opened in this frame waits for the next frame's answer.
     if (win.show_confirm_overlay && confirm_was_open) {
-        confirmation_step(win, c, in, step);
+        confirmation_step(win, c, clicks_in, step);
         if (step.end_session) return step;
     }
-
-    if (!fv.interaction_locked) {
-        button_clicks(win, fv, c, main_in);
-        apply_function_keys(win, fv, in);
-        apply_ctrl_shortcuts(win, fv, in);
-    }
-    confirm_project_path_on(win, in);
+    if (!clicks_locked) button_clicks(win, fv, c, main_in);
+    Frame_Input taken_in = in;
+    taken_in.event_count = step.events_taken;
+    confirm_project_path_on(win, taken_in);
     autosave_step(win);
     if (!win.show_help_overlay && !win.show_confirm_overlay) {
         panels_card_step(win, fv, main_in);

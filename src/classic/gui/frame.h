@@ -2,8 +2,14 @@
 // One frame of inkloom-classic's window without drawing: the frame's values
 // and control rectangles for the window size, the overlay keys, screens and
 // fields, the confirmation, the buttons, function keys, shortcuts and
-// typing, the Panels screen's wheel and the autosave tick. Tests drive it
-// with scripted input snapshots and no window.
+// typing, the Panels screen's wheel and the autosave tick. The keys and
+// typed characters act one at a time in the order they came; one that moves
+// the keyboard (another field, screen, the help card or the confirmation)
+// or is a shortcut is the frame's last, so what follows it goes where the
+// keyboard then is, in the next frame. Tests drive it with scripted input
+// snapshots and no window.
+
+#include <cstddef>
 
 #include "classic/gui/controls.h"
 #include "classic/gui/window_state.h"
@@ -17,6 +23,10 @@ struct Classic_Frame_Step {
     // SIGTERM or SIGINT arrived, or the user's close request was granted
     // (at once for a clean project, else through the confirmation).
     bool end_session = false;
+    // How many of the input's key and text events the frame acted on, in
+    // order; the window loop gives the rest back to come first in the next
+    // frame.
+    std::size_t events_taken = 0;
 };
 
 Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "classic/gui/actions.h"
 #include "classic/gui/autosave_wait.h"
@@ -182,21 +181,23 @@ void request_open(Classic_Window& win, bool shift_down) {
     push(win, text);
 }
 
-void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {
-    // The digits typed come first, those pressed with Alt down last: "5"
-    // typed and then Alt+2 in one frame leave the Script screen open.
-    for (const bool with_alt : {false, true}) {
-        for (int i = 0; i < 8; ++i) {
-            if (!in.pressed(KEY_ONE + i) || in.alt_pressed(KEY_ONE + i) != with_alt) continue;
-            // A refused screen changes nothing and says nothing.
-            (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
-        }
+bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {
+    for (int i = 0; i < 8; ++i) {
+        // A refused screen changes nothing and says nothing.
+        if (in.pressed(KEY_ONE + i)) (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
     }
-    if (in.pressed(KEY_TAB)) win.selected_field = (win.selected_field + 1) % CLASSIC_FIELD_COUNT;
+    bool field_key = false;
+    if (in.pressed(KEY_TAB)) {
+        win.selected_field = (win.selected_field + 1) % CLASSIC_FIELD_COUNT;
+        field_key = true;
+    }
     constexpr int select_keys[] = {KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F11, KEY_F12};
     for (int i = 0; i < 6; ++i) {
-        if (in.pressed(select_keys[i])) win.selected_field = i;
+        if (!in.pressed(select_keys[i])) continue;
+        win.selected_field = i;
+        field_key = true;
     }
+    return field_key;
 }
 
 void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
@@ -211,8 +212,7 @@ void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, co
 
 void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
     // A shortcut is a key that went down while Control was down (Shift with
-    // it for the second group): the letters typed in the same frame are
-    // typing, taken before, and are no shortcut.
+    // it for the second group): the letters typed around it are typing.
     const auto key = [&](int k) { return in.ctrl_pressed(k); };
     const auto shifted = [&](int k) { return in.ctrl_shift_pressed(k); };
     App_Controller& c = win.controller;
@@ -281,59 +281,48 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
     if (shifted(KEY_A)) push(win, toggle_autosave_with_message(win.autosave_enabled));
 }
 
-Frame_Typing read_frame_typing(const Frame_Input& in) {
-    Frame_Typing typing;
-    const std::size_t typed = std::min(in.typed_count, in.typed.size());
-    // A press of the slash key that typed no "/" (in a frame that typed
-    // nothing, or with Control or Alt down, whose text is no typing) is a
-    // stroke that toggles the card and types nothing.
-    const bool chord_slash = in.pressed(KEY_SLASH) && in.in_chord(KEY_SLASH);
-    if (chord_slash || (typed == 0 && in.pressed(KEY_SLASH))) typing.help_strokes = 1;
-    if (typed == 0) return typing;
-    // A held slash key repeats its "/": only the press that started it strikes.
-    const bool repeating = in.repeated(KEY_SLASH);
-    bool fresh_press = in.pressed(KEY_SLASH) && !chord_slash;
-    for (std::size_t i = 0; i < typed; ++i) {
-        const std::int32_t code = in.typed[i];
-        if (code != '/') {
-            typing.items[typing.count++] = code;
-            continue;
-        }
-        if (repeating && !std::exchange(fresh_press, false)) continue;
-        typing.items[typing.count++] = HELP_KEY_STROKE;
-        ++typing.help_strokes;
+Help_Key help_key_of(const Frame_Input& in, std::size_t index) {
+    if (index >= in.event_count) return Help_Key::None;
+    const Key_Event& e = in.events[index];
+    if (e.is_text()) {
+        if (e.text != '/') return Help_Key::None;
+        // The text right after a key is that key's: a held key's repeat
+        // brings its "/" again, which strikes nothing.
+        const bool after_repeat = index > 0 && !in.events[index - 1].is_text() && in.events[index - 1].repeat;
+        return after_repeat ? Help_Key::Held : Help_Key::Typed_Stroke;
     }
-    return typing;
+    if (e.key != KEY_SLASH || e.repeat) return Help_Key::None;
+    if (e.ctrl || e.alt) return Help_Key::Stroke;  // a shortcut's own text never comes
+    const bool brings_text = index + 1 < in.event_count && in.events[index + 1].is_text();
+    return brings_text ? Help_Key::None : Help_Key::Stroke;
 }
 
-void type_characters(Classic_Window& win, const Frame_Typing& typing, bool help_was_open) {
+bool digit_types_another_character(const Frame_Input& in, std::size_t index) {
+    if (index + 1 >= in.event_count) return false;
+    const Key_Event& e = in.events[index];
+    const Key_Event& next = in.events[index + 1];
+    const int digit = e.key == KEY_ZERO ? 0 : e.key >= KEY_ONE && e.key <= KEY_NINE ? e.key - KEY_ONE + 1 : -1;
+    if (digit < 0 || e.shift || e.shortcut() || e.repeat || !next.is_text()) return false;
+    return next.text != '0' + digit;
+}
+
+bool type_character(Classic_Window& win, std::int32_t code) {
     std::string* field = selected_field_ptr(win, win.selected_field);
-    if (!field) return;
-    bool help_open = help_was_open;
-    bool changed = false;
-    for (std::size_t i = 0; i < typing.count; ++i) {
-        std::int32_t code = typing.items[i];
-        if (code == HELP_KEY_STROKE) {
-            help_open = !help_open;
-            if (help_open) continue;  // the stroke that opens the card types nothing
-            code = '/';
-        }
-        if (code < 32 || code > 126) continue;
-        if (win.selected_field == CLASSIC_INTERVAL_FIELD && (code < '0' || code > '9')) continue;
-        append_char(*field, static_cast<char>(code));
-        changed = true;
-    }
-    if (!changed) return;
+    if (!field || code < 32 || code > 126) return false;
+    if (win.selected_field == CLASSIC_INTERVAL_FIELD && (code < '0' || code > '9')) return false;
+    append_char(*field, static_cast<char>(code));
     win.is_dirty = true;
     note_field_edit(win);
+    return true;
 }
 
-void apply_backspace(Classic_Window& win, const Frame_Input& in) {
+bool apply_backspace(Classic_Window& win, const Frame_Input& in) {
     std::string* field = selected_field_ptr(win, win.selected_field);
-    if (!field || !in.pressed(KEY_BACKSPACE)) return;
+    if (!field || !in.pressed(KEY_BACKSPACE)) return false;
     pop_char(*field);
     win.is_dirty = true;
     note_field_edit(win);
+    return true;
 }
 
 std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win) {

@@ -4,7 +4,7 @@
 // Ctrl and Ctrl+Shift shortcuts. Every shortcut that runs an action shows
 // the action's status exactly as the matching button does.
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,34 +35,33 @@ Diagnostics_Action_Context diagnostics_context(const Classic_Window& win, const 
                                                const std::string& next_hint);
 
 // The digit keys 1..8 switch screens (a refused screen pushes nothing);
-// Tab and F1..F4, F11, F12 select a field.
-void apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in);
+// Tab and F1..F4, F11, F12 select a field. True when the input held one of
+// those field keys (also one that selects the field already selected).
+bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in);
 // F5..F10, then the Ctrl and Ctrl+Shift shortcuts.
 void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
 void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
-// The frame's typed characters in order, each a stroke of the help key "/"
-// (HELP_KEY_STROKE) or a character to type. Every typed "/" is a stroke,
-// except the repeats of a held slash key: in a frame in which the key
-// repeats, only the "/" of its fresh press counts. Every character of the
-// snapshot is typing, also in the frame of a Ctrl or Alt shortcut (a
-// shortcut's own text never reaches it). A press of the slash key with
-// Control or Alt down, or in a frame that typed nothing, is one stroke
-// without a character, which types nothing.
-inline constexpr std::int32_t HELP_KEY_STROKE = -1;
-struct Frame_Typing {
-    std::array<std::int32_t, FRAME_TYPED_CAPACITY> items{};
-    std::size_t count = 0;
-    int help_strokes = 0;
-};
-Frame_Typing read_frame_typing(const Frame_Input& in);
-// Types the frame's characters into the selected field in order (printable
-// ASCII; digits only into the interval field) and marks the project dirty.
-// The help card's strokes are replayed from help_was_open: a stroke that
-// opens the card types nothing, one that closes it types "/".
-void type_characters(Classic_Window& win, const Frame_Typing& typing, bool help_was_open);
+// What the help key "/" makes of the frame's event at `index`. A typed "/"
+// is a stroke that opens or closes the help card (Typed_Stroke: the stroke
+// that closes it types "/"), except the "/" that a held key's repeat brings
+// (Held: neither stroke nor typing). A press of the slash key is no stroke
+// itself when a character comes right after it (that character decides:
+// a layout may put another character there); with Control or Alt down, or
+// with no character after it, the press is a stroke that types nothing.
+enum class Help_Key { None, Stroke, Typed_Stroke, Held };
+Help_Key help_key_of(const Frame_Input& in, std::size_t index);
+// The frame's event at `index` is a digit key pressed without Shift,
+// Control or Left Alt whose character (the event right after it) is another
+// one: AltGr+7's "{" on a
+// German layout. It types that character and switches no screen.
+bool digit_types_another_character(const Frame_Input& in, std::size_t index);
+// Types one character into the selected field (printable ASCII; digits
+// only into the interval field) and marks the project dirty; false when
+// the field takes no such character.
+bool type_character(Classic_Window& win, std::int32_t code);
 // A press of Backspace drops the selected field's last character and marks
-// the project dirty, also when the field is empty.
-void apply_backspace(Classic_Window& win, const Frame_Input& in);
+// the project dirty, also when the field is empty; true when it did.
+bool apply_backspace(Classic_Window& win, const Frame_Input& in);
 // Ctrl+V: the clipboard's text goes in at the end of the selected field
 // (its fields have no cursor) under inkloom's paste rules: line breaks and
 // tabs become spaces, other control characters are left out, a path refuses

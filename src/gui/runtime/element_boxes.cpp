@@ -38,11 +38,11 @@ Element_Box_Dump element_box_dump_from_environment() {
 }
 
 void count_input(Input_Seen& seen, const Frame_Input& in) {
-    seen.key_presses += in.keys_pressed.count();
+    seen.key_presses += in.key_presses(in.event_count);
     seen.key_releases += in.keys_released.count();
     seen.button_presses += static_cast<std::uint64_t>(in.left_pressed) + in.right_pressed + in.middle_pressed;
     seen.button_releases += static_cast<std::uint64_t>(in.left_released) + in.right_released + in.middle_released;
-    seen.characters += in.typed_count;
+    seen.characters += in.characters(in.event_count);
     seen.pointer_x = std::lround(in.mouse_x);
     seen.pointer_y = std::lround(in.mouse_y);
 }

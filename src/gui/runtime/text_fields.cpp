@@ -216,8 +216,9 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
 
     bool changed = false;
     bool refused = false;
-    for (std::size_t i = 0; i < in.typed_count && i < in.typed.size(); ++i) {
-        const std::string bytes = utf8_of(in.typed[i]);
+    for (std::size_t i = 0; i < in.event_count; ++i) {
+        if (!in.events[i].is_text()) continue;
+        const std::string bytes = utf8_of(in.events[i].text);
         if (bytes.empty()) continue;
         if (field->path && text->size() + bytes.size() > PATH_FIELD_MAX_BYTES) {
             refused = true;

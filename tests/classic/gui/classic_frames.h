@@ -4,6 +4,7 @@
 // key presses or typed text.
 
 #include <chrono>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -41,22 +42,46 @@ inline Frame_Input key_frame(std::initializer_list<int> pressed, std::initialize
     Frame_Input in = classic_frame();
     for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
     for (int k : pressed) {
-        in.keys_pressed.set(static_cast<std::size_t>(k));
         in.keys_down.set(static_cast<std::size_t>(k));
-        note_held_modifiers(in, k);
+        press_with_held_modifiers(in, k);
     }
     return in;
 }
 
 inline Frame_Input typed_frame(const std::string& text) {
     Frame_Input in = classic_frame();
-    for (char ch : text) in.typed[in.typed_count++] = static_cast<unsigned char>(ch);
+    add_typed(in, text);
     return in;
+}
+
+// The frame after `in` as the window loop makes it when the frame left
+// events: the same window, pointer and held keys, no click, and the events
+// from `from` on.
+inline Frame_Input rest_of_frame(const Frame_Input& in, std::size_t from) {
+    Frame_Input next = classic_frame(in.screen_w, in.screen_h);
+    next.mouse_x = in.mouse_x;
+    next.mouse_y = in.mouse_y;
+    next.left_down = in.left_down;
+    next.keys_down = in.keys_down;
+    for (std::size_t i = from; i < in.event_count; ++i) next.add_event(in.events[i]);
+    return next;
 }
 
 class Classic_Frame_Test : public Offline_Folder_Test {
 protected:
-    classic::Classic_Frame_Step run(const Frame_Input& in) { return classic::classic_frame_update(win, in); }
+    // One frame as it is, with no second frame for what it leaves.
+    classic::Classic_Frame_Step run_one(const Frame_Input& in) { return classic::classic_frame_update(win, in); }
+    // The frame, then (as the window does) the frames that take the events
+    // it left, until all are taken or the session ends; the last step.
+    classic::Classic_Frame_Step run(const Frame_Input& in) {
+        classic::Classic_Frame_Step step = run_one(in);
+        Frame_Input rest = in;
+        while (!step.end_session && step.events_taken < rest.event_count) {
+            rest = rest_of_frame(rest, step.events_taken);
+            step = run_one(rest);
+        }
+        return step;
+    }
     classic::Classic_Controls controls() { return classic::build_controls(classic::frame_geometry(1600, 1000)); }
     void click(const Rectangle& r) { run(click_frame(r)); }
     // Runs frames until no job runs (each job of a chain taken in and the

@@ -25,13 +25,11 @@ Frame_Input typed_then_chord(const std::string& letters, int modifier, int key, 
     Frame_Input in = test::typed_frame(letters);
     for (const char c : letters) {
         const int k = c >= 'a' && c <= 'z' ? KEY_A + (c - 'a') : c >= '1' && c <= '9' ? KEY_ONE + (c - '1') : KEY_NULL;
-        if (k != KEY_NULL) in.keys_pressed.set(static_cast<std::size_t>(k));
+        if (k != KEY_NULL) in.add_event(key_event(k));
     }
-    in.keys_pressed.set(static_cast<std::size_t>(modifier));
+    in.add_event(key_event(modifier, modifier == KEY_LEFT_CONTROL, modifier == KEY_LEFT_ALT));
     in.keys_down.set(static_cast<std::size_t>(modifier), modifier_still_held);
-    in.keys_pressed.set(static_cast<std::size_t>(key));
-    if (modifier == KEY_LEFT_CONTROL) in.keys_with_ctrl.set(static_cast<std::size_t>(key));
-    if (modifier == KEY_LEFT_ALT) in.keys_with_alt.set(static_cast<std::size_t>(key));
+    in.add_event(key_event(key, modifier == KEY_LEFT_CONTROL, modifier == KEY_LEFT_ALT));
     return in;
 }
 

@@ -51,7 +51,7 @@ TEST_F(Classic_Keys, EscapeKeepsTheSessionAndClosingAsksWhileDirty) {
     for (const auto& a : answers) {
         win.show_help_overlay = true;
         Frame_Input close_and_enter = close_frame();
-        close_and_enter.keys_pressed.set(KEY_ENTER);  // the dialog is not answered in the frame it opens
+        close_and_enter.add_event(key_event(KEY_ENTER));  // the dialog is not answered in the frame it opens
         EXPECT_FALSE(run(close_and_enter).end_session) << a.answer;
         EXPECT_TRUE(win.show_confirm_overlay) << a.answer;
         EXPECT_FALSE(win.show_help_overlay) << a.answer;

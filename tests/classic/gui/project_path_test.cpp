@@ -20,8 +20,9 @@ using test::typed_frame;
 using Classic_Project_Path = test::Classic_Frame_Test;
 
 Frame_Input slash_frame() {
-    Frame_Input in = typed_frame("/");
-    in.keys_pressed.set(KEY_SLASH);
+    Frame_Input in = test::classic_frame();
+    in.add_event(key_event(KEY_SLASH));
+    test::add_typed(in, "/");
     return in;
 }
 

@@ -140,7 +140,7 @@ TEST_F(Classic_Scroll, WheelScrollsAndClicksFollowTheScroll) {
 
     // F1 picks the idea field and scrolls it back into view.
     Frame_Input f1 = test::classic_frame(w, h);
-    f1.keys_pressed.set(KEY_F1);
+    f1.add_event(key_event(KEY_F1));
     run(f1);
     EXPECT_EQ(win.selected_field, 0);
     const Classic_Controls now = build_controls(frame_geometry(w, h, win.main_scroll));

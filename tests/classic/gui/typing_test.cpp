@@ -1,6 +1,6 @@
 // Typing into inkloom-classic's fields on scripted frames: "/" as the help
 // key that a second stroke types, the characters read in the same frame as
-// a "/", and Ctrl+V adding the clipboard's text at the end of a field (only
+// a "/" (each where the keyboard is at its place), and Ctrl+V adding the clipboard's text at the end of a field (only
 // its digits into the interval field); the characters typed in the frame
 // of a click on Save are saved.
 
@@ -24,25 +24,35 @@ using test::typed_frame;
 using Classic_Typing = test::Classic_Frame_Test;
 
 // One event poll of the window: the characters it typed and what the
-// slash key did in it. A "/" comes with a press of the slash key unless
-// the case says otherwise (a layout whose "/" is on another key).
+// slash key did in it, in the window system's order (a key comes right
+// before the character it types). A "/" comes with a press of the slash
+// key unless the case says otherwise (a layout whose "/" is on another
+// key); with slash_repeated the "/" after the first come with its repeats.
 struct Poll {
     std::string typed;
     bool slash_pressed = true;
     bool slash_repeated = false;
-    bool ctrl = false;
+    bool ctrl = false;  // Ctrl+/ (which types nothing) ends the poll
 };
 
 Frame_Input poll_frame(const Poll& p) {
-    Frame_Input in = typed_frame(p.typed);
-    if (p.slash_pressed && p.typed.find('/') != std::string::npos) in.keys_pressed.set(KEY_SLASH);
-    if (p.slash_repeated) {
-        in.keys_repeated.set(KEY_SLASH);
-        in.keys_down.set(KEY_SLASH);
+    Frame_Input in = test::classic_frame();
+    bool first_slash = true;
+    for (const char c : p.typed) {
+        if (c == '/') {
+            if (p.slash_pressed && first_slash) {
+                in.add_event(key_event(KEY_SLASH));
+            } else if (p.slash_repeated) {
+                in.add_event(key_event(KEY_SLASH, false, false, false, true));
+            }
+            first_slash = false;
+        }
+        in.add_event(text_event(static_cast<unsigned char>(c)));
     }
+    if (p.slash_repeated) in.keys_down.set(KEY_SLASH);
     if (p.ctrl) {
         in.keys_down.set(KEY_LEFT_CONTROL);
-        in.keys_pressed.set(KEY_SLASH);
+        in.add_event(key_event(KEY_SLASH, true));
     }
     return in;
 }
@@ -77,9 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         Slash_Case{"PairsOfKeysPerPoll", classic::CLASSIC_PROJECT_FIELD, "", {{"d/"}, {"/p"}}, "d/p", false},
         // Typed fast, "t" and "/" fall into one poll: the "t" is kept.
         Slash_Case{"OutSlashAtSpeed", 3, "", {{"ou"}, {"t/"}}, "out", true},
-        Slash_Case{"AfterTheOpeningStrokeInItsPoll", 0, "", {{"/ab"}}, "ab", true},
-        Slash_Case{"ClosingStrokeBetweenCharacters", 0, "", {{"/"}, {"x/y"}}, "x/y", false},
-        // A poll without "/" while the card shows types nothing.
+        // What is typed while the card shows types nothing, in its poll or later,
+        // as when typed slowly.
+        Slash_Case{"AfterTheOpeningStrokeInItsPoll", 0, "", {{"/ab"}}, "", true},
+        Slash_Case{"ClosingStrokeBetweenCharacters", 0, "", {{"/"}, {"x/y"}}, "/y", false},
         Slash_Case{"NothingTypedUnderTheCard", 0, "", {{"/"}, {"x"}, {"/"}}, "/", false},
         // A held slash key repeats "/": only its press strikes.
         Slash_Case{"HeldSlashRepeatsNothing",
@@ -90,9 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         Slash_Case{"PressAndRepeatsInOnePoll", 0, "", {{"///", true, true}}, "", true},
         Slash_Case{"ReleasedAndPressedAgain", 0, "", {{"/"}, {"/", false, true}, {"/"}}, "/", false},
-        Slash_Case{"SlashFromAnotherKey", 3, "out", {{"a/b", false}}, "outab", true},
+        Slash_Case{"SlashFromAnotherKey", 3, "out", {{"a/b", false}}, "outa", true},
+        Slash_Case{"SlashFromAnotherKeyTwice", 3, "out", {{"a//b", false}}, "outa/b", false},
         Slash_Case{"IntervalTakesNoSlash", 6, "2", {{"/"}, {"/5"}}, "25", false},
-        Slash_Case{"WithControlTheKeyOnlyToggles", 0, "idea", {{"/", true, false, true}}, "idea", true}),
+        Slash_Case{"WithControlTheKeyOnlyToggles", 0, "idea", {{"", true, false, true}}, "idea", true},
+        Slash_Case{"WithControlAfterTyping", 0, "idea", {{"s", true, false, true}}, "ideas", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Classic_Typing, SlashKeyWithoutACharacterTogglesTheCard) {
@@ -108,7 +121,7 @@ TEST_F(Classic_Typing, NothingIsTypedUnderTheConfirmationDialog) {
     run(key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
     ASSERT_TRUE(win.show_confirm_overlay);
     Frame_Input in = typed_frame("a/b");
-    in.keys_pressed.set(KEY_SLASH);
+    in.add_event(key_event(KEY_SLASH));
     run(in);
     EXPECT_EQ(win.controller.state.story_idea, "");
     EXPECT_TRUE(win.show_confirm_overlay);
@@ -120,7 +133,7 @@ TEST_F(Classic_Typing, TheClickOfAFrameTakesTheTextTypedInIt) {
     win.selected_field = 0;
     win.controller.state.story_idea = "a lighthouse";
     Frame_Input in = test::click_frame(controls().save_btn);
-    for (const char ch : std::string(" at night")) in.typed[in.typed_count++] = static_cast<unsigned char>(ch);
+    test::add_typed(in, " at night");
     run(in);
     EXPECT_EQ(win.controller.state.story_idea, "a lighthouse at night");
     EXPECT_FALSE(win.is_dirty) << win.status_msg;

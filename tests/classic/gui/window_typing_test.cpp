@@ -2,7 +2,9 @@
 // path typed fast with "//" for its "/" is saved into its folder, Ctrl+V
 // adds to the typed idea, and autosave writes while the project path field
 // stays selected; letters typed in the frame of Ctrl+S or Alt+2 (sent while
-// the window is stopped) stay typed and only that shortcut acts. The window
+// the window is stopped) stay typed and only that shortcut acts; letters and
+// BackSpace sent while it is stopped act in their order, and with a German
+// layout AltGr's characters are typed and switch no screen. The window
 // keeps no record: the session waits for the help card, the fields' pixels,
 // the navigation marker and the files.
 
@@ -176,6 +178,40 @@ TEST(Classic_Typing_Window, LettersTypedInTheFrameOfCtrlSOrAlt2StayTypedAndOnlyT
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
     // Ctrl+E exported nothing.
     EXPECT_FALSE(file_exists(dir.file("gui_export.pdf")));
+}
+
+// "ab", BackSpace, "c" sent while the window is stopped: read in one frame,
+// they edit the idea in order. Then a German layout: "@", "[" and "{"
+// (AltGr+Q, AltGr+8, AltGr+7) are typed, and the Story screen stays. An X
+// server that keeps its layout (some Xvfb builds ignore setxkbmap) types
+// them its own way; walk.txt says which layout typed them.
+std::string ordered_keys_session(const classic::Classic_Controls& c) {
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
+    s += select_field("F1", c.idea_rec);
+    s += "kill -STOP \"$pid\"\nxdotool type --delay 0 'ab'; xdotool key BackSpace; xdotool type --delay 0 'c'\n"
+         "kill -CONT \"$pid\"\n";
+    s += "chord_until ctrl s " + idea_saved("ac") + "\n";
+    s += "setxkbmap -display \"$DISPLAY\" de || give_up 'the German layout'\n"
+         "xkbcomp \"$DISPLAY\" - 2>/dev/null | grep -A4 'key <AE08>' | grep -q bracketleft && note 'German layout' || "
+         "note 'the X server kept its layout'\n";
+    s += clear_field(c, c.idea_rec);
+    s += "xdotool type --delay 60 'a@b[c{d'\n";
+    s += "chord_until ctrl s \"grep -qF '\\\"a@b[c{d\\\"' gui_project.comic.json\" 'the idea a@b[c{d saved'\n";
+    s += "screen_colour_is " + test::nav_marker(c, 0) + " '" + test::CLASSIC_NAV_MARKER +
+         "' || give_up 'the Story screen left'\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, KeysReadInOneFrameActInOrderAndAltGrTypes) {
+    const classic::Classic_Controls c = classic::build_controls(classic::frame_geometry(SCREEN_W, SCREEN_H));
+    Temp_Dir dir;
+    const Process_Result run =
+        test::run_under_xvfb(ordered_keys_session(c), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(run.succeeded()) << run.err << read_file(dir.file("walk.txt"));
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    const std::string project = read_file(dir.file("gui_project.comic.json"));
+    EXPECT_NE(project.find("\"a@b[c{d\""), std::string::npos) << project;
 }
 
 }  // namespace

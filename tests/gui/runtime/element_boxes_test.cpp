@@ -123,12 +123,11 @@ TEST_F(ElementBoxDump, CountsTheInputTheWindowHasRead) {
     Frame_Input in;
     in.mouse_x = 640.4f;
     in.mouse_y = 399.6f;
-    in.keys_pressed.set(KEY_LEFT_CONTROL);
-    in.keys_pressed.set(KEY_S);
+    in.add_event(key_event(KEY_LEFT_CONTROL, true));
+    in.add_event(key_event(KEY_S, true));
     in.keys_down.set(KEY_LEFT_CONTROL);
     in.left_pressed = true;
-    in.typed[0] = 'a';
-    in.typed_count = 1;
+    in.add_event(text_event('a'));
     update_element_box_dump(dump, frames.app, in);
     EXPECT_NE(test::read_file(path).find("\ninput 2 0 1 0 1 640 400\n"), std::string::npos);
 

@@ -41,12 +41,11 @@ protected:
     // Typed text as code points, as the window reports it.
     bool edit(const std::u32string& typed, std::initializer_list<int> keys = {}, std::initializer_list<int> held = {}) {
         Frame_Input in;
-        for (const char32_t c : typed) in.typed[in.typed_count++] = static_cast<std::int32_t>(c);
+        for (const char32_t c : typed) in.add_event(text_event(static_cast<std::int32_t>(c)));
         for (int k : held) in.keys_down.set(static_cast<std::size_t>(k));
         for (int k : keys) {
-            in.keys_pressed.set(static_cast<std::size_t>(k));
             in.keys_down.set(static_cast<std::size_t>(k));
-            test::note_held_modifiers(in, k);
+            test::press_with_held_modifiers(in, k);
         }
         return edit_selected_field(app, in);
     }
@@ -88,7 +87,7 @@ TEST_F(Text_Fields, TypingAndEditingKeysActAtTheCursor) {
     EXPECT_EQ(idea(), " Hello w");
     // Held keys repeat as the system repeats them.
     Frame_Input repeat;
-    repeat.keys_repeated.set(KEY_DELETE);
+    repeat.add_event(key_event(KEY_DELETE, false, false, false, true));
     edit_selected_field(app, repeat);
     EXPECT_EQ(idea(), "Hello w");
 }
