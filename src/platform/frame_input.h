@@ -34,6 +34,9 @@ struct Key_Event {
     bool ctrl = false;
     bool alt = false;  // Left Alt
     bool shift = false;
+    // Pressed with AltGr: the key only brings the character it types (the
+    // "{" of AltGr+7 on a German layout), and acts as no key of its own.
+    bool altgr = false;
 
     bool is_text() const { return key == KEY_NULL; }
     // A key pressed with Control or Left Alt down, other than a modifier itself.
@@ -42,8 +45,9 @@ struct Key_Event {
 
 // A typed character, and a key with the given modifiers, as events.
 inline Key_Event text_event(std::int32_t code) { return Key_Event{.text = code}; }
-inline Key_Event key_event(int key, bool ctrl = false, bool alt = false, bool shift = false, bool repeat = false) {
-    return Key_Event{.key = key, .repeat = repeat, .ctrl = ctrl, .alt = alt, .shift = shift};
+inline Key_Event key_event(int key, bool ctrl = false, bool alt = false, bool shift = false, bool repeat = false,
+                           bool altgr = false) {
+    return Key_Event{.key = key, .repeat = repeat, .ctrl = ctrl, .alt = alt, .shift = shift, .altgr = altgr};
 }
 
 struct Frame_Input {

@@ -85,7 +85,7 @@ int note_key_event(void*, SDL_Event* event) {
         const bool altgr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
         const Key_Event e = key_event(key_of_scancode(event->key.keysym.scancode), (mod & KMOD_CTRL) != 0 && !altgr,
                                       (mod & KMOD_LALT) != 0 && !altgr, (mod & KMOD_SHIFT) != 0,
-                                      event->key.repeat != 0);
+                                      event->key.repeat != 0, altgr);
         b.text_is_shortcuts = e.ctrl || e.alt;
         if (e.key != KEY_NULL) b.events.push_back(e);
     } else if (event->type == SDL_KEYUP) {

@@ -62,8 +62,8 @@ Frame_Input feed(const std::vector<Event>& events) {
 }
 
 // The snapshot's events as one text: a typed character as itself, a key
-// as <name> with ^ for Control, ! for Alt and + for Shift before it, and *
-// after it for a repeat.
+// as <name> with ^ for Control, ! for Alt, + for Shift and ~ for AltGr
+// before it, and * after it for a repeat.
 std::string events_text(const Frame_Input& in) {
     std::string out;
     for (std::size_t i = 0; i < in.event_count; ++i) {
@@ -76,6 +76,7 @@ std::string events_text(const Frame_Input& in) {
         if (e.ctrl) out += "^";
         if (e.alt) out += "!";
         if (e.shift) out += "+";
+        if (e.altgr) out += "~";
         out += std::to_string(e.key);
         if (e.repeat) out += "*";
         out += ">";
@@ -111,11 +112,11 @@ TEST(Key_Events, KeysAndTextComeInOrderEachKeyWithItsOwnModifiers) {
         // AltGr: Right Alt composes what the layout puts on the key.
         {"AltGr+Q types @",
          {down(SDL_SCANCODE_RALT, KMOD_RALT), down(SDL_SCANCODE_Q, KMOD_RALT), text("@")},
-         key(KEY_RIGHT_ALT) + key(KEY_Q) + "@"},
-        {"AltGr+8 types [ and is no Alt+8", {down(SDL_SCANCODE_8, KMOD_RALT), text("[")}, key(KEY_EIGHT) + "["},
-        {"the mode key as AltGr", {down(SDL_SCANCODE_7, KMOD_MODE), text("{")}, key(KEY_SEVEN) + "{"},
+         key(KEY_RIGHT_ALT, "~") + key(KEY_Q, "~") + "@"},
+        {"AltGr+8 types [ and is no Alt+8", {down(SDL_SCANCODE_8, KMOD_RALT), text("[")}, key(KEY_EIGHT, "~") + "["},
+        {"the mode key as AltGr", {down(SDL_SCANCODE_7, KMOD_MODE), text("{")}, key(KEY_SEVEN, "~") + "{"},
         {"Control with Right Alt is AltGr", {down(SDL_SCANCODE_E, KMOD_LCTRL | KMOD_RALT), text("\xE2\x82\xAC")},
-         key(KEY_E) + "\xE2\x82\xAC"},
+         key(KEY_E, "~") + "\xE2\x82\xAC"},
         // Text that no key of its own brought: an input method, a compose
         // key, a tool typing characters the layout lacks.
         {"text after a Ctrl shortcut let go",

@@ -13,7 +13,8 @@ namespace inkloom::test {
 inline Key_Event key_with_held_modifiers(const Frame_Input& in, int key, bool repeat = false) {
     const bool altgr = in.held(KEY_RIGHT_ALT);
     return key_event(key, !altgr && (in.held(KEY_LEFT_CONTROL) || in.held(KEY_RIGHT_CONTROL)),
-                     !altgr && in.held(KEY_LEFT_ALT), in.held(KEY_LEFT_SHIFT) || in.held(KEY_RIGHT_SHIFT), repeat);
+                     !altgr && in.held(KEY_LEFT_ALT), in.held(KEY_LEFT_SHIFT) || in.held(KEY_RIGHT_SHIFT), repeat,
+                     altgr && key != KEY_RIGHT_ALT);
 }
 
 // Adds that event to the snapshot's events.

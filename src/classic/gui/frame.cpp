@@ -367,8 +367,9 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     while (step.events_taken < takes) {
         const std::size_t i = step.events_taken++;
         const Keyboard_Place before = keyboard_place(win);
-        // A digit key that types another character is that typing's key only.
-        if (!digit_types_another_character(in, i)) {
+        // A key pressed with AltGr is only the key of the character it types
+        // (AltGr+7's "{" switches no screen).
+        if (!in.events[i].altgr) {
             key_event_step(win, step, keys_in.with_only_event(i), help_key_of(in, i), confirm_was_open);
         }
         if (step.end_session) return step;

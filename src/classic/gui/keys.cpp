@@ -297,15 +297,6 @@ Help_Key help_key_of(const Frame_Input& in, std::size_t index) {
     return brings_text ? Help_Key::None : Help_Key::Stroke;
 }
 
-bool digit_types_another_character(const Frame_Input& in, std::size_t index) {
-    if (index + 1 >= in.event_count) return false;
-    const Key_Event& e = in.events[index];
-    const Key_Event& next = in.events[index + 1];
-    const int digit = e.key == KEY_ZERO ? 0 : e.key >= KEY_ONE && e.key <= KEY_NINE ? e.key - KEY_ONE + 1 : -1;
-    if (digit < 0 || e.shift || e.shortcut() || e.repeat || !next.is_text()) return false;
-    return next.text != '0' + digit;
-}
-
 bool type_character(Classic_Window& win, std::int32_t code) {
     std::string* field = selected_field_ptr(win, win.selected_field);
     if (!field || code < 32 || code > 126) return false;

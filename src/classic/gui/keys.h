@@ -50,11 +50,6 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
 // with no character after it, the press is a stroke that types nothing.
 enum class Help_Key { None, Stroke, Typed_Stroke, Held };
 Help_Key help_key_of(const Frame_Input& in, std::size_t index);
-// The frame's event at `index` is a digit key pressed without Shift,
-// Control or Left Alt whose character (the event right after it) is another
-// one: AltGr+7's "{" on a
-// German layout. It types that character and switches no screen.
-bool digit_types_another_character(const Frame_Input& in, std::size_t index);
 // Types one character into the selected field (printable ASCII; digits
 // only into the interval field) and marks the project dirty; false when
 // the field takes no such character.

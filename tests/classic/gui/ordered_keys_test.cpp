@@ -32,7 +32,9 @@ Events typed(const std::string& ascii) {
 Events key(int k, bool ctrl = false, bool alt = false) { return {key_event(k, ctrl, alt)}; }
 // A key pressed with AltGr (Right Alt, also with Control: neither is then a
 // shortcut modifier, as the key watch records it) and the character it types.
-Events altgr(int k, char c) { return {key_event(k), text_event(c)}; }
+Events altgr(int k, char c) { return {key_event(k, false, false, false, false, true), text_event(c)}; }
+// Right Alt itself going down.
+Events altgr_down() { return {key_event(KEY_RIGHT_ALT, false, false, false, false, true)}; }
 Events seq(std::initializer_list<Events> parts) {
     Events out;
     for (const Events& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -116,11 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                       App_Screen::Script},
         // AltGr+Q, AltGr+8, AltGr+7 on a German layout.
         Sequence_Case{"AltGrTypesAndTheScreenStays", 0,
-                      seq({typed("a"), key(KEY_RIGHT_ALT), altgr(KEY_Q, '@'), typed("b"), altgr(KEY_EIGHT, '['),
-                           typed("c"), altgr(KEY_SEVEN, '{'), typed("d")}),
+                      seq({typed("a"), altgr_down(), altgr(KEY_Q, '@'), typed("b"), altgr(KEY_EIGHT, '['), typed("c"),
+                           altgr(KEY_SEVEN, '{'), typed("d")}),
                       "a@b[c{d", "", "", 0},
         Sequence_Case{"CtrlAltGrTypesToo", 0,
-                      seq({key(KEY_LEFT_CONTROL, true), key(KEY_RIGHT_ALT), altgr(KEY_Q, '@'), altgr(KEY_EIGHT, '['),
+                      seq({key(KEY_LEFT_CONTROL, true), altgr_down(), altgr(KEY_Q, '@'), altgr(KEY_EIGHT, '['),
                            altgr(KEY_SEVEN, '{')}),
                       "@[{", "", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
