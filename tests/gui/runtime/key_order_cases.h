@@ -202,6 +202,19 @@ inline void expect_letters_after_a_field_key_go_to_its_field() {
     EXPECT_EQ(s.app.controller.state.story_idea, "ab");
 }
 
+// A key that answered a question brought its own character ("n"): it is
+// that key's, not typed into the field that has the keyboard afterwards;
+// the letters after it are.
+inline void expect_the_answers_character_is_no_typing() {
+    Field_Session s(ORDER_FIELDS[0]);
+    one_frame_then_the_rest(s.d, {letters("a"), key(KEY_ESCAPE)});
+    ASSERT_TRUE(s.app.show_confirm_overlay);
+    one_frame_then_the_rest(s.d, {letters("n"), letters("b")});
+    EXPECT_FALSE(s.app.show_confirm_overlay);
+    EXPECT_EQ(s.app.status_msg, "Cancelled destructive action");
+    EXPECT_EQ(s.app.controller.state.story_idea, "ab");
+}
+
 // Letters and then Ctrl+S in one frame: the save holds every letter, also
 // past the frame's room of events (the rest and the Ctrl+S act in the next
 // frame, in order).
