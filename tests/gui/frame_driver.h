@@ -1,7 +1,9 @@
 #pragma once
 // Drives the desktop frame with scripted input and no window: each frame()
 // builds the input snapshot from what the test set up, runs frame_update and
-// clears the one-frame input (presses, clicks, typed text, wheel). The
+// clears the one-frame input (presses, clicks, typed text, wheel). Key and
+// text events the frame did not take (and those past the snapshot's room)
+// come first in the next frame, as the window's key watch gives them. The
 // layout engine gets a context of its own with a fixed-width text measure;
 // the errors it reports are kept.
 
@@ -61,7 +63,12 @@ public:
             std::fclose(sink);
         }
         trace_log_ += trace_;
+        std::vector<Key_Event> waiting(input_.events.begin() + static_cast<std::ptrdiff_t>(step.events_taken),
+                                       input_.events.begin() + static_cast<std::ptrdiff_t>(input_.event_count));
+        waiting.insert(waiting.end(), overflow_.begin(), overflow_.end());
+        overflow_.clear();
         clear_one_frame_input();
+        for (const Key_Event& e : waiting) add_event(e);
         return step;
     }
     void frames(int n) {
@@ -102,7 +109,7 @@ public:
         const auto k = static_cast<std::size_t>(key);
         input_.keys_down.set(k);
         if (!keep_held) taps_.set(k);
-        press_with_held_modifiers(input_, key);
+        add_event(key_with_held_modifiers(input_, key));
     }
     void hold(int key) { input_.keys_down.set(static_cast<std::size_t>(key)); }
     void release(int key) { input_.keys_down.reset(static_cast<std::size_t>(key)); }
@@ -125,8 +132,14 @@ public:
         return e.found;
     }
     void type(const std::string& ascii) {
-        add_typed(input_, ascii);
+        for (const char c : ascii) add_event(text_event(static_cast<unsigned char>(c)));
     }
+    // An event at the end of the next frame's (the frames after, past its room).
+    void add_event(const Key_Event& e) {
+        if (!overflow_.empty() || !input_.add_event(e)) overflow_.push_back(e);
+    }
+    // Events waiting past the next frame's room.
+    std::size_t events_waiting() const { return overflow_.size(); }
 
     Frame_Input& input() { return input_; }
     const std::string& last_trace() const { return trace_; }
@@ -158,6 +171,7 @@ private:
     std::string trace_log_;
     std::bitset<FRAME_KEY_COUNT> taps_;
     std::vector<clay::Error_Type> errors_;
+    std::vector<Key_Event> overflow_;
     bool release_left_ = false;
 };
 

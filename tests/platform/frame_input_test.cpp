@@ -44,12 +44,14 @@ TEST_P(Ctrl_Chord, AKeyIsAChordOnlyWhenItWentDownWithControl) {
     d.frame();  // the idea field, selected at start, is laid out
     ASSERT_EQ(app.selected_field, 0);
 
+    // The typing came first, then Control and B, as the window system
+    // reports them in order.
+    d.type(c.typed);
     Frame_Input& in = d.input();
     in.add_event(key_event(KEY_LEFT_CONTROL, true));
     in.keys_down.set(KEY_LEFT_CONTROL, c.ctrl_held);
     in.keys_released.set(KEY_LEFT_CONTROL, !c.ctrl_held);
     in.add_event(key_event(KEY_B, c.b_with_ctrl));
-    d.type(c.typed);
     d.frame();
 
     EXPECT_EQ(app.sidebar_collapsed, c.chord);

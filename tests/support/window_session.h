@@ -3,7 +3,8 @@
 // own on a fresh X server of a given screen size, with the program as $1.
 // Session scripts drive the window with the shell functions of
 // tests/support/window_session.sh (start_window, wait_window, wait_box,
-// wait_status, wait_screen, click, key, type_text, drag, shot, stop, and for
+// wait_status, wait_screen, click, key, type_text, drag, shot, stop,
+// keyboard_layout (setxkbmap for the session's display), and for
 // inkloom-classic wait_colour, click_until, hold_until, type_into ...): they
 // wait for what the window records or shows, with a generous deadline, and
 // hold every key and button until the window has seen it.

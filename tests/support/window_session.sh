@@ -49,6 +49,8 @@
 #                            rectangle changed
 #
 # For both:
+#   keyboard_layout NAME     the X server's keyboard layout from now on (setxkbmap NAME,
+#                            e.g. de: AltGr types @ [ { on Q 8 7)
 #   wait_until CONDITION WHAT  until the shell CONDITION holds
 #   wait_file PATH           until a non-empty file is at PATH
 #   wait_drawn X Y           until the screen at (X, Y) is not the X root's black
@@ -112,6 +114,7 @@ wait_until() {
     sleep 0.05
   done
 }
+keyboard_layout() { setxkbmap -display "$DISPLAY" "$1" || give_up "the keyboard layout $1"; }
 wait_file() { wait_until "[ -s '$1' ]" "file $1"; }
 wait_end() {
   ended_within || give_up "the program to end"

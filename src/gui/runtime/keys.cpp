@@ -137,18 +137,14 @@ void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_V
         app.sidebar_collapsed = !app.sidebar_collapsed;
         push(app, app.sidebar_collapsed ? "Sidebar collapsed" : "Sidebar expanded");
     }
-    // A digit is typed into a field that has the keyboard; pressed with Alt
-    // down, or with no such field, it switches screens. The Alt ones come
-    // last, after the frame's typing: "5" typed and then Alt+2 in one frame
-    // leave the Script screen open.
-    for (const bool with_alt : {false, true}) {
-        for (std::size_t i = 0; i < DIGIT_SCREENS.size(); ++i) {
-            const int digit = KEY_ONE + static_cast<int>(i);
-            if (!in.pressed(digit) || in.alt_pressed(digit) != with_alt) continue;
-            if (fv.field_has_keyboard && !with_alt) continue;
-            // A screen the workflow does not open yet is refused without a word.
-            navigate_to_screen(app.controller, DIGIT_SCREENS[i]);
-        }
+    // A digit is typed into a field that has the keyboard; pressed with
+    // Left Alt down, or with no such field, it switches screens.
+    for (std::size_t i = 0; i < DIGIT_SCREENS.size(); ++i) {
+        const int digit = KEY_ONE + static_cast<int>(i);
+        if (!in.pressed(digit)) continue;
+        if (fv.field_has_keyboard && !in.alt_pressed(digit)) continue;
+        // A screen the workflow does not open yet is refused without a word.
+        navigate_to_screen(app.controller, DIGIT_SCREENS[i]);
     }
     if (in.pressed(KEY_TAB)) app.selected_field = (app.selected_field + 1) % 7;
     const std::array<std::pair<int, std::int64_t>, 6> field_keys{
@@ -190,8 +186,8 @@ void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const F
 
 void handle_shortcut_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
     // Each shortcut is a key that went down while Control was down (and
-    // Shift, for the Ctrl+Shift ones): the letters typed in the same frame
-    // went into the field before, and are no shortcut.
+    // Shift, for the Ctrl+Shift ones): the letters typed before it went into
+    // the field at their place, and are no shortcut.
     const auto ctrl_key = [&](int key) { return in.ctrl_pressed(key) && !editor_takes(app, key); };
     const auto ctrl_shift_key = [&](int key) { return in.ctrl_shift_pressed(key); };
     // Asked only when a discard is asked for: it may look at the editor's pixels.

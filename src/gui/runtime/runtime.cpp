@@ -18,6 +18,7 @@
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "platform/close_requests.h"
+#include "platform/key_events.h"
 #include "platform/platform.h"
 #include "gui/runtime/animations.h"
 #include "gui/runtime/element_boxes.h"
@@ -135,6 +136,79 @@ void forget_image_urls_of_other_projects(const Comic_State& state) {
     keep_image_urls_only(urls);
 }
 
+// Where the keyboard is: the selected field, the screen, the overlays and
+// which side has the keys of a question, the editor, the project. A key
+// that changes any of it ends the frame's keys.
+struct Keyboard_Place {
+    std::int64_t field = NO_FIELD;
+    App_Screen screen = App_Screen::Story;
+    bool help = false;
+    bool confirm = false;
+    bool confirm_leaves_keys_to_field = false;
+    bool editor = false;
+    std::uint64_t project = 0;
+    bool session_ends = false;
+    bool operator==(const Keyboard_Place&) const = default;
+};
+
+Keyboard_Place keyboard_place(const GUI_App_State& app) {
+    return Keyboard_Place{app.selected_field,
+                          app.controller.active_screen,
+                          app.show_help_overlay,
+                          app.show_confirm_overlay,
+                          app.confirm_leaves_keys_to_field,
+                          app.editor.active,
+                          app.project_serial,
+                          app.session_end_requested};
+}
+
+// A key of a character (a letter, a digit, a sign, the keypad's): the
+// window system sends the character it types right after it.
+bool types_a_character(const Key_Event& e) {
+    return !e.is_text() && ((e.key >= KEY_SPACE && e.key <= KEY_GRAVE) || (e.key >= KEY_KP_0 && e.key <= KEY_KP_EQUAL));
+}
+
+// The frame's input holding only its event at `index`: the close request
+// and the mouse presses go with the first event alone, so they act once.
+Frame_Input one_event_of(const Frame_Input& in, std::size_t index) {
+    Frame_Input one = in.with_only_event(index);
+    if (index > 0) {
+        one.close_asked = false;
+        one.left_pressed = false;
+        one.right_pressed = false;
+        one.middle_pressed = false;
+    }
+    return one;
+}
+
+// The key part of a frame for one event (or for none: the close request and
+// the dialog's buttons): the field's editing while it has the keyboard, the
+// plain keys, the screen keys, the values the shortcuts need, the
+// confirmation keys and the shortcuts.
+void run_frame_keys(GUI_App_State& app, const Frame_Input& in, Frame_Values& fv) {
+    fv.field_has_keyboard = !app.editor.active && field_has_keyboard(app, app.selected_field);
+    if (fv.field_has_keyboard) edit_selected_field(app, in);
+    handle_plain_keys(app, in, fv);
+    fold_sidebar_for_breakpoint(app, fv.bp);
+    handle_screen_keys(app, in, fv);
+
+    fv.pages_count = parse_pages_or_default(app.local_script_pages, DEFAULT_PAGES);
+    fv.autosave_secs = parse_autosave_interval(app.autosave_interval_text, DEFAULT_AUTOSAVE_SECONDS);
+    app.autosave_interval_s = static_cast<double>(fv.autosave_secs);
+    refill_autosave_field(app, fv.autosave_secs);
+
+    const Comic_State& state = app.controller.state;
+    fv.can_generate_panels = !state.script.pages.empty();
+    fv.can_layout = !state.panel_images.empty();
+    fv.can_export = !state.page_layouts.empty() && !state.panel_images.empty();
+    fv.project_path_ok = project_path_is_normalized(app.project_path);
+    fv.export_path_ok = export_path_matches_format(app.export_path, app.export_format);
+
+    handle_confirmation_keys(app, in, fv);
+    if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
+    confirm_project_path_unless_typed(app, in, fv);
+}
+
 }  // namespace
 
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
@@ -169,7 +243,6 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     keep_workspace_scroll_per_screen(app);
     fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
     fv.confirm_was_open = app.show_confirm_overlay;
-    fv.field_has_keyboard = !app.editor.active && field_has_keyboard(app, app.selected_field);
     // Nothing beneath the help card or the confirmation dialog scrolls, by
     // wheel or by dragging, also in the frame they open, before their
     // backdrop takes the pointer (the overlays themselves do not scroll).
@@ -184,40 +257,39 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.held(KEY_LEFT_CONTROL) || in.held(KEY_RIGHT_CONTROL);
-    // The selected field takes this frame's typing first, where the window
-    // showed it as the frame began and when it had the keyboard then: a key
-    // or a click later in the frame (Save Prompt, a job's end that compares
-    // the field) sees every character typed before it, and a question that
-    // opens in this frame takes none of them.
-    if (fv.field_has_keyboard) edit_selected_field(app, in);
-    // The export that runs on its own thread: its page count, or its end.
-    push_job_result_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
-    // The service requests beside the frame: their progress, or their end.
-    update_app_jobs(app);
     // While the panel editor is open nothing outside it switches screens: a
     // step that a shortcut or a bar button runs (layout, export, the next
     // step, ...) does its work, and the screen behind the editor stays.
     const App_Screen screen_behind_editor = app.controller.active_screen;
-    handle_plain_keys(app, in, fv);
-    fold_sidebar_for_breakpoint(app, fv.bp);
-    handle_screen_keys(app, in, fv);
-
-    fv.pages_count = parse_pages_or_default(app.local_script_pages, DEFAULT_PAGES);
-    fv.autosave_secs = parse_autosave_interval(app.autosave_interval_text, DEFAULT_AUTOSAVE_SECONDS);
-    app.autosave_interval_s = static_cast<double>(fv.autosave_secs);
-    refill_autosave_field(app, fv.autosave_secs);
-
-    const Comic_State& state = app.controller.state;
-    fv.can_generate_panels = !state.script.pages.empty();
-    fv.can_layout = !state.panel_images.empty();
-    fv.can_export = !state.page_layouts.empty() && !state.panel_images.empty();
-    fv.project_path_ok = project_path_is_normalized(app.project_path);
-    fv.export_path_ok = export_path_matches_format(app.export_path, app.export_format);
-
-    handle_confirmation_keys(app, in, fv);
-    if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
-
-    confirm_project_path_unless_typed(app, in, fv);
+    // The export that runs on its own thread: its page count, or its end;
+    // the service requests beside the frame: their progress, or their end.
+    // The frame's keys come after them: what a key says is the newest news.
+    push_job_result_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
+    update_app_jobs(app);
+    // The frame's keys and characters act one at a time, in the order they
+    // came: a character goes to the field that has the keyboard at its place
+    // in the list, an editing key edits it there. After a key that moved the
+    // keyboard (or a shortcut) the frame takes no more: the rest wait for the
+    // next frame, laid out where the keyboard then is.
+    if (in.event_count == 0) {
+        run_frame_keys(app, in, fv);
+    } else {
+        while (step.events_taken < in.event_count) {
+            const Keyboard_Place before = keyboard_place(app);
+            run_frame_keys(app, one_event_of(in, step.events_taken), fv);
+            const Key_Event& taken = in.events[step.events_taken++];
+            if (taken.shortcut()) break;
+            if (keyboard_place(app) == before) continue;
+            // The character a key that acted brought (the "3" of a digit that
+            // switched screens, the "y" that answered a question) is that
+            // key's, no typing where the keyboard went.
+            if (types_a_character(taken) && step.events_taken < in.event_count &&
+                in.events[step.events_taken].is_text()) {
+                ++step.events_taken;
+            }
+            break;
+        }
+    }
     // Autosave's news is quiet: it never hides an error the user has not read.
     push_quiet_status_if_nonempty(app.status_msg, app.action_log, autosave_app_project(app));
 
@@ -351,9 +423,13 @@ App_Error run_gui_app(Comic_State& state) {
     // quiet for a while, each frame first waits for input (briefly).
     Paced_Frames pace;
     for (;;) {
-        const Frame_Input in = next_frame_input(pace);
+        Frame_Input in = next_frame_input(pace);
         if (in.close_requested) break;
         const Frame_Step step = frame_update(app, in, stderr);
+        // The events the frame did not take come first in the next one; the
+        // drawing and the input counts see the ones it took.
+        return_key_events(in, step.events_taken);
+        in.event_count = step.events_taken;
         const Frame_Pace_Facts facts = gui_frame_pace_facts(app, step.values, gui_now());
         if (draw_this_frame(pace, facts)) frame_draw(app, in, step);
         // After drawing: the open editor places its canvas while it draws.

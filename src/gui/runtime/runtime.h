@@ -8,6 +8,7 @@
 //                 declares the layout, whose render commands it returns;
 //   frame_draw    draws those commands and what is painted over them.
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -23,6 +24,10 @@ namespace inkloom {
 struct Frame_Step {
     Frame_Values values;                               // the frame's derived values
     std::span<const clay::Render_Command> commands;    // valid until the next frame's layout
+    // How many of the input's events the frame acted on, from the first: it
+    // stops after a key that moved the keyboard or a shortcut, and the rest
+    // are the next frame's (at least 1 when there were any).
+    std::size_t events_taken = 0;
     // The session ends after this frame: the program was told to end, or the
     // user left (Escape with nothing open, or the window's close request),
     // without unsaved work or after confirming.

@@ -75,9 +75,6 @@ std::string utf8_of(std::int32_t cp) {
     return out;
 }
 
-// A press, or the system's repeat while the key is held.
-bool struck(const Frame_Input& in, int key) { return in.pressed(key) || in.repeated(key); }
-
 // The cursor of the selected field: at the end of its text when the field
 // was just selected or its text was changed by something else (an open, a
 // new edit), and never past the text or inside a character.
@@ -209,39 +206,47 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
     const Field_Spec* field = spec(app.selected_field);
     if (!text || !field) return false;
     std::size_t& cursor = field_cursor(app, *text);
-    // The snapshot's characters are all typing (a shortcut's text is not
-    // among them); an editing key pressed with Control or Alt down is a
-    // shortcut (Ctrl+Backspace empties the field) and edits nothing here.
-    const auto edits = [&](int key) { return struck(in, key) && !in.in_chord(key); };
 
     bool changed = false;
     bool refused = false;
+    // The events act in their order: a character is inserted at the cursor,
+    // an editing key (pressed or repeated) edits where the cursor then is.
+    // A key pressed with Control or Left Alt down is a shortcut
+    // (Ctrl+Backspace empties the field) and edits nothing here; the
+    // snapshot's characters are all typing (a shortcut's text is not among them).
     for (std::size_t i = 0; i < in.event_count; ++i) {
-        if (!in.events[i].is_text()) continue;
-        const std::string bytes = utf8_of(in.events[i].text);
-        if (bytes.empty()) continue;
-        if (field->path && text->size() + bytes.size() > PATH_FIELD_MAX_BYTES) {
-            refused = true;
+        const Key_Event& e = in.events[i];
+        if (e.is_text()) {
+            const std::string bytes = utf8_of(e.text);
+            if (bytes.empty()) continue;
+            if (field->path && text->size() + bytes.size() > PATH_FIELD_MAX_BYTES) {
+                refused = true;
+                continue;
+            }
+            text->insert(cursor, bytes);
+            cursor += bytes.size();
+            changed = true;
             continue;
         }
-        text->insert(cursor, bytes);
-        cursor += bytes.size();
-        changed = true;
+        if (e.ctrl || e.alt) continue;
+        if (e.key == KEY_BACKSPACE && cursor > 0) {
+            const std::size_t start = previous_char_start(*text, cursor);
+            text->erase(start, cursor - start);
+            cursor = start;
+            changed = true;
+        } else if (e.key == KEY_DELETE && cursor < text->size()) {
+            text->erase(cursor, next_char_start(*text, cursor) - cursor);
+            changed = true;
+        } else if (e.key == KEY_LEFT) {
+            cursor = previous_char_start(*text, cursor);
+        } else if (e.key == KEY_RIGHT) {
+            cursor = next_char_start(*text, cursor);
+        } else if (e.key == KEY_HOME) {
+            cursor = 0;
+        } else if (e.key == KEY_END) {
+            cursor = text->size();
+        }
     }
-    if (edits(KEY_BACKSPACE) && cursor > 0) {
-        const std::size_t start = previous_char_start(*text, cursor);
-        text->erase(start, cursor - start);
-        cursor = start;
-        changed = true;
-    }
-    if (edits(KEY_DELETE) && cursor < text->size()) {
-        text->erase(cursor, next_char_start(*text, cursor) - cursor);
-        changed = true;
-    }
-    if (edits(KEY_LEFT)) cursor = previous_char_start(*text, cursor);
-    if (edits(KEY_RIGHT)) cursor = next_char_start(*text, cursor);
-    if (edits(KEY_HOME)) cursor = 0;
-    if (edits(KEY_END)) cursor = text->size();
     app.cursor_text_size = text->size();
     if (changed && field->project) app.is_dirty = true;
     if (refused) push_status(app.status_msg, app.action_log, "Typing refused: " + limit_text(*field));

@@ -48,9 +48,10 @@ bool field_edits_project(std::int64_t idx);
 // before the frame declares its own, it tells what the window shows).
 bool selected_field_shown(const GUI_App_State& app);
 
-// The frame's edit of the selected field, before the frame's keys and
-// clicks (a click that takes the field's text takes what was typed with
-// it), while the field has the keyboard. An edit that changes the text of
+// The edit of the selected field by the input's events, in their order (the
+// frame hands it one event at a time, while the field has the keyboard at
+// that event's place): a character is inserted at the cursor, Backspace,
+// Delete, the arrows, Home and End edit where the cursor then is. An edit that changes the text of
 // a field that edits the project marks the project dirty. False when the
 // field's element is not in the layout.
 bool edit_selected_field(GUI_App_State& app, const Frame_Input& in);

@@ -101,8 +101,8 @@ TEST_F(Keys, PrintableKeysGoToTheFieldThatHasTheKeyboard) {
 
 // A modifier belongs to the key it came with, not to the frame: letters
 // (and digits) typed in the frame of a Ctrl or Alt shortcut are typing and
-// go into the field first; only the key pressed with the modifier down is a
-// shortcut, and it acts once, after the typing.
+// go into the field at their place; only the key pressed with the modifier
+// down is a shortcut, and it acts once, where it came.
 TEST_F(Keys, KeysTypedInTheFrameOfAShortcutStayTyping) {
     struct Case {
         const char* what;
@@ -121,7 +121,9 @@ TEST_F(Keys, KeysTypedInTheFrameOfAShortcutStayTyping) {
         {"b, then Ctrl+B: the letter and the fold", "b", KEY_RIGHT_CONTROL, KEY_B, "ideab", App_Screen::Story,
          "Sidebar collapsed"},
         {"xy5, then Alt+2: the Script screen", "xy5", KEY_LEFT_ALT, KEY_TWO, "ideaxy5", App_Screen::Script, ""},
-        {"2, then Alt+5: the Layout screen", "2", KEY_RIGHT_ALT, KEY_FIVE, "idea2", App_Screen::Layout, ""},
+        {"2, then Alt+5: the Layout screen", "2", KEY_LEFT_ALT, KEY_FIVE, "idea2", App_Screen::Layout, ""},
+        // Right Alt is AltGr: its "5" is no screen key (the layout's character is typing).
+        {"2, then AltGr+5: the Story screen stays", "2", KEY_RIGHT_ALT, KEY_FIVE, "idea2", App_Screen::Story, ""},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -213,12 +215,13 @@ TEST_F(Keys, ResetAsksFirstAndTheDialogIsAnsweredOnlyFromTheNextFrame) {
     EXPECT_EQ(app.status_msg, "Cancelled destructive action");
     EXPECT_TRUE(app.is_dirty);
 
-    // Y and N together cancel.
+    // N and then Y in one frame: the first answers, the Y comes after the dialog.
     ctrl(KEY_N);
-    d.press(KEY_Y);
     d.press(KEY_N);
-    d.frame();
+    d.press(KEY_Y);
+    d.frames(2);
     EXPECT_EQ(app.status_msg, "Cancelled destructive action");
+    EXPECT_FALSE(app.show_confirm_overlay);
 
     ctrl(KEY_N);
     app.controller.state.story_idea = "gone";

@@ -4,7 +4,11 @@
 // it goes on. "eo" then Ctrl+S and "xb" then Ctrl+S save the letters, and
 // neither exports, opens nor folds the sidebar; "xy5" then Alt+2 leaves the
 // letters and the digit in the story idea and opens the Script screen. A
-// toast naming a 300-character panel id ends inside the window.
+// toast naming a 300-character panel id ends inside the window. In one
+// stalled frame, the keys act in the order typed: "ab" BackSpace "cd" Left
+// "X" gives "acXd", letters after Tab or F1 go to the field it selects, 40
+// letters and then Ctrl+S save all 40, and with a German layout AltGr types
+// "@", "[" and "{" into the story idea while the screen stays.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -116,6 +120,70 @@ TEST_P(Shortcut_Frame_Window, LettersTypedInTheFrameOfAShortcutStayTypedAndTheSh
     const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
     ASSERT_TRUE(saved.is_ok()) << saved.error.message;
     EXPECT_EQ(saved.value.story_idea, idea + "eoxbxy5");
+}
+
+constexpr const char* ORDER_STEPS = R"sh(
+start_window "$1" gui
+wait_window
+key ctrl+o
+wait_status 'Opened project'
+key ctrl+shift+a
+wait_status 'Autosave: no'
+key F1
+wait_screen Story
+key ctrl+BackSpace
+wait_status 'Cleared selected field'
+saved_idea() { sed -n 's/.*"story_idea": *"\([^"]*\)".*/\1/p' gui_project.comic.json | head -n 1; }
+# Keys sent while the window is stopped (it reads them in one frame), the
+# last a Ctrl+S: until the saved story idea is $2. t types, k presses.
+t() { xdotool type --delay 0 "$1"; }
+k() { xdotool key "$1"; }
+stopped_then_saved() {
+  kill -STOP "$pid"
+  eval "$1"
+  k ctrl+s
+  kill -CONT "$pid"
+  wait_until "[ \"\$(saved_idea)\" = '$2' ]" "the idea '$2' saved after $1"
+  [ "$(record_line screen)" = Story ] || give_up "the screen $(record_line screen) after $1"
+  note "$2"
+}
+stopped_then_saved 't ab; k BackSpace; t cd; k Left; t X' acXd
+# Tab from the autosave interval selects the idea again.
+key F12
+key Tab
+stopped_then_saved 'k Tab; t tab' acXdtab
+key alt+5
+wait_screen Layout
+stopped_then_saved 'k F1; t f' acXdtabf
+forty=abcdefghijklmnopqrstuvwxyzabcdefghijklmn
+stopped_then_saved "t $forty" "acXdtabf$forty"
+keyboard_layout de
+stopped_then_saved 't a; k at; t b; k bracketleft; t c; k braceleft; t d' "acXdtabf${forty}a@b[c{d"
+stop
+)sh";
+
+TEST_P(Shortcut_Frame_Window, KeysOfOneFrameActInTheOrderTypedAndAltGrTypes) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    if (!run_process({"which", "setxkbmap"}).succeeded()) GTEST_SKIP() << "setxkbmap is not installed";
+    test::Temp_Dir dir;
+    Comic_State state = test::laid_out(test::scripted(1, 2));
+    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
+
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back("TMPDIR", dir.path());
+    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(ORDER_STEPS), GetParam(), how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
+    ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err << "the saved idea: " << saved.value.story_idea
+                                 << "\nthe record: " << read_file(dir.file("boxes.txt")).substr(0, 200);
+    const std::string forty = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";
+    EXPECT_EQ(walk, "acXd\nacXdtab\nacXdtabf\nacXdtabf" + forty + "\nacXdtabf" + forty + "a@b[c{d\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    EXPECT_EQ(saved.value.story_idea, "acXdtabf" + forty + "a@b[c{d");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Shortcut_Frame_Window, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),

@@ -103,11 +103,12 @@ TEST_F(Text_Fields, EmptyingMarksDirtyAtTheFirstRemovedCharacter) {
 }
 
 // A modifier belongs to its key: the editing keys pressed with Control or
-// Alt down edit nothing, while the characters of the frame (a shortcut's own
-// text never reaches the snapshot) are typed, Control held or not.
+// Left Alt down edit nothing, while the characters of the frame (a
+// shortcut's own text never reaches the snapshot) are typed, Control held or
+// not. Right Alt is AltGr, no shortcut modifier: with it Backspace edits.
 TEST_F(Text_Fields, EditingKeysWithControlOrAltEditNothingAndTheFramesTypingIsKept) {
     idea() = "ab";
-    for (const int modifier : {KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL, KEY_LEFT_ALT, KEY_RIGHT_ALT}) {
+    for (const int modifier : {KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL, KEY_LEFT_ALT}) {
         for (const int key : {KEY_BACKSPACE, KEY_DELETE, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END}) {
             edit(U"", {key}, {modifier});
         }
@@ -119,6 +120,8 @@ TEST_F(Text_Fields, EditingKeysWithControlOrAltEditNothingAndTheFramesTypingIsKe
     EXPECT_TRUE(app.is_dirty);
     edit(U"", {KEY_BACKSPACE});
     EXPECT_EQ(idea(), "abe");
+    edit(U"", {KEY_BACKSPACE}, {KEY_RIGHT_ALT});
+    EXPECT_EQ(idea(), "ab");
 }
 
 TEST_F(Text_Fields, AFieldTheLayoutDoesNotShowTakesNothing) {

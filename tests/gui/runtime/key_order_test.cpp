@@ -1,0 +1,22 @@
+// inkloom acts on a frame's keys and characters in the order they were
+// typed (key_order_cases.h), and AltGr types.
+
+#include <gtest/gtest.h>
+
+#include "gui/runtime/key_order_cases.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using Key_Order = test::Offline_Folder_Test;
+
+TEST_F(Key_Order, KeysActInTheOrderTyped) { test::expect_keys_act_in_the_order_typed(); }
+TEST_F(Key_Order, LettersAfterAFieldKeyGoToItsField) { test::expect_letters_after_a_field_key_go_to_its_field(); }
+TEST_F(Key_Order, TheAnswersCharacterIsNoTyping) { test::expect_the_answers_character_is_no_typing(); }
+TEST_F(Key_Order, TheSaveHoldsEveryLetterTypedBeforeIt) { test::expect_the_save_holds_every_letter_typed_before_it(); }
+TEST_F(Key_Order, OneFrameEditsAsOneEventPerFrame) { test::expect_one_frame_edits_as_one_event_per_frame(); }
+TEST_F(Key_Order, AltGrTypes) { test::expect_altgr_types(); }
+
+}  // namespace
+}  // namespace inkloom
