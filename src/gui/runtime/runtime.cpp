@@ -276,7 +276,11 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     } else {
         while (step.events_taken < in.event_count) {
             const Keyboard_Place before = keyboard_place(app);
-            run_frame_keys(app, one_event_of(in, step.events_taken), fv);
+            Frame_Input one = one_event_of(in, step.events_taken);
+            // A key pressed with AltGr acts only through the character it
+            // types (AltGr+8's "[" switches no screen, AltGr+E's "€" picks no tool).
+            if (in.events[step.events_taken].altgr) one.event_count = 0;
+            run_frame_keys(app, one, fv);
             const Key_Event& taken = in.events[step.events_taken++];
             if (taken.shortcut()) break;
             if (keyboard_place(app) == before) continue;

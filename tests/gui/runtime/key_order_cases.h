@@ -317,6 +317,11 @@ inline void expect_altgr_types() {
     s.d.frame();
     EXPECT_EQ(s.app.controller.active_screen, App_Screen::Panels);
     EXPECT_EQ(s.app.controller.state.story_idea, "a@b[c{d\xe2\x82\xac}\xc2\xbc");
+
+    // Where no field takes the typing, an AltGr key is still no screen key.
+    altgr(KEY_TWO, 0xB2, false);
+    s.d.frame();
+    EXPECT_EQ(s.app.controller.active_screen, App_Screen::Panels);
 }
 
 }  // namespace inkloom::test
