@@ -191,7 +191,7 @@ std::string ordered_keys_session(const classic::Classic_Controls& c) {
     s += "kill -STOP \"$pid\"\nxdotool type --delay 0 'ab'; xdotool key BackSpace; xdotool type --delay 0 'c'\n"
          "kill -CONT \"$pid\"\n";
     s += "chord_until ctrl s " + idea_saved("ac") + "\n";
-    s += "setxkbmap -display \"$DISPLAY\" de || give_up 'the German layout'\n"
+    s += "keyboard_layout de\n"
          "xkbcomp \"$DISPLAY\" - 2>/dev/null | grep -A4 'key <AE08>' | grep -q bracketleft && note 'German layout' || "
          "note 'the X server kept its layout'\n";
     s += clear_field(c, c.idea_rec);
