@@ -428,6 +428,13 @@ std::string write_file_replacing(const std::string& requested_path, std::string_
     return "";
 }
 
+std::string copy_file_replacing(const std::string& source, const std::string& target, File_Stamp* written) {
+    std::string content;
+    const std::string problem = read_whole_file(source, content);
+    if (!problem.empty()) return source + ": " + problem;
+    return write_file_replacing(target, content, write_all, written);
+}
+
 std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error) {
     const Write_Target resolved = write_target(target);
     if (!resolved.refusal.empty()) {

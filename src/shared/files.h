@@ -99,6 +99,15 @@ void remove_stale_temp_files(const std::string& target);
 std::string write_file_replacing(const std::string& path, std::string_view content,
                                  const Write_Step& write_step = write_all, File_Stamp* written = nullptr);
 
+// Puts a copy of the finished file at source (a file in the program's own
+// private temporary folder, where no other user can change it) at target,
+// by the same rules and with the same refusals as write_file_replacing:
+// child programs write into the private folder, never into the user's, and
+// this is the one step that brings their result to the user's folder. The
+// reason on failure (target then untouched), empty on success.
+std::string copy_file_replacing(const std::string& source, const std::string& target,
+                                File_Stamp* written = nullptr);
+
 // A new, empty, uniquely named file beside target (links on the way
 // followed, one owned by another user and a target that is no regular file
 // refused, as above), for producers that
