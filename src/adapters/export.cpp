@@ -155,7 +155,9 @@ App_Error for_each_page(std::size_t count, unsigned workers, const std::function
 // root holds the archive's entries only: CBZ pages are written there as
 // JPEG straight away, PNG pages are rendered in a folder inside it (which
 // the archiver passes over) and then moved into root under their entry
-// names. Remote panel images are downloaded into the rendering folder.
+// names. The panel images are checked into the rendering folder (downloaded
+// there, or a local image's checked bytes copied there), from where
+// ImageMagick reads them.
 App_Error export_pages(const std::string& root, const std::string& output_path,
                        const std::vector<Page_Layout>& layouts, const Panel_Map<Panel_Image>& panel_images,
                        const Export_Options& opts, const std::string& image_command,
@@ -191,7 +193,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
     const std::atomic<bool>* const stop = thread_stop_flag();
     const std::function<void()> start_zip = [&] { zip.emplace(stop); };
 
-    Panel_Downloads downloads(render_dir);
+    Panel_Sources sources(render_dir, &local_places);
     std::vector<std::string> pages(layouts.size());
     std::atomic<std::size_t> pages_done{0};
     const App_Error rendered = for_each_page(layouts.size(), workers, [&](std::size_t i) {
@@ -203,14 +205,13 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         job.thread_limit = threads_per_page;
         job.image_folder = image_folder;
         job.disk_budget = &disk_budget;
-        job.local_places = &local_places;
         if (opts.format == Export_Format::CBZ) {
             job.page_path = root + "/" + numbered_name("page_", page_idx + 1, ".jpg");
             job.encoding = Page_Encoding{true, opts.quality};
         } else {
             job.page_path = render_dir + "/" + numbered_name("page_", page_idx + 1, ".png");
         }
-        App_Error page = render_page(layouts[i], panel_images, job, downloads);
+        App_Error page = render_page(layouts[i], panel_images, job, sources);
         if (!is_ok(page)) return page;
         if (opts.format == Export_Format::PNG) {
             const std::string entry = root + "/" + numbered_name("page_", page_idx + 1, ".png");

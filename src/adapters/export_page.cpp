@@ -4,8 +4,10 @@
 
 #include "adapters/export_page.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -19,6 +21,7 @@
 #include "adapters/image_download.h"
 #include "adapters/local_images.h"
 #include "shared/file_names.h"
+#include "shared/files.h"
 #include "shared/image_data.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
@@ -29,24 +32,6 @@
 namespace inkloom {
 
 namespace {
-
-// Why a panel's image file cannot be drawn; empty when it can. Only a
-// regular file holding a PNG, JPEG or WebP image within the size limit is
-// read: a project that names any other file gets nothing of it out. Its
-// header must also announce a size that ImageMagick can decode within the
-// pixel limit, so that a cut, malformed or enormous image fails here as
-// that panel's error, before the page is composed; and its data must pass
-// the windows' look (image_data.h), so that a damaged PNG, one with huge
-// compressed chunks or a JPEG of too many scans is refused with its name.
-Opened_Image_File checked_image(const std::string& path) {
-    Opened_Image_File opened = open_checked_image(path);
-    if (opened.fd >= 0) ::close(opened.fd);
-    opened.fd = -1;
-    if (opened.problem.empty()) opened.problem = image_file_data_problem(path);
-    return opened;
-}
-
-std::string image_problem(const std::string& path) { return checked_image(path).problem; }
 
 // "failed to read panel image %s (%s): %s": the panel id, where its image
 // came from (a path or a url) and why.
@@ -82,11 +67,13 @@ Page_Blame page_blame(const std::string& message, const std::vector<Panel_Render
     }
     std::optional<std::size_t> named;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        // ImageMagick names a file read with its format given by the path alone.
         const std::string argument = image_file_argument(entries[i].path);
-        if (message.find("`" + argument + "'") == std::string::npos &&
-            message.find("'" + argument + "'") == std::string::npos) {
-            continue;
-        }
+        const std::string with_format = source_file_argument(entries[i]);
+        const auto names = [&](const std::string& a) {
+            return message.find("`" + a + "'") != std::string::npos || message.find("'" + a + "'") != std::string::npos;
+        };
+        if (!names(argument) && !names(with_format)) continue;
         if (named && entries[*named].path != entries[i].path) return {};  // more than one image
         if (!named) named = i;
     }
@@ -120,47 +107,37 @@ std::string absolute_path(const std::string& path) {
 // probes' "null:/dev/null" through a "null:" folder planted there.
 std::string image_call_folder(const Page_Render_Job& job) { return path_directory(job.page_path); }
 
-// A panel's image as the page reads it, worked out once per panel however
-// many cells show it.
-struct Panel_Source {
-    App_Error error;          // the image's problem, named for the panel
-    std::string path;         // the file read
-    std::string shown;        // the file read, or the url downloaded
-    Panel_Source_Handling handling;
-    Image_Pixel_Size size;    // as its header announces it
-};
-
-Panel_Source panel_source(const std::string& panel_id, const std::string& url, const Page_Render_Job& job,
-                          Panel_Downloads& downloads) {
-    Panel_Source source;
-    // A "file://" image is read in place; anything else is downloaded.
-    if (is_file_url(url)) {
-        const Local_Image found = job.local_places != nullptr ? find_local_image(file_url_path(url), *job.local_places)
-                                                              : find_local_image(file_url_path(url));
-        const Opened_Image_File checked = checked_image(found.path);
-        if (!checked.problem.empty()) {
-            source.error = panel_image_error(panel_id, found.places, checked.problem);
-            return source;
-        }
-        source.path = absolute_path(found.path);
-        source.shown = found.path;
-        source.size = checked.size;
-    } else {
-        Result<std::string> fetched = downloads.fetch(panel_id, url);
-        if (!fetched.is_ok()) {
-            source.error = fetched.error;
-            return source;
-        }
-        source.path = absolute_path(fetched.value);
-        source.shown = url;
-        const Opened_Image_File checked = checked_image(source.path);
-        if (!checked.problem.empty()) {
-            source.error = panel_image_error(panel_id, url, checked.problem);
-            return source;
-        }
-        source.size = checked.size;
+// ImageMagick's name of the format the checked bytes show: given before the
+// file's path, so that the format is never guessed from the name.
+std::string image_format_name(Image_Kind kind) {
+    switch (kind) {
+        case Image_Kind::Png: return "PNG";
+        case Image_Kind::Jpeg: return "JPEG";
+        case Image_Kind::Webp: return "WEBP";
     }
-    source.handling = panel_source_handling(source.path);
+    return "PNG";
+}
+
+// Writes bytes into a new file at path (in the export's own folder, made by
+// this export alone); why it failed, empty when it did not.
+std::string write_new_file(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return errno_text(errno);
+    std::string reason;
+    if (!write_all(fd, bytes)) reason = errno_text(errno);
+    if (::close(fd) != 0 && reason.empty()) reason = errno_text(errno);
+    if (!reason.empty()) ::unlink(path.c_str());
+    return reason;
+}
+
+// The source of checked bytes kept in the file at path.
+Panel_Source checked_source(const Checked_Image& image, std::string path, std::string shown) {
+    Panel_Source source;
+    source.path = std::move(path);
+    source.format = image_format_name(image.kind);
+    source.shown = std::move(shown);
+    source.handling = panel_source_handling_of(image.bytes);
+    source.size = image.size;
     return source;
 }
 
@@ -194,10 +171,10 @@ void drop_hidden_cells(std::vector<Panel_Render_Entry>& entries, std::vector<Dra
 
 }  // namespace
 
-Result<std::string> Panel_Downloads::fetch(const std::string& panel_id, const std::string& url) {
+Panel_Source Panel_Sources::fetch(const std::string& panel_id, const std::string& url) {
     const std::string file_id = sanitize_file_id(panel_id);
-    std::promise<Result<std::string>> promise;
-    std::shared_future<Result<std::string>> answer;
+    std::promise<Panel_Source> promise;
+    std::shared_future<Panel_Source> answer;
     bool first = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -207,14 +184,36 @@ Result<std::string> Panel_Downloads::fetch(const std::string& panel_id, const st
         first = inserted;
     }
     if (!first) return answer.get();
-    const std::string target = folder_ + "/panel_" + file_id + file_ext_from_url(url);
-    App_Error fetched = download_panel_image(panel_id, url, target);
-    if (!is_ok(fetched)) {
-        fetched = export_error(std::move(fetched.message), fetched.recoverable);
-    } else if (const std::string problem = image_problem(target); !problem.empty()) {
-        fetched = panel_image_error(panel_id, url, problem);
+    Panel_Source source;
+    if (is_file_url(url)) {
+        // A local image is opened and read once; what ImageMagick reads is
+        // a copy of the bytes checked, in this export's own folder.
+        const Local_Image found = local_places_ != nullptr ? find_local_image(file_url_path(url), *local_places_)
+                                                           : find_local_image(file_url_path(url));
+        Checked_Image image = read_checked_image(found.path);
+        if (image.problem.empty()) {
+            const std::string copy = folder_ + "/local_" + file_id + image_kind_extension(image.kind);
+            if (const std::string reason = write_new_file(copy, image.bytes); !reason.empty()) {
+                image.problem = "cannot copy it into the export's folder: " + reason;
+            } else {
+                source = checked_source(image, absolute_path(copy), found.path);
+            }
+        }
+        if (!image.problem.empty()) source.error = panel_image_error(panel_id, found.places, image.problem);
+    } else {
+        // A download lands in this export's own folder, where nothing but
+        // the export writes: the file checked is the file ImageMagick reads.
+        const std::string target = folder_ + "/panel_" + file_id + file_ext_from_url(url);
+        const App_Error fetched = download_panel_image(panel_id, url, target);
+        if (!is_ok(fetched)) {
+            source.error = export_error(fetched.message, fetched.recoverable);
+        } else if (const Checked_Image image = read_checked_image(target); !image.problem.empty()) {
+            source.error = panel_image_error(panel_id, url, image.problem);
+        } else {
+            source = checked_source(image, absolute_path(target), url);
+        }
     }
-    promise.set_value({is_ok(fetched) ? target : "", fetched});
+    promise.set_value(std::move(source));
     return answer.get();
 }
 
@@ -225,7 +224,7 @@ App_Error download_or_copy_panel(const std::string& url, const std::string& out_
 }
 
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
-                      const Page_Render_Job& given, Panel_Downloads& downloads) {
+                      const Page_Render_Job& given, Panel_Sources& panel_sources) {
     // ImageMagick runs in the page's folder (image_call_folder), so every
     // path it is given is absolute.
     Page_Render_Job job = given;
@@ -241,7 +240,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
         if (image == panel_images.end() || image->second.url.empty()) continue;
         auto known = sources.find(panel.panel_id);
         if (known == sources.end()) {
-            known = sources.emplace(panel.panel_id, panel_source(panel.panel_id, image->second.url, job, downloads)).first;
+            known = sources.emplace(panel.panel_id, panel_sources.fetch(panel.panel_id, image->second.url)).first;
         }
         const Panel_Source& source = known->second;
         if (!is_ok(source.error)) return source.error;
@@ -250,6 +249,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
                                                 source.size.height);
         if (entry.pw <= 0 || entry.ph <= 0) continue;
         entry.handling = source.handling;
+        entry.format = source.format;
         entries.push_back(std::move(entry));
         drawn.push_back({panel.panel_id, source.shown});
     }
@@ -319,8 +319,8 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
     job.image_folder = temp_dir + "/magick";
     const App_Error prepared = prepare_image_command_folder(job.image_folder);
     if (!is_ok(prepared)) return {"", prepared};
-    Panel_Downloads downloads(temp_dir);
-    const App_Error rendered = render_page(layout, panel_images, job, downloads);
+    Panel_Sources sources(temp_dir, nullptr);
+    const App_Error rendered = render_page(layout, panel_images, job, sources);
     if (!is_ok(rendered)) return {"", rendered};
     return {job.page_path, ok()};
 }

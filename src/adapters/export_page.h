@@ -1,5 +1,5 @@
 #pragma once
-// Rendering of one page for the export, with the remote panel images shared
+// Rendering of one page for the export, with the checked panel images shared
 // by all pages of one export. Several pages may be rendered at once from
 // different threads.
 
@@ -14,26 +14,46 @@
 #include "adapters/export_scripts.h"
 #include "adapters/local_images.h"
 #include "core/types.h"
+#include "shared/image_file.h"
 #include "shared/errors.h"
 
 namespace inkloom {
 
-// The remote panel images of one export, each downloaded once into a folder
-// ("panel_<file id><extension>") however many cells and pages show it. A
-// page that asks for an image another page is downloading waits for it.
-class Panel_Downloads {
+// A panel's image as the pages draw it: a file in the export's own folder
+// holding exactly the bytes that passed the image check, read with its
+// format named, so that ImageMagick neither opens a name in the user's
+// folders (which another user may point at a FIFO or another image once
+// the check is done) nor reads anything of the name (brackets, "*", a
+// "name:" prefix).
+struct Panel_Source {
+    App_Error error;            // the image's problem, named for the panel
+    std::string path;           // the checked file ImageMagick reads
+    std::string format;         // its format as ImageMagick names it ("PNG", "JPEG", "WEBP")
+    std::string shown;          // where it came from: the file read, or the url downloaded
+    Panel_Source_Handling handling;
+    Image_Pixel_Size size;      // as its header announces it
+};
+
+// The panel images of one export, each checked once into its folder
+// however many cells and pages show it: a remote image downloaded there
+// ("panel_<file id><extension>"), a local one ("file://") read once and
+// its checked bytes written there ("local_<file id><kind's extension>").
+// A page that asks for an image another page is fetching waits for it.
+class Panel_Sources {
 public:
-    explicit Panel_Downloads(std::string folder) : folder_(std::move(folder)) {}
-    // The local file of url for the panel, or the error that names the
-    // panel and the url: the download's ("failed to download panel image
-    // %s (%s): %s") or the image check's ("failed to read panel image %s
-    // (%s): %s"); the same answer on every call for that panel's file id.
-    Result<std::string> fetch(const std::string& panel_id, const std::string& url);
+    Panel_Sources(std::string folder, const Local_Image_Places* local_places)
+        : folder_(std::move(folder)), local_places_(local_places) {}
+    // The panel's source for url, or the error that names the panel and
+    // where its image came from: the download's ("failed to download panel
+    // image %s (%s): %s") or the image check's ("failed to read panel image
+    // %s (%s): %s"); the same answer on every call for that panel's file id.
+    Panel_Source fetch(const std::string& panel_id, const std::string& url);
 
 private:
     std::string folder_;
+    const Local_Image_Places* local_places_;  // null: those recorded now
     std::mutex mutex_;
-    std::map<std::string, std::shared_future<Result<std::string>>> fetched_;
+    std::map<std::string, std::shared_future<Panel_Source>> fetched_;
 };
 
 // What one page render needs besides the layout and the images.
@@ -50,9 +70,6 @@ struct Page_Render_Job {
     // The export's temporary disk, shared by the pages drawn at once; null:
     // the page has a budget of max_export_disk_bytes to itself.
     Disk_Budget* disk_budget = nullptr;
-    // The working-folder places the export reads local images through
-    // (local_images.h); null: those recorded now.
-    const Local_Image_Places* local_places = nullptr;
 };
 
 // The most cells a page draws: each is one resize or one composite in the
@@ -92,6 +109,6 @@ inline constexpr std::size_t PAGE_FAILURE_PROBES = 8;
 // picture passes the budget with the page's canvas alone, else the page
 // alone ("failed to render page %d: drawing it may take ...").
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
-                      const Page_Render_Job& job, Panel_Downloads& downloads);
+                      const Page_Render_Job& job, Panel_Sources& sources);
 
 }  // namespace inkloom

@@ -187,6 +187,9 @@ std::string file_ext_from_url(std::string_view url) {
     return std::string(ext);
 }
 
+// How much of a source's start its handling is read from.
+constexpr std::size_t PANEL_HANDLING_BYTES = 16384;
+
 std::string image_file_argument(std::string_view path) {
     if (!path.empty() && path.front() == '/') return std::string(path);
     return "./" + std::string(path);
@@ -228,16 +231,26 @@ Panel_Source_Handling png_handling(const unsigned char* head, std::size_t size) 
 
 }  // namespace
 
+std::string source_file_argument(const Panel_Render_Entry& entry) {
+    const std::string argument = image_file_argument(entry.path);
+    return entry.format.empty() ? argument : entry.format + ":" + argument;
+}
+
 Panel_Source_Handling panel_source_handling(const std::string& path) {
-    static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    static constexpr unsigned char JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
-    const Panel_Source_Handling unknown{true, false, true};
     // Only a regular file is read: never waits on a FIFO put in the checked
     // file's place.
     std::string bytes;
-    if (!read_file_start(path, 16384, bytes).problem.empty()) return unknown;
+    if (!read_file_start(path, PANEL_HANDLING_BYTES, bytes).problem.empty()) return {true, false, true};
+    return panel_source_handling_of(bytes);
+}
+
+Panel_Source_Handling panel_source_handling_of(std::string_view whole) {
+    static constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr unsigned char JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
+    const std::string_view bytes = whole.substr(0, PANEL_HANDLING_BYTES);
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t got = bytes.size();
+    const Panel_Source_Handling unknown{true, false, true};
     if (got >= 3 && std::memcmp(head, JPEG_SIGNATURE, sizeof JPEG_SIGNATURE) == 0) return {true, false, false, true};
     if (got >= 26 && std::memcmp(head, PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0 &&
         std::memcmp(head + 12, "IHDR", 4) == 0) {
@@ -325,13 +338,13 @@ Image_Uses count_uses(const std::vector<Panel_Render_Entry>& entries) {
 
 // The words that read a source file, a JPEG at its decode request; the
 // define is taken away again after it, so no later file is read with it.
-void add_read(std::vector<std::string>& words, const std::string& path, const std::optional<Decode_Size>& request) {
+void add_read(std::vector<std::string>& words, const Panel_Render_Entry& e, const std::optional<Decode_Size>& request) {
     if (!request) {
-        words.push_back(image_file_argument(path));
+        words.push_back(source_file_argument(e));
         return;
     }
     words.insert(words.end(), {"-define", "jpeg:size=" + geometry_text(request->width, request->height),
-                               image_file_argument(path), "+define", "jpeg:size"});
+                               source_file_argument(e), "+define", "jpeg:size"});
 }
 
 // Pixels as a count that holds at UINT64_MAX.
@@ -414,7 +427,7 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
         if (const auto read = read_sources.find(e.path); read != read_sources.end()) {
             words.push_back(read->second);
         } else {
-            add_read(words, e.path, uses.decode_requests.at(e.path));
+            add_read(words, e, uses.decode_requests.at(e.path));
             if (uses.sizes_of_source.at(e.path) > 1) {
                 const std::string source = "mpr:s" + std::to_string(read_sources.size());
                 words.insert(words.end(), {"-write", source});
@@ -452,7 +465,7 @@ std::vector<std::string> probe_words(std::string_view image_command, const Panel
                                      const Image_Command_Limits& limits) {
     // The image read and brought to its cell's size as the page's call does.
     std::vector<std::string> words = command_start(image_command, limits);
-    add_read(words, entry.path, count_uses({entry}).decode_requests.at(entry.path));
+    add_read(words, entry, count_uses({entry}).decode_requests.at(entry.path));
     add_stretch(words, entry);
     if (entry.handling.to_srgb) words.insert(words.end(), {"-colorspace", "sRGB"});
     // The NULL format with a path: a bare "null:" names a file of that name

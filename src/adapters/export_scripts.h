@@ -53,6 +53,9 @@ struct Panel_Render_Entry {
     std::int64_t pw = 0;
     std::int64_t ph = 0;
     Panel_Source_Handling handling;
+    // The source's format as ImageMagick names it ("PNG", "JPEG", "WEBP"),
+    // given before its path; empty lets ImageMagick find it out.
+    std::string format;
     Source_Cut cut;
     // The source's size as its header announces it (0 when unknown).
     std::int64_t source_width = 0;
@@ -155,11 +158,17 @@ std::string file_ext_from_url(std::string_view url);
 // from it. Absolute paths are unchanged.
 std::string image_file_argument(std::string_view path);
 
+// The entry's source as an ImageMagick file argument: image_file_argument
+// of its path, after "<format>:" when its format is known.
+std::string source_file_argument(const Panel_Render_Entry& entry);
+
 // The handling a source needs, from the file's first bytes: a PNG tells its
 // bit depth and whether it has an alpha channel or a transparent colour (a
 // tRNS chunk before its image data); a JPEG is never transparent. A file of
 // another or unknown kind may be CMYK and may be transparent.
 Panel_Source_Handling panel_source_handling(const std::string& path);
+// The same from the file's bytes (its start, or all of it).
+Panel_Source_Handling panel_source_handling_of(std::string_view bytes);
 
 // How page files are encoded: PNG pages with zlib's fastest level (the
 // pixels do not depend on it), JPEG pages with ImageMagick's own chroma

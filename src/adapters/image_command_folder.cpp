@@ -92,20 +92,54 @@ void add_user_place(const std::string& folder, std::vector<std::string>& files) 
     }
 }
 
+// The folders of a ":"-separated list, empty ones kept.
+std::vector<std::string> list_entries(const std::string& list) {
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t colon = list.find(':', start);
+        entries.push_back(list.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) return entries;
+        start = colon + 1;
+    }
+}
+
 }  // namespace
+
+Configure_Path image_configure_path() {
+    Configure_Path made;
+    const char* value = std::getenv("MAGICK_CONFIGURE_PATH");
+    if (value == nullptr) return made;
+    std::string working;
+    for (const std::string& entry : list_entries(value)) {
+        std::string folder = entry;
+        if (folder.empty() || folder.front() != '/') {
+            if (working.empty()) {
+                std::error_code ec;
+                working = std::filesystem::current_path(ec).string();
+                if (ec || working.empty()) {
+                    made.problem = "MAGICK_CONFIGURE_PATH names folders from the working folder, which cannot be "
+                                   "found: " + ec.message();
+                    return made;
+                }
+            }
+            folder = folder.empty() ? working : working + "/" + folder;
+        }
+        if (!made.value) {
+            made.value = folder;
+        } else {
+            *made.value += ":" + folder;
+        }
+    }
+    return made;
+}
 
 std::vector<std::string> image_configuration_files() {
     std::vector<std::string> files;
-    const std::string configure_path = env_text("MAGICK_CONFIGURE_PATH");
-    if (!configure_path.empty()) {
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t colon = configure_path.find(':', start);
-            std::string folder = configure_path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-            if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (const Configure_Path configure = image_configure_path(); configure.value) {
+        for (std::string folder : list_entries(*configure.value)) {
+            if (folder.back() != '/') folder += '/';
             add_user_place(folder, files);
-            if (colon == std::string::npos) break;
-            start = colon + 1;
         }
     }
     std::vector<std::string> prefixes{"", "/usr", "/usr/local"};
@@ -130,6 +164,9 @@ std::vector<std::string> image_configuration_files() {
 }
 
 App_Error prepare_image_command_folder(const std::string& folder) {
+    if (const Configure_Path configure = image_configure_path(); !configure.problem.empty()) {
+        return export_error("failed to prepare image tool folder: " + configure.problem, false);
+    }
     for (const std::string& file : image_configuration_files()) {
         struct stat st {};
         // Nothing there, or out of reach: ImageMagick passes over it too.
@@ -153,7 +190,11 @@ App_Error prepare_image_command_folder(const std::string& folder) {
 }
 
 std::vector<Env_Setting> image_command_folder_environment(const std::string& folder) {
-    return {{"MAGICK_TEMPORARY_PATH", folder}};
+    std::vector<Env_Setting> env{{"MAGICK_TEMPORARY_PATH", folder}};
+    if (Configure_Path configure = image_configure_path(); configure.value) {
+        env.push_back({"MAGICK_CONFIGURE_PATH", std::move(*configure.value)});
+    }
+    return env;
 }
 
 }  // namespace inkloom

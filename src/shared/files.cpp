@@ -329,6 +329,21 @@ bool file_matches_stamp(const std::string& path, const File_Stamp& stamp) {
     return read_whole_file(path, bytes).empty() && fnv1a64(bytes) == stamp.hash;
 }
 
+Bounded_Read read_open_file_within(int fd, std::uint64_t max_bytes, std::string& content) {
+    content.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        return {"", static_cast<std::uint64_t>(st.st_size)};
+    }
+    const Prefix_Read read = read_prefix(fd, max_bytes, content);
+    if (!read.problem.empty() || !read.whole) {
+        content.clear();
+        content.shrink_to_fit();
+    }
+    if (!read.problem.empty()) return {read.problem, 0};
+    return {"", read.whole ? 0 : read.seen};
+}
+
 Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, std::string& content,
                               File_Stamp* stamp) {
     content.clear();

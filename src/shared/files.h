@@ -57,6 +57,13 @@ Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, 
 
 inline constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
 
+// read_file_within for a file the caller has opened and checked already:
+// the rest of it from fd's offset, within max_bytes (a larger one is
+// refused by its size first, or as soon as it passes the bound while being
+// read), so that the bytes taken are those of the very file that was
+// checked, whatever happened to its name since. fd stays the caller's.
+Bounded_Read read_open_file_within(int fd, std::uint64_t max_bytes, std::string& content);
+
 // What read_file_start found.
 struct File_Start {
     std::string problem;  // why the file could not be read; empty otherwise

@@ -184,6 +184,24 @@ std::string pixel_limit_text(std::uint64_t pixels) {
     return std::to_string(pixels) + " pixel";
 }
 
+namespace {
+
+// Why an image of the size a header announces (none: no complete header)
+// cannot be decoded within max_pixels; empty when it can.
+std::string header_size_problem(const std::optional<Image_Pixel_Size>& size, std::uint64_t max_pixels,
+                                Image_Pixel_Size* size_out) {
+    if (!size) return "no complete PNG, JPEG or WebP header";
+    if (size_out != nullptr) *size_out = *size;
+    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
+    if (size->width == 0 || size->height == 0) return "an image of " + pixels;
+    if (static_cast<std::uint64_t>(size->width) * size->height > max_pixels) {
+        return pixels + ", more than the " + pixel_limit_text(max_pixels) + " limit";
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string image_header_problem(int fd, std::uint64_t max_pixels, Image_Pixel_Size* size_out) {
     std::string head;
     std::size_t want = FIRST_HEADER_READ;
@@ -204,14 +222,11 @@ std::string image_header_problem(int fd, std::uint64_t max_pixels, Image_Pixel_S
         if (size || got < want) break;  // a header found, or the whole file read
         want *= 2;
     }
-    if (!size) return "no complete PNG, JPEG or WebP header";
-    if (size_out != nullptr) *size_out = *size;
-    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
-    if (size->width == 0 || size->height == 0) return "an image of " + pixels;
-    if (static_cast<std::uint64_t>(size->width) * size->height > max_pixels) {
-        return pixels + ", more than the " + pixel_limit_text(max_pixels) + " limit";
-    }
-    return "";
+    return header_size_problem(size, max_pixels, size_out);
+}
+
+std::string image_bytes_header_problem(std::string_view bytes, std::uint64_t max_pixels, Image_Pixel_Size* size_out) {
+    return header_size_problem(image_pixel_size(bytes), max_pixels, size_out);
 }
 
 Opened_Image_File open_checked_image(const std::string& path) {

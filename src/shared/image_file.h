@@ -57,6 +57,10 @@ std::string image_file_problem(const std::string& path, std::uint64_t max_bytes)
 // size, when given, receives the header's size when there is one.
 std::string image_header_problem(int fd, std::uint64_t max_pixels, Image_Pixel_Size* size = nullptr);
 
+// The same for image bytes already read (the whole file, or its start).
+std::string image_bytes_header_problem(std::string_view bytes, std::uint64_t max_pixels,
+                                       Image_Pixel_Size* size = nullptr);
+
 // "128 megapixel" or "5000 pixel": a pixel limit as the messages give it.
 std::string pixel_limit_text(std::uint64_t pixels);
 

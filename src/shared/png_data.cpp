@@ -337,9 +337,58 @@ Inflate_End read_dynamic_codes(Bit_Reader& bits, Huffman& literals, Huffman& dis
     return Inflate_End::Complete;
 }
 
+// Where the filter bytes of a PNG's rows lie in its inflated image data:
+// before each row of each pass, rows of one pass all of one length.
+struct Row_Starts {
+    struct Pass_Rows {
+        std::uint64_t row_bytes = 0;  // the filter byte and the row's pixels
+        std::uint64_t rows = 0;
+    };
+    std::array<Pass_Rows, 7> passes{};
+    std::size_t pass_count = 0;
+    std::size_t pass = 0;             // the pass of the next row
+    std::uint64_t rows_left = 0;      // rows of that pass not yet passed
+    std::uint64_t next = UINT64_MAX;  // where the next row's filter byte lies; UINT64_MAX: no more rows
+    bool bad_filter = false;          // a filter byte above 4 (PNG has five filters, 0 to 4)
+
+    explicit Row_Starts(const Png_Header& header) {
+        const std::uint64_t bits_per_pixel =
+            static_cast<std::uint64_t>(png_channels(header.colour_type)) * header.bit_depth;
+        const auto add = [&](std::uint64_t w, std::uint64_t h) {
+            if (w != 0 && h != 0) passes[pass_count++] = {1 + (w * bits_per_pixel + 7) / 8, h};
+        };
+        if (!header.interlaced) {
+            add(header.width, header.height);
+        } else {
+            for (const Pass& p : ADAM7) add(pass_side(header.width, p.x0, p.dx), pass_side(header.height, p.y0, p.dy));
+        }
+        if (pass_count > 0) {
+            rows_left = passes[0].rows;
+            next = 0;
+        }
+    }
+
+    // Looks at the filter bytes among the n bytes that begin at offset
+    // `from` of the data, held at `bytes`.
+    void look(std::uint64_t from, const std::uint8_t* bytes, std::size_t n) {
+        while (next >= from && next - from < n) {
+            if (bytes[next - from] > 4) bad_filter = true;
+            next += passes[pass].row_bytes;
+            if (--rows_left == 0) {
+                if (++pass == pass_count) {
+                    next = UINT64_MAX;
+                    return;
+                }
+                rows_left = passes[pass].rows;
+            }
+        }
+    }
+};
+
 // What a stream inflates to: its last 32 KB (all that its matches may reach
 // back to), the count of its bytes and their Adler-32, so that a stream of
 // any size is checked in constant memory. Nothing past limit is written.
+// With rows given, each row's filter byte is looked at as it comes.
 struct Inflated {
     static constexpr std::size_t WINDOW = 32768;
     std::array<std::uint8_t, WINDOW> window{};
@@ -349,7 +398,9 @@ struct Inflated {
     std::uint32_t adler_a = 1;
     std::uint32_t adler_b = 0;
 
-    explicit Inflated(std::uint64_t most) : limit(most) {}
+    Row_Starts* rows = nullptr;
+
+    explicit Inflated(std::uint64_t most, Row_Starts* row_starts = nullptr) : limit(most), rows(row_starts) {}
 
     // The Adler-32 of the window's bytes before pos, taken into the sums.
     void add_to_adler() {
@@ -372,6 +423,7 @@ struct Inflated {
         return adler_b << 16 | adler_a;
     }
     void advance(std::size_t n) {
+        if (rows != nullptr) rows->look(total, window.data() + pos, n);
         pos += n;
         total += n;
         if (pos == WINDOW) {
@@ -624,13 +676,17 @@ std::string png_data_problem(std::string_view png) {
     if (first_idat == 0) return "it holds no image data";
     Bit_Reader bits;
     bits.in = Compressed_Input::of_idat(png, first_idat);
-    Inflated out(limit);
+    // A row whose filter byte names no filter is refused by every decoder.
+    Row_Starts rows(header);
+    Inflated out(limit, &rows);
     switch (inflate_zlib(bits, out)) {
-        case Inflate_End::Complete: return out.total < limit ? cut_short : "";
+        case Inflate_End::Complete:
+            if (rows.bad_filter) return damaged;
+            return out.total < limit ? cut_short : "";
         case Inflate_End::Past_Limit:
             return "its image data inflates past the " + std::to_string(limit) + " bytes its header announces";
         case Inflate_End::Damaged: return damaged;
-        case Inflate_End::Cut_Short: return cut_short;
+        case Inflate_End::Cut_Short: return rows.bad_filter ? damaged : cut_short;
     }
     return damaged;
 }

@@ -452,5 +452,106 @@ TEST_F(Export_Real_Tools, shell_syntax_in_ids_paths_and_temp_folder_runs_nothing
     EXPECT_EQ(pixel("unzipped/page_001.png", 810, 540), "0000FF");
 }
 
+// A panel image's name is only a name: ImageMagick reads a copy of the
+// checked bytes under a name of the export's own, with their format given,
+// so names it would read as its own syntax (a "[1]" frame, a "*" pattern)
+// export as any other, each drawn from its own file.
+TEST_F(Export_Real_Tools, panel_names_that_imagemagick_reads_as_syntax_export) {
+    Scoped_Cwd cwd(work.path());
+    fs::copy_file(red, work.file("panel [1].png"));
+    fs::copy_file(blue, work.file("panel*.png"));
+    make_image(work.file("panel1.png"), "lime");  // what "[1]" or "*" would pick instead
+    Panel_Map<Panel_Image> these{
+        {"bracket", Panel_Image{"file://" + work.file("panel [1].png"), 16, 12, 1, ""}},
+        {"star", Panel_Image{"file://panel*.png", 16, 12, 2, ""}},  // relative to the working folder
+    };
+    const std::vector<Page_Layout> layouts{
+        Page_Layout{1, "grid-2x2", {{"bracket", 1, {0.0f, 0.0f, 0.5f, 1.0f}}, {"star", 2, {0.5f, 0.0f, 0.5f, 1.0f}}},
+                    1080, 1080}};
+    const App_Error err =
+        export_comic("pages.zip", layouts, these, {Export_Format::PNG, Page_Size_Name::Square, 300, 90});
+    ASSERT_EQ(err, ok()) << err.message;
+    ASSERT_TRUE(run_process({"unzip", "-q", "pages.zip", "-d", "unzipped"}).succeeded());
+    EXPECT_EQ(pixel("unzipped/page_001.png", 270, 540), "FF0000");
+    EXPECT_EQ(pixel("unzipped/page_001.png", 810, 540), "0000FF");
+}
+
+// What ImageMagick draws is what was checked: panel images swapped once
+// the first ImageMagick call starts (after every check), one for a FIFO and
+// one for a PNG of another colour whose zTXt inflates to 8 MB (which
+// ImageMagick inflates whole; the check refuses it), change nothing: the
+// export ends as with the originals. A call that read the FIFO would wait
+// for ever: each call is bounded, so such a fault fails the test in time.
+TEST_F(Export_Real_Tools, panel_images_swapped_after_their_check_change_nothing) {
+    const std::optional<std::string> real = find_on_path(image_command());
+    ASSERT_TRUE(real.has_value());
+    std::string lime = work.file("lime.png");
+    make_image(lime, "lime");
+    EXPECT_EQ(pixel(lime, 1, 1), "00FF00");
+    std::string bytes = test::read_file(lime);
+    const std::size_t iend = bytes.find("IEND") - 4;
+    bytes.insert(iend, test::png_chunk("zTXt", std::string("Comment\0\0", 9) + test::zlib_zeros(8 << 20)));
+    const std::string inflating = work.file("inflating.png");
+    test::write_file(inflating, bytes);
+    EXPECT_EQ(pixel(inflating, 1, 1), "00FF00");
+
+    const std::vector<Page_Layout> layouts{
+        Page_Layout{1, "grid-2x2", {{"red", 1, {0.0f, 0.0f, 0.5f, 1.0f}}, {"blue", 2, {0.5f, 0.0f, 0.5f, 1.0f}}}, 1080, 1080},
+        Page_Layout{2, "grid-2x2", {{"blue", 1, {0.0f, 0.0f, 0.5f, 1.0f}}, {"red", 2, {0.5f, 0.0f, 0.5f, 1.0f}}}, 1080, 1080}};
+    test::Fake_Programs fakes(true);
+    fakes.add(image_command(), "if [ \"$n\" = 0 ]; then\n"
+                               "  rm -f \"$SWAP_FIFO\" \"$SWAP_PNG\" && mkfifo \"$SWAP_FIFO\" && cp \"$SWAPPED_IN\" \"$SWAP_PNG\"\n"
+                               "fi\nexec timeout 20 " + *real + " \"$@\"");
+    const Scoped_Env fifo("SWAP_FIFO", red);
+    const Scoped_Env png("SWAP_PNG", blue);
+    const Scoped_Env swapped_in("SWAPPED_IN", inflating);
+    const App_Error err =
+        export_comic(work.file("pages.zip"), layouts, images, {Export_Format::PNG, Page_Size_Name::Square, 300, 90});
+    ASSERT_EQ(err, ok()) << err.message;
+    ASSERT_EQ(test::file_kind(red), "fifo");  // the swap took place
+    ASSERT_TRUE(run_process({"unzip", "-q", work.file("pages.zip"), "-d", work.file("unzipped")}).succeeded());
+    EXPECT_EQ(pixel(work.file("unzipped/page_001.png"), 270, 540), "FF0000");
+    EXPECT_EQ(pixel(work.file("unzipped/page_001.png"), 810, 540), "0000FF");
+    EXPECT_EQ(pixel(work.file("unzipped/page_002.png"), 270, 540), "0000FF");
+    EXPECT_EQ(pixel(work.file("unzipped/page_002.png"), 810, 540), "FF0000");
+    EXPECT_TRUE(temp_folders(tmp.path()).empty());
+}
+
+// ImageMagick runs in the export's own folder, yet a MAGICK_CONFIGURE_PATH
+// that names folders from the working folder holds for the export as for
+// ImageMagick run in the working folder: a policy that forbids PNG in a
+// relative folder, or in the working folder named by an empty entry, makes
+// both refuse; a list that does not name where the policy is lets both draw.
+TEST_F(Export_Real_Tools, a_relative_configure_path_holds_for_the_export_as_for_imagemagick) {
+    Scoped_Cwd cwd(work.path());
+    fs::create_directories("imconf");
+    const std::string forbid_png = "<policymap><policy domain=\"coder\" rights=\"none\" pattern=\"PNG\"/></policymap>\n";
+    struct Case {
+        const char* given;
+        const char* policy_folder;  // where the policy is, relative to the working folder
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"imconf", "imconf", false},
+        {"./imconf/", "imconf", false},
+        {"", ".", false},
+        {"/nowhere::elsewhere", ".", false},
+        {"imconf", ".", true},
+        {"/nowhere", "imconf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.given) + " with the policy in " + c.policy_folder);
+        const std::string policy = std::string(c.policy_folder) + "/policy.xml";
+        test::write_file(policy, forbid_png);
+        const Scoped_Env configure("MAGICK_CONFIGURE_PATH", std::string(c.given));
+        const bool alone = run_process({image_command(), red, "null:/dev/null"}).succeeded();
+        EXPECT_EQ(alone, c.drawn);
+        const App_Error err =
+            export_comic(work.file("pages.zip"), two_pages(), images, {Export_Format::PNG, Page_Size_Name::Square, 300, 90});
+        EXPECT_EQ(is_ok(err), alone) << err.message;
+        fs::remove(policy);
+    }
+}
+
 }  // namespace
 }  // namespace inkloom

@@ -246,14 +246,16 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
         {"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--connect-timeout", "15", "--max-time", "60",
          "--max-filesize", "67108864", "--proto", "=http,https", "--proto-redir", "=http,https", "--", REMOTE_URL}};
     EXPECT_EQ(fakes.calls_of("curl"), curl);
-    // One call per page: every panel resized and composed in it, the local
-    // image read in place, never copied. (The fakes' images are no image
-    // files, so they get every treatment an unknown kind gets.)
+    // One call per page: every panel resized and composed in it, each read
+    // with the format its bytes show, the local image from a copy of the
+    // bytes checked in the export's own folder, never by its own name.
+    // (The fakes' images are no image files, so they get every treatment an
+    // unknown kind gets.)
     const std::vector<std::vector<std::string>> want_pages{
         {"magick", "-size", "1080x1080", "xc:white",
-         "(", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
+         "(", "WEBP:" + t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
          "-geometry", "+4+4", "-composite",
-         "(", local_image, "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
+         "(", "WEBP:" + t + "/local_p2.webp", "-resize", "532x1072!", "-colorspace", "sRGB", "-depth", "8", ")",
          "-geometry", "+544+4", "-composite",
          "-define", "png:compression-level=1", "PNG24:" + t + "/page_001.png"},
         {"magick", "-size", "1080x1080", "xc:white", "-define", "png:compression-level=1", "PNG24:" + t + "/page_002.png"},
@@ -471,9 +473,9 @@ TEST_F(Export_With_Fakes, odd_and_repeated_panel_ids_get_their_own_files_inside_
     };
     // p1's file is read once and kept in a register for its second cell.
     std::vector<std::string> want_compose{"magick", "-size", "1080x1080", "xc:white"};
-    for (const auto& part : {drawn({t + "/panel_" + c_id + ".png"}, "532x532!", "+4+4"),
-                             drawn({t + "/panel_" + h_id + ".png"}, "532x532!", "+544+4"),
-                             drawn({t + "/panel_p1.webp", "-write", "mpr:s0"}, "262x532!", "+4+544"),
+    for (const auto& part : {drawn({"WEBP:" + t + "/panel_" + c_id + ".png"}, "532x532!", "+4+4"),
+                             drawn({"WEBP:" + t + "/panel_" + h_id + ".png"}, "532x532!", "+544+4"),
+                             drawn({"WEBP:" + t + "/panel_p1.webp", "-write", "mpr:s0"}, "262x532!", "+4+544"),
                              drawn({"mpr:s0"}, "532x532!", "+544+544")}) {
         want_compose.insert(want_compose.end(), part.begin(), part.end());
     }
@@ -729,6 +731,76 @@ TEST_F(Export_With_Fakes, a_configuration_file_that_is_no_regular_file_or_too_la
     EXPECT_TRUE(is_ok(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF))));
 }
 
+// ImageMagick runs in the export's own folder, so the folders of
+// MAGICK_CONFIGURE_PATH named from the working folder (relative ones, and
+// an empty entry, which is the working folder itself) are handed to it
+// made absolute from the working folder, and the configuration check looks
+// where it reads: a FIFO log.xml there refuses the export, one in the
+// working folder that the list does not name does not.
+TEST_F(Export_With_Fakes, a_relative_configure_path_is_read_from_the_working_folder) {
+    Temp_Dir work;
+    test::Scoped_Cwd cwd(work.path());
+    const std::string here = fs::current_path().string();
+    fs::create_directories("imconf");
+    fakes.add("magick", "printf '%s' \"${MAGICK_CONFIGURE_PATH-unset}\" > \"$d/configure\"\n"
+                        "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}})};
+    const auto export_pdf = [&] { return export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF)); };
+    struct Case {
+        std::optional<std::string> given;
+        std::string handed;
+    };
+    const Case cases[] = {
+        {"imconf", here + "/imconf"},
+        {"", here},
+        {"./imconf:", here + "/./imconf:" + here},
+        {"/nowhere::imconf/", "/nowhere:" + here + ":" + here + "/imconf/"},
+        {"/nowhere", "/nowhere"},
+        {std::nullopt, "unset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.value_or("unset"));
+        const Scoped_Env configure("MAGICK_CONFIGURE_PATH", c.given);
+        ASSERT_EQ(export_pdf(), ok());
+        EXPECT_EQ(test::read_file(fakes.dir() + "/configure"), c.handed);
+    }
+
+    const auto refused = [](const std::string& file) {
+        return new_error(App_Error_Code::Export,
+                         "failed to prepare image tool folder: ImageMagick configuration " + file + ": not a regular file",
+                         false);
+    };
+    test::make_fifo("log.xml");
+    {
+        const Scoped_Env configure("MAGICK_CONFIGURE_PATH", "imconf");
+        EXPECT_EQ(export_pdf(), ok());
+        test::make_fifo("imconf/log.xml");
+        EXPECT_EQ(export_pdf(), refused(here + "/imconf/log.xml"));
+        fs::remove("imconf/log.xml");
+    }
+    {
+        const Scoped_Env configure("MAGICK_CONFIGURE_PATH", "imconf:");
+        EXPECT_EQ(export_pdf(), refused(here + "/log.xml"));
+    }
+    fs::remove("log.xml");
+    EXPECT_TRUE(leftover_temp_folders().empty());
+
+    // A working folder that is gone names no folder: refused before any page.
+    fs::create_directory("gone");
+    const std::size_t calls_before = fakes.calls().size();
+    {
+        test::Scoped_Cwd in_gone(here + "/gone");
+        fs::remove(here + "/gone");
+        const Scoped_Env configure("MAGICK_CONFIGURE_PATH", "imconf");
+        EXPECT_EQ(export_pdf(), new_error(App_Error_Code::Export,
+                                          "failed to prepare image tool folder: MAGICK_CONFIGURE_PATH names folders "
+                                          "from the working folder, which cannot be found: No such file or directory",
+                                          false));
+    }
+    EXPECT_EQ(fakes.calls().size(), calls_before);
+    EXPECT_TRUE(leftover_temp_folders().empty());
+}
+
 // ImageMagick's temporary disk is bounded for the export as a whole: each
 // page's call runs with "-limit disk" at the most its pixel caches may take
 // and holds that from one budget while it runs, so pages that would pass it
@@ -779,10 +851,14 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
 // page's canvas alone is made) the first that fails when read alone. The
 // page's own message is kept whole.
 TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
-    fakes.add("magick", "case \"$*\" in *-composite*) printf '%s\\n' \"$COMPOSE_SAYS\" >&2; exit 1;; esac\n"
+    // "@COPY@" in what the page's call says stands for the copy of the local
+    // image it reads.
+    fakes.add("magick", "for a in \"$@\"; do case \"$a\" in *local_p2*) copy=${a#WEBP:};; esac; done\n"
+                        "case \"$*\" in *-composite*) printf '%s\\n' \"$COMPOSE_SAYS\" | /bin/sed \"s|@COPY@|$copy|\" >&2;"
+                        " exit 1;; esac\n"
                         "case \"$*\" in *$PROBE_FAILS*) echo 'cannot read it' >&2; exit 1;; esac\n");
     const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}, {"p2", 2, right_half()}})};
-    const std::string exhausted = "magick: cache resources exhausted `" + local_image + "' @ error/cache.c/4095.";
+    const std::string exhausted = "magick: cache resources exhausted `@COPY@' @ error/cache.c/4095.";
     const std::string unnamed = "magick: image sequence is required `-composite' @ error/mogrify.c/8004.";
     struct Case {
         const char* name;
@@ -795,7 +871,7 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
         {"named by ImageMagick", exhausted, "", ", panel p2 (" + local_image + ")", 0},
         {"named by ImageMagick, probes not asked", exhausted, "*", ", panel p2 (" + local_image + ")", 0},
         {"fails when read alone", unnamed, "panel_p1.webp", ", panel p1 (" + REMOTE_URL + ")", 2},
-        {"the second fails when read alone", unnamed, "local.png", ", panel p2 (" + local_image + ")", 3},
+        {"the second fails when read alone", unnamed, "local_p2.webp", ", panel p2 (" + local_image + ")", 3},
         {"no single image", unnamed, "nothing-matches", "", 3},
         {"the page's canvas alone fails", unnamed, "xc:white", ", the page itself (1080 x 1080 pixels)", 1},
     };
@@ -805,9 +881,15 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
         Scoped_Env probe("PROBE_FAILS", c.probe_fails.empty() ? "never-matches" : c.probe_fails);
         const std::size_t before = fakes.calls_of("magick").size();
         const App_Error err = export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF));
-        EXPECT_EQ(err, new_error(App_Error_Code::Export,
-                                 "failed to render page 1" + c.culprit + ": command failed: " + c.says + "\n", true));
         const auto calls = fakes.calls_of("magick");
+        ASSERT_GT(calls.size(), before);
+        std::string said = c.says;
+        if (const std::size_t at = said.find("@COPY@"); at != std::string::npos) {
+            const std::string t = fs::path(written_page(without_limits(calls[before]))).parent_path().string();
+            said.replace(at, 6, t + "/local_p2.webp");
+        }
+        EXPECT_EQ(err, new_error(App_Error_Code::Export,
+                                 "failed to render page 1" + c.culprit + ": command failed: " + said + "\n", true));
         EXPECT_EQ(calls.size() - before, 1 + c.probes);
         if (calls.size() > before + 1) {
             const std::string t = fs::path(written_page(without_limits(calls[before]))).parent_path().string();
@@ -817,7 +899,7 @@ TEST_F(Export_With_Fakes, a_failed_page_names_the_image_that_caused_it) {
         if (calls.size() > before + 2) {
             const std::string t = fs::path(written_page(without_limits(calls[before]))).parent_path().string();
             EXPECT_EQ(without_limits(calls[before + 2]),
-                      (std::vector<std::string>{"magick", t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace",
+                      (std::vector<std::string>{"magick", "WEBP:" + t + "/panel_p1.webp", "-resize", "532x1072!", "-colorspace",
                                                 "sRGB", "null:/dev/null"}));
         }
         EXPECT_TRUE(leftover_temp_folders().empty());
@@ -843,8 +925,9 @@ TEST_F(Export_With_Fakes, a_page_of_many_cells_stays_cheap) {
     EXPECT_EQ(failed.message, "failed to render page 1: command failed: magick: no sequence\n");
     const auto calls = fakes.calls_of("magick");
     ASSERT_EQ(calls.size(), 2 + PAGE_FAILURE_PROBES);  // the page, its canvas, the images
+    const std::string t = fs::path(written_page(calls[0])).parent_path().string();
     for (int i = 0; i < 12; ++i) {
-        const std::string path = sources.file("q" + std::to_string(i) + ".webp");
+        const std::string path = "WEBP:" + t + "/local_q" + std::to_string(i) + ".webp";
         EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), path), 1) << path;
     }
     std::set<std::string> probed;
@@ -975,7 +1058,8 @@ TEST_F(Export_With_Fakes, an_output_link_owned_by_another_user_is_refused) {
 // PYTHONPATH with an empty entry has img2pdf's Python read the working
 // folder's modules: every ImageMagick call runs in the folder of the page it
 // draws, inside the export's own, with an image given by a relative path
-// named from the working folder, and img2pdf sees no PYTHON* setting.
+// read from the working folder into a copy there, and img2pdf sees no
+// PYTHON* setting.
 TEST_F(Export_With_Fakes, image_and_pdf_tools_run_apart_from_the_working_folder) {
     Temp_Dir work;
     test::Scoped_Cwd cwd(work.path());
@@ -1012,9 +1096,12 @@ TEST_F(Export_With_Fakes, image_and_pdf_tools_run_apart_from_the_working_folder)
         for (std::size_t i = before; i < calls.size(); ++i) {
             const auto call = without_limits(calls[i]);
             if (call.back() != "null:/dev/null") page_folders.insert(fs::path(written_page(call)).parent_path().string());
-            EXPECT_EQ(std::count(call.begin(), call.end(), "rel.png") + std::count(call.begin(), call.end(), "./rel.png"), 0);
+            for (const std::string& word : call) EXPECT_EQ(word.find("rel.png"), std::string::npos) << word;
         }
-        EXPECT_NE(std::find(calls[before].begin(), calls[before].end(), here + "/rel.png"), calls[before].end());
+        const std::string page_folder = fs::path(written_page(without_limits(calls[before]))).parent_path().string();
+        const std::string copy = "WEBP:" + page_folder + "/local_p4.webp";
+        EXPECT_NE(std::find(calls[before].begin(), calls[before].end(), copy), calls[before].end())
+            << testing::PrintToString(calls[before]);
         ASSERT_EQ(page_folders.size(), 1u);
         std::istringstream folders(test::read_file(fakes.dir() + "/folders"));
         fs::remove(fakes.dir() + "/folders");
@@ -1053,14 +1140,13 @@ TEST_F(Export_With_Fakes, an_export_keeps_the_places_it_started_with) {
     test::write_file("assets/late.png", FAKE_WEBP + "put in the working folder");
     Export_Options asked = export_options_for(a.value, Export_Format::PNG);
 
+    // ImageMagick's copy of the image is kept for the test.
+    fakes.add("magick", "for a in \"$@\"; do case \"$a\" in *local_p1*) /bin/cat \"${a#WEBP:}\" > \"$d/read\";; esac; done\n"
+                        "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
     ASSERT_TRUE(load_project("b/p.comic.json").is_ok());  // another project is opened meanwhile
     const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}})};
     EXPECT_EQ(export_comic(out_dir.file("a.zip"), layouts, a.value.panel_images, asked), ok());
-    const auto calls = fakes.calls_of("magick");
-    ASSERT_FALSE(calls.empty());
-    const std::string read = fs::current_path().string() + "/./assets/late.png";
-    EXPECT_NE(std::find(calls.back().begin(), calls.back().end(), read), calls.back().end())
-        << testing::PrintToString(calls.back());
+    EXPECT_EQ(test::read_file(fakes.dir() + "/read"), FAKE_WEBP + "put in the working folder");
 
     // Asked for now, the export has only the place beside project a.
     const App_Error now = export_comic(out_dir.file("b.zip"), layouts, a.value.panel_images, options(Export_Format::PNG));

@@ -159,6 +159,21 @@ TEST(Png_Data, DamagedOrCutDataIsRefused) {
         {"no IEND", signature + ihdr + test::png_chunk("IDAT", good), "its image data is cut short"},
         {"chunk past the end", signature + ihdr + test::png_chunk("IDAT", good).substr(0, 12), "its image data is cut short"},
         {"depth and colour", test::png_with_data(2, 2, 4, 2, false, good), "its image data is damaged"},
+        // A row's filter byte names one of the five filters (0 to 4); any
+        // other is damage to every decoder, wherever the row lies.
+        {"filter byte 5", test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(std::string("\0\0\0\x05\0\0", 6))),
+         "its image data is damaged"},
+        {"filter bytes 4 and 3, pixels of 255", test::png_with_data(2, 2, 8, 0, false,
+                                                                    test::zlib_stored(std::string("\x04\xff\xff\x03\xff\xff", 6))),
+         ""},
+        {"filter byte 255 in an interlaced pass",
+         test::png_with_data(2, 2, 8, 0, true, test::zlib_stored(std::string("\0\0\0\0\xff\0\0", 7))),
+         "its image data is damaged"},
+        {"pixel 255 in an interlaced pass",
+         test::png_with_data(2, 2, 8, 0, true, test::zlib_stored(std::string("\0\xff\0\xff\0\xff\xff", 7))), ""},
+        {"filter byte 5 in data cut short",
+         test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(std::string("\x05\0\0", 3))),
+         "its image data is damaged"},
         {"split over two IDAT chunks", signature + ihdr + test::png_chunk("IDAT", good.substr(0, 5)) +
                                            test::png_chunk("tEXt", "a\0b") + test::png_chunk("IDAT", good.substr(5)) +
                                            test::png_chunk("IEND", ""),

@@ -17,6 +17,7 @@
 #include "classic/adapters/image_data_check.h"
 #include "classic/adapters/simple_pdf.h"
 #include "shared/files.h"
+#include "shared/image_data.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
 #include "shared/url_scheme.h"
@@ -55,29 +56,18 @@ std::string staged_image_extension(const std::string& url, Image_Kind kind) {
     return names_kind ? ext : image_kind_extension(kind);
 }
 
-// Copies the checked file open at fd (from its start) to target with the
-// source's permission bits; why it failed, empty when it did not. The bytes
-// copied are those of the very file that was checked.
-std::string copy_open_file(int fd, const std::string& target) {
-    struct stat info {};
-    ::fstat(fd, &info);
+// Writes the checked bytes to a new file at target (in the export's own
+// folder) with the source's permission bits; why it failed, empty when it
+// did not.
+std::string write_staged_copy(const std::string& target, const Checked_Image& image) {
     std::string reason;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                           static_cast<mode_t>(info.st_mode & 07777));
-    if (out < 0) reason = errno_text(errno);
-    char buffer[65536];
-    while (reason.empty()) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) reason = errno_text(errno);
-        if (n <= 0) break;
-        if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) reason = errno_text(errno);
-    }
-    if (out >= 0) {
-        // The permission bits of the source, whatever the umask took away.
-        if (reason.empty() && ::fchmod(out, info.st_mode & 07777) != 0) reason = errno_text(errno);
-        if (::close(out) != 0 && reason.empty()) reason = errno_text(errno);
-    }
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) return errno_text(errno);
+    if (!write_all(out, image.bytes)) reason = errno_text(errno);
+    // The permission bits of the source, whatever the umask took away.
+    if (reason.empty() && ::fchmod(out, static_cast<mode_t>(image.mode)) != 0) reason = errno_text(errno);
+    if (::close(out) != 0 && reason.empty()) reason = errno_text(errno);
+    if (!reason.empty()) ::unlink(target.c_str());
     return reason;
 }
 
@@ -91,13 +81,15 @@ App_Error stage_local_panel(const std::string& temp_dir, std::int64_t position, 
     const Local_Image local = local_places != nullptr ? find_local_image(file_url_path(url), *local_places)
                                                       : find_local_image(file_url_path(url));
     const std::string failure = "failed to copy local panel image " + panel.panel_id + shown_source(local.places) + ": ";
-    const Opened_Image_File image = open_checked_image(local.path);
-    if (image.fd < 0) return export_error(failure + image.problem);
+    // Opened and read once: the bytes staged are the bytes checked, whatever
+    // is put at the name afterwards. Their data is looked at with the others
+    // before the zip.
+    const Checked_Image image = read_checked_image(local.path, false);
+    if (!image.problem.empty()) return export_error(failure + image.problem);
     const std::string name = staged_panel_file_name(position, panel, url, image.kind);
     const Result<std::string> target = join_paths(temp_dir, name);
-    const std::string reason = target.is_ok() ? copy_open_file(image.fd, target.value) : "";
-    ::close(image.fd);
     if (!target.is_ok()) return export_error(target.error.message);
+    const std::string reason = write_staged_copy(target.value, image);
     if (!reason.empty()) return export_error(failure + reason);
     staged.push_back({name, failure});
     return ok();
