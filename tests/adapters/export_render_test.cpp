@@ -129,7 +129,7 @@ TEST_F(Export_Real_Tools, the_export_holds_every_limit_imagemagick_takes) {
     images["webp"] = Panel_Image{"file://" + webp, 16, 12, 4, ""};
     // Wider than the system's own width limit, where it names one (Debian: 16,000).
     const std::string wider = work.file("wider.png");
-    test::write_file(wider, test::png_with_data(20000, 1, 8, 0, false, test::zlib_stored(std::string(20001, '\x80'))));
+    test::write_file(wider, test::png_with_data(20000, 1, 8, 0, false, test::zlib_stored('\0' + std::string(20000, '\x80'))));
     images["wider"] = Panel_Image{"file://" + wider, 20000, 1, 5, ""};
 
     const auto rule = [](const std::string& attributes) {

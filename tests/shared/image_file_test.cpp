@@ -225,6 +225,7 @@ TEST(Image_Pixel_Size, FileHeaderCheckFindsWhatCannotBeDecoded) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(image_header_problem(fd, 480'000), c.problem) << c.name;
+        EXPECT_EQ(image_bytes_header_problem(c.bytes, 480'000), c.problem) << c.name;
         ::close(fd);
     }
     EXPECT_EQ(pixel_limit_text(128'000'000), "128 megapixel");

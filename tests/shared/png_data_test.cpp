@@ -346,7 +346,10 @@ sys.stdout.buffer.write(b''.join([z.compress(block) for _ in range(1024)]) + z.f
 
 // The windows, the editor and the export read a file through the image
 // data check: a PNG with a wrong Adler-32, one whose data stops short of
-// its rows and one whose zTXt inflates past the bound are refused by it.
+// its rows, one with a row filter byte of 5 (no decoder takes it; the
+// export once handed it to ImageMagick, which failed the page with no word
+// of the panel) and one whose zTXt inflates past the bound are refused by
+// it, also when the export reads the file once for its checks and copy.
 TEST(Png_Data, TheImageFileCheckRefusesWhatThePngCheckRefuses) {
     test::Temp_Dir dir;
     const std::string rows(2 * 3, '\0');
@@ -358,6 +361,8 @@ TEST(Png_Data, TheImageFileCheckRefusesWhatThePngCheckRefuses) {
         {good, ""},
         {test::png_with_data(2, 2, 8, 0, false, bad_adler), "its image data is damaged"},
         {test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(rows.substr(2))), "its image data is cut short"},
+        {test::png_with_data(2, 2, 8, 0, false, test::zlib_stored(std::string("\0\0\0\x05\0\0", 6))),
+         "its image data is damaged"},
         {good.substr(0, idat) + ztxt(test::zlib_zeros(64 << 20)) + good.substr(idat),
          "its compressed text and profile chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit"},
     };
@@ -366,6 +371,9 @@ TEST(Png_Data, TheImageFileCheckRefusesWhatThePngCheckRefuses) {
         test::write_file(path, bytes);
         EXPECT_EQ(image_file_data_problem(path), problem);
         EXPECT_EQ(image_data_problem(bytes), problem);
+        const Checked_Image read = read_checked_image(path);
+        EXPECT_EQ(read.problem, problem);
+        EXPECT_EQ(read.bytes, problem.empty() ? bytes : "");
     }
 }
 
