@@ -56,8 +56,9 @@ inline constexpr std::uint64_t PNG_PACKED_METADATA_MAX_BYTES = std::uint64_t{4} 
 // "its image data is damaged" (a chunk or the compressed stream is
 // malformed, as zlib would call it: codes that leave patterns unused where
 // zlib refuses them included; the stream's Adler-32 does not match; a
-// critical chunk's checksum does not match; or the header's depth and
-// colour type do not go together), "its image data is cut short" (the file
+// critical chunk's checksum does not match; a row's filter byte is above
+// 4, naming no filter; or the header's depth and colour type do not go
+// together), "its image data is cut short" (the file
 // or the stream ends early, or the stream ends before it gave all the
 // rows), "it holds no image data", or "its compressed text and profile
 // chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit".
