@@ -25,9 +25,11 @@ struct Frame_Step {
     Frame_Values values;                               // the frame's derived values
     std::span<const clay::Render_Command> commands;    // valid until the next frame's layout
     // How many of the input's events the frame acted on, from the first: it
-    // stops after a key that moved the keyboard or a shortcut, and the rest
+    // stops after a press, a key that moved the keyboard or a shortcut, and the rest
     // are the next frame's (at least 1 when there were any).
     std::size_t events_taken = 0;
+    // The one of them the frame's clicks acted on (NO_PRESS: none).
+    std::size_t press = NO_PRESS;
     // The session ends after this frame: the program was told to end, or the
     // user left (Escape with nothing open, or the window's close request),
     // without unsaved work or after confirming.
