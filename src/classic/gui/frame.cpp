@@ -33,6 +33,13 @@ void push_dirty(Classic_Window& win, const std::string& text) {
     push_dirty_status(win.is_dirty, win.status_msg, win.action_log, text);
 }
 
+// The confirmation dialog answered no: it closes and its action is dropped.
+void cancel_confirmation(Classic_Window& win) {
+    win.show_confirm_overlay = false;
+    win.pending_confirm_action = Pending_Confirm_Action::None;
+    push(win, "Cancelled destructive action");
+}
+
 // The confirmation dialog's answer: No first, then Yes. Yes to leaving ends
 // the session.
 void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
@@ -41,9 +48,7 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
     const bool yes = button_clicked(c.confirm_yes_btn, in) || in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) ||
                      in.pressed(KEY_Y);
     if (no) {
-        win.show_confirm_overlay = false;
-        win.pending_confirm_action = Pending_Confirm_Action::None;
-        push(win, "Cancelled destructive action");
+        cancel_confirmation(win);
         return;
     }
     if (!yes) return;
@@ -157,7 +162,8 @@ void bring_selected_field_into_view(Classic_Window& win, Classic_Frame_Step& ste
 // overlay shows, typing, Backspace and the screen and field keys, the
 // confirmation's keys while it shows (one that showed as the frame began),
 // and, unless an overlay showed, the function keys and shortcuts. `one`
-// holds this event only and no click.
+// holds this event only and no click (no event: only the frame's values);
+// `brings` is the character the key brings (0: none).
 void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_Input& one, Help_Key help,
                     bool confirm_was_open, std::int32_t brings) {
     if (one.event_count == 0) {
@@ -370,10 +376,7 @@ struct Classic_Steps {
         return Answer::None;
     }
     void decline() {
-        if (!win.show_confirm_overlay) return;
-        win.show_confirm_overlay = false;
-        win.pending_confirm_action = Pending_Confirm_Action::None;
-        push(win, "Cancelled destructive action");
+        if (win.show_confirm_overlay) cancel_confirmation(win);
     }
 };
 

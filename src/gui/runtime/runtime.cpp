@@ -338,6 +338,12 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     return step;
 }
 
+void keep_frame_events(Frame_Input& in, const Frame_Step& step) {
+    return_key_events(in, step.events_taken);
+    in = frame_buttons(in, step.events_taken, step.press);
+    in.event_count = step.events_taken;
+}
+
 std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) {
     char line[160];
     std::snprintf(line, sizeof line, "LAYOUT: screen=%dx%d sidebar_w=%.0f sidebar_anim=%.0f collapsed=%s bp=%s\n",
@@ -439,11 +445,7 @@ App_Error run_gui_app(Comic_State& state) {
         Frame_Input in = next_frame_input(pace);
         if (in.close_requested) break;
         const Frame_Step step = frame_update(app, in, stderr);
-        // The events the frame did not take come first in the next one; the
-        // drawing, the editor and the input counts see the ones it took.
-        return_key_events(in, step.events_taken);
-        in = frame_buttons(in, step.events_taken, step.press);
-        in.event_count = step.events_taken;
+        keep_frame_events(in, step);
         const Frame_Pace_Facts facts = gui_frame_pace_facts(app, step.values, gui_now());
         if (draw_this_frame(pace, facts)) frame_draw(app, in, step);
         // After drawing: the open editor places its canvas while it draws.

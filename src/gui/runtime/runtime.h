@@ -39,6 +39,12 @@ struct Frame_Step {
 // One frame without drawing. The layout trace line goes to trace (nullptr: nowhere).
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace);
 
+// After frame_update on the window's input: the events the frame did not
+// take go back to come first in the next frame, and `in` becomes what the
+// frame took (its buttons as those events left them), which the drawing,
+// the editor and the input counts read.
+void keep_frame_events(Frame_Input& in, const Frame_Step& step);
+
 // "LAYOUT: screen=%dx%d sidebar_w=%.0f sidebar_anim=%.0f collapsed=%v bp=%v\n"
 // with the sidebar's target width (52 collapsed, else the breakpoint's).
 std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv);
