@@ -220,6 +220,8 @@ TEST(Classic_Typing_Window, KeysReadInOneFrameActInOrderAndAltGrTypes) {
 // goes into the idea, and the genre is selected after. Then "yn" sent in one
 // frame at the question of New cancels it (the idea is saved as typed). Then
 // a French layout: "été" typed into the idea leaves "t" and the Story screen.
+// An X server that keeps its layout (some Xvfb builds ignore setxkbmap)
+// types "é" its own way; walk.txt says which layout typed it.
 std::string press_order_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
     const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
     const std::string genre_selected =
