@@ -20,6 +20,43 @@ bool is_modifier_key(int key) {
     }
 }
 
+Frame_Input frame_buttons(const Frame_Input& in, std::size_t taken, std::size_t press) {
+    if (!in.has_button_events()) return in;
+    Frame_Input out = in;
+    const std::size_t count = std::min(in.event_count, in.events.size());
+    taken = std::min(taken, count);
+    struct Button_Fields {
+        int button;
+        bool& pressed;
+        bool& down;
+        bool& released;
+    };
+    const Button_Fields buttons[] = {{MOUSE_BUTTON_LEFT, out.left_pressed, out.left_down, out.left_released},
+                                     {MOUSE_BUTTON_RIGHT, out.right_pressed, out.right_down, out.right_released},
+                                     {MOUSE_BUTTON_MIDDLE, out.middle_pressed, out.middle_down, out.middle_released}};
+    for (const Button_Fields& b : buttons) {
+        b.pressed = press < taken && in.events[press].button == b.button;
+        b.released = false;
+        bool known = false;
+        for (std::size_t i = 0; i < taken; ++i) {
+            if (in.events[i].button != b.button) continue;
+            b.down = !in.events[i].button_up;
+            b.released = b.released || in.events[i].button_up;
+            known = true;
+        }
+        for (std::size_t i = taken; i < count && !known; ++i) {
+            if (in.events[i].button != b.button) continue;
+            b.down = in.events[i].button_up;  // a release to come: it is held now
+            known = true;
+        }
+    }
+    if (press < taken) {
+        out.mouse_x = in.events[press].x;
+        out.mouse_y = in.events[press].y;
+    }
+    return out;
+}
+
 Frame_Input read_frame_input() {
     Frame_Input in;
     in.screen_w = GetScreenWidth();
@@ -28,15 +65,12 @@ Frame_Input read_frame_input() {
     const Vector2 mouse = GetMousePosition();
     in.mouse_x = mouse.x;
     in.mouse_y = mouse.y;
-    in.left_pressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+    // Presses and releases come as events, in their place among the keys
+    // (a press raylib saw may still wait behind a full snapshot): the held
+    // state is the window's until the events say otherwise (frame_buttons).
     in.left_down = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
-    in.left_released = IsMouseButtonReleased(MOUSE_BUTTON_LEFT);
-    in.right_pressed = IsMouseButtonPressed(MOUSE_BUTTON_RIGHT);
     in.right_down = IsMouseButtonDown(MOUSE_BUTTON_RIGHT);
-    in.right_released = IsMouseButtonReleased(MOUSE_BUTTON_RIGHT);
-    in.middle_pressed = IsMouseButtonPressed(MOUSE_BUTTON_MIDDLE);
     in.middle_down = IsMouseButtonDown(MOUSE_BUTTON_MIDDLE);
-    in.middle_released = IsMouseButtonReleased(MOUSE_BUTTON_MIDDLE);
     const Vector2 wheel = GetMouseWheelMoveV();
     in.wheel = wheel.y;
     in.wheel_x = wheel.x;

@@ -21,9 +21,13 @@ inline constexpr std::size_t FRAME_PATH_CAPACITY = 128;
 // A modifier key itself (Control, Shift, Alt, Super, either side).
 bool is_modifier_key(int key);
 
-// One key or text event of the window system, in the order it came: a key
-// that went down (or repeated while held) with the modifiers held at that
-// moment, or one typed character.
+// No mouse button: the event is a key or a character.
+inline constexpr int NO_BUTTON = -1;
+
+// One key, text or mouse-button event of the window system, in the order it
+// came: a key that went down (or repeated while held) with the modifiers
+// held at that moment, one typed character, or a mouse button that went down
+// or up where the pointer was.
 struct Key_Event {
     int key = KEY_NULL;     // the key (raylib's code); KEY_NULL for a typed character
     std::int32_t text = 0;  // the typed character (a Unicode code point); 0 for a key
@@ -37,10 +41,19 @@ struct Key_Event {
     // Pressed with AltGr: the key only brings the character it types (the
     // "{" of AltGr+7 on a German layout), and acts as no key of its own.
     bool altgr = false;
+    // The mouse button (MOUSE_BUTTON_LEFT, _RIGHT, _MIDDLE) that went down,
+    // or up when button_up, at (x, y); NO_BUTTON for a key or a character.
+    int button = NO_BUTTON;
+    bool button_up = false;
+    float x = 0.0f;
+    float y = 0.0f;
 
-    bool is_text() const { return key == KEY_NULL; }
+    bool is_button() const { return button != NO_BUTTON; }
+    bool is_press() const { return is_button() && !button_up; }
+    bool is_text() const { return key == KEY_NULL && !is_button(); }
+    bool is_key() const { return key != KEY_NULL; }
     // A key pressed with Control or Left Alt down, other than a modifier itself.
-    bool shortcut() const { return !is_text() && (ctrl || alt) && !is_modifier_key(key); }
+    bool shortcut() const { return is_key() && (ctrl || alt) && !is_modifier_key(key); }
 };
 
 // A typed character, and a key with the given modifiers, as events.
@@ -48,6 +61,10 @@ inline Key_Event text_event(std::int32_t code) { return Key_Event{.text = code};
 inline Key_Event key_event(int key, bool ctrl = false, bool alt = false, bool shift = false, bool repeat = false,
                            bool altgr = false) {
     return Key_Event{.key = key, .repeat = repeat, .ctrl = ctrl, .alt = alt, .shift = shift, .altgr = altgr};
+}
+// A mouse button that went down (up) at (x, y), as an event.
+inline Key_Event button_event(int button, bool up, float x, float y) {
+    return Key_Event{.button = button, .button_up = up, .x = x, .y = y};
 }
 
 struct Frame_Input {
@@ -76,12 +93,16 @@ struct Frame_Input {
     // editor, Shift sizes its brush).
     std::bitset<FRAME_KEY_COUNT> keys_down;
     std::bitset<FRAME_KEY_COUNT> keys_released;
-    // The frame's key presses and typed characters, in the order they came,
-    // each key with its own modifiers. The frame acts on them in this order
-    // (a character goes where the keyboard is at its place in the list) and
-    // may leave the ones after a given place to the next frame
+    // The frame's key presses, typed characters and mouse-button presses and
+    // releases, in the order they came, each key with its own modifiers. The
+    // frame acts on them in this order (a character goes where the keyboard
+    // is at its place in the list, a press clicks the layout the keyboard
+    // had then) and may leave the ones after a given place to the next frame
     // (return_key_events), which then gets them first. A character that a
-    // shortcut's key brought (the "2" of Alt+2) is not here.
+    // shortcut's key brought (the "2" of Alt+2) is not here. The button
+    // fields above then say what the events the frame took did
+    // (frame_buttons); a snapshot with no button events (a scripted one) is
+    // read by its button fields alone.
     std::array<Key_Event, FRAME_EVENT_CAPACITY> events{};
     std::size_t event_count = 0;
     // The window system asked the window to close: close_requested when the
@@ -143,13 +164,26 @@ struct Frame_Input {
     // first `count` events hold.
     std::size_t key_presses(std::size_t count) const {
         std::size_t n = 0;
-        for (std::size_t i = 0; i < std::min(count, event_count); ++i) n += !events[i].is_text() && !events[i].repeat;
+        for (std::size_t i = 0; i < std::min(count, event_count); ++i) n += events[i].is_key() && !events[i].repeat;
         return n;
     }
     std::size_t characters(std::size_t count) const {
         std::size_t n = 0;
         for (std::size_t i = 0; i < std::min(count, event_count); ++i) n += events[i].is_text();
         return n;
+    }
+    // The events hold a mouse button's press or release.
+    bool has_button_events() const {
+        return std::any_of(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(std::min(event_count, events.size())),
+                           [](const Key_Event& e) { return e.is_button(); });
+    }
+    // The place of the first press of a mouse button among the events;
+    // event_count when there is none.
+    std::size_t first_press() const {
+        for (std::size_t i = 0; i < event_count; ++i) {
+            if (events[i].is_press()) return i;
+        }
+        return event_count;
     }
     // Shift held when the poll ended (what a click goes with).
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
@@ -170,6 +204,18 @@ private:
         return false;
     }
 };
+
+// No press of the frame's events is clicked.
+inline constexpr std::size_t NO_PRESS = static_cast<std::size_t>(-1);
+
+// The snapshot as the frame's clicks, the editor and the drawing read it once
+// the frame took its first `taken` events: a button was pressed when the
+// press at `press` (one of them) is the one the frame clicks with, the
+// pointer then where it went down; released when a release is among them;
+// down as the last of them left it (as the first event it left says it was,
+// else as the window holds it). A snapshot with no button events is returned
+// as it is.
+Frame_Input frame_buttons(const Frame_Input& in, std::size_t taken, std::size_t press);
 
 // The snapshot of the open window's input for this frame (raylib).
 Frame_Input read_frame_input();

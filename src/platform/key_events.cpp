@@ -90,6 +90,15 @@ int note_key_event(void*, SDL_Event* event) {
         if (e.key != KEY_NULL) b.events.push_back(e);
     } else if (event->type == SDL_KEYUP) {
         b.text_is_shortcuts = false;
+    } else if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) {
+        const int button = event->button.button == SDL_BUTTON_LEFT     ? MOUSE_BUTTON_LEFT
+                           : event->button.button == SDL_BUTTON_RIGHT  ? MOUSE_BUTTON_RIGHT
+                           : event->button.button == SDL_BUTTON_MIDDLE ? MOUSE_BUTTON_MIDDLE
+                                                                       : NO_BUTTON;
+        if (button != NO_BUTTON) {
+            b.events.push_back(button_event(button, event->type == SDL_MOUSEBUTTONUP,
+                                            static_cast<float>(event->button.x), static_cast<float>(event->button.y)));
+        }
     } else if (event->type == SDL_TEXTINPUT) {
         const bool shortcuts = std::exchange(b.text_is_shortcuts, false);
         if (shortcuts) return 1;

@@ -33,8 +33,8 @@ void return_key_events(const Frame_Input& in, std::size_t from);
 
 // The watch itself, called for every event in order: a key that went down
 // (or repeated) is noted with its modifiers, text as typed characters
-// unless it is the text of a key pressed just before as a shortcut.
-// Always 1 (the event goes on to raylib).
+// unless it is the text of a key pressed just before as a shortcut, a mouse
+// button's press or release with where the pointer was. Always 1 (the event goes on to raylib).
 int note_key_event(void* user, SDL_Event* event);
 
 // raylib's key code of a window system key (an SDL scancode); 0 (KEY_NULL)

@@ -140,6 +140,7 @@ TEST(Editor_Window, DISABLED_WindowSession) {
     auto frame = [&] {
         in = read_frame_input();
         const Frame_Step step = frame_update(app, in, nullptr);
+        keep_frame_events(in, step);
         frame_draw(app, in, step);
         if (!app.editor.active) return;
         const int sidebar = sidebar_width(step.values.bp, app.sidebar_collapsed, app.sidebar_anim);

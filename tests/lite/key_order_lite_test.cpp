@@ -1,9 +1,11 @@
 // inkloom-lite acts on a frame's keys and characters in the order they were
-// typed (key_order_cases.h), and AltGr types.
+// typed (key_order_cases.h), and AltGr types; its presses take their place
+// among them (press_order_cases.h).
 
 #include <gtest/gtest.h>
 
 #include "../gui/runtime/key_order_cases.h"
+#include "../gui/runtime/press_order_cases.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -16,6 +18,12 @@ TEST_F(Lite_Key_Order, LettersAfterAFieldKeyGoToItsField) { test::expect_letters
 TEST_F(Lite_Key_Order, TheAnswersCharacterIsNoTyping) { test::expect_the_answers_character_is_no_typing(); }
 TEST_F(Lite_Key_Order, TheSaveHoldsEveryLetterTypedBeforeIt) { test::expect_the_save_holds_every_letter_typed_before_it(); }
 TEST_F(Lite_Key_Order, OneFrameEditsAsOneEventPerFrame) { test::expect_one_frame_edits_as_one_event_per_frame(); }
+TEST_F(Lite_Key_Order, APressWaitsForTheKeysPutOffBeforeIt) { test::expect_a_press_waits_for_the_keys_put_off_before_it(); }
+TEST_F(Lite_Key_Order, APressAfterAKeyThatMovedTheKeyboardWaits) {
+    test::expect_a_press_after_a_key_that_moved_the_keyboard_waits();
+}
+TEST_F(Lite_Key_Order, YesAndNoInOneFrameCancel) { test::expect_yes_and_no_in_one_frame_cancel(); }
+TEST_F(Lite_Key_Order, OneFrameWithPressesAsOneEventPerFrame) { test::expect_one_frame_with_presses_as_one_event_per_frame(); }
 TEST_F(Lite_Key_Order, AltGrTypes) { test::expect_altgr_types(); }
 
 }  // namespace

@@ -211,3 +211,44 @@ TEST(Key_Events, ScancodesBecomeRaylibsKeys) {
 
 }  // namespace
 }  // namespace inkloom
+
+namespace inkloom {
+namespace {
+
+// A mouse button's press and release are events in their place among the
+// keys and characters, with where the pointer was; other buttons are not.
+TEST(Key_Events, MouseButtonsTakeTheirPlaceAmongTheKeys) {
+    start_clean();
+    note(text("a"));
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 40;
+    press.button.y = 70;
+    EXPECT_EQ(note_key_event(nullptr, &press), 1);
+    SDL_Event side = press;
+    side.button.button = SDL_BUTTON_X1;
+    note_key_event(nullptr, &side);
+    note(text("b"));
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.button = SDL_BUTTON_RIGHT;
+    note_key_event(nullptr, &release);
+    Frame_Input in;
+    take_key_events(in);
+    ASSERT_EQ(in.event_count, 4u);
+    EXPECT_EQ(in.events[0].text, 'a');
+    EXPECT_TRUE(in.events[1].is_press());
+    EXPECT_EQ(in.events[1].button, MOUSE_BUTTON_LEFT);
+    EXPECT_EQ(in.events[1].x, 40.0f);
+    EXPECT_EQ(in.events[1].y, 70.0f);
+    EXPECT_EQ(in.events[2].text, 'b');
+    EXPECT_EQ(in.events[3].button, MOUSE_BUTTON_RIGHT);
+    EXPECT_TRUE(in.events[3].button_up);
+    EXPECT_FALSE(in.events[3].is_text());
+    EXPECT_EQ(in.key_presses(in.event_count), 0u);
+    EXPECT_EQ(in.characters(in.event_count), 2u);
+}
+
+}  // namespace
+}  // namespace inkloom

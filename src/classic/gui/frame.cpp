@@ -19,6 +19,7 @@
 #include "gui/actions/pipeline_actions.h"
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
+#include "platform/event_stepper.h"
 #include "platform/platform.h"
 #include "shared/termination.h"
 #include "shared/words.h"
@@ -32,6 +33,13 @@ void push_dirty(Classic_Window& win, const std::string& text) {
     push_dirty_status(win.is_dirty, win.status_msg, win.action_log, text);
 }
 
+// The confirmation dialog answered no: it closes and its action is dropped.
+void cancel_confirmation(Classic_Window& win) {
+    win.show_confirm_overlay = false;
+    win.pending_confirm_action = Pending_Confirm_Action::None;
+    push(win, "Cancelled destructive action");
+}
+
 // The confirmation dialog's answer: No first, then Yes. Yes to leaving ends
 // the session.
 void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
@@ -40,9 +48,7 @@ void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Fra
     const bool yes = button_clicked(c.confirm_yes_btn, in) || in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) ||
                      in.pressed(KEY_Y);
     if (no) {
-        win.show_confirm_overlay = false;
-        win.pending_confirm_action = Pending_Confirm_Action::None;
-        push(win, "Cancelled destructive action");
+        cancel_confirmation(win);
         return;
     }
     if (!yes) return;
@@ -156,9 +162,14 @@ void bring_selected_field_into_view(Classic_Window& win, Classic_Frame_Step& ste
 // overlay shows, typing, Backspace and the screen and field keys, the
 // confirmation's keys while it shows (one that showed as the frame began),
 // and, unless an overlay showed, the function keys and shortcuts. `one`
-// holds this event only and no click.
+// holds this event only and no click (no event: only the frame's values);
+// `brings` is the character the key brings (0: none).
 void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_Input& one, Help_Key help,
-                    bool confirm_was_open) {
+                    bool confirm_was_open, std::int32_t brings) {
+    if (one.event_count == 0) {
+        derive_values(win, step.values, one);
+        return;
+    }
     const Key_Event& e = one.events[0];
     bool typed_slash = false;
     if (help == Help_Key::Stroke || help == Help_Key::Typed_Stroke) {
@@ -179,7 +190,14 @@ void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_I
             edits_field = true;
         }
         edits_field = apply_backspace(win, one) || edits_field;
-        if (apply_screen_and_field_keys(win, one)) bring_selected_field_into_view(win, step);
+        const App_Screen screen = win.controller.active_screen;
+        if (apply_screen_and_field_keys(win, one, brings)) bring_selected_field_into_view(win, step);
+        // A digit that switched screens types itself too (its character is
+        // the key's and goes with it).
+        if (win.controller.active_screen != screen && e.key >= KEY_ZERO && e.key <= KEY_NINE &&
+            brings == '0' + (e.key - KEY_ZERO)) {
+            edits_field = type_character(win, brings) || edits_field;
+        }
     }
     derive_values(win, step.values, one);
     if (confirm_was_open && win.show_confirm_overlay) {
@@ -192,15 +210,6 @@ void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_I
         edits_field = edits_field || one.ctrl_pressed(KEY_V);
     }
     if (edits_field) bring_selected_field_into_view(win, step);
-}
-
-// How many of the frame's events it may take at most: all of them, but a
-// key at the end of a full snapshot waits for the next frame, with the
-// character it may bring (which decides what a slash key does).
-std::size_t events_to_take(const Frame_Input& in) {
-    const std::size_t n = in.event_count;
-    if (n >= FRAME_EVENT_CAPACITY && n > 1 && !in.events[n - 1].is_text()) return n - 1;
-    return n;
 }
 
 void set_format(Classic_Window& win, Export_Format f) {
@@ -330,6 +339,47 @@ void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const
     }
 }
 
+// This program's steps of the frame's events (event_stepper.h).
+struct Classic_Steps {
+    Classic_Window& win;
+    Classic_Frame_Step& step;
+    const Frame_Input& in;
+    bool confirm_was_open;
+
+    Keyboard_Place place() const { return keyboard_place(win); }
+    bool ended() const { return step.end_session; }
+    void run(const Frame_Input& one, std::size_t index) {
+        // The character a key brings (0: none), right after it; a shortcut
+        // brings none (its text never comes).
+        const bool key = index < in.event_count && in.events[index].is_key() && !in.events[index].shortcut();
+        const std::int32_t brings =
+            key && index + 1 < in.event_count && in.events[index + 1].is_text() ? in.events[index + 1].text : 0;
+        // The dialog's buttons are clicked with the frame's clicks, after the keys.
+        Frame_Input keys = one;
+        keys.left_pressed = false;
+        key_event_step(win, step, keys, help_key_of(in, index), confirm_was_open, brings);
+    }
+    // The dialog's keys and presses on its buttons, while it shows and
+    // showed as the frame began.
+    Answer answer(const Frame_Input& frame, std::size_t index) const {
+        if (!confirm_was_open || !win.show_confirm_overlay || win.show_help_overlay) return Answer::None;
+        const Key_Event& e = frame.events[index];
+        if (e.is_press()) {
+            if (e.button != MOUSE_BUTTON_LEFT) return Answer::None;
+            const Vector2 at{e.x, e.y};
+            if (CheckCollisionPointRec(at, step.controls.confirm_no_btn)) return Answer::No;
+            return CheckCollisionPointRec(at, step.controls.confirm_yes_btn) ? Answer::Yes : Answer::None;
+        }
+        if (!e.is_key() || e.repeat || e.altgr) return Answer::None;
+        if (e.key == KEY_ESCAPE || e.key == KEY_N) return Answer::No;
+        if (e.key == KEY_ENTER || e.key == KEY_KP_ENTER || e.key == KEY_Y) return Answer::Yes;
+        return Answer::None;
+    }
+    void decline() {
+        if (win.show_confirm_overlay) cancel_confirmation(win);
+    }
+};
+
 }  // namespace
 
 Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in) {
@@ -357,34 +407,19 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
         if (step.end_session) return step;
     }
 
-    // The keys and typed characters, one at a time in order, before the
-    // frame's clicks: a button that takes a field's text (Save, Script,
-    // Export ...) takes the characters typed in its frame. One that moves the
-    // keyboard or is a shortcut ends the frame's share; the rest wait.
-    Frame_Input keys_in = in;
-    keys_in.left_pressed = false;
-    const std::size_t takes = events_to_take(in);
-    while (step.events_taken < takes) {
-        const std::size_t i = step.events_taken++;
-        const Keyboard_Place before = keyboard_place(win);
-        // A key pressed with AltGr is only the key of the character it types
-        // (AltGr+7's "{" switches no screen).
-        if (!in.events[i].altgr) {
-            key_event_step(win, step, keys_in.with_only_event(i), help_key_of(in, i), confirm_was_open);
-        }
-        if (step.end_session) return step;
-        const Keyboard_Place after = keyboard_place(win);
-        if (in.events[i].shortcut() || !(after == before)) {
-            // The character of the key that answered the confirmation (Y, N) is that answer's.
-            const bool answered = before.confirm && !after.confirm && !in.events[i].is_text();
-            if (answered && step.events_taken < takes && in.events[step.events_taken].is_text()) ++step.events_taken;
-            break;
-        }
-    }
-    Frame_Input clicks_in = in;
+    // The keys, typed characters and presses, one at a time in order, before
+    // the frame's clicks: a button that takes a field's text (Save, Script,
+    // Export ...) takes the characters typed before it. A press, a key that
+    // moves the keyboard or a shortcut ends the frame's share; the rest wait.
+    Classic_Steps steps{win, step, in, confirm_was_open};
+    const Stepped_Events stepped = step_frame_events(in, steps);
+    step.events_taken = stepped.taken;
+    step.press = stepped.press;
+    if (step.end_session) return step;
+    Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
     clicks_in.event_count = 0;
     Frame_Input main_in = clicks_in;
-    if (!in_main_view(fv, in.mouse())) main_in.left_pressed = false;
+    if (!in_main_view(fv, clicks_in.mouse())) main_in.left_pressed = false;
 
     // Escape never ends the session; the clicks wait while an overlay shows,
     // and in the frame that answered the confirmation.

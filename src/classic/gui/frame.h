@@ -27,6 +27,8 @@ struct Classic_Frame_Step {
     // order; the window loop gives the rest back to come first in the next
     // frame.
     std::size_t events_taken = 0;
+    // The one of them the frame's clicks acted on (NO_PRESS: none).
+    std::size_t press = NO_PRESS;
 };
 
 Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in);

@@ -1,5 +1,7 @@
 #include "classic/gui/keys.h"
 
+#include "platform/event_stepper.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -13,6 +15,7 @@
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/runtime/text_fields.h"
+#include "platform/event_stepper.h"
 #include "platform/platform.h"
 #include "shared/utf8.h"
 #include "ui/navigation.h"
@@ -181,10 +184,11 @@ void request_open(Classic_Window& win, bool shift_down) {
     push(win, text);
 }
 
-bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in) {
+bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in, std::int32_t brings) {
     for (int i = 0; i < 8; ++i) {
+        if (!in.pressed(KEY_ONE + i) || (brings != 0 && brings != '1' + i)) continue;
         // A refused screen changes nothing and says nothing.
-        if (in.pressed(KEY_ONE + i)) (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
+        (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
     }
     bool field_key = false;
     if (in.pressed(KEY_TAB)) {
@@ -288,7 +292,8 @@ Help_Key help_key_of(const Frame_Input& in, std::size_t index) {
         if (e.text != '/') return Help_Key::None;
         // The text right after a key is that key's: a held key's repeat
         // brings its "/" again, which strikes nothing.
-        const bool after_repeat = index > 0 && !in.events[index - 1].is_text() && in.events[index - 1].repeat;
+        const bool after_repeat =
+            index > 0 && in.events[index - 1].repeat && types_a_character(in.events[index - 1]);
         return after_repeat ? Help_Key::Held : Help_Key::Typed_Stroke;
     }
     if (e.key != KEY_SLASH || e.repeat) return Help_Key::None;

@@ -37,14 +37,18 @@ Diagnostics_Action_Context diagnostics_context(const Classic_Window& win, const 
 // The digit keys 1..8 switch screens (a refused screen pushes nothing);
 // Tab and F1..F4, F11, F12 select a field. True when the input held one of
 // those field keys (also one that selects the field already selected).
-bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in);
+// `brings` is the character the key brings (0: none): a key of the number
+// row that types another character than its digit (the "é" of a French
+// layout's 2, Shift+2's "@") is typing and switches no screen.
+bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in, std::int32_t brings = 0);
 // F5..F10, then the Ctrl and Ctrl+Shift shortcuts.
 void apply_function_keys(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
 void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in);
 // What the help key "/" makes of the frame's event at `index`. A typed "/"
 // is a stroke that opens or closes the help card (Typed_Stroke: the stroke
 // that closes it types "/"), except the "/" that a held key's repeat brings
-// (Held: neither stroke nor typing). A press of the slash key is no stroke
+// (Held: neither stroke nor typing; a repeat of a key that types no
+// character, such as Enter or an arrow, brings none). A press of the slash key is no stroke
 // itself when a character comes right after it (that character decides:
 // a layout may put another character there); with Control or Alt down, or
 // with no character after it, the press is a stroke that types nothing.

@@ -18,6 +18,7 @@
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "platform/close_requests.h"
+#include "platform/event_stepper.h"
 #include "platform/key_events.h"
 #include "platform/platform.h"
 #include "gui/runtime/animations.h"
@@ -162,25 +163,6 @@ Keyboard_Place keyboard_place(const GUI_App_State& app) {
                           app.session_end_requested};
 }
 
-// A key of a character (a letter, a digit, a sign, the keypad's): the
-// window system sends the character it types right after it.
-bool types_a_character(const Key_Event& e) {
-    return !e.is_text() && ((e.key >= KEY_SPACE && e.key <= KEY_GRAVE) || (e.key >= KEY_KP_0 && e.key <= KEY_KP_EQUAL));
-}
-
-// The frame's input holding only its event at `index`: the close request
-// and the mouse presses go with the first event alone, so they act once.
-Frame_Input one_event_of(const Frame_Input& in, std::size_t index) {
-    Frame_Input one = in.with_only_event(index);
-    if (index > 0) {
-        one.close_asked = false;
-        one.left_pressed = false;
-        one.right_pressed = false;
-        one.middle_pressed = false;
-    }
-    return one;
-}
-
 // The key part of a frame for one event (or for none: the close request and
 // the dialog's buttons): the field's editing while it has the keyboard, the
 // plain keys, the screen keys, the values the shortcuts need, the
@@ -208,6 +190,42 @@ void run_frame_keys(GUI_App_State& app, const Frame_Input& in, Frame_Values& fv)
     if (!fv.interaction_locked) handle_shortcut_keys(app, in, fv);
     confirm_project_path_unless_typed(app, in, fv);
 }
+
+// The left press at (x, y) lies on the element's box in the latest layout.
+bool press_on(const Key_Event& e, std::string_view label) {
+    if (e.button != MOUSE_BUTTON_LEFT) return false;
+    const clay::Element_Data box = clay::get_element_data(clay::make_id(label));
+    return box.found && e.x >= box.bounding_box.x && e.x < box.bounding_box.x + box.bounding_box.width &&
+           e.y >= box.bounding_box.y && e.y < box.bounding_box.y + box.bounding_box.height;
+}
+
+// This program's steps of the frame's events (event_stepper.h).
+struct Gui_Steps {
+    GUI_App_State& app;
+    Frame_Values& fv;
+
+    Keyboard_Place place() const { return keyboard_place(app); }
+    void run(const Frame_Input& one, std::size_t) { run_frame_keys(app, one, fv); }
+    bool ended() const { return false; }
+    // The dialog's keys while they answer it (not while a field keeps them),
+    // and presses on its buttons; a question opened in this frame is
+    // answered from the next one on.
+    Answer answer(const Frame_Input& in, std::size_t index) const {
+        if (!app.show_confirm_overlay || !fv.confirm_was_open || app.show_help_overlay) return Answer::None;
+        const Key_Event& e = in.events[index];
+        if (e.is_press()) {
+            if (press_on(e, "confirm_no")) return Answer::No;
+            return press_on(e, "confirm_yes") ? Answer::Yes : Answer::None;
+        }
+        if (!e.is_key() || e.repeat || e.altgr || app.confirm_leaves_keys_to_field) return Answer::None;
+        if (e.key == KEY_ESCAPE || e.key == KEY_N) return Answer::No;
+        if (e.key == KEY_ENTER || e.key == KEY_KP_ENTER || e.key == KEY_Y) return Answer::Yes;
+        return Answer::None;
+    }
+    void decline() {
+        if (app.show_confirm_overlay) push_status_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
+    }
+};
 
 }  // namespace
 
@@ -243,17 +261,25 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     keep_workspace_scroll_per_screen(app);
     fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
     fv.confirm_was_open = app.show_confirm_overlay;
+    // The pointer is where the frame's first press went down (the one press
+    // the frame may click with): it is clicked on what lay there, the layout
+    // the user saw.
+    Frame_Input pointer_in = in;
+    if (const std::size_t press = in.first_press(); press < in.event_count) {
+        pointer_in.mouse_x = in.events[press].x;
+        pointer_in.mouse_y = in.events[press].y;
+    }
     // Nothing beneath the help card or the confirmation dialog scrolls, by
     // wheel or by dragging, also in the frame they open, before their
     // backdrop takes the pointer (the overlays themselves do not scroll).
     if (fv.interaction_locked) {
-        Frame_Input still = in;
+        Frame_Input still = pointer_in;
         still.wheel = 0.0f;
         still.wheel_x = 0.0f;
         still.left_down = false;
         gui::clay_update_input(still);
     } else {
-        gui::clay_update_input(in);
+        gui::clay_update_input(pointer_in);
     }
     fv.shift_down = in.shift_held();
     fv.ctrl_down = in.held(KEY_LEFT_CONTROL) || in.held(KEY_RIGHT_CONTROL);
@@ -266,34 +292,17 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     // The frame's keys come after them: what a key says is the newest news.
     push_job_result_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
     update_app_jobs(app);
-    // The frame's keys and characters act one at a time, in the order they
-    // came: a character goes to the field that has the keyboard at its place
-    // in the list, an editing key edits it there. After a key that moved the
-    // keyboard (or a shortcut) the frame takes no more: the rest wait for the
-    // next frame, laid out where the keyboard then is.
-    if (in.event_count == 0) {
-        run_frame_keys(app, in, fv);
-    } else {
-        while (step.events_taken < in.event_count) {
-            const Keyboard_Place before = keyboard_place(app);
-            Frame_Input one = one_event_of(in, step.events_taken);
-            // A key pressed with AltGr acts only through the character it
-            // types (AltGr+8's "[" switches no screen, AltGr+E's "€" picks no tool).
-            if (in.events[step.events_taken].altgr) one.event_count = 0;
-            run_frame_keys(app, one, fv);
-            const Key_Event& taken = in.events[step.events_taken++];
-            if (taken.shortcut()) break;
-            if (keyboard_place(app) == before) continue;
-            // The character a key that acted brought (the "3" of a digit that
-            // switched screens, the "y" that answered a question) is that
-            // key's, no typing where the keyboard went.
-            if (types_a_character(taken) && step.events_taken < in.event_count &&
-                in.events[step.events_taken].is_text()) {
-                ++step.events_taken;
-            }
-            break;
-        }
-    }
+    // The frame's keys, characters and presses act one at a time, in the
+    // order they came: a character goes to the field that has the keyboard
+    // at its place in the list, an editing key edits it there, a press
+    // clicks the layout shown. After a press, a key that moved the keyboard
+    // or a shortcut the frame takes no more: the rest wait for the next
+    // frame, laid out where the keyboard then is.
+    Gui_Steps steps{app, fv};
+    const Stepped_Events stepped = step_frame_events(in, steps);
+    step.events_taken = stepped.taken;
+    step.press = stepped.press;
+    const Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
     // Autosave's news is quiet: it never hides an error the user has not read.
     push_quiet_status_if_nonempty(app.status_msg, app.action_log, autosave_app_project(app));
 
@@ -305,12 +314,12 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
 
     // A press on the open panel editor belongs to the editor alone (it reads
     // it while drawing): the interface under the editor never sees it.
-    if (editor_covers_pointer(app, in)) {
-        Frame_Input under_editor = in;
+    if (editor_covers_pointer(app, clicks_in)) {
+        Frame_Input under_editor = clicks_in;
         under_editor.left_pressed = false;
         process_clicks(app, under_editor, fv);
     } else {
-        process_clicks(app, in, fv);
+        process_clicks(app, clicks_in, fv);
     }
     if (app.editor.active) app.controller.active_screen = screen_behind_editor;
     // A panel image that did not load (here, or while the last frame drew
@@ -327,6 +336,12 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     // was asked about by the keys when there was unsaved work.
     step.end_session = in.close_requested || std::exchange(app.session_end_requested, false);
     return step;
+}
+
+void keep_frame_events(Frame_Input& in, const Frame_Step& step) {
+    return_key_events(in, step.events_taken);
+    in = frame_buttons(in, step.events_taken, step.press);
+    in.event_count = step.events_taken;
 }
 
 std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) {
@@ -430,10 +445,7 @@ App_Error run_gui_app(Comic_State& state) {
         Frame_Input in = next_frame_input(pace);
         if (in.close_requested) break;
         const Frame_Step step = frame_update(app, in, stderr);
-        // The events the frame did not take come first in the next one; the
-        // drawing and the input counts see the ones it took.
-        return_key_events(in, step.events_taken);
-        in.event_count = step.events_taken;
+        keep_frame_events(in, step);
         const Frame_Pace_Facts facts = gui_frame_pace_facts(app, step.values, gui_now());
         if (draw_this_frame(pace, facts)) frame_draw(app, in, step);
         // After drawing: the open editor places its canvas while it draws.

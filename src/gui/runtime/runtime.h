@@ -25,9 +25,11 @@ struct Frame_Step {
     Frame_Values values;                               // the frame's derived values
     std::span<const clay::Render_Command> commands;    // valid until the next frame's layout
     // How many of the input's events the frame acted on, from the first: it
-    // stops after a key that moved the keyboard or a shortcut, and the rest
+    // stops after a press, a key that moved the keyboard or a shortcut, and the rest
     // are the next frame's (at least 1 when there were any).
     std::size_t events_taken = 0;
+    // The one of them the frame's clicks acted on (NO_PRESS: none).
+    std::size_t press = NO_PRESS;
     // The session ends after this frame: the program was told to end, or the
     // user left (Escape with nothing open, or the window's close request),
     // without unsaved work or after confirming.
@@ -36,6 +38,12 @@ struct Frame_Step {
 
 // One frame without drawing. The layout trace line goes to trace (nullptr: nowhere).
 Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace);
+
+// After frame_update on the window's input: the events the frame did not
+// take go back to come first in the next frame, and `in` becomes what the
+// frame took (its buttons as those events left them), which the drawing,
+// the editor and the input counts read.
+void keep_frame_events(Frame_Input& in, const Frame_Step& step);
 
 // "LAYOUT: screen=%dx%d sidebar_w=%.0f sidebar_anim=%.0f collapsed=%v bp=%v\n"
 // with the sidebar's target width (52 collapsed, else the breakpoint's).

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "adapters/storage.h"
 #include "classic/gui/controls.h"
 #include "classic/gui/window_state.h"
 #include "classic_window_points.h"
@@ -212,6 +213,62 @@ TEST(Classic_Typing_Window, KeysReadInOneFrameActInOrderAndAltGrTypes) {
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
     const std::string project = read_file(dir.file("gui_project.comic.json"));
     EXPECT_NE(project.find("\"a@b[c{d\""), std::string::npos) << project;
+}
+
+// "ab", Ctrl+V, "cd" and a press on the Genre field sent while the window
+// is stopped (the button let go once the genre shows selected): all of it
+// goes into the idea, and the genre is selected after. Then "yn" sent in one
+// frame at the question of New cancels it (the idea is saved as typed). Then
+// a French layout: "été" typed into the idea leaves "t" and the Story screen.
+// An X server that keeps its layout (some Xvfb builds ignore setxkbmap)
+// types "é" its own way; walk.txt says which layout typed it.
+std::string press_order_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
+    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    const std::string genre_selected =
+        "screen_colour_is " + xy(c.genre_rec.x + 4, c.genre_rec.y + c.genre_rec.height / 2) + " 'srgb(20,20,30)'";
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
+    s += chord_until_changed("ctrl+shift", "a", c.autosave_btn, "autosave off");
+    s += select_field("F1", c.idea_rec);
+    s += clear_field(c, c.idea_rec);
+    s += chord_until_changed("ctrl+shift", "x", status, "the export path copied");
+    s += "xdotool mousemove " + xy(c.genre_rec.x + c.genre_rec.width / 2, c.genre_rec.y + c.genre_rec.height / 2) + "\n";
+    s += "kill -STOP \"$pid\"\n"
+         "xdotool type --delay 0 ab; xdotool key ctrl+v; xdotool type --delay 0 cd; xdotool mousedown 1\n"
+         "kill -CONT \"$pid\"\n";
+    s += "wait_until \"" + genre_selected + "\" 'the genre selected'\nxdotool mouseup 1\nnote 'genre selected'\n";
+    s += "question=$(region_mark " + area(c.confirm_no_btn) + ")\n";
+    s += chord_until_changed("ctrl", "n", c.confirm_no_btn, "the question of New");
+    s += "kill -STOP \"$pid\"\nxdotool type --delay 0 yn\nkill -CONT \"$pid\"\n";
+    s += "wait_until \"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) +
+         ")\\\" = '$question' ]\" 'the question gone'\n";
+    s += "chord_until ctrl s " + idea_saved("ab./gui_export.pdfcd") + "\nnote 'idea kept'\n";
+    s += "keyboard_layout fr\n"
+         "xkbcomp \"$DISPLAY\" - 2>/dev/null | grep -A4 'key <AE02>' | grep -q eacute && note 'French layout' || "
+         "note 'the X server kept its layout'\n";
+    s += select_field("F1", c.idea_rec);
+    s += clear_field(c, c.idea_rec);
+    s += "xdotool type --delay 60 'été'\n";
+    s += "chord_until ctrl s " + idea_saved("t") + "\n";
+    s += "screen_colour_is " + test::nav_marker(c, 0) + " '" + test::CLASSIC_NAV_MARKER +
+         "' || give_up 'the Story screen left'\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, APressTakesItsPlaceAmongTheKeysAndYesAndNoCancelAndFrenchTypes) {
+    if (!run_process({"which", "setxkbmap"}).succeeded()) GTEST_SKIP() << "setxkbmap is not installed";
+    const classic::Classic_Frame_Values fv = classic::frame_geometry(SCREEN_W, SCREEN_H);
+    const classic::Classic_Controls c = classic::build_controls(fv);
+    Temp_Dir dir;
+    const Process_Result run = test::run_under_xvfb(press_order_session(c, fv), INKLOOM_CLASSIC_BIN, dir.path(),
+                                                    SCREEN_W, SCREEN_H);
+    const std::string walk = read_file(dir.file("walk.txt"));
+    ASSERT_TRUE(run.succeeded()) << run.err << walk;
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    EXPECT_EQ(walk.substr(0, walk.find("idea kept\n") + 10), "genre selected\nidea kept\n");
+    const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
+    ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+    EXPECT_EQ(saved.value.story_genre, "action");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // stalled frame, the keys act in the order typed: "ab" BackSpace "cd" Left
 // "X" gives "acXd", letters after Tab or F1 go to the field it selects, 40
 // letters and then Ctrl+S save all 40, and with a German layout AltGr types
-// "@", "[" and "{" into the story idea while the screen stays.
+// "@", "[" and "{" into the story idea while the screen stays. "abc", Ctrl+V,
+// "def" and a press on Save Prompt in one frame save all of it into the
+// prompt, and "yn" in one frame at a question cancels it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -184,6 +186,77 @@ TEST_P(Shortcut_Frame_Window, KeysOfOneFrameActInTheOrderTypedAndAltGrTypes) {
     EXPECT_EQ(walk, "acXd\nacXdtab\nacXdtabf\nacXdtabf" + forty + "\nacXdtabf" + forty + "a@b[c{d\n");
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
     EXPECT_EQ(saved.value.story_idea, "acXdtabf" + forty + "a@b[c{d");
+}
+
+constexpr const char* PRESS_STEPS = R"sh(
+start_window "$1" gui
+wait_window
+key ctrl+o
+wait_status 'Opened project'
+key ctrl+shift+a
+wait_status 'Autosave: no'
+# The clipboard: the export path (a .pdf).
+key ctrl+shift+x
+wait_status 'Copied export path'
+key alt+4
+wait_screen Panels
+click btn_panel_edit
+wait_box btn_panel_save
+key ctrl+BackSpace
+wait_status 'Cleared selected field'
+# The pointer over Save Prompt; "abc", Ctrl+V, "def" and the press sent while
+# the window is stopped (it reads them in one frame), the button let go once
+# a frame has read the press.
+point_at $(box btn_panel_save | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')
+n=$(seen 3)
+kill -STOP "$pid"
+xdotool type --delay 0 abc; xdotool key ctrl+v; xdotool type --delay 0 def; xdotool mousedown 1
+kill -CONT "$pid"
+wait_until "seen_at_least 3 $((n + 1))" "the press read"
+xdotool mouseup 1
+wait_gone btn_panel_save
+note 'prompt saved'
+# "yn" in one frame at the question of New: cancelled, the idea kept.
+key F1
+wait_screen Story
+key ctrl+BackSpace
+wait_status 'Cleared selected field'
+type_text a
+key ctrl+n
+wait_box ConfirmCard
+kill -STOP "$pid"
+xdotool type --delay 0 yn
+kill -CONT "$pid"
+wait_gone ConfirmCard
+wait_status 'Cancelled destructive action'
+note 'cancelled'
+key ctrl+s
+wait_status 'Saved project'
+stop
+)sh";
+
+TEST_P(Shortcut_Frame_Window, APressTakesItsPlaceAmongTheKeysOfItsFrameAndYesAndNoCancel) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    test::Temp_Dir dir;
+    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), test::laid_out(test::scripted(1, 2)))));
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back("TMPDIR", dir.path());
+    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(PRESS_STEPS), GetParam(), how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(walk, "prompt saved\ncancelled\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
+    ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+    EXPECT_EQ(saved.value.story_idea, "a");
+    ASSERT_FALSE(saved.value.script.pages.empty());
+    ASSERT_FALSE(saved.value.script.pages[0].panels.empty());
+    // "abc", the clipboard (the export path, a .pdf), "def".
+    const std::string prompt = saved.value.script.pages[0].panels[0].description;
+    EXPECT_TRUE(prompt.starts_with("abc") && prompt.ends_with(".pdfdef") && prompt.size() > 10) << prompt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Shortcut_Frame_Window, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),

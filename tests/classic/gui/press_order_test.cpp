@@ -1,0 +1,227 @@
+// inkloom-classic's presses take their place among a frame's keys and
+// characters: a press waits for the keys a shortcut put off before it; Y and
+// N (or the dialog's buttons) in one frame cancel the question; any sequence
+// of characters, field keys and presses gives in one frame what one event
+// per frame gives. A number-row key that types another character than its
+// digit (a French layout's é, è, ç, à) is typing, never a screen key; a "/"
+// after the repeat of a key that types nothing is a stroke of the help key;
+// a keypad Enter that answers leaves the character after it to typing.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "classic/gui/controls.h"
+#include "classic_frames.h"
+#include "gui/sample_projects.h"
+
+namespace inkloom {
+namespace {
+
+using Events = std::vector<Key_Event>;
+
+// Each character with its key, as the window reports a letter key; `key`
+// is the key of the number row or the letter the layout types it with.
+Events key_and_character(int key, std::int32_t character) { return {key_event(key), text_event(character)}; }
+Events letters(const std::string& ascii) {
+    Events out;
+    for (const char c : ascii) {
+        const int key = c >= 'a' && c <= 'z' ? KEY_A + (c - 'a') : c == ' ' ? KEY_SPACE : KEY_NULL;
+        if (key != KEY_NULL) out.push_back(key_event(key));
+        out.push_back(text_event(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+Events press_on(const Rectangle& r) {
+    const float x = r.x + r.width / 2;
+    const float y = r.y + r.height / 2;
+    return {button_event(MOUSE_BUTTON_LEFT, false, x, y), button_event(MOUSE_BUTTON_LEFT, true, x, y)};
+}
+Events seq(std::initializer_list<Events> parts) {
+    Events out;
+    for (const Events& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Frame_Input frame_of(const Events& events) {
+    Frame_Input in = test::classic_frame();
+    for (const Key_Event& e : events) in.add_event(e);
+    return in;
+}
+
+using Classic_Press_Order = test::Classic_Frame_Test;
+
+TEST_F(Classic_Press_Order, APressWaitsForTheKeysPutOffBeforeIt) {
+    platform.state().clipboard = "CLIP";
+    win.selected_field = 0;
+    win.controller.state.story_idea.clear();
+    win.controller.state.story_genre = "noir";
+    const Rectangle genre = classic::field_rect(controls(), 1);
+    const Frame_Input in = frame_of(seq({letters("ab"), {key_event(KEY_V, true)}, letters("cd"), press_on(genre)}));
+    const classic::Classic_Frame_Step first = run_one(in);
+    EXPECT_EQ(first.events_taken, 5u) << "Ctrl+V ends the frame's share";
+    EXPECT_EQ(win.selected_field, 0);
+    run(test::rest_of_frame(in, first.events_taken));
+    EXPECT_EQ(win.controller.state.story_idea, "abCLIPcd");
+    EXPECT_EQ(win.controller.state.story_genre, "noir");
+    EXPECT_EQ(win.selected_field, 1) << "the press selected the genre after the letters";
+}
+
+TEST_F(Classic_Press_Order, YesAndNoInOneFrameCancel) {
+    const classic::Classic_Controls c = controls();
+    struct Case {
+        const char* what;
+        Events answer;
+    };
+    const Case cases[] = {
+        {"y n", letters("yn")},
+        {"n y", letters("ny")},
+        {"Enter Escape", {key_event(KEY_ENTER), key_event(KEY_ESCAPE)}},
+        {"keypad Enter n", seq({{key_event(KEY_KP_ENTER)}, letters("n")})},
+        {"y then the Cancel button", seq({letters("y"), press_on(c.confirm_no_btn)})},
+        {"the Confirm button then n", seq({press_on(c.confirm_yes_btn), letters("n")})},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        win.selected_field = 0;
+        win.controller.state.story_idea = "a";
+        win.is_dirty = true;
+        run(test::key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
+        ASSERT_TRUE(win.show_confirm_overlay);
+        run(frame_of(seq({k.answer, letters("b")})));
+        EXPECT_FALSE(win.show_confirm_overlay);
+        EXPECT_EQ(win.status_msg, "Cancelled destructive action");
+        EXPECT_EQ(win.controller.state.story_idea, "ab") << "the project was kept";
+    }
+    // Y alone still resets.
+    run(test::key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
+    run(frame_of(letters("y")));
+    EXPECT_EQ(win.status_msg, "Reset project");
+    EXPECT_EQ(win.controller.state.story_idea, "");
+}
+
+// A keypad Enter that answers brings no character: one that comes after it
+// without a key of its own is typing.
+TEST_F(Classic_Press_Order, AKeypadEnterThatAnswersLeavesTheNextCharacterToTyping) {
+    win.selected_field = 0;
+    win.controller.state.story_idea = "a";
+    win.is_dirty = true;
+    run(test::key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
+    ASSERT_TRUE(win.show_confirm_overlay);
+    run(frame_of({key_event(KEY_KP_ENTER), text_event('x')}));
+    EXPECT_EQ(win.status_msg, "Reset project");
+    EXPECT_EQ(win.controller.state.story_idea, "x");
+}
+
+// A French layout: é, è, ç and à are the unshifted keys of 2, 7, 9 and 0,
+// "&" that of 1. Typed into a field they are typing (beyond ASCII: dropped)
+// and switch no screen; Shift+é's "2" still does both.
+TEST_F(Classic_Press_Order, AFrenchNumberRowTypesAndSwitchesNoScreen) {
+    win.controller.state = test::scripted(1, 2);  // the Script screen may open
+    struct Case {
+        const char* what;
+        Events typed;
+        const char* idea;
+        App_Screen screen;
+    };
+    const Case cases[] = {
+        {"été", seq({key_and_character(KEY_TWO, 0xE9), letters("t"), key_and_character(KEY_TWO, 0xE9)}), "t",
+         App_Screen::Story},
+        {"Xété à",
+         seq({{key_event(KEY_X, false, false, true), text_event('X')}, key_and_character(KEY_TWO, 0xE9), letters("t"),
+              key_and_character(KEY_TWO, 0xE9), letters(" "), key_and_character(KEY_ZERO, 0xE0)}),
+         "Xt ", App_Screen::Story},
+        {"è ç &", seq({key_and_character(KEY_SEVEN, 0xE8), key_and_character(KEY_NINE, 0xE7),
+                       key_and_character(KEY_ONE, '&')}),
+         "&", App_Screen::Story},
+        {"Shift+é: 2", {key_event(KEY_TWO, false, false, true), text_event('2')}, "2", App_Screen::Script},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win.selected_field = 0;
+        // In one frame, and one key (with its character) per frame.
+        for (const bool one_frame : {true, false}) {
+            win.controller.active_screen = App_Screen::Story;
+            win.controller.state.story_idea.clear();
+            if (one_frame) {
+                run(frame_of(c.typed));
+            } else {
+                for (std::size_t i = 0; i < c.typed.size(); ++i) {
+                    Events one{c.typed[i]};
+                    if (c.typed[i].is_key() && i + 1 < c.typed.size() && c.typed[i + 1].is_text()) one.push_back(c.typed[++i]);
+                    run(frame_of(one));
+                }
+            }
+            EXPECT_EQ(win.controller.state.story_idea, c.idea) << (one_frame ? "one frame" : "slowly");
+            EXPECT_EQ(win.controller.active_screen, c.screen);
+        }
+    }
+}
+
+// A "/" right after the repeat of a key that types nothing (Enter,
+// Backspace, an arrow, Home, End) strikes the help key; after the repeat of
+// the slash key itself it is that key held.
+TEST_F(Classic_Press_Order, ASlashAfterTheRepeatOfAnotherKeyIsAStroke) {
+    for (const int held : {KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_HOME, KEY_END}) {
+        SCOPED_TRACE(held);
+        win.show_help_overlay = false;
+        run(frame_of({key_event(held), key_event(held, false, false, false, true), text_event('/')}));
+        EXPECT_TRUE(win.show_help_overlay);
+    }
+    win.show_help_overlay = false;
+    run(frame_of({key_event(KEY_SLASH), text_event('/'), key_event(KEY_SLASH, false, false, false, true),
+                  text_event('/')}));
+    EXPECT_TRUE(win.show_help_overlay) << "the held slash key strikes once";
+}
+
+// Random sequences of characters, field keys and presses on the fields and
+// beside them: one frame gives the texts and field that one event per frame
+// gives.
+TEST_F(Classic_Press_Order, OneFrameWithPressesAsOneEventPerFrame) {
+    const classic::Classic_Controls c = controls();
+    std::vector<Events> presses;
+    for (std::int64_t field = 0; field < 4; ++field) presses.push_back(press_on(classic::field_rect(c, field)));
+    const Rectangle idea = classic::field_rect(c, 0);
+    presses.push_back(press_on(Rectangle{idea.x, idea.y - 40, idea.width, 20}));  // beside
+    const int keys[] = {KEY_BACKSPACE, KEY_TAB, KEY_F1, KEY_F2, KEY_F3};
+    const std::int32_t characters[] = {'a', 'b', '5', ' ', 0xE9};
+    std::mt19937 random(71);
+    for (int round = 0; round < 150; ++round) {
+        Events events;
+        const int length = 1 + static_cast<int>(random() % 14);
+        for (int i = 0; i < length; ++i) {
+            const unsigned pick = random() % 5;
+            if (pick < 2) {
+                events.push_back(text_event(characters[random() % std::size(characters)]));
+            } else if (pick < 4) {
+                events.push_back(key_event(keys[random() % std::size(keys)]));
+            } else {
+                const Events& p = presses[random() % presses.size()];
+                events.insert(events.end(), p.begin(), p.end());
+            }
+        }
+        const auto result = [&](bool one_frame) {
+            win.selected_field = 0;
+            win.controller.active_screen = App_Screen::Story;
+            win.controller.state.story_idea = "i";
+            win.controller.state.story_genre = "g";
+            win.controller.state.target_audience = "u";
+            win.export_path = "e";
+            if (one_frame) {
+                run(frame_of(events));
+            } else {
+                for (const Key_Event& e : events) run(frame_of({e}));
+            }
+            return std::make_tuple(win.controller.state.story_idea, win.controller.state.story_genre,
+                                   win.controller.state.target_audience, win.export_path, win.selected_field);
+        };
+        const auto slow = result(false);
+        const auto fast = result(true);
+        ASSERT_EQ(fast, slow) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace inkloom

@@ -1,0 +1,169 @@
+// The frame's event stepper, with steps of the test's own: where a frame's
+// share of its events ends (a press, a key that moved the keyboard, a
+// shortcut, a key at the end of a full snapshot), which character goes with
+// the key that moved the keyboard, what an AltGr key's step holds, how an
+// answer's yes gives way to a no among the frame's answers; and the button
+// state the frame's clicks read.
+
+#include "platform/event_stepper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace inkloom {
+namespace {
+
+// Tab and the keypad's Enter move the keyboard; Y and N answer while `asks`.
+struct Test_Steps {
+    int place_ = 0;
+    bool asks = false;
+    std::string log;  // what each step held: k<key> t<char> p(ress) -(nothing); d: declined
+
+    int place() const { return place_; }
+    bool ended() const { return false; }
+    void run(const Frame_Input& one, std::size_t) {
+        if (one.event_count == 0) {
+            log += one.left_pressed ? "p " : "- ";
+            return;
+        }
+        const Key_Event& e = one.events[0];
+        log += e.is_text() ? "t" + std::string(1, static_cast<char>(e.text)) + " " : "k" + std::to_string(e.key) + " ";
+        if (e.key == KEY_TAB || e.key == KEY_KP_ENTER || (asks && (e.key == KEY_Y || e.key == KEY_N))) ++place_;
+        if (e.key == KEY_Y || e.key == KEY_N) asks = false;
+    }
+    Answer answer(const Frame_Input& in, std::size_t index) const {
+        if (!asks) return Answer::None;
+        const int key = in.events[index].key;
+        return key == KEY_Y ? Answer::Yes : key == KEY_N ? Answer::No : Answer::None;
+    }
+    void decline() {
+        asks = false;
+        ++place_;
+        log += "d ";
+    }
+};
+
+Key_Event letter_key(char c) { return key_event(KEY_A + (c - 'a')); }
+Key_Event press_at(float x) { return button_event(MOUSE_BUTTON_LEFT, false, x, 5.0f); }
+Key_Event release_at(float x) { return button_event(MOUSE_BUTTON_LEFT, true, x, 5.0f); }
+
+TEST(Event_Stepper, WhereTheFramesShareEnds) {
+    struct Case {
+        const char* what;
+        std::vector<Key_Event> events;
+        bool asks;
+        std::size_t taken;
+        std::size_t press;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"no event: one step", {}, false, 0, NO_PRESS, "- "},
+        {"a release only: taken, one step", {release_at(1)}, false, 1, NO_PRESS, "- "},
+        {"letters then a press: the rest waits",
+         {text_event('a'), press_at(1), release_at(1), text_event('b')}, false, 2, 1, "ta p "},
+        {"Tab before a press: the press waits", {key_event(KEY_TAB), press_at(1), text_event('b')}, false, 1, NO_PRESS,
+         "k258 "},
+        {"a shortcut ends the share", {text_event('a'), key_event(KEY_V, true), text_event('b')}, false, 2, NO_PRESS,
+         "ta k86 "},
+        {"AltGr: its step holds no event, its character types",
+         {key_event(KEY_Q, false, false, false, false, true), text_event('@')}, false, 2, NO_PRESS, "- t@ "},
+        {"the keypad's Enter that moved brings no character",
+         {key_event(KEY_KP_ENTER), text_event('x')}, false, 1, NO_PRESS, "k335 "},
+        {"a letter key that answered: its character is its own",
+         {letter_key('y'), text_event('y'), text_event('x')}, true, 2, NO_PRESS, "k89 "},
+        {"y n: the no wins, both are the answer's",
+         {letter_key('y'), text_event('y'), letter_key('n'), text_event('n'), text_event('b')}, true, 4, NO_PRESS,
+         "- d "},
+        {"y, a letter, n: the answer ends at the letter",
+         {letter_key('y'), text_event('y'), letter_key('b'), letter_key('n')}, true, 2, NO_PRESS, "k89 "},
+        {"n y: the no answers", {letter_key('n'), letter_key('y')}, true, 2, NO_PRESS, "k78 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame_Input in;
+        for (const Key_Event& e : c.events) in.add_event(e);
+        Test_Steps steps;
+        steps.asks = c.asks;
+        const Stepped_Events out = step_frame_events(in, steps);
+        EXPECT_EQ(out.taken, c.taken);
+        EXPECT_EQ(out.press, c.press);
+        EXPECT_EQ(steps.log, c.log);
+    }
+}
+
+// A key last in a full snapshot waits with the character it may bring; a
+// character last is taken.
+TEST(Event_Stepper, AKeyLastInAFullSnapshotWaits) {
+    Frame_Input in;
+    while (in.add_event(text_event('a'))) {
+    }
+    Test_Steps steps;
+    EXPECT_EQ(step_frame_events(in, steps).taken, FRAME_EVENT_CAPACITY);
+    in.events[FRAME_EVENT_CAPACITY - 1] = key_event(KEY_ONE);
+    EXPECT_EQ(step_frame_events(in, steps).taken, FRAME_EVENT_CAPACITY - 1);
+}
+
+// The close request goes with the frame's first step, also behind a release.
+TEST(Event_Stepper, TheCloseRequestGoesWithTheFirstStep) {
+    Frame_Input in;
+    in.close_asked = true;
+    in.add_event(release_at(1));
+    in.add_event(text_event('a'));
+    in.add_event(text_event('b'));
+    EXPECT_TRUE(step_input(in, 1, true).close_asked);
+    EXPECT_FALSE(step_input(in, 2, false).close_asked);
+}
+
+// The clicks read the press the frame took, where it went down; the held
+// state follows the events taken, or the first one left.
+TEST(Event_Stepper, TheFramesButtonsFollowTheEventsTaken) {
+    Frame_Input in;
+    in.mouse_x = 90.0f;
+    in.left_down = false;  // as the window holds it once all came
+    in.add_event(text_event('a'));
+    in.add_event(press_at(10.0f));
+    in.add_event(release_at(12.0f));
+
+    const Frame_Input before = frame_buttons(in, 1, NO_PRESS);
+    EXPECT_FALSE(before.left_pressed);
+    EXPECT_FALSE(before.left_down);
+    EXPECT_EQ(before.mouse_x, 90.0f);
+
+    const Frame_Input pressed = frame_buttons(in, 2, 1);
+    EXPECT_TRUE(pressed.left_pressed);
+    EXPECT_TRUE(pressed.left_down);
+    EXPECT_FALSE(pressed.left_released);
+    EXPECT_EQ(pressed.mouse_x, 10.0f);
+
+    const Frame_Input released = frame_buttons(in, 3, NO_PRESS);
+    EXPECT_FALSE(released.left_pressed);
+    EXPECT_FALSE(released.left_down);
+    EXPECT_TRUE(released.left_released);
+
+    // Held from an earlier frame: a release to come says so.
+    Frame_Input held;
+    held.add_event(text_event('a'));
+    held.add_event(release_at(3.0f));
+    EXPECT_TRUE(frame_buttons(held, 1, NO_PRESS).left_down);
+
+    // A scripted snapshot (no button events) is read as it is.
+    Frame_Input scripted;
+    scripted.left_pressed = true;
+    scripted.add_event(text_event('a'));
+    EXPECT_TRUE(frame_buttons(scripted, 0, NO_PRESS).left_pressed);
+}
+
+TEST(Event_Stepper, KeysOfCharacters) {
+    EXPECT_TRUE(types_a_character(key_event(KEY_A)));
+    EXPECT_TRUE(types_a_character(key_event(KEY_KP_5)));
+    EXPECT_TRUE(types_a_character(key_event(KEY_KP_EQUAL)));
+    EXPECT_FALSE(types_a_character(key_event(KEY_KP_ENTER)));
+    EXPECT_FALSE(types_a_character(key_event(KEY_ENTER)));
+    EXPECT_FALSE(types_a_character(text_event('a')));
+    EXPECT_FALSE(types_a_character(press_at(1)));
+}
+
+}  // namespace
+}  // namespace inkloom
