@@ -53,6 +53,14 @@ log=$out_dir/demo-console.log
 # made itself is removed at the end.
 assets_made_here=true
 [ ! -e "$out_dir/assets" ] || assets_made_here=false
+# The placeholder panels of an earlier run, which its project pointed at:
+# once this run's project points at its own, they are removed (only a
+# folder that holds nothing but the console's placeholder panels, which the
+# demo then drew over; anything else put there keeps it).
+earlier_panels=()
+for folder in "$out_dir"/comic-local-panels-*; do
+    [ -d "$folder" ] && [ ! -L "$folder" ] && earlier_panels+=("$folder")
+done
 
 # Runs the console on the given commands, one per line, with the keys unset
 # so that the run stays offline whatever the environment holds. The
@@ -159,6 +167,21 @@ done
 if $assets_made_here; then
     rmdir "$out_dir/assets" 2>/dev/null || true
 fi
+for folder in ${earlier_panels[@]+"${earlier_panels[@]}"}; do
+    only_panels=true
+    for entry in "$folder"/* "$folder"/.[!.]* "$folder"/..?*; do
+        [ -e "$entry" ] || [ -L "$entry" ] || continue
+        name=${entry##*/}
+        if [ -L "$entry" ] || [ ! -f "$entry" ] || [[ $name != panel_[0-9][0-9][0-9]_*.png ]]; then
+            only_panels=false
+            break
+        fi
+    done
+    if $only_panels; then
+        rm -f -- "$folder"/panel_[0-9][0-9][0-9]_*.png
+        rmdir -- "$folder" 2>/dev/null || true
+    fi
+done
 
 echo "Story idea: $idea"
 echo "PDF written to $out_dir/comic.pdf"

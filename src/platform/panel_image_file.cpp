@@ -73,7 +73,12 @@ Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t ma
     return read;
 }
 
-std::string panel_image_data_problem(const Panel_Image_File& image) { return image_data_problem(image.bytes); }
+std::string panel_image_data_problem(const Panel_Image_File& image) {
+    // The window's decoder refuses an arithmetic-coded JPEG, which the
+    // export draws: say so, rather than that the image does not decode.
+    if (is_arithmetic_coded_jpeg(image.bytes)) return ARITHMETIC_JPEG_IN_WINDOW;
+    return image_data_problem(image.bytes);
+}
 
 std::uint64_t panel_image_decode_bytes(const Panel_Image_File& image) {
     std::uint64_t per_pixel = 16;

@@ -43,8 +43,12 @@ struct Read_Panel_Image {
 Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t max_bytes,
                                        std::uint64_t max_pixels = PANEL_IMAGE_MAX_PIXELS);
 
+inline constexpr const char* ARITHMETIC_JPEG_IN_WINDOW =
+    "arithmetic-coded JPEG: the window cannot show it; the export draws it";
+
 // Why the checked image's data may not be handed to the decoder, empty when
-// it may: a PNG whose data inflates past the size its header announces,
+// it may: an arithmetic-coded JPEG, which the window's decoder cannot read
+// (ARITHMETIC_JPEG_IN_WINDOW); a PNG whose data inflates past the size its header announces,
 // whose data is damaged or cut short, or whose compressed text and profile
 // chunks inflate past their bound (png_data.h); a JPEG of more scans than a decoder
 // takes (jpeg_scans.h). The decoders look first, so a decode never takes

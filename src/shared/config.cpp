@@ -1,5 +1,8 @@
 #include "shared/config.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,12 +60,30 @@ void report_unread_dotenv(const std::string& path, const std::string& why) {
     std::fflush(stderr);
 }
 
+// Why a .env file opened for reading may not give keys, empty when it may:
+// it must be the user's own (or root's) and writable by nobody else.
+// Another user's file (or one they may rewrite) in a folder the search
+// passes, such as /tmp/kiln/.env, would otherwise send the user's stories
+// under that user's key, or hand them an address that sees every request.
+std::string dotenv_owner_problem(const struct stat& opened) {
+    if (opened.st_uid != ::geteuid() && opened.st_uid != 0) {
+        return "it belongs to another user (uid " + std::to_string(opened.st_uid) + ")";
+    }
+    if ((opened.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(opened.st_mode & 07777));
+        return std::string("other users can write it (mode ") + mode + ")";
+    }
+    return "";
+}
+
 // Only a regular file within MAX_DOTENV_BYTES is read: a FIFO would hold
 // the program until someone writes to it, and a link to /dev/zero would
-// fill its memory.
+// fill its memory. The owner and mode are judged on the descriptor that is
+// read, so a file swapped in after a look by name is judged itself.
 void load_dotenv_file(const std::string& path) {
     std::string text;
-    const Bounded_Read read = read_file_within(path, MAX_DOTENV_BYTES, text);
+    const Bounded_Read read = read_file_within(path, MAX_DOTENV_BYTES, text, nullptr, dotenv_owner_problem);
     if (!read.problem.empty()) {
         report_unread_dotenv(path, read.problem);
         return;

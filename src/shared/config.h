@@ -9,8 +9,10 @@ namespace inkloom {
 inline constexpr const char* DEFAULT_DEEPSEEK_BASE_URL = "https://api.deepseek.com";
 
 // The largest .env file read (a few keys take a few hundred bytes). A file
-// past it, or one that is not a regular file, gives no entry, and standard
-// error says so once per run: "warning: .env file \"./.env\" not read: ...".
+// past it, one that is not a regular file, one that is neither the user's
+// own nor root's, or one that other users can write gives no entry, and
+// standard error says so once per run: "warning: .env file \"./.env\" not
+// read: ...". No key is ever printed.
 inline constexpr std::uint64_t MAX_DOTENV_BYTES = 256 * 1024;
 
 struct Config {

@@ -345,15 +345,23 @@ Bounded_Read read_open_file_within(int fd, std::uint64_t max_bytes, std::string&
 }
 
 Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, std::string& content,
-                              File_Stamp* stamp) {
+                              File_Stamp* stamp, const Opened_File_Check& check) {
     content.clear();
     std::string problem;
     const int fd = open_regular_file(path, problem);
     if (fd < 0) return {problem, 0};
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (check) {
+        problem = known ? check(st) : errno_text(errno);
+        if (!problem.empty()) {
+            ::close(fd);
+            return {problem, 0};
+        }
+    }
     // The size first, so that a file over the bound costs nothing to refuse;
     // the count while reading catches one that grows meanwhile.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+    if (known && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
         ::close(fd);
         return {"", static_cast<std::uint64_t>(st.st_size)};
     }

@@ -1,6 +1,8 @@
 #pragma once
 // File-system helpers shared by the store, the export and the console.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,8 +54,13 @@ struct Bounded_Read {
 // may block for ever or never end (/dev/zero). A read stops between pieces
 // once the program is ending or the thread's stop flag is raised
 // (work_is_ending), with "stopped: the program is ending".
+//
+// check, when given, judges the file opened by what fstat tells of the very
+// descriptor that is then read (its owner, its mode): a reason it gives
+// refuses the file, and that reason is the problem.
+using Opened_File_Check = std::function<std::string(const struct stat& opened)>;
 Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, std::string& content,
-                              File_Stamp* stamp = nullptr);
+                              File_Stamp* stamp = nullptr, const Opened_File_Check& check = {});
 
 inline constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
 

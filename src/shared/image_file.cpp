@@ -58,9 +58,16 @@ bool is_frame_marker(std::uint32_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// JPEG: the segments are walked from SOI to the first frame header
-// (length, precision, height, width); the scan starting first means there is none.
-std::optional<Image_Pixel_Size> jpeg_size(std::string_view b) {
+// A JPEG's first frame header: its marker (SOF0 ... SOF15) and where its
+// length starts.
+struct Jpeg_Frame {
+    std::uint32_t marker = 0;
+    std::size_t at = 0;
+};
+
+// JPEG: the segments are walked from SOI to the first frame header; the
+// scan starting first means there is none.
+std::optional<Jpeg_Frame> first_jpeg_frame(std::string_view b) {
     std::size_t at = 2;
     while (at + 1 < b.size()) {
         if (byte_at(b, at) != 0xFF) return std::nullopt;
@@ -74,13 +81,19 @@ std::optional<Image_Pixel_Size> jpeg_size(std::string_view b) {
         if (marker == 0xDA || at + 2 > b.size()) return std::nullopt;
         const std::uint32_t length = big_endian_16(b, at);
         if (length < 2) return std::nullopt;
-        if (is_frame_marker(marker)) {
-            if (length < 7 || at + 7 > b.size()) return std::nullopt;
-            return Image_Pixel_Size{big_endian_16(b, at + 5), big_endian_16(b, at + 3)};
-        }
+        if (is_frame_marker(marker)) return Jpeg_Frame{marker, at};
         at += length;
     }
     return std::nullopt;
+}
+
+// The frame header's length, precision, height, width.
+std::optional<Image_Pixel_Size> jpeg_size(std::string_view b) {
+    const std::optional<Jpeg_Frame> frame = first_jpeg_frame(b);
+    if (!frame) return std::nullopt;
+    const std::size_t at = frame->at;
+    if (big_endian_16(b, at) < 7 || at + 7 > b.size()) return std::nullopt;
+    return Image_Pixel_Size{big_endian_16(b, at + 5), big_endian_16(b, at + 3)};
 }
 
 // WebP: the first chunk after "RIFF....WEBP" tells the canvas size: VP8X
@@ -106,6 +119,12 @@ std::optional<Image_Pixel_Size> webp_size(std::string_view b) {
 }
 
 }  // namespace
+
+bool is_arithmetic_coded_jpeg(std::string_view bytes) {
+    if (image_kind_from_bytes(bytes) != Image_Kind::Jpeg) return false;
+    const std::optional<Jpeg_Frame> frame = first_jpeg_frame(bytes);
+    return frame && (frame->marker == 0xC9 || frame->marker == 0xCA);
+}
 
 std::optional<Image_Pixel_Size> image_pixel_size(std::string_view bytes) {
     const std::optional<Image_Kind> kind = image_kind_from_bytes(bytes);

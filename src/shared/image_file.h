@@ -27,6 +27,11 @@ const char* image_kind_extension(Image_Kind kind);
 struct Image_Pixel_Size { std::uint32_t width = 0; std::uint32_t height = 0; };
 std::optional<Image_Pixel_Size> image_pixel_size(std::string_view bytes);
 
+// Whether JPEG bytes are arithmetic-coded: their first frame header is
+// SOF9 (sequential) or SOF10 (progressive). ImageMagick's JPEG library
+// decodes them; the windows' decoder does not.
+bool is_arithmetic_coded_jpeg(std::string_view bytes);
+
 // A file opened after it passed the check: the descriptor (close-on-exec,
 // at the file's start, owned by the caller), or -1 and why it failed:
 // "path holds a NUL byte", the system's text ("No such file or

@@ -321,6 +321,69 @@ TEST(ProjectDocument, TextThatIsNoUtf8IsWrittenAsReplacementCharacters) {
     }
 }
 
+// Map keys whose bytes are no UTF-8 read alike once those bytes are U+FFFD:
+// "d\xED" and "d\xBB" were both written as "d\ufffd", a file with one key
+// twice, which lost an entry when opened. Each entry keeps a key of its
+// own in the file (the first in the map's order the plain one, the next
+// " (2)" ...; a key that is UTF-8 keeps its name), every entry reads back,
+// and saving, opening and saving again gives the same bytes.
+TEST(ProjectDocument, MapKeysThatAreNoUtf8KeepEveryEntry) {
+    const std::string fffd = "\xef\xbf\xbd";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> stored;
+        std::map<std::string, std::string> read_back;
+    };
+    const Case cases[] = {
+        {"two keys that read alike", {{"d\xed", "x"}, {"d\xbb", "y"}}, {{"d" + fffd, "y"}, {"d" + fffd + " (2)", "x"}}},
+        {"one that reads as a UTF-8 key of the map",
+         {{"d" + fffd, "kept"}, {"d\xff", "moved"}},
+         {{"d" + fffd, "kept"}, {"d" + fffd + " (2)", "moved"}}},
+        {"the suffixed name taken too",
+         {{"d" + fffd + " (2)", "two"}, {"d\x80", "a"}, {"d\x81", "b"}},
+         {{"d" + fffd, "a"}, {"d" + fffd + " (2)", "two"}, {"d" + fffd + " (3)", "b"}}},
+        {"one alone, among others that sort between", {{"d\xbb", "y"}, {"d\xc3\xa9", "e"}}, {{"d" + fffd, "y"}, {"d\xc3\xa9", "e"}}},
+    };
+    Temp_Dir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Comic_State state = new_initial_state();
+        state.panel_errors = c.stored;
+        for (const auto& [id, error] : c.stored) state.panel_images[id] = Panel_Image{.url = "https://cdn.example/" + error};
+        const std::string path = dir.file("p.json");
+        ASSERT_TRUE(is_ok(save_project(path, state)));
+        const std::string first = read_file(path);
+        EXPECT_TRUE(nlohmann::json::accept(first));
+        ASSERT_TRUE(is_ok(save_project(path, state)));
+        EXPECT_EQ(read_file(path), first) << "the same state saves the same bytes";
+        const Result<Comic_State> loaded = load_project(path);
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        EXPECT_EQ(loaded.value.panel_errors, c.read_back);
+        EXPECT_EQ(loaded.value.panel_images.size(), c.stored.size());
+        for (const auto& [id, error] : c.read_back) {
+            ASSERT_TRUE(loaded.value.panel_images.contains(id)) << id;
+            EXPECT_EQ(loaded.value.panel_images.at(id).url, "https://cdn.example/" + error);
+        }
+        ASSERT_TRUE(is_ok(save_project(path, loaded.value)));
+        EXPECT_EQ(read_file(path), first) << "opened and saved again, the same bytes";
+    }
+    // A file that holds such keys, as an older program or another tool
+    // wrote it, opens with both entries, and saves the same bytes twice.
+    const std::string path = dir.file("old.json");
+    write_file(path, "{\"schemaVersion\": 1, \"state\": {\"panel_errors\": {\"d\xed\": \"x\", \"d\xbb\": \"y\"}}}");
+    const Result<Comic_State> old = load_project(path);
+    ASSERT_TRUE(old.is_ok()) << old.error.message;
+    ASSERT_EQ(old.value.panel_errors.size(), 2u);
+    ASSERT_TRUE(is_ok(save_project(path, old.value)));
+    const std::string saved = read_file(path);
+    const Result<Comic_State> reopened = load_project(path);
+    ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+    EXPECT_EQ(reopened.value.panel_errors,
+              (std::map<std::string, std::string>{{"d" + fffd, "y"}, {"d" + fffd + " (2)", "x"}}));
+    ASSERT_TRUE(is_ok(save_project(path, reopened.value)));
+    EXPECT_EQ(read_file(path), saved);
+}
+
 // JSON has no NaN or infinity: a state holding one is not saved (the field
 // is named and the previous file stays), and the writer itself never puts
 // one in a text.

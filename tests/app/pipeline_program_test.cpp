@@ -341,6 +341,22 @@ TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
                                                "demo-console.log"}));
     EXPECT_TRUE(test::folder_entries(tmp.path()).empty());
     EXPECT_NE(test::read_file(out + "/comic.json").find(panel_folders[0] + "/panel_001_"), std::string::npos);
+
+    // A second run's project points at panels of its own: the first run's
+    // folder goes, and a folder of that name holding anything else stays.
+    fs::create_directories(out + "/comic-local-panels-mine");
+    test::write_file(out + "/comic-local-panels-mine/notes.txt", "mine");
+    const Process_Result again =
+        test::run_program("bash", {std::string(INKLOOM_SOURCE_DIR) + "/scripts/demo.sh", "a fox"}, how);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    std::vector<std::string> after;
+    for (const std::string& name : test::folder_entries(out)) {
+        if (name.starts_with("comic-local-panels-") && name != "comic-local-panels-mine") after.push_back(name);
+    }
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], panel_folders[0]);
+    EXPECT_NE(test::read_file(out + "/comic.json").find(after[0] + "/panel_001_"), std::string::npos);
+    EXPECT_EQ(test::read_file(out + "/comic-local-panels-mine/notes.txt"), "mine");
 }
 
 }  // namespace

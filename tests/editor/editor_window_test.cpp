@@ -67,11 +67,16 @@ TEST(Editor_Window, PaintsAStrokeAndCommitsIt) {
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    // Mesa's shader cache in a folder of the test's own, not in ~/.cache.
+    const test::Temp_Dir shader_cache;
     const Process_Result run = test::run_program(
         "xvfb-run", {"-a", "-s", "-r -noreset -screen 0 1280x1024x24", self, "--gtest_also_run_disabled_tests",
                      "--gtest_filter=Editor_Window.DISABLED_WindowSession"},
         // No leak check in the window (see run_under_xvfb).
-        {.cwd = dir.path(), .set_env = {{CHILD_DIR_ENV, dir.path()}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
+        {.cwd = dir.path(),
+         .set_env = {{CHILD_DIR_ENV, dir.path()},
+                     {"LSAN_OPTIONS", "detect_leaks=0"},
+                     {"MESA_SHADER_CACHE_DIR", shader_cache.path()}}});
     ASSERT_TRUE(run.succeeded()) << run.out << run.err;
     ASSERT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
 

@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/platform.h"
+#include "shared/image_data.h"
 #include "shared/png_data.h"
+#include "shared/process.h"
 #include "shared/resource_limits.h"
 #include "support/hostile_services.h"
+#include "support/jpeg_streams.h"
 #include "support/png_streams.h"
 #include "support/test_support.h"
 
@@ -80,6 +84,44 @@ TEST(Panel_Image_File, ADecodeIsCountedWithEveryRowsFilterByte) {
         const std::uint64_t held = 3 * image.bytes.size() + png_inflated_size(h) + pixels * (h.bit_depth == 16 ? 8 : 4);
         EXPECT_GE(panel_image_decode_bytes(image), held) << h.width << "x" << h.height << " depth " << h.bit_depth;
     }
+}
+
+// An arithmetic-coded JPEG passes the file check and the export's look at
+// its data (ImageMagick draws it), but the window's decoder cannot read it:
+// the window says why, not that the image does not decode. A JPEG of
+// Huffman coding is handed to the decoder as before.
+TEST(Panel_Image_File, AnArithmeticCodedJpegIsNamedForWhatTheWindowCannotShow) {
+    test::Temp_Dir dir;
+    const std::string arithmetic = test::arithmetic_coded_jpeg();
+    test::write_file(dir.file("arithmetic.jpg"), arithmetic);
+    const Read_Panel_Image read = read_panel_image_file(dir.file("arithmetic.jpg"), 64 * MIB);
+    ASSERT_EQ(read.problem, "");
+    EXPECT_EQ(read.image.kind, Image_Kind::Jpeg);
+    EXPECT_EQ(read.image.width, 16u);
+    EXPECT_EQ(read.image.height, 16u);
+    EXPECT_EQ(panel_image_data_problem(read.image),
+              "arithmetic-coded JPEG: the window cannot show it; the export draws it");
+    // What the window's decoder says of it, on the thread beside the frame.
+    const Decoded_Image decoded = window_platform().decode_image_within(read.image, {});
+    EXPECT_TRUE(decoded.rgba.empty());
+    EXPECT_EQ(decoded.problem, "arithmetic-coded JPEG: the window cannot show it; the export draws it");
+    // The export's own look passes it, and ImageMagick reads its pixels.
+    EXPECT_EQ(image_data_problem(arithmetic), "");
+    const Process_Result drawn =
+        run_process({"convert", dir.file("arithmetic.jpg"), "-format", "%w x %h", "info:"});
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, "16 x 16");
+
+    Panel_Image_File progressive;
+    progressive.bytes = test::jpeg_with_scans(16, 16, 3);
+    EXPECT_EQ(panel_image_data_problem(progressive), "");
+    EXPECT_FALSE(is_arithmetic_coded_jpeg(progressive.bytes));
+    // The frame marker alone decides: SOF10 (progressive arithmetic) too.
+    std::string sof10 = arithmetic;
+    const std::size_t sof = sof10.find("\xff\xc9");
+    ASSERT_NE(sof, std::string::npos);
+    sof10[sof + 1] = '\xca';
+    EXPECT_TRUE(is_arithmetic_coded_jpeg(sof10));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 
+#include "shared/process.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -180,6 +182,82 @@ TEST_F(ConfigTest, OnlyARegularFileWithinTheBoundIsRead) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(fal, c.fal);
         EXPECT_EQ(said, c.why.empty() ? "" : "warning: .env file \".env\" not read: " + c.why + "\n");
+    }
+}
+
+// A .env gives keys only when it is the user's own (or root's) and no other
+// user can write it: one that another user wrote into a shared folder the
+// search passes (../kiln/.env from a working folder under /tmp), or one
+// anybody may rewrite, gives none, and standard error names it once. The
+// owner and mode are those of the file read, wherever a link leads.
+TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& kiln)> make;  // makes kiln/.env
+        std::string deepseek;
+        std::string why;  // what standard error says after the path; empty: nothing
+    };
+    const std::string line = "DEEPSEEK_API_KEY=from-file\n";
+    const auto own = [&](const std::string& kiln, mode_t mode) {
+        write_file(kiln + "/.env", line);
+        ASSERT_EQ(::chmod((kiln + "/.env").c_str(), mode), 0);
+    };
+    const Case cases[] = {
+        {"the user's own", [&](const std::string& k) { own(k, 0600); }, "from-file", ""},
+        {"the user's own, readable by all", [&](const std::string& k) { own(k, 0644); }, "from-file", ""},
+        {"written by another user",
+         [&](const std::string& k) {
+             const Process_Result r = run_process({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                   "sh", "-c", "umask 022 && printf 'DEEPSEEK_API_KEY=theirs\\n' > " + k + "/.env"});
+             ASSERT_EQ(r.exit_code, 0) << r.err;
+             ASSERT_EQ(test::read_file(k + "/.env"), "DEEPSEEK_API_KEY=theirs\n");
+         },
+         "", "it belongs to another user (uid 65534)"},
+        {"the user's, given to another user",
+         [&](const std::string& k) {
+             own(k, 0600);
+             ASSERT_EQ(::chown((k + "/.env").c_str(), test::ANOTHER_USER, static_cast<gid_t>(-1)), 0);
+         },
+         "", "it belongs to another user (uid 65534)"},
+        {"writable by everybody", [&](const std::string& k) { own(k, 0666); }, "", "other users can write it (mode 0666)"},
+        {"writable by its group", [&](const std::string& k) { own(k, 0620); }, "", "other users can write it (mode 0620)"},
+        {"another user's link to the user's own file",
+         [&](const std::string& k) {
+             own(k, 0600);
+             std::filesystem::rename(k + "/.env", k + "/mine");
+             test::plant_link_of_another_user(k + "/mine", k + "/.env");
+         },
+         "from-file", ""},
+        {"the user's link to another user's file",
+         [&](const std::string& k) {
+             own(k, 0600);
+             ASSERT_EQ(::chown((k + "/.env").c_str(), test::ANOTHER_USER, static_cast<gid_t>(-1)), 0);
+             std::filesystem::rename(k + "/.env", k + "/theirs");
+             std::filesystem::create_symlink(k + "/theirs", k + "/.env");
+         },
+         "", "it belongs to another user (uid 65534)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_dotenv_cache_for_tests();
+        // A shared folder as /tmp/kiln is: owned by another user, anybody
+        // may write it, not sticky; the working folder beside it.
+        Temp_Dir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string kiln = dir.file("kiln");
+        std::filesystem::create_directories(kiln);
+        std::filesystem::create_directories(dir.file("work"));
+        ASSERT_EQ(::chown(kiln.c_str(), test::ANOTHER_USER, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(kiln.c_str(), 0777), 0);
+        c.make(kiln);
+        Scoped_Cwd cwd(dir.file("work"));
+        ::testing::internal::CaptureStderr();
+        const std::string deepseek = load_config().deepseek_api_key;
+        load_config();  // said once
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(deepseek, c.deepseek);
+        EXPECT_EQ(said, c.why.empty() ? "" : "warning: .env file \"../kiln/.env\" not read: " + c.why + "\n");
+        EXPECT_EQ(said.find("theirs"), std::string::npos) << "no key is printed";
     }
 }
 

@@ -18,4 +18,9 @@ std::string jpeg_with_scans(std::uint32_t width, std::uint32_t height, std::uint
 // the group. The decoders pass over those five bytes and read every scan.
 std::string jpeg_with_hidden_scans(std::uint32_t width, std::uint32_t height, std::uint64_t scans);
 
+// A whole arithmetic-coded JPEG (SOF9, 16 x 16 pixels, colour, 225 bytes),
+// as `jpegtran -arithmetic` makes it of a baseline JPEG of a red-to-blue
+// gradient: libjpeg, and so ImageMagick, decode it; stb_image does not.
+std::string arithmetic_coded_jpeg();
+
 }  // namespace inkloom::test

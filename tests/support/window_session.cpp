@@ -118,6 +118,10 @@ Process_Result run_under_xvfb(const std::string& script, const std::string& prog
     const Temp_Dir server_messages;
     const std::string server_file = server_messages.file("xvfb.txt");
     window.set_env.emplace_back("XVFB_MESSAGES", server_file);
+    // Mesa keeps the shaders it compiled in a cache, by default in the
+    // user's ~/.cache: the window's go to this run's own folder, removed
+    // with it.
+    window.set_env.emplace_back("MESA_SHADER_CACHE_DIR", server_messages.file("mesa_shader_cache"));
     return run_program("xvfb-run", {"-a", "-e", server_file, "-s", server, "sh", "-c", script, "sh", program}, window);
 }
 

@@ -291,7 +291,11 @@ std::string paste_into_selected_field_with_message(GUI_App_State& app) {
     std::string* text = field_ptr_for_index(app, app.selected_field);
     if (!text || !spec(app.selected_field) || !selected_field_shown(app)) return "Select a text field to paste into";
     const std::optional<std::string> clipboard = desktop_platform().get_clipboard_text();
-    if (!clipboard) return "The clipboard holds no text to paste";
+    // The window gets no text both when the clipboard holds none and when
+    // another program holds one too large to be handed over in one piece:
+    // SDL takes no incremental X transfer, which programs use past about
+    // 1 MB (xclip: from 1,048,576 bytes). Nothing tells the two apart.
+    if (!clipboard) return NO_TEXT_FROM_CLIPBOARD;
     bool pasted = false;
     std::string report = paste_text_at(app.selected_field, *text, field_cursor(app, *text), *clipboard, pasted);
     app.cursor_text_size = text->size();

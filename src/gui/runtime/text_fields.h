@@ -27,6 +27,12 @@ namespace inkloom {
 
 inline constexpr std::size_t PATH_FIELD_MAX_BYTES = 4095;
 
+// What Ctrl+V says when the window gets no text from the clipboard: it
+// holds none, or a text copied in another program that is too large to
+// reach the window (past about 1 MB).
+inline constexpr const char* NO_TEXT_FROM_CLIPBOARD =
+    "The clipboard holds no text the window can take (none, or over about 1 MB copied in another program)";
+
 // "field_idea", "field_genre", "field_audience", "field_export",
 // "field_pages", "field_project", "field_autosave", "field_bubble_text",
 // "field_char_desc", "field_panel_prompt" for 0 to 9; empty otherwise.

@@ -20,6 +20,8 @@ for options in ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
     export "$options=${!options:+${!options}:}log_path=$work/sanitizer-report"
 done
 export LSAN_OPTIONS=detect_leaks=0
+# Mesa's shader cache in the check's own folder, not in ~/.cache.
+export MESA_SHADER_CACHE_DIR=$work/mesa_shader_cache
 xvfb-run -a -s "-r -noreset -screen 0 400x300x24" sh -c '
     . "$3"
     cd "$2"

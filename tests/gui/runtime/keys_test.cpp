@@ -365,6 +365,8 @@ TEST_F(Keys, PasteInsertsAtTheCursorUnderTheTypingRules) {
         {"into a character description", App_Screen::Characters, 8, "tall", 4, " and kind", "tall and kind",
          "Pasted 9 characters into the character description"},
         {"no text on the clipboard", App_Screen::Story, 0, "idea", 4, std::nullopt, "idea",
+         "The clipboard holds no text the window can take (none, or over about 1 MB copied in another program)"},
+        {"an empty text on the clipboard", App_Screen::Story, 0, "idea", 4, std::string(), "idea",
          "The clipboard holds no text to paste"},
         {"no field on the screen", App_Screen::Script, 0, "idea", 4, "more", "idea",
          "Select a text field to paste into"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,12 +79,20 @@ INSTANTIATE_TEST_SUITE_P(Programs, Window_Test,
                              return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
                          });
 
+// A window test leaves nothing in the user's home: Mesa's shader cache, by
+// default under ~/.cache, goes to the run's own folder.
 TEST(Window_Escape, EscapeWithNothingOpenEndsTheSession) {
     Temp_Dir dir;
-    const Process_Result run = test::run_under_xvfb(ESCAPE_SESSION_SCRIPT, INKLOOM_BIN, dir.path());
+    Temp_Dir home;
+    Program_Run how = offline_run(dir.path());
+    how.set_env.emplace_back("HOME", home.path());
+    how.unset_env.push_back("XDG_CACHE_HOME");
+    const Process_Result run = test::run_under_xvfb(ESCAPE_SESSION_SCRIPT, INKLOOM_BIN, how);
     ASSERT_TRUE(run.succeeded()) << run.err;
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
     EXPECT_NE(read_file(dir.file("out.txt")).find("GUI session ended\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(home.file(".cache/mesa_shader_cache")));
+    EXPECT_FALSE(std::filesystem::exists(home.file(".cache/mesa_shader_cache_db")));
 }
 
 TEST(Window_Display, WhenNoWindowCanBeSeen) {
