@@ -425,8 +425,11 @@ void sync_folder(int folder) {
 // fails.
 std::string move_into_place(const Walk& target, const std::string& temp_name, const struct stat* made = nullptr) {
     struct stat now {};
-    if (made != nullptr && (::fstatat(target.folder.get(), temp_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-                            now.st_dev != made->st_dev || now.st_ino != made->st_ino)) {
+    const auto is_made = [&](const char* name) {
+        return ::fstatat(target.folder.get(), name, &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
+               now.st_dev == made->st_dev && now.st_ino == made->st_ino;
+    };
+    if (made != nullptr && !is_made(temp_name.c_str())) {
         ::unlinkat(target.folder.get(), temp_name.c_str(), 0);
         return target.shown + ": another user replaced the file being written";
     }
@@ -439,8 +442,7 @@ std::string move_into_place(const Walk& target, const std::string& temp_name, co
     // What was swapped in between the look and the rename went to the
     // target instead (only a name in this folder, nothing outside it): the
     // write did not land, and says so.
-    if (made != nullptr && (::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-                            now.st_dev != made->st_dev || now.st_ino != made->st_ino)) {
+    if (made != nullptr && !is_made(target.name.c_str())) {
         return target.shown + ": another user replaced the file being written";
     }
     return "";
@@ -615,8 +617,12 @@ std::string write_file_replacing(const std::string& path, std::string_view conte
     }
     // The rename keeps the file (and its time), so this is the new file's stamp.
     const File_Stamp stamp = written ? stamp_of_open_file(fd, content) : File_Stamp{};
+    // The new file stays open until it is in place: its inode number is
+    // then nobody else's (a file another user put at its name cannot be
+    // mistaken for it).
     struct stat made {};
-    if (written && ::fstat(fd, &made) != 0) {
+    const Fd held(written ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+    if (written && (!held.ok() || ::fstat(fd, &made) != 0)) {
         written = false;
         error = errno_text(errno);
     }

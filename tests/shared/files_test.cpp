@@ -512,7 +512,9 @@ TEST(WriteFileReplacing, NothingLandsOutsideASharedFolderWhileAnotherUserRaces) 
                     EXPECT_EQ(read_file(scene.target + "/" + name), name);
                 }
             }
-            if (race == test::Other_User_Race::swap_folder_for_link) EXPECT_GT(outcome.swaps, 0);
+            if (race == test::Other_User_Race::swap_folder_for_link) {
+                EXPECT_GT(outcome.swaps, 0);
+            }
             for (const std::string& failure : outcome.failures) EXPECT_NE(failure, "");
             std::printf("%ld swaps, %d of %d writes landed\n", outcome.swaps, outcome.succeeded, WRITES);
         }
