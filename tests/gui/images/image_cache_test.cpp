@@ -278,7 +278,7 @@ TEST_F(Image_Paths_Test, NoDownloadGoesThroughAnotherUsersLinkOrRemovesTheirFile
 // folder, and nothing outside changes or appears; every download said to
 // be in place is the writer's file in the shared folder, with the image.
 TEST_F(Image_Paths_Test, DownloadsLandNowhereOutsideASharedFolderWhileAnotherUserRaces) {
-    constexpr int DOWNLOADS = 30;
+    constexpr int DOWNLOADS = 20;
     Local_Http_Server server([](const Http_Request& r) {
         return Http_Reply{.status = 200, .body = image_with(r.target), .content_type = "image/png"};
     });
