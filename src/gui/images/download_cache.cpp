@@ -1,12 +1,12 @@
 #include "gui/images/download_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
+#include <ctime>
 
 #include "adapters/image_download.h"
 #include "shared/files.h"
@@ -31,9 +31,10 @@ bool is_temporary_download_name(std::string_view name) {
 }
 
 struct Cached_File {
-    std::string path;
+    std::string name;  // in the download folder
     std::uint64_t size = 0;
-    std::filesystem::file_time_type modified;
+    std::int64_t seconds = 0;  // its modification time
+    std::int64_t nanoseconds = 0;
 };
 
 }  // namespace
@@ -48,13 +49,17 @@ bool is_cached_download_name(std::string_view name) {
 }
 
 std::string download_to_cache(std::string_view url, const std::string& local_path) {
+    // curl's output goes to the program's own private folder (0700), where
+    // no other user can put anything in its way; the finished image is then
+    // put at local_path through the download folder's handle, by the rules
+    // of every other write.
     std::string error;
-    const std::optional<std::string> temp = create_temp_file_beside(local_path, error);
-    if (!temp) return error.empty() ? "cannot make a file in the download folder" : error;
-    const App_Error downloaded = download_image(std::string(url), *temp);
-    if (!is_ok(downloaded)) error = downloaded.message;
-    if (error.empty()) error = rename_over(*temp, local_path);
-    if (!error.empty()) ::unlink(temp->c_str());
+    const std::optional<std::string> folder = make_temp_dir("comic-download-", error);
+    if (!folder) return "cannot make a private folder for the download: " + error;
+    const std::string fetched = *folder + "/download";
+    const App_Error downloaded = download_image(std::string(url), fetched);
+    error = is_ok(downloaded) ? copy_file_replacing(fetched, local_path) : downloaded.message;
+    remove_tree(*folder);
     return error;
 }
 
@@ -66,42 +71,52 @@ bool reuse_cached_download(const std::string& local_path) {
 
 std::vector<std::string> trim_download_cache(const std::string& folder, std::uint64_t max_bytes,
                                              const std::string& keep) {
-    namespace fs = std::filesystem;
     std::vector<std::string> removed;
+    // The folder is opened once: what is listed, looked at and removed is
+    // all in that one folder, whatever is renamed on its path meanwhile.
+    const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return removed;
+    DIR* entries = ::fdopendir(dir_fd);
+    if (entries == nullptr) {
+        ::close(dir_fd);
+        return removed;
+    }
     std::vector<Cached_File> files;
     std::uint64_t total = 0;
     // A temporary download file this old belongs to no running download.
-    const fs::file_time_type stale_before =
-        fs::file_time_type::clock::now() - std::chrono::seconds(STALE_TEMP_FILE_SECONDS);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code entry_ec;
-        if (!it->is_regular_file(entry_ec)) continue;
-        const fs::file_time_type modified = it->last_write_time(entry_ec);
-        if (entry_ec) continue;
+    const std::int64_t now_ns = static_cast<std::int64_t>(std::time(nullptr)) * 1'000'000'000;
+    const auto age_ns = [&](const struct stat& st) {
+        return now_ns - (static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
+    };
+    while (const struct dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
         const std::string path = folder + "/" + name;
         if (is_temporary_download_name(name)) {
             // Only a download of the program's own user: another user's file is theirs.
-            struct stat st {};
-            const bool own = ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
-            if (own && modified < stale_before && ::unlink(path.c_str()) == 0) removed.push_back(path);
+            const bool own = st.st_uid == ::geteuid();
+            if (own && age_ns(st) >= STALE_TEMP_FILE_SECONDS * 1'000'000'000 &&
+                ::unlinkat(dir_fd, name.c_str(), 0) == 0) {
+                removed.push_back(path);
+            }
             continue;
         }
         if (!is_cached_download_name(name)) continue;
-        const std::uint64_t size = it->file_size(entry_ec);
-        if (entry_ec) continue;
+        const auto size = static_cast<std::uint64_t>(st.st_size);
         total += size;
-        if (path != keep) files.push_back({path, size, modified});
+        if (path != keep) files.push_back({name, size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec});
     }
-    std::sort(files.begin(), files.end(),
-              [](const Cached_File& a, const Cached_File& b) { return a.modified < b.modified; });
+    std::sort(files.begin(), files.end(), [](const Cached_File& a, const Cached_File& b) {
+        return a.seconds != b.seconds ? a.seconds < b.seconds : a.nanoseconds < b.nanoseconds;
+    });
     for (const Cached_File& file : files) {
         if (total <= max_bytes) break;
-        if (::unlink(file.path.c_str()) != 0) continue;
+        if (::unlinkat(dir_fd, file.name.c_str(), 0) != 0) continue;
         total -= file.size;
-        removed.push_back(file.path);
+        removed.push_back(folder + "/" + file.name);
     }
+    ::closedir(entries);
     return removed;
 }
 
