@@ -142,6 +142,18 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
     if (App_Error refused = size_refusal(document.size, bound); !is_ok(refused)) return refused;
+    // The project's folder first (made only where the walk allows it), then
+    // a save the write would refuse there (a link that is not followed, a
+    // FIFO at the path) stops before the asset folder is made: a refused
+    // save makes nothing.
+    const std::string dir = path_directory(path);
+    if (!dir.empty()) {
+        const std::string reason = make_folders(dir);
+        if (!reason.empty()) return storage_error("failed to create project directory: " + reason, true);
+    }
+    if (const std::string refusal = write_refusal(path); !refusal.empty()) {
+        return storage_error("failed to write project file: " + refusal, true);
+    }
     App_Error err = ensure_project_layout(path);
     if (!is_ok(err)) return err;
 

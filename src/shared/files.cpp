@@ -1,5 +1,6 @@
 #include "shared/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -8,11 +9,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <filesystem>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "shared/errors.h"
 #include "shared/hash.h"
@@ -22,36 +26,37 @@ namespace inkloom {
 
 namespace {
 
-namespace fs = std::filesystem;
+// An open descriptor, closed when it goes.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
 
-std::string folder_of(const std::string& path) {
-    const std::string dir = fs::path(path).parent_path().string();
-    return dir.empty() ? "." : dir;
-}
-
-// How a write's path resolves, element by element, from the path as given.
-// Every element that exists is looked at with lstat: a link of the user's
-// own is replaced by what it names (links inside its target too, also one
-// whose file does not exist yet), so that replacing a linked project updates
-// that file instead of turning the link into a copy. A link owned by
-// another user (its owner is neither the program's effective uid nor root,
-// whose links are the system's own, such as a /home that points elsewhere,
-// and who could write anywhere anyway) is never followed, wherever it stands
-// on the path (whoever planted it, at the file or at a folder on the way, in a shared folder
-// would choose where the writer's file goes, or which of the writer's files
-// is replaced): the path is then refused with "<link> is a link owned by
-// another user", the link named as the walk reached it. The path keeps the
-// form it was given in (relative stays relative, a leading "./" stays), so
-// messages name what the user typed. More links than the kernel follows in
-// one lookup (a loop) are refused with the kernel's reason.
-struct Resolved_Path {
-    std::string path;     // the path with the user's own links replaced
-    std::string refusal;  // why nothing may be written there; empty otherwise
-    // Where in path the first element that does not exist starts (npos when
-    // all do); what follows it is kept as it was given.
-    std::size_t missing = std::string::npos;
-    bool blocked = false;  // an element before the last is no folder: nothing lies below it
+private:
+    int fd_ = -1;
 };
+
+// A folder handle that names the folder itself and never a link: the walk
+// below opens every folder this way, from the handle of the folder above.
+constexpr int FOLDER_HANDLE_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string joined_element(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -83,20 +88,87 @@ std::deque<std::string> path_elements(const std::string& path) {
     return out;
 }
 
-// The elements still to walk, as given, after done.
-std::string with_rest(const std::string& done, const std::deque<std::string>& rest) {
-    std::string out = done;
-    for (const std::string& name : rest) out = joined_element(out, name);
-    return out;
+// What a write's walk is after.
+enum class Walk_Goal {
+    file,         // the last element is the file written; every folder on the way exists
+    check,        // as file, but a folder missing on the way ends the walk without a refusal
+    make_folder,  // every element is a folder; missing ones are made
+};
+
+// Where a write's path leads: the handle of the folder that holds the
+// target (or, for a folder goal, of the folder itself), opened once.
+struct Walk {
+    Fd folder;
+    std::string name;     // the target's name in folder (file goals)
+    std::string shown;    // the path as the walk reached it, for messages
+    std::string refusal;  // why nothing may be written there; empty otherwise
+    bool exists = false;  // something is at name (st says what)
+    struct stat st {};
+    bool missing_folder = false;  // check goal: a folder on the way does not exist yet
+};
+
+// Why a link in the folder here, of owner st, is not followed; empty when
+// it is. The user's own links and root's (the system's own, such as a
+// /home that points elsewhere; root could write anywhere anyway) are
+// followed, but no link of another user: whoever planted it would choose
+// where the writer's file goes. Nor any link at all in a folder that
+// another user can write and that is not sticky: there they can rename a
+// link of the user's own, or put theirs in its place between a look and a
+// use.
+std::string link_refusal(int here, const struct stat& link, uid_t self) {
+    if (link.st_uid != self && link.st_uid != 0) return " is a link owned by another user";
+    struct stat folder {};
+    if (::fstat(here, &folder) != 0) return ": " + errno_text(errno);
+    if ((folder.st_mode & S_ISVTX) != 0) return "";
+    const bool others_write = (folder.st_mode & 0022) != 0;
+    const bool owner_writes = folder.st_uid != self && folder.st_uid != 0 && (folder.st_mode & 0200) != 0;
+    if (others_write || owner_writes) return " is a link in a folder that other users can write";
+    return "";
 }
 
-Resolved_Path resolve_for_write(const std::string& given) {
-    constexpr int MAX_LINKS = 40;  // the kernel's own limit on links in one lookup
+// Walks given element by element through folder handles (see Walk_Goal).
+// Every element is looked at in the handle of the folder that holds it,
+// without following it; a folder is then opened from that handle (and
+// looked at again when it changed in between); a link is read in that
+// handle and its target walked from there (an absolute one from "/") by
+// the same rules, ".." going back to the folder the walk came from, as the
+// kernel takes it. More links than the kernel follows in one lookup (a
+// loop) are refused with the kernel's reason. Nothing is looked up from
+// the top again: what is then done with the target is done through the
+// folder handle. The shown path keeps the form it was given in (relative
+// stays relative, a leading "./" stays), so messages name what the user
+// typed.
+Walk walk_path(const std::string& given, Walk_Goal goal) {
+    constexpr int MAX_LINKS = 40;     // the kernel's own limit on links in one lookup
+    constexpr int MAX_RETRIES = 100;  // elements looked at again after they changed under the walk
+    // Folders made (or found made by someone else meanwhile) before the
+    // walk gives up: more than any path holds, so only a folder removed
+    // again and again ends it.
+    constexpr int MAX_FOLDERS_MADE = 4096;
     const uid_t self = ::geteuid();
+    Walk out;
+    if (given.empty()) {
+        out.refusal = errno_text(ENOENT);
+        return out;
+    }
+    const bool file_goal = goal != Walk_Goal::make_folder;
     std::deque<std::string> todo = path_elements(given);
-    std::string done = !given.empty() && given.front() == '/' ? "/" : "";
+    std::string done = given.front() == '/' ? "/" : "";
+    std::vector<Fd> folders;  // the folders walked into, the last one where the walk stands
+    const auto start_at = [&](const char* top) {
+        folders.clear();
+        Fd fd(::open(top, FOLDER_HANDLE_FLAGS));
+        if (!fd.ok()) {
+            out.refusal = errno_text(errno);
+            return false;
+        }
+        folders.push_back(std::move(fd));
+        return true;
+    };
+    if (!start_at(given.front() == '/' ? "/" : ".")) return out;
     int links = 0;
-    Resolved_Path out;
+    int retries = 0;
+    int folders_made = 0;
     while (!todo.empty()) {
         const std::string name = std::move(todo.front());
         todo.pop_front();
@@ -106,63 +178,139 @@ Resolved_Path resolve_for_write(const std::string& given) {
         }
         if (name == "..") {
             done = folder_above(done);
+            if (folders.size() > 1) {
+                folders.pop_back();
+            } else {
+                Fd up(::openat(folders.back().get(), "..", FOLDER_HANDLE_FLAGS));
+                if (!up.ok()) {
+                    out.refusal = errno_text(errno);
+                    return out;
+                }
+                folders.back() = std::move(up);
+            }
             continue;
         }
+        const int here = folders.back().get();
         const std::string next = joined_element(done, name);
+        const bool last = file_goal && todo.empty();
         struct stat st {};
-        if (::lstat(next.c_str(), &st) != 0) {
-            // Nothing more to look at: whatever is made there is made by this write.
-            out.missing = next.size() - name.size();
-            out.path = with_rest(next, todo);
-            return out;
+        if (::fstatat(here, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                out.refusal = errno_text(errno);
+                return out;
+            }
+            if (last) {
+                out.name = name;
+                out.shown = next;
+                out.folder = std::move(folders.back());
+                return out;
+            }
+            if (goal == Walk_Goal::check) {
+                out.missing_folder = true;
+                return out;
+            }
+            if (goal == Walk_Goal::file) {
+                out.refusal = errno_text(ENOENT);
+                return out;
+            }
+            // Made here, then looked at again like any other element (what
+            // stands there by then is what the walk goes by).
+            const bool made = ::mkdirat(here, name.c_str(), 0777) == 0;
+            const int make_error = errno;
+            if ((!made && make_error != EEXIST) || ++folders_made > MAX_FOLDERS_MADE) {
+                out.refusal = errno_text(made || make_error == EEXIST ? ELOOP : make_error);
+                return out;
+            }
+            todo.push_front(name);
+            continue;
         }
         if (S_ISLNK(st.st_mode)) {
-            if (st.st_uid != self && st.st_uid != 0) {
-                out.refusal = next + " is a link owned by another user";
+            const std::string why = link_refusal(here, st, self);
+            if (!why.empty()) {
+                out.refusal = next + why;
                 return out;
             }
-            std::error_code ec;
-            const fs::path target = fs::read_symlink(next, ec);
-            if (ec || target.empty() || ++links > MAX_LINKS) {
-                out.refusal = errno_text(ec ? ec.value() : ELOOP);
+            char target[PATH_MAX];
+            const ssize_t n = ::readlinkat(here, name.c_str(), target, sizeof target);
+            int problem = 0;
+            if (n < 0) {
+                problem = errno;
+            } else if (n == 0) {
+                problem = ENOENT;
+            } else if (n == static_cast<ssize_t>(sizeof target)) {
+                problem = ENAMETOOLONG;
+            } else if (++links > MAX_LINKS) {
+                problem = ELOOP;
+            }
+            if (problem != 0) {
+                out.refusal = errno_text(problem);
                 return out;
             }
-            std::deque<std::string> elements = path_elements(target.string());
+            const std::string text(target, static_cast<std::size_t>(n));
+            std::deque<std::string> elements = path_elements(text);
             todo.insert(todo.begin(), elements.begin(), elements.end());
-            if (target.is_absolute()) done = "/";
+            if (text.front() == '/') {
+                done = "/";
+                if (!start_at("/")) return out;
+            }
             continue;
         }
-        done = next;
-        if (!S_ISDIR(st.st_mode) && !todo.empty()) {
-            out.blocked = true;
-            out.path = with_rest(done, todo);
+        if (last) {
+            out.name = name;
+            out.shown = next;
+            out.exists = true;
+            out.st = st;
+            out.folder = std::move(folders.back());
             return out;
         }
+        if (!S_ISDIR(st.st_mode)) {
+            out.refusal = errno_text(ENOTDIR);
+            return out;
+        }
+        Fd sub(::openat(here, name.c_str(), FOLDER_HANDLE_FLAGS));
+        const int open_error = errno;
+        struct stat opened {};
+        const bool same = sub.ok() && ::fstat(sub.get(), &opened) == 0 && opened.st_dev == st.st_dev &&
+                          opened.st_ino == st.st_ino;
+        if (!same) {
+            // Something else took its place between the look and the open.
+            const bool changed = sub.ok() || open_error == ELOOP || open_error == ENOTDIR || open_error == ENOENT;
+            if (!changed || ++retries > MAX_RETRIES) {
+                out.refusal = errno_text(changed ? ELOOP : open_error);
+                return out;
+            }
+            todo.push_front(name);
+            continue;
+        }
+        folders.push_back(std::move(sub));
+        done = next;
     }
-    out.path = done.empty() ? "." : done;
+    // The path ends at a folder: "/", ".", "..", or each element for a folder goal.
+    if (file_goal) {
+        out.refusal = errno_text(EISDIR);
+        return out;
+    }
+    out.shown = done.empty() ? "." : done;
+    out.folder = std::move(folders.back());
     return out;
 }
 
-// The file that a write to path lands in (see resolve_for_write). Only a
-// regular file is ever replaced: a folder is refused as the rename would
-// refuse it ("Is a directory"), and a device, a FIFO or a socket with
+// Only a regular file is ever replaced: a folder is refused as the rename
+// would refuse it ("Is a directory"), and a device, a FIFO or a socket with
 // "<path> is not a regular file" (replacing /dev/null, or a FIFO another
 // program reads, would break what uses it).
-struct Write_Target {
-    std::string path;
-    std::string refusal;
-};
+std::string target_refusal(const Walk& walk) {
+    if (!walk.refusal.empty()) return walk.refusal;
+    if (!walk.exists || S_ISREG(walk.st.st_mode)) return "";
+    if (S_ISDIR(walk.st.st_mode)) return errno_text(EISDIR);
+    return walk.shown + " is " + NOT_A_REGULAR_FILE;
+}
 
-Write_Target write_target(const std::string& path) {
-    const Resolved_Path resolved = resolve_for_write(path);
-    if (!resolved.refusal.empty()) return {"", resolved.refusal};
-    struct stat st {};
-    if (resolved.missing == std::string::npos && !resolved.blocked && ::lstat(resolved.path.c_str(), &st) == 0 &&
-        !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) return {"", errno_text(EISDIR)};
-        return {"", resolved.path + " is " + NOT_A_REGULAR_FILE};
-    }
-    return {resolved.path, ""};
+// The walk to a file that a write replaces or makes, with its refusal.
+Walk write_target(const std::string& path) {
+    Walk walk = walk_path(path, Walk_Goal::file);
+    walk.refusal = target_refusal(walk);
+    return walk;
 }
 
 // Six random letters and digits for a temporary name.
@@ -199,51 +347,112 @@ bool is_temp_suffix(std::string_view s) {
     return true;
 }
 
-// The leading part of the temporary names made for target: ".<name>.tmp-".
-std::string temp_prefix_for(const std::string& target) {
-    const std::string name = fs::path(target).filename().string();
+// The leading part of the temporary names made for a target of that name:
+// ".<name>.tmp-".
+std::string temp_prefix_for(const std::string& name) {
     return "." + (name.empty() ? std::string("file") : name) + std::string(TEMP_MARK);
 }
 
-// A new file ".<name>.tmp-XXXXXX" in the folder of target (target already
-// resolved), close-on-exec so that no child program started meanwhile holds
-// it, with 0644 less the umask (the kernel applies the umask).
-int open_temp_beside(const std::string& target, std::string& temp_path, std::string& error) {
-    remove_stale_temp_files(target);
-    const std::string stem = folder_of(target) + "/" + temp_prefix_for(target);
+// remove_stale_temp_files in the open folder, for the target name there.
+void remove_stale_temp_files_in(int folder, const std::string& name) {
+    const std::string prefix = temp_prefix_for(name);
+    const std::int64_t now_ns = static_cast<std::int64_t>(std::time(nullptr)) * 1'000'000'000;
+    Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.ok()) return;
+    DIR* entries = ::fdopendir(listing.get());
+    if (entries == nullptr) return;
+    listing.release();
+    std::vector<std::string> stale;
+    while (const struct dirent* entry = ::readdir(entries)) {
+        const std::string_view entry_name = entry->d_name;
+        if (entry_name.size() <= prefix.size() || !entry_name.starts_with(prefix)) continue;
+        if (!is_temp_suffix(entry_name.substr(prefix.size()))) continue;
+        struct stat st {};
+        // Only the program's own: a file of that name that another user
+        // made (in a shared folder) is theirs, whatever its age.
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (now_ns - mtime_ns_of(st) >= STALE_TEMP_FILE_SECONDS * 1'000'000'000) stale.emplace_back(entry_name);
+    }
+    ::closedir(entries);
+    for (const std::string& old : stale) ::unlinkat(folder, old.c_str(), 0);
+}
+
+// A new file ".<name>.tmp-XXXXXX" in the open folder, never through a link
+// (O_EXCL and O_NOFOLLOW: whatever another user put at that name is
+// refused, not opened), close-on-exec so that no child program started
+// meanwhile holds it, with 0644 less the umask (the kernel applies the
+// umask). -1 with the reason on failure.
+int open_temp_in(int folder, const std::string& name, std::string& temp_name, std::string& error) {
+    remove_stale_temp_files_in(folder, name);
+    const std::string stem = temp_prefix_for(name);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_path = stem + random_suffix();
-        fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        temp_name = stem + random_suffix();
+        fd = ::openat(folder, temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) error = errno_text(errno);
     return fd;
 }
 
-// Gives the new file the permission bits of the file it replaces, if any
-// (done once the file is complete: bits without write permission must not
-// keep the writer out).
-void keep_permissions_of(const std::string& target, int fd) {
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) ::fchmod(fd, replaced.st_mode & 0777);
+// Gives the new file the permission bits of the file it replaces when that
+// file is the user's own (done once the file is complete: bits without
+// write permission must not keep the writer out). Another user's bits are
+// never taken: a file they left open to everyone (0666) would stay so under
+// the writer's name; the new file keeps 0644 less the umask.
+void keep_own_permissions(const Walk& target, int fd) {
+    if (target.exists && S_ISREG(target.st.st_mode) && target.st.st_uid == ::geteuid()) {
+        ::fchmod(fd, target.st.st_mode & 0777);
+    }
 }
 
-// Flushes the folder that holds path, so that a rename into it survives a
-// crash. Best effort: some file systems cannot flush a folder, and the file
-// is in place by now either way.
-void sync_folder_of(const std::string& path) {
-    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Flushes the open folder, so that a rename into it survives a crash. Best
+// effort: some file systems cannot flush a folder, and the file is in place
+// by now either way.
+void sync_folder(int folder) {
+    Fd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.ok()) ::fsync(fd.get());
 }
 
-// Renames temp_path over target and flushes the folder; the reason on failure.
-std::string move_into_place(const std::string& temp_path, const std::string& target) {
-    if (::rename(temp_path.c_str(), target.c_str()) != 0) return errno_text(errno);
-    sync_folder_of(target);
+// Renames the temporary file over the target, both in the walk's folder,
+// and flushes the folder; the temporary file is removed on failure. The
+// reason on failure, empty on success. made, when given, is the file this
+// write made: when another user put something else at its name meanwhile
+// (a folder they can write), that is not put at the target, and the write
+// fails.
+std::string move_into_place(const Walk& target, const std::string& temp_name, const struct stat* made = nullptr) {
+    struct stat now {};
+    const auto is_made = [&](const char* name) {
+        return ::fstatat(target.folder.get(), name, &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
+               now.st_dev == made->st_dev && now.st_ino == made->st_ino;
+    };
+    if (made != nullptr && !is_made(temp_name.c_str())) {
+        ::unlinkat(target.folder.get(), temp_name.c_str(), 0);
+        return target.shown + ": another user replaced the file being written";
+    }
+    if (::renameat(target.folder.get(), temp_name.c_str(), target.folder.get(), target.name.c_str()) != 0) {
+        const std::string error = errno_text(errno);
+        ::unlinkat(target.folder.get(), temp_name.c_str(), 0);
+        return error;
+    }
+    sync_folder(target.folder.get());
+    // What was swapped in between the look and the rename went to the
+    // target instead (only a name in this folder, nothing outside it): the
+    // write did not land, and says so.
+    if (made != nullptr && !is_made(target.name.c_str())) {
+        return target.shown + ": another user replaced the file being written";
+    }
     return "";
+}
+
+// The folder part of a path as shown, for the names of temporary files.
+std::string shown_folder_of(const std::string& shown) {
+    const std::size_t slash = shown.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : shown.substr(0, slash);
 }
 
 // Opens path for reading when it is a regular file (links followed). It is
@@ -369,20 +578,14 @@ std::string read_whole_file(const std::string& path, std::string& content, File_
 }
 
 void remove_stale_temp_files(const std::string& target) {
-    const std::string prefix = temp_prefix_for(target);
-    const std::int64_t now_ns = static_cast<std::int64_t>(std::time(nullptr)) * 1'000'000'000;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_of(target), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!is_temp_suffix(std::string_view(name).substr(prefix.size()))) continue;
-        struct stat st {};
-        // Only the program's own: a file of that name that another user
-        // made (in a shared folder) is theirs, whatever its age.
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (now_ns - mtime_ns_of(st) < STALE_TEMP_FILE_SECONDS * 1'000'000'000) continue;
-        ::unlink(it->path().c_str());
-    }
+    const Walk walk = walk_path(target, Walk_Goal::file);
+    if (walk.refusal.empty()) remove_stale_temp_files_in(walk.folder.get(), walk.name);
+}
+
+std::string write_refusal(const std::string& path) {
+    const Walk walk = walk_path(path, Walk_Goal::check);
+    if (walk.missing_folder) return "";
+    return target_refusal(walk);
 }
 
 bool write_all(int fd, std::string_view data) {
@@ -397,33 +600,42 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
-std::string write_file_replacing(const std::string& requested_path, std::string_view content,
-                                 const Write_Step& write_step, File_Stamp* written_stamp) {
-    const Write_Target target = write_target(requested_path);
+std::string write_file_replacing(const std::string& path, std::string_view content, const Write_Step& write_step,
+                                 File_Stamp* written_stamp) {
+    const Walk target = write_target(path);
     if (!target.refusal.empty()) return target.refusal;
-    const std::string& path = target.path;
-    std::string temp_path, error;
-    const int fd = open_temp_beside(path, temp_path, error);
+    std::string temp_name, error;
+    const int fd = open_temp_in(target.folder.get(), target.name, temp_name, error);
     if (fd < 0) return error;
     errno = 0;
     bool written = write_step(fd, content);
     if (!written) error = errno != 0 ? errno_text(errno) : "write failed";
-    if (written) keep_permissions_of(path, fd);
+    if (written) keep_own_permissions(target, fd);
     if (written && ::fsync(fd) != 0) {
         written = false;
         error = errno_text(errno);
     }
     // The rename keeps the file (and its time), so this is the new file's stamp.
     const File_Stamp stamp = written ? stamp_of_open_file(fd, content) : File_Stamp{};
+    // The new file stays open until it is in place: its inode number is
+    // then nobody else's (a file another user put at its name cannot be
+    // mistaken for it).
+    struct stat made {};
+    const Fd held(written ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+    if (written && (!held.ok() || ::fstat(fd, &made) != 0)) {
+        written = false;
+        error = errno_text(errno);
+    }
     if (::close(fd) != 0 && written) {
         written = false;
         error = errno_text(errno);
     }
-    if (written) error = move_into_place(temp_path, path);
-    if (!written || !error.empty()) {
-        ::unlink(temp_path.c_str());
+    if (!written) {
+        ::unlinkat(target.folder.get(), temp_name.c_str(), 0);
         return error;
     }
+    error = move_into_place(target, temp_name, &made);
+    if (!error.empty()) return error;
     if (written_stamp != nullptr) *written_stamp = stamp;
     return "";
 }
@@ -436,33 +648,38 @@ std::string copy_file_replacing(const std::string& source, const std::string& ta
 }
 
 std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error) {
-    const Write_Target resolved = write_target(target);
-    if (!resolved.refusal.empty()) {
-        error = resolved.refusal;
+    const Walk walk = write_target(target);
+    if (!walk.refusal.empty()) {
+        error = walk.refusal;
         return std::nullopt;
     }
-    std::string temp_path;
-    const int fd = open_temp_beside(resolved.path, temp_path, error);
+    std::string temp_name;
+    const int fd = open_temp_in(walk.folder.get(), walk.name, temp_name, error);
     if (fd < 0) return std::nullopt;
     ::close(fd);
-    return temp_path;
+    return joined_element(shown_folder_of(walk.shown), temp_name);
 }
 
-std::string commit_temp_file(const std::string& temp_path, const std::string& requested_target) {
-    const Write_Target resolved = write_target(requested_target);
-    if (!resolved.refusal.empty()) {
+std::string commit_temp_file(const std::string& temp_path, const std::string& target) {
+    const Walk walk = write_target(target);
+    if (!walk.refusal.empty()) {
         ::unlink(temp_path.c_str());
-        return resolved.refusal;
+        return walk.refusal;
     }
-    const std::string& target = resolved.path;
     std::string error;
-    const int fd = ::open(temp_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) keep_permissions_of(target, fd);
+    const int fd = ::open(temp_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) keep_own_permissions(walk, fd);
     if (fd < 0 || ::fsync(fd) != 0) error = errno_text(errno);
     if (fd >= 0) ::close(fd);
-    if (error.empty()) error = move_into_place(temp_path, target);
-    if (!error.empty()) ::unlink(temp_path.c_str());
-    return error;
+    if (error.empty() && ::renameat(AT_FDCWD, temp_path.c_str(), walk.folder.get(), walk.name.c_str()) != 0) {
+        error = errno_text(errno);
+    }
+    if (!error.empty()) {
+        ::unlink(temp_path.c_str());
+        return error;
+    }
+    sync_folder(walk.folder.get());
+    return "";
 }
 
 std::string rename_over(const std::string& from, const std::string& to) {
@@ -471,23 +688,7 @@ std::string rename_over(const std::string& from, const std::string& to) {
 }
 
 std::string make_folders(const std::string& folder) {
-    // One folder a round: the first one missing on the path as it resolves
-    // now, so that nothing is made through another user's link, wherever
-    // it stands, also one that appears among the folders made meanwhile.
-    constexpr int MAX_ROUNDS = 1024;
-    for (int round = 0; round < MAX_ROUNDS; ++round) {
-        const Resolved_Path resolved = resolve_for_write(folder);
-        if (!resolved.refusal.empty()) return resolved.refusal;
-        if (resolved.blocked) return errno_text(ENOTDIR);
-        if (resolved.missing == std::string::npos) {
-            struct stat st {};
-            if (::stat(resolved.path.c_str(), &st) != 0) return errno_text(errno);
-            return S_ISDIR(st.st_mode) ? "" : errno_text(ENOTDIR);
-        }
-        const std::string next = resolved.path.substr(0, resolved.path.find('/', resolved.missing));
-        if (::mkdir(next.c_str(), 0777) != 0 && errno != EEXIST) return errno_text(errno);
-    }
-    return errno_text(ELOOP);
+    return walk_path(folder.empty() ? "." : folder, Walk_Goal::make_folder).refusal;
 }
 
 std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& error) {

@@ -77,25 +77,46 @@ inline constexpr std::int64_t STALE_TEMP_FILE_SECONDS = 60;
 // STALE_TEMP_FILE_SECONDS: a run killed in the middle of a write leaves one
 // behind. Only regular files of the program's own user (its effective uid)
 // are removed: one that another user made is theirs. Anything else in the
-// folder is left alone. Every write below does this first.
+// folder is left alone. Every write below does this first, in the folder
+// it walked to.
 void remove_stale_temp_files(const std::string& target);
 
-// Replaces path with content without ever destroying the previous file: the
-// content goes to a new temporary file beside path, is flushed to disk and
-// then renamed over path, and the folder is flushed after the rename. A link
-// at path (also one whose file does not exist yet) is followed, so the file
-// it names is written and the link stays; but a link owned by another user
-// (a link whose owner is not the program's effective uid, at path, at any
-// folder on the way, or anywhere along the chain of links) is never
-// followed: nothing is written and the reason is "<link> is a link owned by
-// another user". Only a regular file is replaced: when what path names (its
-// links followed) is a folder the reason is "Is a directory", and when it is
-// a device, a FIFO or a socket it is "<path> is not a regular file", and it
-// stays as it was. The new file keeps the permission
-// bits of the file it replaces; a file that did not exist gets 0644 less the
-// umask. On failure the temporary file is removed, path is untouched, and
-// the reason (an strerror-like text) is returned; on success the result is
-// empty. written, when given, receives the stamp of the new file.
+// Why a write to path would be refused as things stand (a link that is not
+// followed, a target that is no regular file), empty when nothing refuses
+// it; a folder on the way that does not exist yet is no refusal (a write
+// that makes its folders first makes it). For writers that make something
+// before they write (a project's asset folder), so that a refused write
+// makes nothing.
+std::string write_refusal(const std::string& path);
+
+// Replaces path with content without ever destroying the previous file.
+//
+// The path is walked once, element by element, through folder handles:
+// each element is looked at in the folder that holds it without following
+// it, and each folder is opened from the handle of the one above, so what
+// is written lands in the folder the walk reached, whatever another user
+// renames or swaps on the path meanwhile. A link (at path or at any folder
+// on the way, also one whose file does not exist yet) is read in its
+// folder and followed from there, so the file it names is written and the
+// link stays, when it is the user's own (its owner is the program's
+// effective uid) or root's; a link owned by another user is never
+// followed: nothing is written and the reason is "<link> is a link owned
+// by another user". No link at all is followed in a folder that another
+// user can write and that is not sticky (there a link of the user's own
+// can be renamed or replaced by theirs): the reason is "<link> is a link
+// in a folder that other users can write". Only a regular file is
+// replaced: when what path names (its links followed) is a folder the
+// reason is "Is a directory", and when it is a device, a FIFO or a socket
+// it is "<path> is not a regular file", and it stays as it was.
+//
+// The content goes to a new temporary file made in the target's folder
+// handle (".<name>.tmp-XXXXXX", never opened through a link), is flushed
+// and then renamed over the target in that same folder, which is flushed
+// after the rename. A new file gets 0644 less the umask; it keeps the
+// permission bits of the file it replaces only when that file is the
+// user's own. On failure the temporary file is removed, path is untouched,
+// and the reason (an strerror-like text) is returned; on success the
+// result is empty. written, when given, receives the stamp of the new file.
 std::string write_file_replacing(const std::string& path, std::string_view content,
                                  const Write_Step& write_step = write_all, File_Stamp* written = nullptr);
 
@@ -127,10 +148,11 @@ std::string commit_temp_file(const std::string& temp_path, const std::string& ta
 // Renames from over to; the reason on failure, empty on success.
 std::string rename_over(const std::string& from, const std::string& to);
 
-// Makes folder with its missing parents (mode 0777 before the umask); a
-// folder that exists already is fine. The user's own links on the way are
-// followed; a link owned by another user anywhere on it is refused, as for
-// write_file_replacing, before any folder is made. The reason on failure,
+// Makes folder with its missing parents (mode 0777 before the umask), each
+// one in the handle of the folder above, walking as write_file_replacing
+// does; a folder that exists already is fine. A link on the way is
+// followed or refused by the same rules, and nothing is made below a
+// refused one. The reason on failure,
 // empty on success.
 std::string make_folders(const std::string& folder);
 

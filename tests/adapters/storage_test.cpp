@@ -23,6 +23,7 @@
 #include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 #include "support/hostile_services.h"
+#include "support/other_users.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -693,8 +694,8 @@ TEST(ProjectSave, RefusalsAndFolderErrors) {
         EXPECT_EQ(err.recoverable, c.recoverable) << c.path;
     }
     EXPECT_FALSE(file_exists(dir.file("side/p.json")));
-    // The folders made before the write failed stay; no temporary file does.
-    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"assets", "plain", "side", "taken.json"}));
+    // A save refused at its file makes no asset folder; no temporary file is left.
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"plain", "side", "taken.json"}));
 }
 
 // Replacing a project keeps what the user set up around it: its permission
@@ -754,6 +755,90 @@ TEST(ProjectSave, ALinkOwnedByAnotherUserIsRefused) {
     EXPECT_EQ(err.message, "failed to write project file: " + link + " is a link owned by another user");
     EXPECT_EQ(read_file(dir.file("precious")), "precious");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+    // The refused save made nothing: no asset folder beside it.
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"comic.json", "precious"}));
+
+    // So for an ordinary user, for whom nobody's link is as much another
+    // user's as for root.
+    Temp_Dir theirs;
+    test::give_folder(theirs.path(), test::ORDINARY_USER, 0755);
+    const std::string their_link = theirs.file("comic.json");
+    write_file(theirs.file("precious"), "precious");
+    test::plant_link_of_another_user(theirs.file("precious"), their_link);
+    const Process_Result run = test::run_as_ordinary_user({test::files_writer_program(), "save", their_link});
+    EXPECT_EQ(run.out, "failed to write project file: " + their_link + " is a link owned by another user\n") << run.err;
+    EXPECT_EQ(read_file(theirs.file("precious")), "precious");
+    EXPECT_EQ(folder_entries(theirs.path()), (std::vector<std::string>{"comic.json", "precious"}));
+}
+
+// In a sticky folder everyone may write (1777), another user left a project
+// file open to everyone (0666): a save over it leaves the saver's own file
+// that no other user can write, not their bits.
+TEST(ProjectSave, ANewFileNeverTakesAnotherUsersPermissions) {
+    Temp_Dir dir;
+    test::give_folder(dir.file("sticky"), 0, 01777);
+    const std::string path = dir.file("sticky/p.comic.json");
+    write_file(path, "theirs");
+    ASSERT_EQ(::chown(path.c_str(), test::ANOTHER_USER, test::ANOTHER_USER), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const mode_t mask = ::umask(022);
+    const App_Error err = save_project(path, small_state());
+    ::umask(mask);
+    ASSERT_TRUE(is_ok(err)) << err.message;
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(load_project(path).value, small_state());
+}
+
+// Saves into a shared folder while another user (nobody) swaps each new
+// temporary file for a link to a file outside, or the folder saved into for
+// a link to a folder outside: by root and by an ordinary user, whose file
+// outside is the one the links name. Nothing outside changes or appears;
+// every save lands in the shared folder or fails and says why.
+TEST(ProjectSave, NothingLandsOutsideASharedFolderWhileAnotherUserRaces) {
+    constexpr int SAVES = 100;
+    for (const test::Other_User_Race race :
+         {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
+        for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
+            SCOPED_TRACE(std::string(race == test::Other_User_Race::swap_temporary_files ? "temporary files"
+                                                                                         : "folder") +
+                         ", writer " + std::to_string(writer));
+            Temp_Dir dir;
+            const test::Shared_Folder_Scene scene(dir.path(), writer);
+            int saved = 0;
+            test::race_writes(scene, race, 1, [&](int) {
+                if (writer != 0) {
+                    const Process_Result run = test::run_as_ordinary_user(
+                        {test::files_writer_program(), "saves", scene.target + "/p", std::to_string(SAVES)});
+                    const std::size_t at = run.out.rfind("saved ");
+                    EXPECT_NE(at, std::string::npos) << run.out << run.err;
+                    if (at != std::string::npos) saved = std::stoi(run.out.substr(at + 6));
+                    return std::string();
+                }
+                for (int n = 0; n < SAVES; ++n) {
+                    const std::string path = scene.target + "/p." + std::to_string(n) + ".comic.json";
+                    const App_Error err = save_project(path, small_state());
+                    if (is_ok(err)) ++saved;
+                    EXPECT_EQ(err.message.empty(), is_ok(err));
+                }
+                return std::string();
+            });
+            EXPECT_EQ(scene.outside_now(), scene.outside_before);
+            int landed = 0;
+            for (int n = 0; n < SAVES; ++n) {
+                const std::string path = scene.target + "/p." + std::to_string(n) + ".comic.json";
+                if (test::file_kind(path) != "file") continue;
+                ++landed;
+                struct stat st {};
+                EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+                EXPECT_EQ(st.st_uid, writer);
+                EXPECT_EQ(load_project(path).value, writer == 0 ? small_state() : new_initial_state()) << path;
+            }
+            EXPECT_EQ(landed, saved);
+        }
+    }
 }
 
 // A folder on the way that is another user's link (to a folder of the
@@ -783,7 +868,8 @@ TEST(ProjectSave, AFolderLinkOwnedByAnotherUserIsRefused) {
     EXPECT_EQ(folder_entries(dir.file("beside")), std::vector<std::string>{"assets"});
 }
 
-// A save onto a device node or a FIFO is refused and leaves it as it was.
+// A save onto a device node or a FIFO is refused, leaves it as it was and
+// makes nothing (no asset folder either).
 TEST(ProjectSave, WhatIsNoRegularFileIsLeftAsItWas) {
     Temp_Dir dir;
     test::make_null_device(dir.file("devnull"));
@@ -794,7 +880,7 @@ TEST(ProjectSave, WhatIsNoRegularFileIsLeftAsItWas) {
     }
     EXPECT_EQ(test::file_kind(dir.file("devnull")), "device");
     EXPECT_EQ(test::file_kind(dir.file("fifo")), "fifo");
-    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"assets", "devnull", "fifo"}));
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"devnull", "fifo"}));
 }
 
 TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "support/other_users.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -409,6 +410,115 @@ TEST(TempFiles, TempBesideThenCommit) {
 
     EXPECT_EQ(rename_over(dir.file("real/out.pdf"), dir.file("moved.pdf")), "");
     EXPECT_NE(rename_over(dir.file("nope"), dir.file("moved.pdf")), "");
+}
+
+// Who owns a link, and who may write the folder it stands in, decide
+// whether a write follows it, for root and for an ordinary user alike: the
+// writer's own links and root's are followed; another user's are not; and
+// in a folder that another user can write and that is not sticky, no link
+// is, the writer's own included. Each link names the writer's own file (at
+// the path) or folder (on the way).
+TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
+    constexpr uid_t WRITER = 1'000'000;  // stands for the writer's own uid in the table
+    constexpr uid_t NOBODY = test::ANOTHER_USER;
+    constexpr const char* OTHER_USERS_LINK = " is a link owned by another user";
+    constexpr const char* OPEN_FOLDER = " is a link in a folder that other users can write";
+    struct Case {
+        const char* name;
+        uid_t folder_owner;
+        mode_t folder_mode;
+        uid_t link_owner;
+        const char* refusal;  // nullptr: followed
+    };
+    const Case cases[] = {
+        {"own link, own folder", WRITER, 0755, WRITER, nullptr},
+        {"root's link, root's folder", 0, 0755, 0, nullptr},
+        {"another user's link", WRITER, 0755, NOBODY, OTHER_USERS_LINK},
+        {"another user's link, sticky folder", 0, 01777, NOBODY, OTHER_USERS_LINK},
+        {"own link, folder all may write", 0, 0777, WRITER, OPEN_FOLDER},
+        {"own link, folder all may write, sticky", 0, 01777, WRITER, nullptr},
+        {"own link, folder the group may write", WRITER, 0775, WRITER, OPEN_FOLDER},
+        {"own link, another user's folder", NOBODY, 0755, WRITER, OPEN_FOLDER},
+        {"root's link, another user's open folder", NOBODY, 0777, 0, OPEN_FOLDER},
+    };
+    for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
+        const auto owner = [&](uid_t who) { return who == WRITER ? writer : who; };
+        Temp_Dir dir;
+        test::give_folder(dir.path(), 0, 0755);
+        const std::string home = dir.file("home");
+        test::give_folder(home, writer, 0755);
+        int n = 0;
+        for (const Case& c : cases) {
+            for (const bool on_the_way : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (on_the_way ? ", on the way" : ", at the file") + ", writer " +
+                             std::to_string(writer));
+                const std::string folder = dir.file("case" + std::to_string(n++));
+                test::give_folder(folder, owner(c.folder_owner), c.folder_mode);
+                const std::string file = home + "/file" + std::to_string(n);
+                write_file(file, "old");
+                ASSERT_EQ(::chown(file.c_str(), writer, writer), 0);
+                const std::string link = folder + "/link";
+                std::filesystem::create_symlink(on_the_way ? home : file, link);
+                ASSERT_EQ(::lchown(link.c_str(), owner(c.link_owner), owner(c.link_owner)), 0);
+                const std::string path = on_the_way ? link + "/file" + std::to_string(n) : link;
+                std::string reason;
+                if (writer == 0) {
+                    reason = write_file_replacing(path, "new");
+                } else {
+                    const Process_Result run =
+                        test::run_as_ordinary_user({test::files_writer_program(), "write", path, "new"});
+                    ASSERT_TRUE(run.started) << run.start_error;
+                    reason = run.out.empty() ? "" : run.out.substr(0, run.out.size() - 1);
+                    EXPECT_EQ(run.exit_code, reason.empty() ? 0 : 1) << run.err;
+                }
+                EXPECT_EQ(reason, c.refusal == nullptr ? "" : link + c.refusal);
+                EXPECT_EQ(read_file(file), c.refusal == nullptr ? "new" : "old");
+                EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"link"});
+            }
+        }
+    }
+}
+
+// While another user (nobody) races the writes in a shared folder, swapping
+// each new temporary file for a link to a file outside, or the folder
+// written into for a link to a folder outside, nothing outside changes or
+// appears: every write lands in the shared folder, or fails and says why.
+TEST(WriteFileReplacing, NothingLandsOutsideASharedFolderWhileAnotherUserRaces) {
+    constexpr int WRITES = 150;
+    for (const test::Other_User_Race race :
+         {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
+        for (const bool folders : {false, true}) {
+            SCOPED_TRACE(std::string(race == test::Other_User_Race::swap_temporary_files ? "temporary files"
+                                                                                         : "folder") +
+                         (folders ? ", folders made" : ", files written"));
+            Temp_Dir dir;
+            const test::Shared_Folder_Scene scene(dir.path(), 0);
+            std::vector<bool> landed_claims(WRITES, false);
+            const test::Race_Outcome outcome = test::race_writes(scene, race, WRITES, [&](int n) {
+                const std::string name = "f" + std::to_string(n);
+                const std::string reason = folders ? make_folders(scene.target + "/" + name + "/deeper")
+                                                   : write_file_replacing(scene.target + "/" + name, name);
+                landed_claims[static_cast<std::size_t>(n)] = reason.empty();
+                return reason;
+            });
+            EXPECT_EQ(scene.outside_now(), scene.outside_before);
+            for (int n = 0; n < WRITES; ++n) {
+                if (!landed_claims[static_cast<std::size_t>(n)]) continue;
+                const std::string name = "f" + std::to_string(n);
+                if (folders) {
+                    EXPECT_EQ(test::file_kind(scene.target + "/" + name + "/deeper"), "folder") << name;
+                } else {
+                    EXPECT_EQ(test::file_kind(scene.target + "/" + name), "file") << name;
+                    EXPECT_EQ(read_file(scene.target + "/" + name), name);
+                }
+            }
+            if (race == test::Other_User_Race::swap_folder_for_link) {
+                EXPECT_GT(outcome.swaps, 0);
+            }
+            for (const std::string& failure : outcome.failures) EXPECT_NE(failure, "");
+            std::printf("%ld swaps, %d of %d writes landed\n", outcome.swaps, outcome.succeeded, WRITES);
+        }
+    }
 }
 
 TEST(TempFiles, TempDirUnderTmpdir) {

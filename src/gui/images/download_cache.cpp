@@ -48,13 +48,17 @@ bool is_cached_download_name(std::string_view name) {
 }
 
 std::string download_to_cache(std::string_view url, const std::string& local_path) {
+    // curl's output goes to the program's own private folder (0700), where
+    // no other user can put anything in its way; the finished image is then
+    // put at local_path through the download folder's handle, by the rules
+    // of every other write.
     std::string error;
-    const std::optional<std::string> temp = create_temp_file_beside(local_path, error);
-    if (!temp) return error.empty() ? "cannot make a file in the download folder" : error;
-    const App_Error downloaded = download_image(std::string(url), *temp);
-    if (!is_ok(downloaded)) error = downloaded.message;
-    if (error.empty()) error = rename_over(*temp, local_path);
-    if (!error.empty()) ::unlink(temp->c_str());
+    const std::optional<std::string> folder = make_temp_dir("comic-download-", error);
+    if (!folder) return "cannot make a private folder for the download: " + error;
+    const std::string fetched = *folder + "/download";
+    const App_Error downloaded = download_image(std::string(url), fetched);
+    error = is_ok(downloaded) ? copy_file_replacing(fetched, local_path) : downloaded.message;
+    remove_tree(*folder);
     return error;
 }
 

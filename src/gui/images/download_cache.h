@@ -12,9 +12,11 @@
 
 namespace inkloom {
 
-// Downloads url into local_path (see download_image); on any failure, which
-// leaves neither local_path nor a temporary file, why (download_image's
-// message), else the empty text. Safe on any thread.
+// Downloads url (see download_image) into a private temporary folder of
+// the program's own, then puts the image at local_path as
+// copy_file_replacing does; on any failure, which leaves local_path as it
+// was and no temporary file, why (download_image's message, or the
+// write's reason), else the empty text. Safe on any thread.
 std::string download_to_cache(std::string_view url, const std::string& local_path);
 
 // Whether the file at local_path may be used as the downloaded image: an

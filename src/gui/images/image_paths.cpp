@@ -1,7 +1,5 @@
 #include "gui/images/image_paths.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -40,11 +38,6 @@ Download_Caches& caches() {
     return c;
 }
 
-bool file_exists(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // Forgets the downloads whose files the cache limit removed, so that a URL
 // shown again is downloaded again.
 void forget_removed(Download_Caches& c, const std::vector<std::string>& removed) {
@@ -55,8 +48,8 @@ void forget_removed(Download_Caches& c, const std::vector<std::string>& removed)
 }
 
 // On a worker thread: the URL's image into the download folder. A file
-// from an earlier run is used when it is an image; anything else there is
-// replaced by a fresh download.
+// from an earlier run is used when it is an image; a regular file there
+// that is none is replaced by a fresh download.
 Finished_Fetch fetch_into_download_folder(const std::string& url) {
     Finished_Fetch done;
     // Nothing is looked at, removed or written in a folder that cannot be
@@ -68,7 +61,6 @@ Finished_Fetch fetch_into_download_folder(const std::string& url) {
         done.path = local_path;
         return done;
     }
-    if (file_exists(local_path)) std::remove(local_path.c_str());
     done.error = download_to_cache(url, local_path);
     if (!done.error.empty()) return done;
     done.path = local_path;

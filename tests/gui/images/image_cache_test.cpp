@@ -20,6 +20,7 @@
 #include "support/hostile_services.h"
 #include "support/http_server.h"
 #include "support/image_downloads.h"
+#include "support/other_users.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -269,6 +270,37 @@ TEST_F(Image_Paths_Test, NoDownloadGoesThroughAnotherUsersLinkOrRemovesTheirFile
     ASSERT_EQ(::chown(theirs.c_str(), test::ANOTHER_USER, test::ANOTHER_USER), 0);
     EXPECT_EQ(trim_download_cache("assets", 1 << 20, ""), std::vector<std::string>{mine});
     EXPECT_EQ(folder_entries("assets"), std::vector<std::string>{theirs.substr(7)});
+}
+
+// Downloads put into a shared folder while another user (nobody) swaps
+// each new temporary file there for a link to a file outside, or the folder
+// for a link to a folder outside: curl writes into the program's private
+// folder, and nothing outside changes or appears; every download said to
+// be in place is the writer's file in the shared folder, with the image.
+TEST_F(Image_Paths_Test, DownloadsLandNowhereOutsideASharedFolderWhileAnotherUserRaces) {
+    constexpr int DOWNLOADS = 30;
+    Local_Http_Server server([](const Http_Request& r) {
+        return Http_Reply{.status = 200, .body = image_with(r.target), .content_type = "image/png"};
+    });
+    for (const test::Other_User_Race race :
+         {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
+        SCOPED_TRACE(race == test::Other_User_Race::swap_temporary_files ? "temporary files" : "folder");
+        test::Temp_Dir base;
+        const test::Shared_Folder_Scene scene(base.path(), 0);
+        std::vector<int> landed;
+        test::race_writes(scene, race, DOWNLOADS, [&](int n) {
+            const std::string reason = download_to_cache(server.base_url() + "/" + std::to_string(n) + ".png",
+                                                         scene.target + "/img_" + std::to_string(n) + ".png");
+            if (reason.empty()) landed.push_back(n);
+            return reason;
+        });
+        EXPECT_EQ(scene.outside_now(), scene.outside_before);
+        for (const int n : landed) {
+            const std::string path = scene.target + "/img_" + std::to_string(n) + ".png";
+            EXPECT_EQ(test::file_kind(path), "file") << path;
+            EXPECT_EQ(read_file(path), image_with("/" + std::to_string(n) + ".png"));
+        }
+    }
 }
 
 TEST_F(Image_Paths_Test, AnHttpErrorLeavesNoFileAndIsRemembered) {
