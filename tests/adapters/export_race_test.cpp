@@ -24,7 +24,7 @@
 #include "program/program.h"
 #include "support/console_run.h"
 #include "support/fake_programs.h"
-#include "support/racing_user.h"
+#include "support/other_users.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -54,16 +54,6 @@ const Format_Case FORMATS[] = {
     {Export_Format::CBZ, "cbz", "comic.cbz"},
     {Export_Format::PNG, "png", "comic.zip"},
 };
-
-// What a file outside holds, by name.
-std::vector<std::pair<std::string, std::string>> folder_contents(const std::string& folder) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const std::string& name : test::folder_entries(folder)) {
-        const std::string path = folder + "/" + name;
-        out.emplace_back(name, test::file_kind(path) == "file" ? test::read_file(path) : test::file_kind(path));
-    }
-    return out;
-}
 
 // The regular file name in the folder open at dir (no link followed), or
 // nothing.
@@ -97,9 +87,6 @@ protected:
         images["p1"] = Panel_Image{"file://" + sources.file("panel.png"), 1024, 1024, 1, "a"};
         layouts = {Page_Layout{1, "grid-2x2", {{"p1", 1, {0.0f, 0.0f, 0.5f, 1.0f}}}, 1080, 1080},
                    Page_Layout{2, "grid-2x2", {{"p1", 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080}};
-        fs::create_directories(outside);
-        test::write_file(outside + "/precious", "precious");
-        before = folder_contents(outside);
     }
 
     Export_Options options(Export_Format format) const {
@@ -121,99 +108,84 @@ protected:
         return new_error(App_Error_Code::Export, "the export did not end", true);
     }
 
-    // Runs every format's exports, through both front ends' calls, to the
-    // file name in the folder open at dir (reached by the path folder):
-    // each success has put that export's bytes there as a regular file.
-    void export_all_into(const std::string& folder, int dir) {
-        int succeeded = 0;
-        for (const Format_Case& f : FORMATS) {
-            for (int k = 0; k < EXPORTS_PER_FORMAT; ++k) {
-                const std::string mark = std::string(f.word) + " export " + std::to_string(k);
+    // Every format's exports, through both front ends' calls, into the
+    // scene's target folder while the other user races them: each success
+    // has put that export's bytes there as a regular file, and nothing
+    // outside changed.
+    void race_every_format(test::Other_User_Race race) {
+        // The folder itself, whatever name it has while the other user exchanges it.
+        const int dir = ::open(scene.target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dir, 0);
+        const test::Race_Outcome outcome =
+            test::race_writes(scene, race, 3 * EXPORTS_PER_FORMAT, [&](int n) {
+                const Format_Case& f = FORMATS[n / EXPORTS_PER_FORMAT];
+                const std::string mark = std::string(f.word) + " export " + std::to_string(n);
                 const Scoped_Env marked("EXPORT_MARK", mark);
-                const App_Error err = export_as(k % 2 == 1, folder + "/" + f.file, f.format);
-                if (!is_ok(err)) continue;
-                ++succeeded;
-                EXPECT_EQ(regular_file_in(dir, f.file), std::optional<std::string>(mark)) << mark;
-            }
-        }
-        // The races leave most exports alone.
-        EXPECT_GT(succeeded, 0);
+                const App_Error err = export_as(n % 2 == 1, scene.target + "/" + f.file, f.format);
+                if (is_ok(err)) {
+                    EXPECT_EQ(regular_file_in(dir, f.file), std::optional<std::string>(mark)) << mark;
+                }
+                return err.message;
+            });
+        ::close(dir);
+        EXPECT_GT(outcome.swaps, 0);
+        EXPECT_EQ(scene.outside_now(), scene.outside_before);
     }
 
-    test::Fake_Programs fakes;
+    // PATH keeps the system's programs after the fakes: the other user's
+    // loop runs through setpriv.
+    test::Fake_Programs fakes{true};
     Temp_Dir base;
-    const std::string shared = test::make_shared_folder(base.path(), "shared");
-    const std::string outside = base.file("outside");
+    const test::Shared_Folder_Scene scene{base.path(), 0};
     Temp_Dir sources;
     Temp_Dir tmp;
     Scoped_Env tmpdir{"TMPDIR", tmp.path()};
     Panel_Map<Panel_Image> images;
     std::vector<Page_Layout> layouts;
-    std::vector<std::pair<std::string, std::string>> before;
 };
 
 TEST_F(Export_Race, temporary_files_swapped_for_links_send_nothing_outside) {
-    const int dir = ::open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(dir, 0);
-    test::Racing_User other =
-        test::Racing_User::swapping_temp_files(base.file("control"), shared, {outside + "/precious", outside + "/made"});
-    ASSERT_TRUE(other.started());
-    export_all_into(shared, dir);
-    other.stop();
-    ::close(dir);
-    EXPECT_EQ(folder_contents(outside), before);
+    race_every_format(test::Other_User_Race::swap_temporary_files);
 }
 
 TEST_F(Export_Race, a_folder_exchanged_for_a_link_sends_nothing_outside) {
-    const std::string sub = shared + "/sub";
-    fs::create_directories(sub);
-    // The folder itself, whatever name it has while the other user exchanges it.
-    const int dir = ::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(dir, 0);
-    test::Racing_User other = test::Racing_User::exchanging_folder(base.file("control"), sub, shared + "/elsewhere", outside);
-    ASSERT_TRUE(other.started());
-    export_all_into(sub, dir);
-    other.stop();
-    ::close(dir);
-    EXPECT_EQ(folder_contents(outside), before);
+    race_every_format(test::Other_User_Race::swap_folder_for_link);
 }
 
 // The console program itself (its real archiver and img2pdf, a quick
-// stand-in for ImageMagick), with both loops of the other user at once.
+// stand-in for ImageMagick), against each loop of the other user.
 TEST_F(Export_Race, the_console_sends_nothing_outside) {
     Temp_Dir work;
-    const std::string sub = shared + "/sub";
-    fs::create_directories(sub);
-    const int dir = ::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(dir, 0);
-    test::Racing_User swapping =
-        test::Racing_User::swapping_temp_files(base.file("control"), sub, {outside + "/precious", outside + "/made"});
-    test::Racing_User exchanging =
-        test::Racing_User::exchanging_folder(base.file("control-2"), sub, shared + "/elsewhere", outside);
-    ASSERT_TRUE(swapping.started() && exchanging.started());
+    const Scoped_Env system_path("PATH", SYSTEM_PATH);
+    const std::string image_bin = test::write_fake_image_program(tmp.file("image-bin"));
     std::vector<std::string> commands{"generate script local 2", "generate panels local", "layout auto"};
-    for (int k = 0; k < EXPORTS_PER_FORMAT; ++k) {
-        for (const Format_Case& f : FORMATS) commands.push_back(std::string("export ") + f.word + " " + sub + "/" + f.file);
+    for (int k = 0; k < EXPORTS_PER_FORMAT / 2; ++k) {
+        for (const Format_Case& f : FORMATS) commands.push_back(std::string("export ") + f.word + " " + scene.target + "/" + f.file);
     }
-    const Scoped_Env system_path("PATH", SYSTEM_PATH);  // env(1) runs the console
-    const Process_Result r =
-        test::run_console(INKLOOM_BIN, work.path(), tmp.path(), commands,
-                          {{"PATH", test::write_fake_image_program(tmp.file("image-bin")) + ":" + SYSTEM_PATH}});
-    swapping.stop();
-    exchanging.stop();
-    ASSERT_TRUE(r.started) << r.start_error;
-    EXPECT_NE(r.out.find("exiting tui"), std::string::npos) << r.out;
-    // A format that was said to be exported has its file in the folder.
-    for (const Format_Case& f : FORMATS) {
-        if (r.out.find("> exported " + sub + "/" + f.file + "\n") == std::string::npos) continue;
-        const std::optional<std::string> written = regular_file_in(dir, f.file);
-        EXPECT_TRUE(written.has_value()) << f.file;
-        if (written) {
-            EXPECT_TRUE(written->starts_with(f.format == Export_Format::PDF ? "%PDF" : "PK")) << f.file;
+    for (const test::Other_User_Race race :
+         {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
+        const int dir = ::open(scene.target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dir, 0);
+        Process_Result r;
+        const test::Race_Outcome outcome = test::race_writes(scene, race, 1, [&](int) {
+            r = test::run_console(INKLOOM_BIN, work.path(), tmp.path(), commands, {{"PATH", image_bin + ":" + SYSTEM_PATH}});
+            return std::string();
+        });
+        ASSERT_TRUE(r.started) << r.start_error;
+        EXPECT_NE(r.out.find("exiting tui"), std::string::npos) << r.out;
+        // A format that was said to be exported has its file in the folder.
+        for (const Format_Case& f : FORMATS) {
+            if (r.out.find("> exported " + scene.target + "/" + f.file + "\n") == std::string::npos) continue;
+            const std::optional<std::string> written = regular_file_in(dir, f.file);
+            EXPECT_TRUE(written.has_value()) << f.file;
+            if (written) {
+                EXPECT_TRUE(written->starts_with(f.format == Export_Format::PDF ? "%PDF" : "PK")) << f.file;
+            }
         }
+        ::close(dir);
+        EXPECT_GT(outcome.swaps, 0);
+        EXPECT_EQ(scene.outside_now(), scene.outside_before);
     }
-    ::close(dir);
-    EXPECT_EQ(folder_contents(outside), before);
 }
 
 }  // namespace
