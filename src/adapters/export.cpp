@@ -12,12 +12,14 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "adapters/archive.h"
 #include "adapters/comic_info.h"
 #include "adapters/export_command.h"
+#include "adapters/export_output.h"
 #include "adapters/export_page.h"
 #include "adapters/image_command_folder.h"
 #include "core/layout.h"
@@ -43,22 +45,19 @@ private:
     std::string path_;
 };
 
-// The output is produced into a new file beside output_path and put in its
-// place only when the producer succeeded; otherwise the new file goes and
-// whatever was at output_path stays.
+// The output is produced by a child program into a file of the folder
+// "output" in the export's temporary folder (never a path in the user's
+// folders, where another user could swap it for a link while the child
+// writes), and copied to output_path only when the producer succeeded;
+// otherwise whatever was at output_path stays.
 template <typename Produce>
-App_Error write_output_replacing(const std::string& output_path, Produce produce) {
-    std::string reason;
-    const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
-    if (!temp) return export_error("failed to create export output file: " + reason);
-    App_Error produced = produce(*temp);
-    if (!is_ok(produced)) {
-        ::unlink(temp->c_str());
-        return produced;
-    }
-    reason = commit_temp_file(*temp, output_path);
-    if (!reason.empty()) return export_error("failed to replace export output file: " + reason);
-    return ok();
+App_Error write_output_replacing(const std::string& temp_folder, std::string_view finished_name,
+                                 const std::string& output_path, Produce produce) {
+    const Result<std::string> finished = private_output_file(temp_folder, finished_name);
+    if (!finished.is_ok()) return finished.error;
+    const App_Error produced = produce(finished.value);
+    if (!is_ok(produced)) return produced;
+    return put_export_output(finished.value, output_path);
 }
 
 // The PDF: one page per page image, each sized from its pixels at the page
@@ -68,10 +67,11 @@ App_Error write_output_replacing(const std::string& output_path, Produce produce
 // Python program started by its own name, so its environment holds no
 // PYTHON* setting (a PYTHONPATH with an empty entry would have its Python
 // read modules from the working folder).
-App_Error write_pdf(const std::string& output_path, const std::vector<std::string>& pages, Page_Size_Name page_size) {
+App_Error write_pdf(const std::string& temp_folder, const std::string& output_path,
+                    const std::vector<std::string>& pages, Page_Size_Name page_size) {
     const std::string dpi = std::to_string(get_page_size(page_size).dpi) + "dpi";
-    return write_output_replacing(output_path, [&](const std::string& temp) {
-        std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", temp, "--rotation=none", "--"};
+    return write_output_replacing(temp_folder, "comic.pdf", output_path, [&](const std::string& finished) {
+        std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", finished, "--rotation=none", "--"};
         args.insert(args.end(), pages.begin(), pages.end());
         Process_Options options;
         options.without_python_settings = true;
@@ -81,10 +81,14 @@ App_Error write_pdf(const std::string& output_path, const std::vector<std::strin
     });
 }
 
-App_Error write_archive(Pending_Zip& zip, const std::string& output_path, const std::string& source_dir,
-                        bool include_comic_info) {
-    return write_output_replacing(output_path, [&](const std::string& temp) {
-        return zip.finish(temp, source_dir, include_comic_info);
+// The archive's entries are the regular files of source_dir; the zip is
+// made in a folder inside the temporary folder, which the archiver passes
+// over.
+App_Error write_archive(Pending_Zip& zip, const std::string& temp_folder, const std::string& output_path,
+                        const std::string& source_dir, bool include_comic_info) {
+    const std::string_view name = include_comic_info ? "comic.cbz" : "comic.zip";
+    return write_output_replacing(temp_folder, name, output_path, [&](const std::string& finished) {
+        return zip.finish(finished, source_dir, include_comic_info);
     });
 }
 
@@ -157,7 +161,9 @@ App_Error for_each_page(std::size_t count, unsigned workers, const std::function
 // the archiver passes over) and then moved into root under their entry
 // names. The panel images are checked into the rendering folder (downloaded
 // there, or a local image's checked bytes copied there), from where
-// ImageMagick reads them.
+// ImageMagick reads them. The finished PDF or archive is made in the folder
+// "output" inside root (see write_output_replacing), which the archiver
+// passes over too.
 App_Error export_pages(const std::string& root, const std::string& output_path,
                        const std::vector<Page_Layout>& layouts, const Panel_Map<Panel_Image>& panel_images,
                        const Export_Options& opts, const std::string& image_command,
@@ -228,14 +234,14 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
 
     switch (opts.format) {
         case Export_Format::PDF:
-            return write_pdf(output_path, pages, opts.page_size);
+            return write_pdf(root, output_path, pages, opts.page_size);
         case Export_Format::CBZ: {
             const App_Error info = write_comic_info_xml(root, static_cast<std::int64_t>(layouts.size()));
             if (!is_ok(info)) return info;
-            return write_archive(*zip, output_path, root, true);
+            return write_archive(*zip, root, output_path, root, true);
         }
         case Export_Format::PNG:
-            return write_archive(*zip, output_path, root, false);
+            return write_archive(*zip, root, output_path, root, false);
     }
     return export_error("unknown export format", false);
 }

@@ -264,8 +264,9 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
     EXPECT_EQ(page_calls(), want_pages);
     const auto calls = fakes.calls();
     ASSERT_EQ(calls.size(), 5u);
-    const std::string pdf_temp = calls.back()[4];
-    EXPECT_TRUE(pdf_temp.starts_with(out_dir.path() + "/.out.pdf.tmp-")) << pdf_temp;
+    // img2pdf writes into the export's own folder; the file is copied to
+    // the output from there.
+    const std::string pdf_temp = t + "/output/comic.pdf";
     EXPECT_EQ(calls.back(), (std::vector<std::string>{"img2pdf", "--imgsize", "72dpix72dpi", "-o", pdf_temp,
                                                       "--rotation=none", "--",
                                                       t + "/page_001.png", t + "/page_002.png", t + "/page_003.png"}));
@@ -282,8 +283,8 @@ TEST_F(Export_With_Fakes, archives_hold_only_their_entries) {
         const char* include;
     };
     const Case cases[] = {
-        {Export_Format::CBZ, "out.cbz", {"ComicInfo.xml", "page_001.jpg", "page_002.jpg", "render"}, "1"},
-        {Export_Format::PNG, "out.zip", {"page_001.png", "page_002.png", "render"}, "0"},
+        {Export_Format::CBZ, "out.cbz", {"ComicInfo.xml", "output", "page_001.jpg", "page_002.jpg", "render"}, "1"},
+        {Export_Format::PNG, "out.zip", {"output", "page_001.png", "page_002.png", "render"}, "0"},
     };
     const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}}), page(2, {{"p3", 1, left_half()}})};
     for (const Case& c : cases) {
@@ -300,8 +301,10 @@ TEST_F(Export_With_Fakes, archives_hold_only_their_entries) {
         EXPECT_EQ(zips.back(), zip_command());
         const std::vector<std::string> zip = test::split_nul(archiver_inputs().back());
         ASSERT_EQ(zip.size(), 3u);
-        EXPECT_TRUE(zip[0].starts_with(out_dir.path() + "/." + c.file + ".tmp-")) << zip[0];
         const std::string a = zip[1];
+        // The archive is made inside the export's own folder, in a folder
+        // that the archiver passes over.
+        EXPECT_EQ(zip[0], a + "/output/comic." + (c.format == Export_Format::CBZ ? "cbz" : "zip"));
         EXPECT_TRUE(fs::path(a).filename().string().starts_with("comic-export-")) << a;
         EXPECT_EQ(zip[2], c.include);
         std::string archived;
@@ -1191,6 +1194,83 @@ TEST_F(Export_With_Fakes, an_output_that_is_no_regular_file_is_left_as_it_was) {
     EXPECT_EQ(test::file_kind(out_dir.file("devnull")), "device");
     EXPECT_EQ(test::file_kind(out_dir.file("fifo")), "fifo");
     EXPECT_EQ(test::folder_entries(out_dir.path()), (std::vector<std::string>{"devnull", "fifo"}));
+    EXPECT_TRUE(leftover_temp_folders().empty());
+}
+
+// The PDF and the archives are made by child programs inside the export's
+// own temporary folder: no argument or input of any child names the
+// output's folder, nothing appears there while they run, and the finished
+// file lands there whole, through the user's own link too.
+TEST_F(Export_With_Fakes, child_programs_write_only_into_the_export_folder) {
+    // Each child notes what the output's folder ($WATCHED) holds while it
+    // runs; the producers write 300000 bytes, so a cut copy would show.
+    const std::string note = "for f in \"$WATCHED\"/* \"$WATCHED\"/.*; do case \"${f##*/}\" in .|..|'*'|'.*') ;; "
+                             "*) printf '%s\\n' \"${f##*/}\" >> \"$d/seen\" ;; esac; done\n";
+    const std::string big = "/usr/bin/head -c 300000 /dev/zero | /bin/tr '\\000' B > \"$out\"\n";
+    fakes.add("magick", note + "for a in \"$@\"; do last=$a; done\ncase \"$last\" in null:*) exit 0 ;; esac\n"
+                               "last=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
+    fakes.add("curl", note + "printf 'RIFF\\032\\000\\000\\000WEBPVP8L\\015\\000\\000\\000\\057\\000\\000\\000\\000'");
+    fakes.add("img2pdf", note + "out=\nwhile [ $# -gt 0 ]; do if [ \"$1\" = -o ]; then out=$2; fi; shift; done\n" + big);
+    fakes.add("python3", note + "/bin/cat > \"$d/input.$n\"\n[ -s \"$d/input.$n\" ] || exit 1\n"
+                                "IFS='\n'; set -- $(/bin/tr '\\000' '\\n' < \"$d/input.$n\")\nout=$1\n" + big);
+    const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}, {"p2", 2, right_half()}}),
+                                           page(2, {{"p2", 1, left_half()}})};
+    const struct {
+        Export_Format format;
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {Export_Format::PDF, "pdf", "comic.pdf"},
+        {Export_Format::CBZ, "cbz", "comic.cbz"},
+        {Export_Format::PNG, "png", "comic.zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string folder = out_dir.file(c.folder);
+        fs::create_directories(folder);
+        const Scoped_Env watched("WATCHED", folder);
+        ASSERT_EQ(export_comic(folder + "/" + c.file, layouts, images, options(c.format)), ok());
+        EXPECT_EQ(test::read_file(folder + "/" + c.file), std::string(300000, 'B'));
+        EXPECT_EQ(test::folder_entries(folder), std::vector<std::string>{c.file});
+    }
+    // The user's own link at the output is written through.
+    fs::create_directories(out_dir.file("real"));
+    fs::create_symlink(out_dir.file("real/comic.pdf"), out_dir.file("pdf/link.pdf"));
+    const Scoped_Env watched("WATCHED", out_dir.file("real"));
+    ASSERT_EQ(export_comic(out_dir.file("pdf/link.pdf"), layouts, images, options(Export_Format::PDF)), ok());
+    EXPECT_EQ(test::file_kind(out_dir.file("pdf/link.pdf")), "link");
+    EXPECT_EQ(test::read_file(out_dir.file("real/comic.pdf")), std::string(300000, 'B'));
+
+    EXPECT_FALSE(fs::exists(fakes.dir() + "/seen")) << test::read_file(fakes.dir() + "/seen");
+    std::size_t producers = 0;
+    for (const auto& call : fakes.calls()) {
+        producers += call[0] == "img2pdf" || call[0] == "python3";
+        for (const std::string& word : call) EXPECT_EQ(word.find(out_dir.path()), std::string::npos) << word;
+    }
+    EXPECT_EQ(producers, 4u);
+    for (const std::string& input : archiver_inputs()) {
+        for (const std::string& word : test::split_nul(input)) {
+            EXPECT_TRUE(word.size() == 1 || word.starts_with(tmp.path() + "/comic-export-")) << word;
+        }
+    }
+    EXPECT_TRUE(leftover_temp_folders().empty());
+}
+
+// An output path that names a folder is refused with its path, in every
+// format, and the folder stays as it was.
+TEST_F(Export_With_Fakes, an_output_that_is_a_folder_is_named) {
+    fs::create_directories(out_dir.file("shared/inside"));
+    test::Scoped_Cwd cwd(out_dir.path());
+    const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}})};
+    for (const Export_Format format : {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}) {
+        for (const std::string& path : {std::string("shared"), out_dir.file("shared")}) {
+            EXPECT_EQ(export_comic(path, layouts, images, options(format)),
+                      new_error(App_Error_Code::Export, "failed to create export output file: " + path + ": Is a directory",
+                                true));
+        }
+    }
+    EXPECT_EQ(test::folder_entries(out_dir.file("shared")), std::vector<std::string>{"inside"});
+    EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"shared"});
     EXPECT_TRUE(leftover_temp_folders().empty());
 }
 

@@ -304,6 +304,23 @@ TEST_F(Pipeline_Program, NothingIsWrittenThroughAnotherUsersFolderLink) {
     EXPECT_EQ(test::folder_entries(dir.path()), std::vector<std::string>{"shared"});
 }
 
+// An export onto a folder says which path it refused, in every format, and
+// leaves the folder as it was.
+TEST_F(Pipeline_Program, AnExportOntoAFolderNamesIt) {
+    quick_images = true;
+    fs::create_directories(dir.file("shared"));
+    Process_Result r = console({"generate script local 1", "generate panels local", "layout auto",
+                                "export pdf shared", "export cbz shared", "export png ./shared"});
+    ASSERT_TRUE(r.started);
+    for (const char* path : {"shared", "shared", "./shared"}) {
+        const std::string line = std::string("error: failed to create export output file: ") + path + ": Is a directory\n";
+        const std::size_t at = r.out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.out;
+        if (at != std::string::npos) r.out.erase(at, line.size());
+    }
+    EXPECT_TRUE(test::folder_entries(dir.file("shared")).empty());
+}
+
 TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
     test::Program_Run how = test::offline_run(dir.path());
     how.set_env = {{"TMPDIR", tmp.path()}, {"INKLOOM", INKLOOM_BIN}, {"OUT_DIR", "out"}};

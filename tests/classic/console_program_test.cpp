@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -108,6 +109,19 @@ TEST_F(Classic_Console, WalkSaveAndOpenAgain) {
     EXPECT_EQ(gui.out, "inkloom: phase6 cli runtime\nDeepSeek configured: false\n");
     EXPECT_EQ(gui.err, "Error: cannot open the desktop window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
     EXPECT_EQ(gui.exit_code, 1);
+}
+
+// An export onto a folder says which path it refused, in every format.
+TEST_F(Classic_Console, AnExportOntoAFolderNamesIt) {
+    std::filesystem::create_directories(dir.file("shared"));
+    const Process_Result r = console({"generate script local 1", "generate panels local", "layout auto",
+                                      "export pdf shared", "export cbz shared", "export png shared"});
+    ASSERT_TRUE(r.started);
+    for (const char* line : {"error: failed to write pdf: shared: Is a directory\n",
+                             "error: failed to create export output file: shared: Is a directory\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_TRUE(test::folder_entries(dir.file("shared")).empty());
 }
 
 // The online commands run through curl with this program's request bodies;

@@ -465,7 +465,13 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
          error("failed to copy local panel image p1 (" + work.file("panel-folder") + "): not a regular file")},
         {"neither a file nor a web URL", Export_Format::PNG, "o.zip", one, {{"p1", image("ftp://host/p.png")}},
          error("failed to download panel p1 (ftp://host/p.png): only http and https urls can be downloaded")},
-        {"PDF over a folder", Export_Format::PDF, "a-folder.pdf", one, {}, error("failed to write pdf: Is a directory")},
+        // A folder at the output is named.
+        {"PDF over a folder", Export_Format::PDF, "a-folder.pdf", one, {},
+         error("failed to write pdf: " + work.file("a-folder.pdf") + ": Is a directory")},
+        {"CBZ over a folder", Export_Format::CBZ, "a-folder.pdf", one, {{"p1", local("p1.png", png_with("P"))}},
+         error("failed to create export output file: " + work.file("a-folder.pdf") + ": Is a directory")},
+        {"PNG archive over a folder", Export_Format::PNG, "a-folder.pdf", one, {{"p1", local("p1.png", png_with("P"))}},
+         error("failed to create export output file: " + work.file("a-folder.pdf") + ": Is a directory")},
     };
     for (const Failure_Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,6 +482,36 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
         }
     }
     EXPECT_TRUE(fs::is_directory(work.file("made")));  // made before the panels were looked at
+    EXPECT_TRUE(test::folder_entries(work.file("a-folder.pdf")).empty());
+}
+
+// python3 writes the archive inside the export's own staging folder: none
+// of its arguments names the output's folder, nothing appears there while
+// it runs, and the archive lands there whole.
+TEST_F(ClassicExport, PythonWritesOnlyIntoTheStagingFolder) {
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no system python3";
+    const std::string shared = work.file("shared");
+    fs::create_directories(shared);
+    test::Fake_Programs fakes(true);
+    fakes.add("python3", "ls -A '" + shared + "' >> \"$d/seen\"\nexec /usr/bin/python3 \"$@\"");
+    // Large enough (incompressible bytes after the image) that a cut copy would show.
+    std::string noise(400000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::vector<Page_Layout> one{layout(1, {{"p1", 1}})};
+    const Panel_Map<Panel_Image> images{{"p1", local("p1.png", png_with(noise))}};
+    for (const auto& [f, name] : {std::pair{Export_Format::CBZ, "comic.cbz"}, std::pair{Export_Format::PNG, "comic.zip"}}) {
+        ASSERT_TRUE(is_ok(classic::export_comic(shared + "/" + name, one, images, format(f)))) << name;
+        test::tool_output({"unzip", "-t", shared + "/" + name});
+        EXPECT_EQ(test::tool_output({"unzip", "-p", shared + "/" + name, "001_page001_panel001.png"}), png_with(noise));
+    }
+    EXPECT_EQ(test::folder_entries(shared), (std::vector<std::string>{"comic.cbz", "comic.zip"}));
+    // While the CBZ was made the folder was empty; while the PNG archive was, it held the CBZ alone.
+    EXPECT_EQ(test::read_file(fakes.dir() + "/seen"), "comic.cbz\n");
+    const auto calls = fakes.calls_of("python3");
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& call : calls) {
+        for (const std::string& word : call) EXPECT_EQ(word.find(work.path()), std::string::npos) << word;
+    }
 }
 
 // The output's folder through another user's link, and an output that is

@@ -11,6 +11,7 @@
 #include "adapters/archive.h"
 #include "adapters/comic_info.h"
 #include "adapters/export_command.h"
+#include "adapters/export_output.h"
 #include "adapters/export_scripts.h"
 #include "adapters/image_download.h"
 #include "adapters/local_images.h"
@@ -143,22 +144,17 @@ App_Error zip_folder(const std::string& zip_path, const std::string& folder, boo
     return command_result(run);
 }
 
-// The zip is written beside the output and put in its place (the output's
-// own links followed, as every write does) only when python3 succeeded.
+// The zip is written by python3 into the folder "output" inside the staging
+// folder (which the archiver passes over), never into the user's folder,
+// and copied to the output (the output's own links followed, as every write
+// does) only when python3 succeeded.
 App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info,
                         const std::vector<Staged_Panel>& staged) {
-    std::string reason;
-    const std::optional<std::string> temp = create_temp_file_beside(output_path, reason);
-    if (!temp) return export_error("failed to create export output file: " + reason);
-    App_Error zipped = zip_folder(*temp, folder, include_comic_info, staged);
-    if (!is_ok(zipped)) {
-        ::unlink(temp->c_str());
-        return zipped;
-    }
-    // The commit removes the file when it fails.
-    reason = commit_temp_file(*temp, output_path);
-    if (!reason.empty()) return export_error("failed to replace export output file: " + reason);
-    return ok();
+    const Result<std::string> finished = private_output_file(folder, include_comic_info ? "comic.cbz" : "comic.zip");
+    if (!finished.is_ok()) return finished.error;
+    const App_Error zipped = zip_folder(finished.value, folder, include_comic_info, staged);
+    if (!is_ok(zipped)) return zipped;
+    return put_export_output(finished.value, output_path);
 }
 
 // Stages the panels (and ComicInfo.xml for CBZ) in folder and zips them.
