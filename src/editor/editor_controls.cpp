@@ -1,5 +1,7 @@
 #include "editor/editor_controls.h"
 
+#include <algorithm>
+
 #include "editor/color_adjust.h"
 
 namespace inkloom {
@@ -12,35 +14,43 @@ void request(Panel_Editor_State& ed, Editor_Request r) {
 
 }  // namespace
 
-Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel) {
+Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel, float top) {
     const float sw = static_cast<float>(screen_w);
     const float sh = static_cast<float>(screen_h);
     const float sb = static_cast<float>(sidebar_w);
     Editor_Layout l;
     l.bx = sb + EDITOR_GAP;
     l.bw = sw - sb - 2 * EDITOR_GAP;
-    l.toolbar = {l.bx, EDITOR_TOP_BAR_H, l.bw, EDITOR_TOOLBAR_H};
+    l.toolbar = {l.bx, top, l.bw, EDITOR_TOOLBAR_H};
 
-    const float canvas_y = EDITOR_TOP_BAR_H + EDITOR_TOOLBAR_H + EDITOR_GAP;
+    const float canvas_y = top + EDITOR_TOOLBAR_H + EDITOR_GAP;
     float canvas_w = l.bw;
     if (show_adjust_panel) canvas_w -= EDITOR_ADJUST_PANEL_W + EDITOR_GAP;
-    l.canvas = {l.bx, canvas_y, canvas_w, sh - EDITOR_TOP_BAR_H - EDITOR_BOTTOM_BAR_H - EDITOR_TOOLBAR_H - 8};
+    l.canvas = {l.bx, canvas_y, canvas_w, sh - top - EDITOR_BOTTOM_BAR_H - EDITOR_TOOLBAR_H - 8};
 
-    const float cy = EDITOR_TOP_BAR_H + 6;
+    const float cy = top + 6;
     for (std::size_t i = 0; i < l.tool_buttons.size(); ++i) l.tool_buttons[i] = {l.bx + 8 + 52.0f * i, cy, 48, 28};
     l.color_swatch = {l.bx + 328, cy, 28, 28};
-    l.adjust_button = {l.bx + 628, cy, 60, 28};
-    l.undo_button = {l.bx + l.bw - 210, cy, 50, 28};
+    l.undo_button = {l.bx + l.bw - EDITOR_UNDO_FROM_RIGHT, cy, 50, 28};
+    // Adjust keeps clear of Undo: in a narrow bar it gives up its own place
+    // and takes the readouts' room, down to where the readouts start.
+    const float adjust_x =
+        std::max(l.bx + EDITOR_READOUTS_X,
+                 std::min(l.bx + EDITOR_ADJUST_X, l.undo_button.x - EDITOR_GAP - EDITOR_ADJUST_W));
+    l.adjust_button = {adjust_x, cy, EDITOR_ADJUST_W, 28};
+    l.readouts_x = l.bx + EDITOR_READOUTS_X;
+    l.readouts_end = adjust_x - 8;
+    l.readouts_packed = adjust_x < l.bx + EDITOR_ADJUST_X;
     l.commit_button = {l.bx + l.bw - 150, cy, 70, 28};
     l.cancel_button = {l.bx + l.bw - 72, cy, 66, 28};
 
-    l.color_popup = {l.bx + 328, EDITOR_TOP_BAR_H + 38, 200, 120};
+    l.color_popup = {l.bx + 328, top + 38, 200, 120};
     for (std::size_t k = 0; k < l.palette_swatches.size(); ++k) {
         l.palette_swatches[k] = {l.color_popup.x + 6 + 22.0f * (k % 9), l.color_popup.y + 6 + 22.0f * (k / 9), 18, 18};
     }
 
     l.adjust_panel = {sw - EDITOR_ADJUST_PANEL_W - EDITOR_GAP, canvas_y, EDITOR_ADJUST_PANEL_W,
-                      sh - EDITOR_TOP_BAR_H - EDITOR_BOTTOM_BAR_H - 8};
+                      sh - top - EDITOR_BOTTOM_BAR_H - 8};
     const float lx = l.adjust_panel.x + 10;
     const float py = l.adjust_panel.y;
     const float slider_offsets[4] = {44, 94, 144, 194};
@@ -120,7 +130,7 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
 }
 
 bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& input,
-                         int sidebar_w) {
+                         int sidebar_w, float top) {
     if (!ed.active) return false;
     Frame_Input in = input;
     if (ed.awaiting_release) {
@@ -133,7 +143,7 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
             ed.awaiting_release = false;
         }
     }
-    Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
+    Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top);
     const bool covered = editor_covers_point(ed, layout, in.mouse());
     // The controls as they were shown when the frame began keep their
     // points from the canvas, also when a click there closes them.
@@ -147,7 +157,7 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
     const Vector2 press = in.left_press_point();
     if (in.left_pressed && over_controls(press)) {
         editor_handle_clicks(ed, layout, press);
-        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel);
+        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top);
     }
     ed.canvas_rect = layout.canvas;
     // Strokes only once the image is there and while no commit is written:

@@ -36,6 +36,17 @@ inline constexpr std::array<Color, 6> EDITOR_TINT_SWATCHES = {{
 inline constexpr std::array<const char*, 8> EDITOR_PRESET_LABELS = {"None", "Vintage", "Noir", "Cool",
                                                                      "Warm", "HiCon", "Faded", "Drama"};
 
+// Toolbar offsets from its left edge (tools, swatch, readouts, Adjust) and
+// from its right edge (Undo, Commit and Cancel).
+inline constexpr float EDITOR_READOUTS_X = 368;
+inline constexpr float EDITOR_ADJUST_X = 628;
+inline constexpr float EDITOR_ADJUST_W = 60;
+inline constexpr float EDITOR_UNDO_FROM_RIGHT = 210;
+// The narrowest bar that shows every control at its own place, and the
+// narrowest in which no two buttons overlap.
+inline constexpr float EDITOR_TOOLBAR_WHOLE_W = EDITOR_ADJUST_X + EDITOR_ADJUST_W + EDITOR_GAP + EDITOR_UNDO_FROM_RIGHT;
+inline constexpr float EDITOR_TOOLBAR_MIN_W = EDITOR_READOUTS_X + EDITOR_ADJUST_W + EDITOR_GAP + EDITOR_UNDO_FROM_RIGHT;
+
 struct Editor_Layout {
     float bx = 0;  // the toolbar's left edge and width
     float bw = 0;
@@ -44,6 +55,12 @@ struct Editor_Layout {
     std::array<Rectangle, 6> tool_buttons{};
     Rectangle color_swatch{};
     Rectangle adjust_button{};
+    // The readouts' room, from after the swatch to before Adjust; packed
+    // when Adjust left its own place for a narrow bar (the readouts then
+    // lie one after another and are cut where the room ends).
+    float readouts_x = 0;
+    float readouts_end = 0;
+    bool readouts_packed = false;
     Rectangle undo_button{};
     Rectangle commit_button{};
     Rectangle cancel_button{};
@@ -59,8 +76,14 @@ struct Editor_Layout {
 
 // The layout for a window of screen_w x screen_h with a sidebar of
 // sidebar_w pixels; the canvas gives up the adjustment panel's width while
-// that panel is shown.
-Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel);
+// that panel is shown. In a bar too narrow for Adjust's own place before
+// Undo, Commit and Cancel (EDITOR_TOOLBAR_WHOLE_W), Adjust moves left to
+// stand clear of Undo, into the readouts' room; the buttons overlap only in
+// a bar narrower than EDITOR_TOOLBAR_MIN_W.
+// The toolbar's top is `top`: EDITOR_TOP_BAR_H, or lower where the window's
+// bars above it take more room.
+Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel,
+                            float top = EDITOR_TOP_BAR_H);
 
 bool editor_point_in(Rectangle r, Vector2 p);
 
@@ -84,6 +107,6 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
 // pointer is on the editor screen, so the interface underneath ignores the
 // press.
 bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                         int sidebar_w);
+                         int sidebar_w, float top = EDITOR_TOP_BAR_H);
 
 }  // namespace inkloom

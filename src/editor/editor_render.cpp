@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <raygui.h>
 #include <raylib.h>
@@ -15,6 +17,7 @@
 #include "editor/editor_controls.h"
 #include "editor/editor_session.h"
 #include "editor/stroke_raster.h"
+#include "editor/toolbar_readouts.h"
 
 namespace inkloom {
 
@@ -66,6 +69,38 @@ void draw_round_polyline(const std::vector<Vector2>& pts, float width, Color c) 
     for (const Vector2& p : pts) DrawCircleV(p, width / 2, c);
 }
 
+// The brush size, the zoom and the pen's pressure: at their own places,
+// or in a narrow bar one after another up to Adjust, cut with "...".
+void render_readouts(const Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout& l) {
+    constexpr int size = 11;
+    const float ty = l.toolbar.y + 12;
+    std::vector<std::string> texts{format("Size: %.0f", ed.brush_size), format("Zoom: %.0f%%", ed.zoom * 100.0)};
+    std::vector<Color> colors{SECONDARY_TEXT, SECONDARY_TEXT};
+    std::vector<float> places{l.bx + EDITOR_READOUTS_X, l.bx + 448};
+    if (pen.stylus_down || pen.available) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "P: %d%%", static_cast<int>(pen.pressure * 100));
+        texts.emplace_back(buf);
+        colors.push_back(Color{130, 200, 130, 255});
+        places.push_back(l.bx + 538);
+        if (pen.eraser) {
+            texts.emplace_back("ERASER");
+            colors.push_back(Color{255, 130, 130, 255});
+            places.push_back(l.bx + 593);
+        }
+    }
+    if (!l.readouts_packed) {
+        for (std::size_t i = 0; i < texts.size(); ++i) draw_label(texts[i], places[i], ty, size, colors[i]);
+        return;
+    }
+    const auto measure = [](std::string_view text) {
+        return static_cast<float>(MeasureText(std::string(text).c_str(), size));
+    };
+    for (const Placed_Readout& r : place_readouts(texts, l.readouts_x, l.readouts_end, measure)) {
+        draw_label(r.text, r.x, ty, size, colors[r.source]);
+    }
+}
+
 void render_toolbar(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout& l) {
     fill(l.toolbar, Color{18, 18, 30, 240});
     for (std::size_t i = 0; i < l.tool_buttons.size(); ++i) {
@@ -74,15 +109,7 @@ void render_toolbar(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const E
     }
     fill(l.color_swatch, ed.brush_color);
     outline(l.color_swatch, SWATCH_OUTLINE);
-    const float ty = EDITOR_TOP_BAR_H + 12;
-    draw_label(format("Size: %.0f", ed.brush_size), l.bx + 368, ty, 11, SECONDARY_TEXT);
-    draw_label(format("Zoom: %.0f%%", ed.zoom * 100.0), l.bx + 448, ty, 11, SECONDARY_TEXT);
-    if (pen.stylus_down || pen.available) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "P: %d%%", static_cast<int>(pen.pressure * 100));
-        draw_label(buf, l.bx + 538, ty, 11, Color{130, 200, 130, 255});
-        if (pen.eraser) draw_label("ERASER", l.bx + 593, ty, 11, Color{255, 130, 130, 255});
-    }
+    render_readouts(ed, pen, l);
     button(l.adjust_button, ed.show_adjust_panel ? SELECTED_FACE : BUTTON_FACE, "Adjust", 4, 6, 11, WHITE);
     char undo[32];
     std::snprintf(undo, sizeof undo, "Undo(%d)", static_cast<int>(ed.undo_stack.size()));
@@ -262,10 +289,10 @@ void editor_render_stroke_preview(const Panel_Editor_State& ed, Rectangle dest) 
 }
 
 void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, int screen_w, int screen_h,
-                          int sidebar_w) {
+                          int sidebar_w, float top) {
     if (!ed.active) return;
     const bool layers_ready = editor_sync_textures(ed);
-    const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel);
+    const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel, top);
     ed.canvas_rect = l.canvas;
     if (!layers_ready) {
         fill(l.canvas, CANVAS_BG);

@@ -181,6 +181,17 @@ void set_layout_dimensions(Dimensions dimensions) {
     if (Context* ctx = current()) ctx->layout_dimensions = dimensions;
 }
 
+Dimensions layout_dimensions() {
+    const Context* ctx = current();
+    return ctx != nullptr ? ctx->layout_dimensions : Dimensions{};
+}
+
+Dimensions measure_text(std::string_view text, const Text_Config& config) {
+    const Context* ctx = current();
+    if (ctx == nullptr || ctx->measure == nullptr) return {};
+    return ctx->measure(text, config, ctx->measure_user_data);
+}
+
 void begin_layout() {
     Context* ctx = current();
     if (ctx == nullptr) return;

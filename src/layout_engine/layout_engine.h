@@ -389,6 +389,12 @@ void set_measure_text_function(Measure_Text_Function function, void* user_data);
 
 // The size of the root of the next layout.
 void set_layout_dimensions(Dimensions dimensions);
+// The size given by the latest set_layout_dimensions, for views that choose
+// an arrangement by the room they get.
+Dimensions layout_dimensions();
+// The size of one line of text as the measurement function gives it (zero
+// when none is set), for views that choose an arrangement by their texts.
+Dimensions measure_text(std::string_view text, const Text_Config& config);
 
 // Feeds the pointer and computes the set of elements under it, against the
 // boxes of the latest finished layout (so an element new in this frame is

@@ -37,6 +37,51 @@ TEST(Editor_Controls, LayoutFollowsTheWindowAndTheAdjustmentPanel) {
     EXPECT_FLOAT_EQ(with_panel.apply_button.y, 136 + 352);
 }
 
+bool overlap(Rectangle a, Rectangle b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Adjust keeps its own place where the bar holds it, and in a narrower bar
+// moves left to stand clear of Undo, Commit and Cancel, into the readouts'
+// room; the window's right edge holds Cancel whole.
+TEST(Editor_Controls, AdjustStandsClearOfTheRightHandButtonsInANarrowWindow) {
+    struct Case {
+        const char* name;
+        int w, h, sidebar;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"1280 x 800, wide sidebar", 1280, 800, 260, false},
+        {"just wide enough", static_cast<int>(EDITOR_TOOLBAR_WHOLE_W) + 52 + 8, 600, 52, false},
+        {"1024 x 768, wide sidebar", 1024, 768, 260, true},
+        {"800 x 600", 800, 600, 52, true},
+        {"the narrowest", static_cast<int>(EDITOR_TOOLBAR_MIN_W) + 52 + 8, 600, 52, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool panel : {false, true}) {
+            const Editor_Layout l = editor_layout(c.w, c.h, c.sidebar, panel);
+            EXPECT_EQ(l.readouts_packed, c.packed);
+            if (!c.packed) {
+                EXPECT_FLOAT_EQ(l.adjust_button.x, l.bx + 628);
+            }
+            for (const Rectangle& r : {l.undo_button, l.commit_button, l.cancel_button}) {
+                EXPECT_FALSE(overlap(l.adjust_button, r));
+                EXPECT_LE(r.x + r.width, static_cast<float>(c.w));
+            }
+            EXPECT_FALSE(overlap(l.adjust_button, l.color_swatch));
+            EXPECT_LE(l.readouts_end, l.adjust_button.x);
+            EXPECT_GE(l.readouts_x, l.color_swatch.x + l.color_swatch.width);
+        }
+    }
+    // A press on Adjust at 800 x 600 opens the panel and nothing else.
+    const Editor_Layout l = editor_layout(800, 600, 52, false);
+    Panel_Editor_State ed = open_editor();
+    editor_handle_clicks(ed, l, centre(l.adjust_button));
+    EXPECT_TRUE(ed.show_adjust_panel);
+    EXPECT_EQ(ed.pending_request, Editor_Request::None);
+}
+
 TEST(Editor_Controls, EachControlDoesItsPart) {
     const Editor_Layout l = editor_layout(1280, 800, 260, true);
     struct Case {

@@ -68,6 +68,10 @@ void push_job_result_if_nonempty(std::string& status, Action_Log& log, std::stri
     if (!msg.empty()) push_job_result(status, log, msg);
 }
 
+void push_answer_if_nonempty(std::string& status, Action_Log& log, std::string_view msg) {
+    push_job_result_if_nonempty(status, log, msg);
+}
+
 bool status_held(const std::string& status, const Action_Log& log, double now) {
     const std::optional<std::size_t> slot = newest_shown_log_slot(log);
     if (!slot || log.entries[*slot] != status || now - log.entry_times[*slot] >= STATUS_HOLD_SECONDS) return false;

@@ -28,9 +28,9 @@ void push_status(std::string& status, Action_Log& log, std::string_view msg);
 void push_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg);
 void push_dirty_status(bool& is_dirty, std::string& status, Action_Log& log, std::string_view msg);
 
-// How long an error or a job's result holds the status line against the
-// news the window makes by itself (quiet news): the user reads it first, or
-// acts.
+// How long an error, a job's result or the answer to a question holds the
+// status line against the news the window makes by itself (quiet news): the
+// user reads it first, or acts.
 inline constexpr double STATUS_HOLD_SECONDS = 6.0;
 
 // A job's result (a request's or an export's end, "Script ready: press 2 to
@@ -38,15 +38,19 @@ inline constexpr double STATUS_HOLD_SECONDS = 6.0;
 // error does.
 void push_job_result(std::string& status, Action_Log& log, std::string_view msg);
 void push_job_result_if_nonempty(std::string& status, Action_Log& log, std::string_view msg);
+// What answering a question did ("Cancelled destructive action", "Kept your
+// changes to the script ..."): the user has just asked for it and reads it
+// now, so it holds the status line as a job's result does.
+void push_answer_if_nonempty(std::string& status, Action_Log& log, std::string_view msg);
 
-// Whether the status line holds an error (is_error_message) or a job's
-// result that was pushed less than STATUS_HOLD_SECONDS before now and is
-// still the newest shown entry.
+// Whether the status line holds an error (is_error_message), a job's
+// result or an answer that was pushed less than STATUS_HOLD_SECONDS before
+// now and is still the newest shown entry.
 bool status_held(const std::string& status, const Action_Log& log, double now);
 
 // Quiet news: what the window says on its own, not in answer to the user
-// (an autosave, an export's page count). While an error or a job's result
-// holds the status line, push_quiet_status only logs the message, held back
+// (an autosave, an export's page count). While an error, a job's result or
+// an answer holds the status line, push_quiet_status only logs the message, held back
 // (the status line and the toast keep what holds them), and
 // set_quiet_status does nothing. An error is never quiet: it is pushed as
 // push_status does. Any push_status (the user acting) replaces a held

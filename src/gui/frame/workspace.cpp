@@ -17,9 +17,9 @@ namespace {
 
 using namespace gui;
 
-// One line above the editor's toolbar (EDITOR_TOP_BAR_H), so it stays in
+// One line above the editor's toolbar, which keeps below it, so it stays in
 // view: a long panel id is cut, and what a narrow window cannot hold is cut
-// at the workspace's edge rather than wrapped under the toolbar.
+// at the workspace's edge rather than wrapped.
 void declare_editor_hint(const GUI_App_State& app) {
     constexpr std::size_t HINT_ID_BYTES = 24;
     const std::string_view id = shown_text(app.editor.panel_id, HINT_ID_BYTES);

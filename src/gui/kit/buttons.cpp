@@ -1,5 +1,8 @@
 #include "gui/kit/buttons.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "gui/kit/hover.h"
 #include "gui/theme/theme.h"
 
@@ -8,6 +11,11 @@ namespace inkloom::gui {
 namespace {
 
 constexpr clay::Child_Alignment CENTRED{clay::Align_X::Center, clay::Align_Y::Center};
+constexpr clay::Padding SMALL_PADDING{8, 8, 2, 2};
+
+float label_width(std::string_view label, std::uint16_t size) {
+    return clay::measure_text(label, {.font_id = CLAY_FONT_BODY, .font_size = size}).width;
+}
 
 // A button element of the button preset: opened, hover-tested, configured.
 // Returns whether it is hovered (false when `hover_look` is off).
@@ -59,7 +67,7 @@ void declare_button_small(std::string_view id, std::string_view label) {
     const bool hovered = kit.hover_looks && widget_hovered();
     // The width fits the label, at least the kit's minimum: the label always has room.
     button.configure({.layout = {.sizing = {clay::fit(kit.small_min_w), clay::fixed(24)},
-                                 .padding = {8, 8, 2, 2},
+                                 .padding = SMALL_PADDING,
                                  .child_alignment = CENTRED},
                       .background_color = hovered ? CLAY_BG_BUTTON_HOVER : kit.small_bg,
                       .corner_radius = clay::Corner_Radius::all(kit.small_radius)});
@@ -72,6 +80,23 @@ void declare_button_recommended(std::string_view id, std::string_view label) {
     open_button(button, kit.hover_looks, CLAY_ACCENT, CLAY_ACCENT_HOVER, kit.button_radius,
                 {.color = kit.recommended_outline, .width = clay::Border_Width::outside(2)});
     clay_body_text(label, CLAY_TEXT_BRIGHT, kit.recommended_label_size);
+}
+
+float button_width(std::string_view label) {
+    const Kit_Look& kit = look().kit;
+    const clay::Padding& p = clay_button_layout().padding;
+    return label_width(label, kit.button_label_size) + p.left + p.right;
+}
+
+float small_button_width(std::string_view label) {
+    const Kit_Look& kit = look().kit;
+    return std::max(kit.small_min_w,
+                    label_width(label, kit.small_label_size) + SMALL_PADDING.left + SMALL_PADDING.right);
+}
+
+float recommended_button_width(std::string_view label) {
+    const clay::Padding& p = clay_button_layout().padding;
+    return label_width(label, look().kit.recommended_label_size) + p.left + p.right;
 }
 
 }  // namespace inkloom::gui

@@ -22,4 +22,11 @@ void declare_button_small(std::string_view id, std::string_view label);
 // The accent button with an outline: the suggested next step.
 void declare_button_recommended(std::string_view id, std::string_view label);
 
+// The widths these buttons take with this label (declare_button and its
+// coloured kinds and the ghost button share one), for views that choose an
+// arrangement by the room they get.
+float button_width(std::string_view label);
+float small_button_width(std::string_view label);
+float recommended_button_width(std::string_view label);
+
 }  // namespace inkloom::gui

@@ -169,9 +169,9 @@ void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const F
                      clicked(in, "confirm_yes");
     const bool no = (keys && (in.pressed(KEY_ESCAPE) || in.pressed(KEY_N))) || clicked(in, "confirm_no");
     if (no) {
-        push_status_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
+        push_answer_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
     } else if (yes) {
-        push_status_if_nonempty(app.status_msg, app.action_log, resolve_app_confirmation(app));
+        push_answer_if_nonempty(app.status_msg, app.action_log, resolve_app_confirmation(app));
     } else if (!keys && (in.pressed(KEY_ESCAPE) || in.pressed(KEY_TAB) || clicked(in, "ConfirmCard") ||
                          clicked(in, "ConfirmBackdrop"))) {
         // Leaving the field (Escape, Tab, a click on the dialog) answers

@@ -3,6 +3,7 @@
 
 #include "gui/runtime/panel_editor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "editor/editor_controls.h"
@@ -17,6 +18,7 @@
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "gui/runtime/animations.h"
+#include "layout_engine/layout_engine.h"
 #include "platform/panel_image_file.h"
 #include "platform/platform.h"
 #include "shared/layout.h"
@@ -29,6 +31,15 @@ namespace {
 
 std::int32_t editor_sidebar_width(const GUI_App_State& app, std::int32_t screen_w, std::int32_t screen_h) {
     return sidebar_width(breakpoint(screen_w, screen_h), app.sidebar_collapsed, app.sidebar_anim);
+}
+
+// The toolbar's top: below the line of editor hints that the workspace
+// shows under the pipeline bar (lower while that bar takes two rows in a
+// narrow window), from the latest finished layout.
+float editor_toolbar_top() {
+    const clay::Element_Data hint = clay::get_element_data(clay::make_id("EditorHint"));
+    if (!hint.found) return EDITOR_TOP_BAR_H;
+    return std::max(EDITOR_TOP_BAR_H, hint.bounding_box.y + hint.bounding_box.height + EDITOR_GAP);
 }
 
 // Opens the editor without its image and queues the image's read and
@@ -190,7 +201,7 @@ bool editor_take_saved_image(GUI_App_State& app) {
 void editor_update(GUI_App_State& app, const Frame_Input& in) {
     Panel_Editor_State& ed = app.editor;
     if (!ed.active) return;
-    editor_update_input(ed, app.pen, in, editor_sidebar_width(app, in.screen_w, in.screen_h));
+    editor_update_input(ed, app.pen, in, editor_sidebar_width(app, in.screen_w, in.screen_h), editor_toolbar_top());
     const Editor_Request request = ed.pending_request;
     ed.pending_request = Editor_Request::None;
     if (request == Editor_Request::Commit) {
@@ -205,7 +216,8 @@ bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
     const Panel_Editor_State& ed = app.editor;
     if (!ed.active) return false;
     const Editor_Layout layout = editor_layout(
-        in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel);
+        in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel,
+        editor_toolbar_top());
     // A press the editor takes where the button went down is its own too.
     return editor_covers_point(ed, layout, in.mouse()) ||
            (in.left_pressed && editor_covers_point(ed, layout, in.left_press_point()));
@@ -215,7 +227,7 @@ void editor_render(GUI_App_State& app) {
     if (!app.editor.active) return;
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
-    editor_render_screen(app.editor, app.pen, w, h, editor_sidebar_width(app, w, h));
+    editor_render_screen(app.editor, app.pen, w, h, editor_sidebar_width(app, w, h), editor_toolbar_top());
 }
 
 }  // namespace inkloom

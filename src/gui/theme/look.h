@@ -214,6 +214,10 @@ struct Overlay_Look {
     bool help_muted_lines;     // lines in the muted style; false: help_line
     Text_Look help_line;
     std::span<const Help_Topic> help_topics;
+    // A card too short for the topics in one column lays them in two, this
+    // far apart; false: one column at every size.
+    bool help_short_columns;
+    std::uint16_t help_column_gap;
     std::string_view help_close_line;  // a last line, when not empty
     Text_Look help_close_text;
     float confirm_w;

@@ -635,6 +635,67 @@ TEST_F(Service_Jobs_Test, AQuestionsHintHoldsTheStatusLineAgainstAutosave) {
     }
 }
 
+// What an answer to a question did holds the status line as a job's result
+// does: an autosave due right after goes to the log, not over it, until the
+// user acts or the hold is over. Asked by a request (N keeps the user's
+// changes) and by the user (N to Ctrl+N on a changed project).
+TEST_F(Service_Jobs_Test, AnAnswersStatusHoldsTheStatusLineAgainstAutosave) {
+    struct Case {
+        const char* name;
+        bool asked_by_request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"the new script's question", true,
+         "Kept your changes to the script and the characters: the new script was not applied"},
+        {"the reset question", false, "Cancelled destructive action"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.controller.state = test::scripted(1, 2);
+        app.controller.state.characters = {Character{.id = "b", .name = "Bo", .description = "small"}};
+        app.controller.active_screen = App_Screen::Story;
+        app.autosave_enabled = true;
+        app.is_dirty = true;
+        app.selected_field = NO_FIELD;
+        app.last_autosave_at = gui_now();
+        test::Frame_Driver driver(app);
+        driver.frames(2);
+        if (c.asked_by_request) {
+            driver.press(KEY_F5);
+            driver.frame();
+            ASSERT_TRUE(service_jobs_running(app)) << app.status_msg;
+            action_update_character_desc(app.controller, "b", "edited meanwhile", &app.is_dirty);
+            chat_gate->let_one_through();
+            const auto end = Clock::now() + std::chrono::seconds(60);
+            while (!app.show_confirm_overlay && Clock::now() < end) driver.frame();
+        } else {
+            driver.ctrl(KEY_N);
+        }
+        ASSERT_TRUE(app.show_confirm_overlay) << app.status_msg;
+        driver.frame();  // the dialog answers from the frame after it opened
+        driver.press(KEY_N);
+        driver.frame();
+        ASSERT_EQ(app.status_msg, c.answer);
+
+        // Autosave comes due at once: it writes, and says so in the log only.
+        app.is_dirty = true;
+        app.last_autosave_at = gui_now() - 100.0;
+        platform.state().now += 1.0;
+        driver.frame();
+        EXPECT_FALSE(app.is_dirty);
+        EXPECT_EQ(newest_log_entry(), "Autosaved: ./gui_project.comic.json");
+        EXPECT_EQ(app.status_msg, c.answer);
+
+        // Once the hold is over, autosave's news shows again.
+        app.is_dirty = true;
+        app.last_autosave_at = gui_now() - 100.0;
+        platform.state().now += STATUS_HOLD_SECONDS;
+        driver.frame();
+        EXPECT_EQ(app.status_msg, "Autosaved: ./gui_project.comic.json");
+    }
+}
+
 // A step's end opens its result's screen only where the user left nothing
 // open on the screen where it started; otherwise the status line says
 // where the result is.
