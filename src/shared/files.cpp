@@ -540,6 +540,8 @@ bool file_matches_stamp(const std::string& path, const File_Stamp& stamp) {
 
 Bounded_Read read_open_file_within(int fd, std::uint64_t max_bytes, std::string& content) {
     content.clear();
+    // The size first, so that a file over the bound costs nothing to refuse;
+    // the count while reading catches one that grows meanwhile.
     struct stat st {};
     if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
         return {"", static_cast<std::uint64_t>(st.st_size)};
@@ -559,30 +561,18 @@ Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, 
     std::string problem;
     const int fd = open_regular_file(path, problem);
     if (fd < 0) return {problem, 0};
-    struct stat st {};
-    const bool known = ::fstat(fd, &st) == 0;
     if (check) {
-        problem = known ? check(st) : errno_text(errno);
+        struct stat st {};
+        problem = ::fstat(fd, &st) == 0 ? check(st) : errno_text(errno);
         if (!problem.empty()) {
             ::close(fd);
             return {problem, 0};
         }
     }
-    // The size first, so that a file over the bound costs nothing to refuse;
-    // the count while reading catches one that grows meanwhile.
-    if (known && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-        ::close(fd);
-        return {"", static_cast<std::uint64_t>(st.st_size)};
-    }
-    const Prefix_Read read = read_prefix(fd, max_bytes, content);
-    if (read.problem.empty() && read.whole && stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
+    const Bounded_Read read = read_open_file_within(fd, max_bytes, content);
+    if (read.problem.empty() && read.too_large == 0 && stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
     ::close(fd);
-    if (!read.problem.empty() || !read.whole) {
-        content.clear();
-        content.shrink_to_fit();
-    }
-    if (!read.problem.empty()) return {read.problem, 0};
-    return {"", read.whole ? 0 : read.seen};
+    return read;
 }
 
 File_Start read_file_start(const std::string& path, std::uint64_t max_bytes, std::string& content) {
