@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -118,7 +119,7 @@ protected:
         ASSERT_GE(dir, 0);
         const test::Race_Outcome outcome =
             test::race_writes(scene, race, 3 * EXPORTS_PER_FORMAT, [&](int n) {
-                const Format_Case& f = FORMATS[n / EXPORTS_PER_FORMAT];
+                const Format_Case& f = FORMATS[(n / EXPORTS_PER_FORMAT) % std::size(FORMATS)];
                 const std::string mark = std::string(f.word) + " export " + std::to_string(n);
                 const Scoped_Env marked("EXPORT_MARK", mark);
                 const App_Error err = export_as(n % 2 == 1, scene.target + "/" + f.file, f.format);
@@ -128,15 +129,14 @@ protected:
                 return err.message;
             });
         ::close(dir);
-        EXPECT_GT(outcome.swaps, 0);
+        EXPECT_TRUE(test::race_ran(outcome));
         EXPECT_EQ(scene.outside_now(), scene.outside_before);
     }
 
     // PATH keeps the system's programs after the fakes: the other user's
     // loop runs through setpriv.
     test::Fake_Programs fakes{true};
-    Temp_Dir base;
-    const test::Shared_Folder_Scene scene{base.path(), 0};
+    const test::Shared_Folder_Scene scene{0};
     Temp_Dir sources;
     Temp_Dir tmp;
     Scoped_Env tmpdir{"TMPDIR", tmp.path()};
@@ -171,7 +171,7 @@ TEST_F(Export_Race, the_console_sends_nothing_outside) {
             r = test::run_console(INKLOOM_BIN, work.path(), tmp.path(), commands, {{"PATH", image_bin + ":" + SYSTEM_PATH}});
             return std::string();
         });
-        ASSERT_TRUE(r.started) << r.start_error;
+        EXPECT_TRUE(r.started) << r.start_error;
         EXPECT_NE(r.out.find("exiting tui"), std::string::npos) << r.out;
         // A format that was said to be exported has its file in the folder.
         for (const Format_Case& f : FORMATS) {
@@ -183,7 +183,7 @@ TEST_F(Export_Race, the_console_sends_nothing_outside) {
             }
         }
         ::close(dir);
-        EXPECT_GT(outcome.swaps, 0);
+        EXPECT_TRUE(test::race_ran(outcome));
         EXPECT_EQ(scene.outside_now(), scene.outside_before);
     }
 }

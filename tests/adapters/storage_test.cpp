@@ -823,15 +823,16 @@ TEST(ProjectSave, ALinkOwnedByAnotherUserIsRefused) {
 
     // So for an ordinary user, for whom nobody's link is as much another
     // user's as for root.
-    Temp_Dir theirs;
-    test::give_folder(theirs.path(), test::ORDINARY_USER, 0755);
-    const std::string their_link = theirs.file("comic.json");
-    write_file(theirs.file("precious"), "precious");
-    test::plant_link_of_another_user(theirs.file("precious"), their_link);
+    const test::Reachable_Folder place;
+    const std::string theirs = place.file("theirs");
+    test::give_folder(theirs, test::ORDINARY_USER, 0755);
+    const std::string their_link = theirs + "/comic.json";
+    write_file(theirs + "/precious", "precious");
+    test::plant_link_of_another_user(theirs + "/precious", their_link);
     const Process_Result run = test::run_as_ordinary_user({test::files_writer_program(), "save", their_link});
     EXPECT_EQ(run.out, "failed to write project file: " + their_link + " is a link owned by another user\n") << run.err;
-    EXPECT_EQ(read_file(theirs.file("precious")), "precious");
-    EXPECT_EQ(folder_entries(theirs.path()), (std::vector<std::string>{"comic.json", "precious"}));
+    EXPECT_EQ(read_file(theirs + "/precious"), "precious");
+    EXPECT_EQ(folder_entries(theirs), (std::vector<std::string>{"comic.json", "precious"}));
 }
 
 // In a sticky folder everyone may write (1777), another user left a project
@@ -868,36 +869,38 @@ TEST(ProjectSave, NothingLandsOutsideASharedFolderWhileAnotherUserRaces) {
             SCOPED_TRACE(std::string(race == test::Other_User_Race::swap_temporary_files ? "temporary files"
                                                                                          : "folder") +
                          ", writer " + std::to_string(writer));
-            Temp_Dir dir;
-            const test::Shared_Folder_Scene scene(dir.path(), writer);
+            const test::Shared_Folder_Scene scene(writer);
+            // Root saves one project a write; the ordinary user's writer
+            // program saves SAVES of them a run, to <prefix>.<k>.comic.json.
+            const auto prefix = [&](int n) { return scene.target + "/p" + std::to_string(n); };
             int saved = 0;
-            test::race_writes(scene, race, 1, [&](int) {
+            const test::Race_Outcome outcome = test::race_writes(scene, race, writer == 0 ? SAVES : 1, [&](int n) {
                 if (writer != 0) {
                     const Process_Result run = test::run_as_ordinary_user(
-                        {test::files_writer_program(), "saves", scene.target + "/p", std::to_string(SAVES)});
+                        {test::files_writer_program(), "saves", prefix(n), std::to_string(SAVES)});
                     const std::size_t at = run.out.rfind("saved ");
                     EXPECT_NE(at, std::string::npos) << run.out << run.err;
-                    if (at != std::string::npos) saved = std::stoi(run.out.substr(at + 6));
+                    if (at != std::string::npos) saved += std::stoi(run.out.substr(at + 6));
                     return std::string();
                 }
-                for (int n = 0; n < SAVES; ++n) {
-                    const std::string path = scene.target + "/p." + std::to_string(n) + ".comic.json";
-                    const App_Error err = save_project(path, small_state());
-                    if (is_ok(err)) ++saved;
-                    EXPECT_EQ(err.message.empty(), is_ok(err));
-                }
-                return std::string();
+                const App_Error err = save_project(prefix(n) + ".0.comic.json", small_state());
+                EXPECT_EQ(err.message.empty(), is_ok(err));
+                if (is_ok(err)) ++saved;
+                return err.message;
             });
+            EXPECT_TRUE(test::race_ran(outcome));
             EXPECT_EQ(scene.outside_now(), scene.outside_before);
             int landed = 0;
-            for (int n = 0; n < SAVES; ++n) {
-                const std::string path = scene.target + "/p." + std::to_string(n) + ".comic.json";
-                if (test::file_kind(path) != "file") continue;
-                ++landed;
-                struct stat st {};
-                EXPECT_EQ(::lstat(path.c_str(), &st), 0);
-                EXPECT_EQ(st.st_uid, writer);
-                EXPECT_EQ(load_project(path).value, writer == 0 ? small_state() : new_initial_state()) << path;
+            for (int n = 0; n < outcome.writes; ++n) {
+                for (int k = 0; k < (writer == 0 ? 1 : SAVES); ++k) {
+                    const std::string path = prefix(n) + "." + std::to_string(k) + ".comic.json";
+                    if (test::file_kind(path) != "file") continue;
+                    ++landed;
+                    struct stat st {};
+                    EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+                    EXPECT_EQ(st.st_uid, writer);
+                    EXPECT_EQ(load_project(path).value, writer == 0 ? small_state() : new_initial_state()) << path;
+                }
             }
             EXPECT_EQ(landed, saved);
         }

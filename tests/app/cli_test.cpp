@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/process.h"
+#include "support/other_users.h"
 #include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
@@ -126,23 +127,24 @@ TEST(CliProgram, AnUnreadableDotEnvHoldsNoProgram) {
 // programs no key, and standard error names it once; run as an ordinary
 // user, a .env of root's is read, and one that anybody may write is not.
 TEST(CliProgram, AnotherUsersDotEnvGivesNoKey) {
-    test::Temp_Dir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    // The folders, and the program run as an ordinary user, where that user
+    // can reach them whatever folder the build and TMPDIR are in.
+    const test::Reachable_Folder dir;
     const std::string kiln = dir.file("kiln");
     fs::create_directories(kiln);
     fs::create_directories(dir.file("work"));
     ASSERT_EQ(::chown(kiln.c_str(), test::ANOTHER_USER, static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(::chmod(kiln.c_str(), 0777), 0);
-    const std::vector<std::string> as_nobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    const std::string inkloom = dir.copy_of(INKLOOM_BIN);
     const auto status = [&](const std::string& program, bool ordinary_user) {
-        std::vector<std::string> argv = ordinary_user ? as_nobody : std::vector<std::string>{};
+        std::vector<std::string> argv = ordinary_user ? test::as_nobody() : std::vector<std::string>{};
         argv.insert(argv.end(), {"env", "--chdir=" + dir.file("work"), "--unset=DEEPSEEK_API_KEY", "--unset=FAL_API_KEY",
                                  "--unset=_", program, "help"});
         return run_process(argv);
     };
     const std::string warning = "warning: .env file \"../kiln/.env\" not read: ";
 
-    std::vector<std::string> write = as_nobody;
+    std::vector<std::string> write = test::as_nobody();
     write.insert(write.end(), {"sh", "-c", "umask 022 && printf 'DEEPSEEK_API_KEY=theirs\\n' > " + kiln + "/.env"});
     ASSERT_TRUE(run_process(write).succeeded());
     for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN}) {
@@ -156,13 +158,13 @@ TEST(CliProgram, AnotherUsersDotEnvGivesNoKey) {
     fs::remove(kiln + "/.env");
     test::write_file(kiln + "/.env", "DEEPSEEK_API_KEY=root-key\n");
     ASSERT_EQ(::chmod((kiln + "/.env").c_str(), 0644), 0);
-    const Process_Result roots = status(INKLOOM_BIN, true);
+    const Process_Result roots = status(inkloom, true);
     EXPECT_EQ(roots.exit_code, 0) << roots.err;
     EXPECT_EQ(roots.out, "inkloom: phase6 cli runtime\nDeepSeek configured: true\n" + USAGE);
     EXPECT_EQ(roots.err, "");
 
     ASSERT_EQ(::chmod((kiln + "/.env").c_str(), 0666), 0);
-    const Process_Result anybodys = status(INKLOOM_BIN, true);
+    const Process_Result anybodys = status(inkloom, true);
     EXPECT_EQ(anybodys.out, BANNER_FALSE + USAGE);
     EXPECT_EQ(anybodys.err, warning + "other users can write it (mode 0666)\n");
     EXPECT_EQ(anybodys.err.find("root-key"), std::string::npos);

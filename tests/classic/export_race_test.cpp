@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,7 +53,7 @@ protected:
         const int dir = ::open(scene.target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(dir, 0);
         const test::Race_Outcome outcome = test::race_writes(scene, race, 3 * EXPORTS_PER_FORMAT, [&](int n) {
-            const auto& [format, file] = formats[n / EXPORTS_PER_FORMAT];
+            const auto& [format, file] = formats[(n / EXPORTS_PER_FORMAT) % std::size(formats)];
             Export_Options opts;
             opts.format = format;
             const App_Error err = program_procedures().export_comic(scene.target + "/" + file, one, images, opts);
@@ -62,12 +63,11 @@ protected:
             return err.message;
         });
         ::close(dir);
-        EXPECT_GT(outcome.swaps, 0);
+        EXPECT_TRUE(test::race_ran(outcome));
         EXPECT_EQ(scene.outside_now(), scene.outside_before);
     }
 
-    test::Temp_Dir base;
-    const test::Shared_Folder_Scene scene{base.path(), 0};
+    const test::Shared_Folder_Scene scene{0};
     test::Temp_Dir sources;
     test::Temp_Dir tmp;
     test::Scoped_Env tmpdir{"TMPDIR", tmp.path()};

@@ -24,8 +24,7 @@ TEST(EditorSession, EditedImagesLandNowhereOutsideASharedFolderWhileAnotherUserR
     for (const test::Other_User_Race race :
          {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
         SCOPED_TRACE(race == test::Other_User_Race::swap_temporary_files ? "temporary files" : "folder");
-        test::Temp_Dir dir;
-        const test::Shared_Folder_Scene scene(dir.path(), 0);
+        const test::Shared_Folder_Scene scene(0);
         const std::string assets = scene.target + "/assets";
         test::make_shared_folder(assets);
         std::vector<std::string> saved;
@@ -35,6 +34,7 @@ TEST(EditorSession, EditedImagesLandNowhereOutsideASharedFolderWhileAnotherUserR
                 Editor_Save save;
                 save.panel_id = "p1";
                 save.project_file = scene.target + "/p.comic.json";
+                // Each edit its own pixels: a commit of pixels already saved takes no new file.
                 const auto shade = static_cast<unsigned char>(n);
                 save.base = make_rgba_image(4, 4, Color{shade, static_cast<unsigned char>(n / 256), 0, 255});
                 save.drawing_layer = make_rgba_image(4, 4, Color{0, 0, 0, 0});
@@ -44,6 +44,7 @@ TEST(EditorSession, EditedImagesLandNowhereOutsideASharedFolderWhileAnotherUserR
                 return std::string();
             },
             race == test::Other_User_Race::swap_temporary_files ? assets : "");
+        EXPECT_TRUE(test::race_ran(outcome));
         EXPECT_EQ(scene.outside_now(), scene.outside_before);
         for (const std::string& path : saved) {
             EXPECT_EQ(path.rfind(assets + "/", 0), 0u) << path;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "shared/process.h"
+#include "support/other_users.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -207,8 +208,9 @@ TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
         {"the user's own, readable by all", [&](const std::string& k) { own(k, 0644); }, "from-file", ""},
         {"written by another user",
          [&](const std::string& k) {
-             const Process_Result r = run_process({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                   "sh", "-c", "umask 022 && printf 'DEEPSEEK_API_KEY=theirs\\n' > " + k + "/.env"});
+             std::vector<std::string> argv = test::as_nobody();
+             argv.insert(argv.end(), {"sh", "-c", "umask 022 && printf 'DEEPSEEK_API_KEY=theirs\\n' > " + k + "/.env"});
+             const Process_Result r = run_process(argv);
              ASSERT_EQ(r.exit_code, 0) << r.err;
              ASSERT_EQ(test::read_file(k + "/.env"), "DEEPSEEK_API_KEY=theirs\n");
          },
@@ -242,8 +244,8 @@ TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
         reset_dotenv_cache_for_tests();
         // A shared folder as /tmp/kiln is: owned by another user, anybody
         // may write it, not sticky; the working folder beside it.
-        Temp_Dir dir;
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        // Where the other user can reach it, whatever folder TMPDIR names.
+        const test::Reachable_Folder dir;
         const std::string kiln = dir.file("kiln");
         std::filesystem::create_directories(kiln);
         std::filesystem::create_directories(dir.file("work"));

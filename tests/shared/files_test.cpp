@@ -483,41 +483,45 @@ TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
 // each new temporary file for a link to a file outside, or the folder
 // written into for a link to a folder outside, nothing outside changes or
 // appears: every write lands in the shared folder, or fails and says why.
+// Folders are made with no temporary file: only the folder's exchange
+// races them.
 TEST(WriteFileReplacing, NothingLandsOutsideASharedFolderWhileAnotherUserRaces) {
     constexpr int WRITES = 150;
-    for (const test::Other_User_Race race :
-         {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
-        for (const bool folders : {false, true}) {
-            SCOPED_TRACE(std::string(race == test::Other_User_Race::swap_temporary_files ? "temporary files"
-                                                                                         : "folder") +
-                         (folders ? ", folders made" : ", files written"));
-            Temp_Dir dir;
-            const test::Shared_Folder_Scene scene(dir.path(), 0);
-            std::vector<bool> landed_claims(WRITES, false);
-            const test::Race_Outcome outcome = test::race_writes(scene, race, WRITES, [&](int n) {
-                const std::string name = "f" + std::to_string(n);
-                const std::string reason = folders ? make_folders(scene.target + "/" + name + "/deeper")
+    struct Row {
+        test::Other_User_Race race;
+        bool folders;
+        const char* name;
+    };
+    const Row rows[] = {
+        {test::Other_User_Race::swap_temporary_files, false, "temporary files, files written"},
+        {test::Other_User_Race::swap_folder_for_link, false, "folder, files written"},
+        {test::Other_User_Race::swap_folder_for_link, true, "folder, folders made"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const test::Shared_Folder_Scene scene(0);
+        std::vector<int> landed;
+        const test::Race_Outcome outcome = test::race_writes(scene, row.race, WRITES, [&](int n) {
+            const std::string name = "f" + std::to_string(n);
+            const std::string reason = row.folders ? make_folders(scene.target + "/" + name + "/deeper")
                                                    : write_file_replacing(scene.target + "/" + name, name);
-                landed_claims[static_cast<std::size_t>(n)] = reason.empty();
-                return reason;
-            });
-            EXPECT_EQ(scene.outside_now(), scene.outside_before);
-            for (int n = 0; n < WRITES; ++n) {
-                if (!landed_claims[static_cast<std::size_t>(n)]) continue;
-                const std::string name = "f" + std::to_string(n);
-                if (folders) {
-                    EXPECT_EQ(test::file_kind(scene.target + "/" + name + "/deeper"), "folder") << name;
-                } else {
-                    EXPECT_EQ(test::file_kind(scene.target + "/" + name), "file") << name;
-                    EXPECT_EQ(read_file(scene.target + "/" + name), name);
-                }
+            if (reason.empty()) landed.push_back(n);
+            return reason;
+        });
+        EXPECT_TRUE(test::race_ran(outcome));
+        EXPECT_EQ(scene.outside_now(), scene.outside_before);
+        for (const int n : landed) {
+            const std::string name = "f" + std::to_string(n);
+            if (row.folders) {
+                EXPECT_EQ(test::file_kind(scene.target + "/" + name + "/deeper"), "folder") << name;
+            } else {
+                EXPECT_EQ(test::file_kind(scene.target + "/" + name), "file") << name;
+                EXPECT_EQ(read_file(scene.target + "/" + name), name);
             }
-            if (race == test::Other_User_Race::swap_folder_for_link) {
-                EXPECT_GT(outcome.swaps, 0);
-            }
-            for (const std::string& failure : outcome.failures) EXPECT_NE(failure, "");
-            std::printf("%ld swaps, %d of %d writes landed\n", outcome.swaps, outcome.succeeded, WRITES);
         }
+        for (const std::string& failure : outcome.failures) EXPECT_NE(failure, "");
+        std::printf("%s: %s, %d of %d writes landed\n", row.name, test::race_ran(outcome).message(),
+                    outcome.succeeded, outcome.writes);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -17,61 +18,104 @@ namespace inkloom::test {
 
 namespace {
 
-// The other user's loop. Its arguments: race, folder, outside, stop file,
-// count file. It stops when the stop file appears or after a minute, and
-// writes how many swaps it made to the count file (in its own shared
-// folder, where nobody may write).
+// The other user's loop. Its arguments: race, folder, outside, control.
+// In control it writes "ready" once set up, "hit" at its first swap that
+// fell while the writes ran, and "count" ("<swaps> <while writing>") at its
+// end; it reads "started" (the writes have begun) and "stop". A swap made
+// after the check that first found "started" and before a check that did
+// not find "stop" fell while the writes ran. It stops by itself after ten
+// minutes, should the test be gone.
 constexpr const char* RACE_SCRIPT = R"PY(
-import ctypes, os, sys, time
-race, folder, outside, stop_file, count_file = sys.argv[1:6]
+import ctypes, os, stat, sys, time
+race, folder, outside, control = sys.argv[1:5]
 libc = ctypes.CDLL(None, use_errno=True)
 AT_FDCWD, RENAME_EXCHANGE = -100, 2
-end = time.monotonic() + 60
-swaps = 0
-def report():
-    tmp = count_file + ".new"
+end = time.monotonic() + 600
+me = os.getuid()
+def note(name, text=""):
+    tmp = os.path.join(control, name + ".new")
     with open(tmp, "w") as f:
-        f.write(str(swaps))
-    os.rename(tmp, count_file)
-parent = os.path.dirname(folder)
+        f.write(text)
+    os.rename(tmp, os.path.join(control, name))
+def exchange(a, b):
+    return libc.renameat2(AT_FDCWD, os.fsencode(a), AT_FDCWD, os.fsencode(b), RENAME_EXCHANGE) == 0
 if race == "swap_folder_for_link":
-    link = os.path.join(parent, ".nobody-link")
+    link = os.path.join(os.path.dirname(folder), ".nobody-link")
     os.symlink(outside, link)
-report()
-if race == "swap_folder_for_link":
-    a, b = os.fsencode(folder), os.fsencode(link)
-    while time.monotonic() < end and not os.path.exists(stop_file):
-        for _ in range(50):
-            if libc.renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) == 0:
-                swaps += 1
-    # The folder back at its name, the link gone.
-    if os.path.islink(folder):
-        libc.renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE)
-    os.unlink(link)
+    def swap():
+        return sum(1 for _ in range(50) if exchange(folder, link))
 else:
     spare = os.path.join(folder, ".nobody-spare")
-    while time.monotonic() < end and not os.path.exists(stop_file):
+    def swap():
         try:
             names = os.listdir(folder)
         except OSError:
-            continue
+            return 0
+        made = 0
         for name in names:
-            if ".tmp-" not in name or not name.startswith("."):
+            if not name.startswith(".") or ".tmp-" not in name:
                 continue
             try:
                 os.symlink(outside, spare)
-                os.rename(spare, os.path.join(folder, name))
-                swaps += 1
+            except FileExistsError:
+                pass
             except OSError:
-                try:
-                    os.unlink(spare)
-                except OSError:
-                    pass
-report()
+                continue
+            if not exchange(spare, os.path.join(folder, name)):
+                continue
+            # What the link took the place of: a swap only when it was the
+            # writer's temporary file.
+            try:
+                st = os.lstat(spare)
+                if stat.S_ISREG(st.st_mode) and st.st_uid != me:
+                    made += 1
+                os.unlink(spare)
+            except OSError:
+                pass
+        return made
+note("ready")
+swaps = while_writing = 0
+started = False
+while time.monotonic() < end:
+    made = swap()
+    swaps += made
+    if os.path.exists(os.path.join(control, "stop")):
+        break
+    if started and made:
+        if while_writing == 0:
+            note("hit")
+        while_writing += made
+    started = started or os.path.exists(os.path.join(control, "started"))
+if race == "swap_folder_for_link":
+    # The folder back at its name, the link gone.
+    if os.path.islink(folder):
+        exchange(folder, link)
+    os.unlink(link)
+else:
+    try:
+        os.unlink(spare)
+    except OSError:
+        pass
+note("count", "%d %d" % (swaps, while_writing))
 )PY";
 
 std::vector<std::string> setpriv(const std::string& user, const std::string& group) {
     return {"setpriv", "--reuid=" + user, "--regid=" + group, "--clear-groups"};
+}
+
+// Whether a user who is neither the owner nor in the group of any folder
+// on the way may pass every folder down to path.
+bool every_user_can_pass(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    if (ec) return false;
+    std::filesystem::path walked;
+    for (const auto& part : real) {
+        walked /= part;
+        struct stat st {};
+        if (::stat(walked.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & S_IXOTH) == 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -79,6 +123,33 @@ std::vector<std::string> setpriv(const std::string& user, const std::string& gro
 std::vector<std::string> as_nobody() { return setpriv("nobody", "nogroup"); }
 std::vector<std::string> as_ordinary_user() {
     return setpriv(std::to_string(ORDINARY_USER), std::to_string(ORDINARY_USER));
+}
+
+Reachable_Folder::Reachable_Folder() {
+    std::vector<std::string> bases;
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && *tmpdir != '\0') bases.emplace_back(tmpdir);
+    for (const char* base : {"/tmp", "/var/tmp", "/"}) bases.emplace_back(base);
+    for (const std::string& base : bases) {
+        if (!every_user_can_pass(base)) continue;
+        std::string pattern = (base == "/" ? "" : base) + "/inkloom-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) continue;
+        path_ = pattern;
+        if (::chmod(path_.c_str(), 0755) != 0) throw std::runtime_error("cannot open " + path_ + " to other users");
+        return;
+    }
+    throw std::runtime_error("no folder that every user can reach to make a test's folder in");
+}
+
+Reachable_Folder::~Reachable_Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string Reachable_Folder::copy_of(const std::string& program) const {
+    const std::string copy = file(std::filesystem::path(program).filename().string());
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    if (::chmod(copy.c_str(), 0755) != 0) throw std::runtime_error("cannot chmod " + copy);
+    return copy;
 }
 
 void give_folder(const std::string& path, uid_t owner, mode_t mode) {
@@ -90,17 +161,16 @@ void give_folder(const std::string& path, uid_t owner, mode_t mode) {
 
 void make_shared_folder(const std::string& path) { give_folder(path, ANOTHER_USER, 0777); }
 
-Other_User_Loop::Other_User_Loop(Other_User_Race race, const std::string& folder, const std::string& outside) {
-    const std::string parent = std::filesystem::path(folder).parent_path().string();
-    stop_file_ = parent + "/.stop-the-other-user";
-    count_file_ = parent + "/.other-user-swaps";
+Other_User_Loop::Other_User_Loop(Other_User_Race race, const std::string& folder, const std::string& outside,
+                                 const std::string& control)
+    : control_(control) {
     std::vector<std::string> argv = as_nobody();
-    // The system's python3: one found first on PATH may sit in root's home,
-    // where nobody cannot run it.
+    // The system's python3: one found first on PATH may be a test's fake,
+    // or sit in root's home, where nobody cannot run it.
     argv.emplace_back(std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3");
     for (const char* word : {"-I", "-c", RACE_SCRIPT}) argv.emplace_back(word);
     argv.emplace_back(race == Other_User_Race::swap_folder_for_link ? "swap_folder_for_link" : "swap_temporary_files");
-    for (const std::string& word : {folder, outside, stop_file_, count_file_}) argv.push_back(word);
+    for (const std::string& word : {folder, outside, control}) argv.push_back(word);
     std::vector<char*> args;
     for (std::string& word : argv) args.push_back(word.data());
     args.push_back(nullptr);
@@ -115,12 +185,12 @@ Other_User_Loop::Other_User_Loop(Other_User_Race race, const std::string& folder
     if (pid_ < 0) throw std::runtime_error("cannot start the other user's loop");
 }
 
-bool Other_User_Loop::wait_until_racing() {
+bool Other_User_Loop::wait_until_ready() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (file_exists(count_file_)) return true;
+        if (file_exists(control_file("ready"))) return true;
         int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        if (pid_ <= 0 || ::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             return false;
         }
@@ -129,9 +199,13 @@ bool Other_User_Loop::wait_until_racing() {
     return false;
 }
 
-long Other_User_Loop::stop() {
+void Other_User_Loop::writes_begin() { write_file(control_file("started"), ""); }
+
+bool Other_User_Loop::has_hit() const { return file_exists(control_file("hit")); }
+
+Other_User_Loop::Counts Other_User_Loop::stop() {
     if (pid_ > 0) {
-        write_file(stop_file_, "stop");
+        write_file(control_file("stop"), "");
         // Asked first, so that it puts the folder back and reports; killed
         // when it does not end within the deadline.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -145,24 +219,34 @@ long Other_User_Loop::stop() {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         pid_ = -1;
-        if (file_exists(count_file_)) swaps_ = std::stol("0" + read_file(count_file_));
-        std::filesystem::remove(stop_file_);
-        std::filesystem::remove(count_file_);
+        if (file_exists(control_file("count"))) {
+            const std::string said = read_file(control_file("count"));
+            const std::size_t space = said.find(' ');
+            if (space != std::string::npos) {
+                counts_.swaps = std::stol(said.substr(0, space));
+                counts_.while_writing = std::stol(said.substr(space + 1));
+            }
+        }
+        for (const char* name : {"ready", "started", "hit", "stop", "count"}) {
+            std::error_code ec;
+            std::filesystem::remove(control_file(name), ec);
+        }
     }
-    return swaps_;
+    return counts_;
 }
 
 Other_User_Loop::~Other_User_Loop() { stop(); }
 
-Shared_Folder_Scene::Shared_Folder_Scene(const std::string& base, uid_t writer)
-    : shared(base + "/shared"), target(base + "/shared/d"), outside(base + "/outside"),
-      outside_file(base + "/outside/precious") {
-    give_folder(base, 0, 0755);
+Shared_Folder_Scene::Shared_Folder_Scene(uid_t writer)
+    : shared(base.file("shared")), target(base.file("shared/d")), outside(base.file("outside")),
+      outside_file(base.file("outside/precious")), control(base.file("control")) {
     make_shared_folder(shared);
     make_shared_folder(target);
     give_folder(outside, writer, 0755);
     write_file(outside_file, "precious");
     if (::chown(outside_file.c_str(), writer, writer) != 0) throw std::runtime_error("cannot chown " + outside_file);
+    // The loop's notes, where nobody writes and no write of a test looks.
+    give_folder(control, ANOTHER_USER, 0755);
     outside_before = outside_now();
 }
 
@@ -178,18 +262,32 @@ Race_Outcome race_writes(const Shared_Folder_Scene& scene, Other_User_Race race,
                          const std::function<std::string(int)>& write, const std::string& folder) {
     Race_Outcome outcome;
     Other_User_Loop loop(race, folder.empty() ? scene.target : folder,
-                         race == Other_User_Race::swap_folder_for_link ? scene.outside : scene.outside_file);
-    if (!loop.wait_until_racing()) throw std::runtime_error("the other user's loop did not start");
-    for (int n = 0; n < count; ++n) {
-        const std::string reason = write(n);
-        if (reason.empty()) {
-            ++outcome.succeeded;
-        } else {
-            outcome.failures.push_back(reason);
+                         race == Other_User_Race::swap_folder_for_link ? scene.outside : scene.outside_file,
+                         scene.control);
+    if (!loop.wait_until_ready()) throw std::runtime_error("the other user's loop did not start");
+    loop.writes_begin();
+    for (int round = 0; round < RACE_ROUNDS && (round == 0 || !loop.has_hit()); ++round) {
+        for (int k = 0; k < count; ++k) {
+            const std::string reason = write(outcome.writes++);
+            if (reason.empty()) {
+                ++outcome.succeeded;
+            } else {
+                outcome.failures.push_back(reason);
+            }
         }
     }
-    outcome.swaps = loop.stop();
+    const Other_User_Loop::Counts counts = loop.stop();
+    outcome.swaps = counts.swaps;
+    outcome.swaps_while_writing = counts.while_writing;
     return outcome;
+}
+
+testing::AssertionResult race_ran(const Race_Outcome& outcome) {
+    const std::string counted = "the other user made " + std::to_string(outcome.swaps) + " swaps, " +
+                                std::to_string(outcome.swaps_while_writing) + " of them while " +
+                                std::to_string(outcome.writes) + " writes ran";
+    if (outcome.swaps_while_writing > 0) return testing::AssertionSuccess() << counted;
+    return testing::AssertionFailure() << counted;
 }
 
 Process_Result run_as_ordinary_user(const std::vector<std::string>& argv) {
@@ -198,6 +296,10 @@ Process_Result run_as_ordinary_user(const std::vector<std::string>& argv) {
     return run_process(all);
 }
 
-std::string files_writer_program() { return INKLOOM_FILES_WRITER_BIN; }
+std::string files_writer_program() {
+    static const Reachable_Folder place;
+    static const std::string copy = place.copy_of(INKLOOM_FILES_WRITER_BIN);
+    return copy;
+}
 
 }  // namespace inkloom::test

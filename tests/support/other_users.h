@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "shared/process.h"
 
 namespace inkloom::test {
@@ -23,6 +25,28 @@ inline constexpr uid_t ORDINARY_USER = 12345;
 std::vector<std::string> as_nobody();
 std::vector<std::string> as_ordinary_user();
 
+// A fresh folder (root's, 0755) that every user can reach, wherever the
+// checkout and $TMPDIR are: made under the first of $TMPDIR, /tmp, /var/tmp
+// and / that every user may pass on the whole way down, and removed with
+// everything in it. Another user's steps get their folders and programs
+// here: a checkout under a 0700 home, or a TMPDIR only its user may enter
+// (/tmp/user/0), is out of their reach.
+class Reachable_Folder {
+public:
+    Reachable_Folder();
+    ~Reachable_Folder();
+    Reachable_Folder(const Reachable_Folder&) = delete;
+    Reachable_Folder& operator=(const Reachable_Folder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // A copy of the program file at program in this folder (mode 0755), for
+    // another user to run; its path.
+    std::string copy_of(const std::string& program) const;
+
+private:
+    std::string path_;
+};
+
 // A folder at path that nobody owns and anyone may write (0777, not sticky).
 void make_shared_folder(const std::string& path);
 // A folder (made when missing) given to owner with mode.
@@ -31,46 +55,65 @@ void give_folder(const std::string& path, uid_t owner, mode_t mode);
 // What the other user does, over and over, in a shared folder.
 enum class Other_User_Race {
     // Every new temporary file of a write (".<name>.tmp-*") in folder is
-    // replaced by nobody's link to outside (a file outside the shared folder).
+    // exchanged for nobody's link to outside (a file outside the shared
+    // folder), and dropped.
     swap_temporary_files,
     // folder (a folder in a shared folder) trades places with nobody's link
     // to outside (a folder), by renameat2(RENAME_EXCHANGE).
     swap_folder_for_link,
 };
 
-// A loop of nobody (python3 -I under setpriv) racing the program's writes
-// for at most a minute; it ends when the object goes (first asked, then
-// killed, by its process id) and says how many swaps it made.
+// A loop of nobody (python3 -I under setpriv) racing the program's writes,
+// for ten minutes at most; it ends when the object goes (first asked, then
+// killed, by its process id). It talks through files in control (a folder
+// apart from the race): it says when it is ready, when its first swap fell
+// while the writes ran, and at its end how many swaps it made. A swap of a
+// temporary file counts only when it took away a regular file of another
+// user's (the writer's temporary file), not a name already gone or a link.
 class Other_User_Loop {
 public:
-    Other_User_Loop(Other_User_Race race, const std::string& folder, const std::string& outside);
+    Other_User_Loop(Other_User_Race race, const std::string& folder, const std::string& outside,
+                    const std::string& control);
     ~Other_User_Loop();
     Other_User_Loop(const Other_User_Loop&) = delete;
     Other_User_Loop& operator=(const Other_User_Loop&) = delete;
 
-    // Waits (a few seconds at most) until the loop has made its first swap,
-    // so that the writes race it from the start. False when it did not.
-    bool wait_until_racing();
-    // Ends the loop; the number of swaps it made (-1 when it said nothing).
-    long stop();
+    // Waits (20 seconds at most) until the loop has set itself up and
+    // races. False when it ended instead.
+    bool wait_until_ready();
+    // Tells the loop that the writes begin: from here on the swaps count
+    // as made while the writes run, until the loop is stopped.
+    void writes_begin();
+    // Whether the loop has said that a swap fell while the writes ran.
+    bool has_hit() const;
+    struct Counts {
+        long swaps = -1;          // all the swaps it made (-1: it said nothing)
+        long while_writing = -1;  // those made after writes_begin and before stop
+    };
+    // Ends the loop (the writes have ended); what it counted.
+    Counts stop();
 
 private:
+    std::string control_file(const std::string& name) const { return control_ + "/" + name; }
     pid_t pid_ = -1;
-    std::string stop_file_;
-    std::string count_file_;
-    long swaps_ = -1;
+    std::string control_;
+    Counts counts_;
 };
 
-// A shared folder where writes go while nobody races them: base/shared
-// (nobody's, 0777, not sticky) holds base/shared/d (nobody's, 0777), the
-// folder written into; base/outside (the writer's, 0755) holds a file
-// "precious" that the other user's links name.
+// A shared folder where writes go while nobody races them, in a folder of
+// its own that every user can reach: shared (nobody's, 0777, not sticky)
+// holds target (nobody's, 0777), the folder written into; outside (the
+// writer's, 0755) holds a file "precious" that the other user's links
+// name; control holds the other user's loop's notes. All of it goes with
+// the scene.
 struct Shared_Folder_Scene {
-    Shared_Folder_Scene(const std::string& base, uid_t writer);
+    explicit Shared_Folder_Scene(uid_t writer);
+    Reachable_Folder base;
     std::string shared;
     std::string target;
     std::string outside;
     std::string outside_file;
+    std::string control;
     // Every name below outside with the bytes of the files.
     std::map<std::string, std::string> outside_now() const;
     std::map<std::string, std::string> outside_before;
@@ -78,22 +121,36 @@ struct Shared_Folder_Scene {
 
 // What the writes did while the other user raced them.
 struct Race_Outcome {
-    long swaps = -1;          // how often the other user swapped
-    int succeeded = 0;        // writes that reported success
+    long swaps = -1;                 // how often the other user swapped
+    long swaps_while_writing = -1;   // of those, how many fell while the writes ran
+    int writes = 0;                  // calls of write
+    int succeeded = 0;               // writes that reported success
     std::vector<std::string> failures;  // the reasons of the others
 };
 
-// Runs write(n) for n = 0 .. count - 1 while the race runs on folder (the
-// scene's target when empty; a folder below it that nobody may write, for
-// temporary files made there); write returns the reason of a failure,
-// empty on success.
+// The most rounds of writes race_writes runs.
+inline constexpr int RACE_ROUNDS = 8;
+
+// Runs write(n) for n = 0, 1, ... in rounds of count while the race runs on
+// folder (the scene's target when empty; a folder below it that nobody may
+// write, for temporary files made there). A further round (RACE_ROUNDS in
+// all at most) runs, with the next n, while no swap has yet fallen among
+// the writes. write returns the reason of a failure, empty on success. The
+// other user's loop ends before it returns or throws.
 Race_Outcome race_writes(const Shared_Folder_Scene& scene, Other_User_Race race, int count,
                          const std::function<std::string(int)>& write, const std::string& folder = "");
+
+// Whether the other user's race met the writes: a swap fell while they
+// ran (for temporary files, one that took a writer's temporary file away).
+// Its message says what the loop counted.
+testing::AssertionResult race_ran(const Race_Outcome& outcome);
 
 // Runs argv as ORDINARY_USER.
 Process_Result run_as_ordinary_user(const std::vector<std::string>& argv);
 
-// The test-only writer program (tests/shared/files_writer.cpp).
+// The test-only writer program (tests/shared/files_writer.cpp), as a copy
+// that every user can run (made once in a Reachable_Folder that goes when
+// the test program ends).
 std::string files_writer_program();
 
 }  // namespace inkloom::test

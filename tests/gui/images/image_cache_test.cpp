@@ -285,15 +285,15 @@ TEST_F(Image_Paths_Test, DownloadsLandNowhereOutsideASharedFolderWhileAnotherUse
     for (const test::Other_User_Race race :
          {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
         SCOPED_TRACE(race == test::Other_User_Race::swap_temporary_files ? "temporary files" : "folder");
-        test::Temp_Dir base;
-        const test::Shared_Folder_Scene scene(base.path(), 0);
+        const test::Shared_Folder_Scene scene(0);
         std::vector<int> landed;
-        test::race_writes(scene, race, DOWNLOADS, [&](int n) {
+        const test::Race_Outcome outcome = test::race_writes(scene, race, DOWNLOADS, [&](int n) {
             const std::string reason = download_to_cache(server.base_url() + "/" + std::to_string(n) + ".png",
                                                          scene.target + "/img_" + std::to_string(n) + ".png");
             if (reason.empty()) landed.push_back(n);
             return reason;
         });
+        EXPECT_TRUE(test::race_ran(outcome));
         EXPECT_EQ(scene.outside_now(), scene.outside_before);
         for (const int n : landed) {
             const std::string path = scene.target + "/img_" + std::to_string(n) + ".png";
