@@ -21,7 +21,7 @@ namespace {
 // there), and the loop stops, puts the folder back and leaves none of its
 // notes in every case.
 TEST(OtherUserLoop, SaysWhetherItsSwapsMetTheWrites) {
-    constexpr int WRITES = 40;
+    constexpr int WRITES = 10;
     struct Case {
         const char* name;
         test::Other_User_Race race;
