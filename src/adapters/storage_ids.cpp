@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "core/id_bounds.h"
 #include "shared/utf8.h"
 
 namespace inkloom {
@@ -64,6 +65,20 @@ void rekey(Panel_Map<T>& map, const std::map<std::string, std::string>& names) {
     map = std::move(renamed);
 }
 
+// The n-th name for an id that reads back as read_back: the text itself,
+// then with " (2)", " (3)" ... after it. U+FFFD takes three bytes where it
+// stands for one, so a name that would pass the bound on ids (which an
+// open refuses) keeps as many whole characters of the text as fit.
+std::string stored_name(const std::string& read_back, std::size_t n) {
+    const std::string suffix = n < 2 ? "" : " (" + std::to_string(n) + ")";
+    std::size_t keep = read_back.size();
+    if (keep + suffix.size() > MAX_OBJECT_ID_BYTES) {
+        keep = MAX_OBJECT_ID_BYTES - suffix.size();
+        while (keep > 0 && (static_cast<unsigned char>(read_back[keep]) & 0xC0) == 0x80) --keep;
+    }
+    return read_back.substr(0, keep) + suffix;
+}
+
 }  // namespace
 
 Stored_Ids stored_ids(const Comic_State& state) {
@@ -92,8 +107,8 @@ Stored_Ids stored_ids(const Comic_State& state) {
         Kind& k = kinds[kind];
         for (const std::string& id : k.odd) {
             const std::string read_back = valid_utf8(id);
-            std::string name = read_back;
-            for (std::size_t n = 2; k.taken.contains(name); ++n) name = read_back + " (" + std::to_string(n) + ")";
+            std::string name = stored_name(read_back, 1);
+            for (std::size_t n = 2; k.taken.contains(name); ++n) name = stored_name(read_back, n);
             k.taken.insert(name);
             names[kind]->emplace(id, std::move(name));
         }

@@ -21,7 +21,9 @@ namespace inkloom {
 // The name is the id as it reads back, its bytes that are no UTF-8 as
 // U+FFFD; when an id of the same kind that is UTF-8, or an earlier one in
 // byte order, already has that name, it gets " (2)", " (3)" ... after it,
-// the first that none has. Empty when every id is UTF-8.
+// the first that none has. A name that would be longer than
+// MAX_OBJECT_ID_BYTES keeps as many whole characters before its suffix as
+// fit, so the file opens again. Empty when every id is UTF-8.
 struct Stored_Ids {
     std::map<std::string, std::string> panels;
     std::map<std::string, std::string> characters;

@@ -36,6 +36,12 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
     }
 }
 
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 struct Ids {
     std::vector<std::string> panels;      // the script's panels, in order
     std::vector<std::string> characters;  // the characters, in order
@@ -149,6 +155,12 @@ TEST(ProjectIds, IdsThatAreNoUtf8KeepEachPanelItsOwnPicture) {
         {"bubble ids that read alike",
          {.panels = {"p1", "p2"}, .bubbles = {"b\xff", "b\xfe"}},
          {.panels = {"p1", "p2"}, .bubbles = {"b" + FFFD + " (2)", "b" + FFFD}}},
+        // U+FFFD takes three bytes where it stands for one: a name that
+        // would pass the bound on ids, which an open refuses, is cut
+        // before its suffix, at a character's end.
+        {"ids that grow past the bound as they read back",
+         {.panels = {std::string(1000, '\xff'), std::string(1000, '\xfe')}},
+         {.panels = {repeated(FFFD, 340) + " (2)", repeated(FFFD, 341)}}},
         // An error kept under an id that no panel has takes a name of its
         // own, not the panel's.
         {"a panel error whose panel is gone",
