@@ -1,6 +1,5 @@
 #include "adapters/storage_document.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -9,10 +8,10 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
-#include <set>
 #include <type_traits>
 #include <vector>
 
+#include "adapters/storage_ids.h"
 #include "core/dialogue_emotion.h"
 #include "shared/json5.h"
 #include "shared/profile.h"
@@ -477,47 +476,13 @@ void put(Doc_Writer<O>& w, const std::vector<T>& list) {
     w.close(']');
 }
 
-// A map whose keys are all UTF-8 is written as it is, in its order. A key
-// holding bytes that are no UTF-8 (read from an older file) is written as
-// its text reads back, those bytes as U+FFFD; when that text is another
-// key's, it gets " (2)", " (3)" ... after it, the first that no key has:
-// the UTF-8 keys keep their names, and of keys that read alike the first in
-// the map's order keeps the plain one. No two entries share a key in the
-// file, so every entry reads back, and the entries stand in the order of
-// their written keys, which is the order the file reads back in: a project
-// saved, opened and saved again gives the same bytes.
-template <typename T>
-std::vector<std::pair<std::string, const T*>> keys_as_written(const std::map<std::string, T>& map) {
-    std::vector<std::pair<std::string, const T*>> entries;
-    std::set<std::string> taken;
-    for (const auto& [k, item] : map) {
-        if (is_valid_utf8(k)) taken.insert(k);
-    }
-    entries.reserve(map.size());
-    for (const auto& [k, item] : map) {
-        if (is_valid_utf8(k)) {
-            entries.emplace_back(k, &item);
-            continue;
-        }
-        const std::string read_back = valid_utf8(k);
-        std::string key = read_back;
-        for (std::size_t n = 2; taken.contains(key); ++n) key = read_back + " (" + std::to_string(n) + ")";
-        taken.insert(key);
-        entries.emplace_back(std::move(key), &item);
-    }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return entries;
-}
-
+// A map in its order. Its keys are panel ids, all UTF-8 by the time the
+// state is written (see write_document), so each reads back as written and
+// the entries stand in the order the file reads back in.
 template <typename O, typename T>
 void put(Doc_Writer<O>& w, const std::map<std::string, T>& map) {
     w.open('{');
-    const bool all_text = std::all_of(map.begin(), map.end(), [](const auto& entry) { return is_valid_utf8(entry.first); });
-    if (all_text) {
-        for (const auto& [k, item] : map) member(w, k, item);
-    } else {
-        for (const auto& [k, item] : keys_as_written(map)) member(w, k, *item);
-    }
+    for (const auto& [k, item] : map) member(w, k, item);
     w.close('}');
 }
 
@@ -779,7 +744,7 @@ std::string write_project_document(const Comic_Project_Document& doc) {
 namespace {
 
 template <typename Out>
-auto write_document(Out out, std::int64_t schema_version, std::string_view asset_cache_dir, const Comic_State& state) {
+auto write_envelope(Out out, std::int64_t schema_version, std::string_view asset_cache_dir, const Comic_State& state) {
     Doc_Writer<Out> w(std::move(out));
     w.open('{');
     w.key("schemaVersion");
@@ -789,6 +754,19 @@ auto write_document(Out out, std::int64_t schema_version, std::string_view asset
     member(w, "state", state);
     w.close('}');
     return w.take();
+}
+
+// The state is written with its ids as the file stores them (storage_ids.h):
+// ids that are no UTF-8 under names that read back as written and stay
+// distinct, the same name wherever an id stands, so no two panels,
+// characters or bubbles come back as one. A copy only when an id changes.
+template <typename Out>
+auto write_document(Out out, std::int64_t schema_version, std::string_view asset_cache_dir, const Comic_State& state) {
+    const Stored_Ids renaming = stored_ids(state);
+    if (renaming.empty()) return write_envelope(std::move(out), schema_version, asset_cache_dir, state);
+    Comic_State stored = state;
+    rename_ids(stored, renaming);
+    return write_envelope(std::move(out), schema_version, asset_cache_dir, stored);
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ struct Comic_Project_Document {
 // enumerations as integers, 32-bit floats with eight digits after the point
 // (null for a value that is not finite: see first_non_finite_member), two spaces
 // per level, an empty array or object as its opening bracket, an empty line
-// and its closing bracket, and no line feed at the end. Throws only
-// std::bad_alloc.
+// and its closing bracket, and no line feed at the end. Texts whose bytes
+// are no UTF-8 are written with those bytes as U+FFFD; ids that are no
+// UTF-8 under their stored names (storage_ids.h), so that no two come back
+// as one. Throws only std::bad_alloc.
 std::string write_project_document(const Comic_Project_Document& doc);
 // The same for an envelope around the caller's state, without copying it.
 std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,

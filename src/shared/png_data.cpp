@@ -507,14 +507,17 @@ Inflate_End inflate_block(Bit_Reader& bits, const Huffman& literals, const Huffm
     }
 }
 
-// A stored block's bytes, after its header.
+// A stored block's bytes, after its header, taken as they follow: a block
+// that announces more bytes than follow is cut short, as zlib finds it,
+// and passes the limit only with a byte past it actually there.
 Inflate_End inflate_stored(Bit_Reader& bits, std::uint64_t length, Inflated& out) {
-    if (length > out.limit - out.total) return Inflate_End::Past_Limit;
-    for (; length > 0 && bits.count >= 8; --length) out.literal(static_cast<std::uint8_t>(bits.take(8)));
+    for (; length > 0 && bits.count >= 8; --length) {
+        if (!out.literal(static_cast<std::uint8_t>(bits.take(8)))) return Inflate_End::Past_Limit;
+    }
     while (length > 0) {
         const std::string_view part = bits.in.take(length);
         if (part.empty()) return Inflate_End::Cut_Short;
-        out.bytes(part);
+        if (!out.bytes(part)) return Inflate_End::Past_Limit;
         length -= part.size();
     }
     return Inflate_End::Complete;

@@ -59,8 +59,8 @@ inline constexpr std::uint64_t PNG_PACKED_METADATA_MAX_BYTES = std::uint64_t{4} 
 // critical chunk's checksum does not match; a row's filter byte is above
 // 4, naming no filter; or the header's depth and colour type do not go
 // together), "its image data is cut short" (the file
-// or the stream ends early, or the stream ends before it gave all the
-// rows), "it holds no image data", or "its compressed text and profile
+// or the stream ends early, a stored block that announces more bytes than
+// follow included, or the stream ends before it gave all the rows), "it holds no image data", or "its compressed text and profile
 // chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit".
 std::string png_data_problem(std::string_view png);
 

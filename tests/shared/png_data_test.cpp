@@ -97,21 +97,54 @@ TEST(Png_Data, RealFilesOfEveryKindPass) {
     }
 }
 
+// A zlib stream of one last stored block that announces `announced` bytes
+// and holds `held` (no Adler-32 when they differ: the stream ends there).
+std::string stored_announcing(std::size_t announced, const std::string& held) {
+    std::string out("\x78\x01\x01", 3);
+    out.push_back(static_cast<char>(announced & 0xFF));
+    out.push_back(static_cast<char>(announced >> 8));
+    out.push_back(static_cast<char>(~announced & 0xFF));
+    out.push_back(static_cast<char>((~announced >> 8) & 0xFF));
+    return out + held;
+}
+
+// Past the header's size only when a byte past it is there: a stored block
+// that announces more than follows is cut short, whatever it announces, as
+// is one that announces fewer bytes than the rows.
 TEST(Png_Data, DataThatInflatesPastTheHeaderIsRefused) {
     const std::string rows(4 * 5, '\0');  // 4 x 4 grey: four rows of a filter byte and 4 pixels
-    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(rows))), "");
-    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(rows + '\0'))),
-              "its image data inflates past the 20 bytes its header announces");
-    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(20))), "");
-    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(21))),
-              "its image data inflates past the 20 bytes its header announces");
-    // Fewer bytes than the rows need: the decoders stop short of the picture.
-    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(rows.substr(1)))),
-              "its image data is cut short");
-    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(19))),
-              "its image data is cut short");
-    EXPECT_EQ(png_data_problem(test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(""))),
-              "its image data is cut short");
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    const std::string ihdr = test::png_with_data(4, 4, 8, 0, false, "").substr(8, 25);
+    const auto in_two_idats = [&](const std::string& stream, std::size_t split) {
+        return signature + ihdr + test::png_chunk("IDAT", stream.substr(0, split)) +
+               test::png_chunk("IDAT", stream.substr(split)) + test::png_chunk("IEND", "");
+    };
+    const std::string past = "its image data inflates past the 20 bytes its header announces";
+    const std::string cut_short = "its image data is cut short";
+    struct Case {
+        const char* name;
+        std::string png;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"stored, the rows", test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(rows)), ""},
+        {"stored, a byte more", test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(rows + '\0')), past},
+        {"matches, the rows", test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(20)), ""},
+        {"matches, a byte more", test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(21)), past},
+        {"stored, a byte fewer", test::png_with_data(4, 4, 8, 0, false, test::zlib_stored(rows.substr(1))), cut_short},
+        {"matches, a byte fewer", test::png_with_data(4, 4, 8, 0, false, test::zlib_zeros(19)), cut_short},
+        {"stored, nothing", test::png_with_data(4, 4, 8, 0, false, test::zlib_stored("")), cut_short},
+        {"announces 21, 20 follow", test::png_with_data(4, 4, 8, 0, false, stored_announcing(21, rows)), cut_short},
+        {"announces 65535, 10 follow",
+         test::png_with_data(4, 4, 8, 0, false, stored_announcing(65535, rows.substr(10))), cut_short},
+        {"announces 65535, none follow", test::png_with_data(4, 4, 8, 0, false, stored_announcing(65535, "")),
+         cut_short},
+        {"announces 65535, 21 follow", test::png_with_data(4, 4, 8, 0, false, stored_announcing(65535, rows + '\0')),
+         past},
+        {"announces 65535, 20 follow over two IDATs", in_two_idats(stored_announcing(65535, rows), 12), cut_short},
+        {"announces 65535, 30 follow over two IDATs", in_two_idats(stored_announcing(65535, rows + rows), 12), past},
+    };
+    for (const Case& c : cases) EXPECT_EQ(png_data_problem(c.png), c.problem) << c.name;
 }
 
 // A file of 7 MB whose data inflates to 1.1 GB, under a header of 4096 x

@@ -1,0 +1,40 @@
+#pragma once
+// The ids of a project as its file stores them. A file holds only UTF-8,
+// and an id whose bytes are no UTF-8 reads back with those bytes as U+FFFD,
+// so two such ids ("a\xff", "a\xfe") would come back as one, and one could
+// come back as an id the project already holds. Each such id is given one
+// stored name, the same wherever the id stands, that no other id of its
+// kind has.
+
+#include <map>
+#include <string>
+
+#include "core/types.h"
+
+namespace inkloom {
+
+// The stored name of each id that is no UTF-8, by kind: panel ids (the
+// script's panels, the layouts' cells, the keys of panel_images,
+// panel_errors and speech_bubbles, each bubble's panel, each character's
+// first-appearance panel), character ids (the characters, each panel's
+// characters present and speakers, each bubble's speaker) and bubble ids.
+// The name is the id as it reads back, its bytes that are no UTF-8 as
+// U+FFFD; when an id of the same kind that is UTF-8, or an earlier one in
+// byte order, already has that name, it gets " (2)", " (3)" ... after it,
+// the first that none has. A name that would be longer than
+// MAX_OBJECT_ID_BYTES keeps as many whole characters before its suffix as
+// fit, so the file opens again. Empty when every id is UTF-8.
+struct Stored_Ids {
+    std::map<std::string, std::string> panels;
+    std::map<std::string, std::string> characters;
+    std::map<std::string, std::string> bubbles;
+
+    bool empty() const { return panels.empty() && characters.empty() && bubbles.empty(); }
+};
+Stored_Ids stored_ids(const Comic_State& state);
+
+// The state with every id of the renaming replaced by its stored name,
+// everywhere it stands.
+void rename_ids(Comic_State& state, const Stored_Ids& renaming);
+
+}  // namespace inkloom

@@ -1,0 +1,221 @@
+// Ids whose bytes are no UTF-8 (a file another tool wrote, a console line,
+// a reply) are stored under one name each, the same wherever the id
+// stands: the script, the layouts, the panel images, errors and bubbles,
+// and the characters' references. The names read back as written and stay
+// distinct, also from the UTF-8 ids the project holds, so after open, save
+// and reopen each panel keeps its own picture and nothing shares an id.
+
+#include "adapters/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "adapters/storage_ids.h"
+#include "shared/utf8.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+using test::Temp_Dir;
+using test::write_file;
+
+const std::string FFFD = "\xef\xbf\xbd";
+
+// A stand-in for an id in the document's text, swapped for the id's own
+// bytes once written, as a tool that writes them unchanged would.
+std::string token(char kind, std::size_t i) { return "@" + std::string(1, kind) + std::to_string(i) + "@"; }
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+struct Ids {
+    std::vector<std::string> panels;      // the script's panels, in order
+    std::vector<std::string> characters;  // the characters, in order
+    std::vector<std::string> bubbles;     // one bubble for each panel
+    std::vector<std::string> orphans;     // panel_errors keys that no panel has
+};
+
+// One page: panel i has picture i, error i, layout cell i and bubble i,
+// spoken by character i (of those there are); every character is present
+// in every panel, and character j first appears in panel j.
+Comic_State project_of(const Ids& ids) {
+    Comic_State s;
+    s.project.project_id = "proj_ids";
+    Page page{1, Layout_Type::Grid, {}};
+    Page_Layout layout{1, "grid-2x2", {}, 2480, 3508};
+    const auto speaker = [&](std::size_t i) { return ids.characters.empty() ? "" : ids.characters[i % ids.characters.size()]; };
+    for (std::size_t i = 0; i < ids.panels.size(); ++i) {
+        const std::string& id = ids.panels[i];
+        const std::string n = std::to_string(i);
+        Panel panel;
+        panel.panel_id = id;
+        panel.panel_number = static_cast<std::int64_t>(i + 1);
+        panel.characters_present = ids.characters;
+        panel.dialogue = {Dialogue{.speaker_id = speaker(i), .text = "line " + n}};
+        page.panels.push_back(panel);
+        layout.panels.push_back({id, panel.panel_number, {0.5f, 0.0f, 0.5f, 0.5f}});
+        s.panel_images[id] = Panel_Image{.url = "https://cdn.example/picture" + n + ".png", .width = 8, .height = 8};
+        s.panel_errors[id] = "error " + n;
+        s.speech_bubbles[id] = {Speech_Bubble{.id = ids.bubbles.empty() ? "bubble" + n : ids.bubbles[i],
+                                              .panel_id = id,
+                                              .text = "bubble " + n,
+                                              .speaker_id = speaker(i)}};
+    }
+    for (std::size_t k = 0; k < ids.orphans.size(); ++k) s.panel_errors[ids.orphans[k]] = "orphan " + std::to_string(k);
+    for (std::size_t j = 0; j < ids.characters.size(); ++j) {
+        Character c;
+        c.id = ids.characters[j];
+        c.name = "name " + std::to_string(j);
+        c.first_appearance_panel = ids.panels.empty() ? "" : ids.panels[j % ids.panels.size()];
+        s.script.characters.push_back(c);
+    }
+    s.characters = s.script.characters;
+    s.script.pages = {page};
+    s.page_layouts = {layout};
+    return s;
+}
+
+// The project file as a tool that writes ids byte for byte would write it.
+std::string file_with_raw_ids(const Ids& ids) {
+    Ids tokens;
+    for (std::size_t i = 0; i < ids.panels.size(); ++i) tokens.panels.push_back(token('p', i));
+    for (std::size_t i = 0; i < ids.characters.size(); ++i) tokens.characters.push_back(token('c', i));
+    for (std::size_t i = 0; i < ids.bubbles.size(); ++i) tokens.bubbles.push_back(token('b', i));
+    for (std::size_t i = 0; i < ids.orphans.size(); ++i) tokens.orphans.push_back(token('o', i));
+    std::string text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, "assets", project_of(tokens));
+    for (std::size_t i = 0; i < ids.panels.size(); ++i) replace_all(text, token('p', i), ids.panels[i]);
+    for (std::size_t i = 0; i < ids.characters.size(); ++i) replace_all(text, token('c', i), ids.characters[i]);
+    for (std::size_t i = 0; i < ids.bubbles.size(); ++i) replace_all(text, token('b', i), ids.bubbles[i]);
+    for (std::size_t i = 0; i < ids.orphans.size(); ++i) replace_all(text, token('o', i), ids.orphans[i]);
+    return text;
+}
+
+// The reopened project is the one written with each id under its stored
+// name: every panel's picture, error, cell and bubble under the panel's
+// new id, every reference to a character under the character's.
+void expect_each_keeps_its_own(const Comic_State& reopened, const Ids& raw, const Ids& stored) {
+    EXPECT_EQ(reopened, project_of(stored));
+    std::set<std::string> panel_ids;
+    for (const Panel& panel : reopened.script.pages.at(0).panels) panel_ids.insert(panel.panel_id);
+    EXPECT_EQ(panel_ids.size(), raw.panels.size()) << "two panels share an id";
+    std::set<std::string> bubble_ids;
+    for (const auto& [panel, bubbles] : reopened.speech_bubbles) {
+        for (const Speech_Bubble& bubble : bubbles) bubble_ids.insert(bubble.id);
+    }
+    EXPECT_EQ(bubble_ids.size(), raw.panels.size()) << "two bubbles share an id";
+    for (std::size_t i = 0; i < stored.panels.size(); ++i) {
+        const auto image = reopened.panel_images.find(stored.panels[i]);
+        ASSERT_NE(image, reopened.panel_images.end()) << "panel " << i << " has no picture";
+        EXPECT_EQ(image->second.url, "https://cdn.example/picture" + std::to_string(i) + ".png")
+            << "panel " << i << " draws another panel's picture";
+    }
+}
+
+TEST(ProjectIds, IdsThatAreNoUtf8KeepEachPanelItsOwnPicture) {
+    struct Case {
+        const char* name;
+        Ids raw;
+        Ids stored;
+    };
+    const std::vector<Case> cases = {
+        // The two panels: a red picture and a blue one. The first in byte
+        // order keeps the plain name.
+        {"two panel ids that read alike",
+         {.panels = {"a\xff", "a\xfe"}},
+         {.panels = {"a" + FFFD + " (2)", "a" + FFFD}}},
+        {"one that reads as a UTF-8 id the project holds",
+         {.panels = {"a" + FFFD, "a\xff"}},
+         {.panels = {"a" + FFFD, "a" + FFFD + " (2)"}}},
+        {"the suffixed name held too",
+         {.panels = {"a\x81", "a" + FFFD + " (2)", "a\x80"}},
+         {.panels = {"a" + FFFD + " (3)", "a" + FFFD + " (2)", "a" + FFFD}}},
+        {"a UTF-8 id beside them keeps its name",
+         {.panels = {"p1", "a\xed\xa0\x80", "a\xc3\xa9"}},
+         {.panels = {"p1", "a" + FFFD + FFFD + FFFD, "a\xc3\xa9"}}},
+        // Characters present, speakers, bubbles' speakers and first
+        // appearances follow the characters' and panels' new ids.
+        {"character ids that read alike",
+         {.panels = {"q\xff", "q\xfe"}, .characters = {"c\xfe", "c\xff", "c" + FFFD + " (2)"}},
+         {.panels = {"q" + FFFD + " (2)", "q" + FFFD},
+          .characters = {"c" + FFFD, "c" + FFFD + " (3)", "c" + FFFD + " (2)"}}},
+        {"bubble ids that read alike",
+         {.panels = {"p1", "p2"}, .bubbles = {"b\xff", "b\xfe"}},
+         {.panels = {"p1", "p2"}, .bubbles = {"b" + FFFD + " (2)", "b" + FFFD}}},
+        // U+FFFD takes three bytes where it stands for one: a name that
+        // would pass the bound on ids, which an open refuses, is cut
+        // before its suffix, at a character's end.
+        {"ids that grow past the bound as they read back",
+         {.panels = {std::string(1000, '\xff'), std::string(1000, '\xfe')}},
+         {.panels = {repeated(FFFD, 340) + " (2)", repeated(FFFD, 341)}}},
+        // An error kept under an id that no panel has takes a name of its
+        // own, not the panel's.
+        {"a panel error whose panel is gone",
+         {.panels = {"a\xff"}, .orphans = {"a\xfe"}},
+         {.panels = {"a" + FFFD + " (2)"}, .orphans = {"a" + FFFD}}},
+    };
+    Temp_Dir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("project.comic.json");
+        write_file(path, file_with_raw_ids(c.raw));
+        const Result<Comic_State> opened = load_project(path);
+        ASSERT_TRUE(opened.is_ok()) << opened.error.message;
+        ASSERT_EQ(opened.value, project_of(c.raw)) << "the file opens with the ids it holds";
+
+        ASSERT_TRUE(is_ok(save_project(path, opened.value)));
+        const std::string saved = read_file(path);
+        EXPECT_TRUE(is_valid_utf8(saved));
+        const Result<Comic_State> reopened = load_project(path);
+        ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+        expect_each_keeps_its_own(reopened.value, c.raw, c.stored);
+
+        ASSERT_TRUE(is_ok(save_project(path, reopened.value)));
+        EXPECT_EQ(read_file(path), saved) << "reopened and saved again, the same bytes";
+        EXPECT_EQ(project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, "assets", opened.value),
+                  write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, "assets", opened.value).size());
+    }
+}
+
+// The renaming itself: nothing for a project of UTF-8 ids; otherwise one
+// name for each id, whichever place it stands in, and the renamed state
+// holds UTF-8 ids only.
+TEST(ProjectIds, OneNameForEachIdWhereverItStands) {
+    EXPECT_TRUE(stored_ids(project_of({.panels = {"p1", "p\xc3\xa9"}, .characters = {"c1"}})).empty());
+
+    Comic_State state = project_of({.panels = {"a\xff", "a\xfe"}, .characters = {"c\xff"}});
+    // The id stands only as a key, a bubble's panel or a first appearance.
+    state.panel_images["k\xff"] = {};
+    state.speech_bubbles["a\xff"].push_back(Speech_Bubble{.id = "extra", .panel_id = "m\xff"});
+    state.characters.push_back(Character{.id = "d", .first_appearance_panel = "f\xff"});
+    const Stored_Ids names = stored_ids(state);
+    EXPECT_EQ(names.panels, (std::map<std::string, std::string>{{"a\xfe", "a" + FFFD},
+                                                                {"a\xff", "a" + FFFD + " (2)"},
+                                                                {"f\xff", "f" + FFFD},
+                                                                {"k\xff", "k" + FFFD},
+                                                                {"m\xff", "m" + FFFD}}));
+    EXPECT_EQ(names.characters, (std::map<std::string, std::string>{{"c\xff", "c" + FFFD}}));
+    EXPECT_TRUE(names.bubbles.empty());
+    rename_ids(state, names);
+    EXPECT_TRUE(stored_ids(state).empty()) << "every id is UTF-8 once renamed";
+    EXPECT_EQ(state.panel_images.size(), 3u);
+    ASSERT_TRUE(state.speech_bubbles.contains("a" + FFFD + " (2)"));
+    EXPECT_EQ(state.speech_bubbles.at("a" + FFFD + " (2)").back().panel_id, "m" + FFFD);
+    EXPECT_EQ(state.characters.back().first_appearance_panel, "f" + FFFD);
+}
+
+}  // namespace
+}  // namespace inkloom
