@@ -74,7 +74,7 @@ for p in range(pages):
         x, y, w, h = cells[k % 4]
         placed.append({"panel_id": pid, "panel_number": k + 1, "layout_cell": {"x": x, "y": y, "w": w, "h": h}})
         images[pid] = {"url": "file://%s/images/noise_%d.png" % (work, first + number % count),
-                       "seed": number, "prompt": "memory bench"}
+                       "width": 1024, "height": 1024, "seed": number, "prompt": "memory bench"}
         number += 1
     script_pages.append({"page_number": p + 1, "layout_type": 0, "panels": panels})
     layouts.append({"page_number": p + 1, "pattern_id": "bench", "panels": placed, "width": 2480, "height": 3508})
