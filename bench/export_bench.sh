@@ -245,5 +245,5 @@ for fmt in ("pdf", "cbz"):
     print("%-6s  %5.1f s / %5.1f s = %.2f        %6.1f s / %6.1f s = %.2f" % (fmt, wm, wp, wm / wp, cm, cp, cm / cp))
 print("sizes: PDF %.1f MB (plain %.1f MB), CBZ %.1f MB (plain %.1f MB); CBZ JPEG chroma %s" %
       (size("out/comic.pdf"), size("plain/plain.pdf"), size("out/comic.cbz"), size("plain/plain.cbz"), sampling))
-print("target: the PDF at most 0.40 of the plain script's wall and CPU time, the CBZ at most 1.0")
+print("target: the PDF at most 0.25 of the plain script's CPU time, the CBZ at most 1.0")
 PYTHON

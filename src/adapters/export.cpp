@@ -199,7 +199,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
     const std::atomic<bool>* const stop = thread_stop_flag();
     const std::function<void()> start_zip = [&] { zip.emplace(stop); };
 
-    Panel_Sources sources(render_dir, &local_places);
+    Panel_Sources sources(render_dir, &local_places, disk_budget);
     std::vector<std::string> pages(layouts.size());
     std::atomic<std::size_t> pages_done{0};
     const App_Error rendered = for_each_page(layouts.size(), workers, [&](std::size_t i) {
@@ -293,6 +293,11 @@ App_Error export_comic(const std::string& output_path, const std::vector<Page_La
     if (!any_image) return export_error("no panel images available for export", false);
 
     if (!is_known_format(opts.format)) return export_error("unknown export format", false);
+
+    // A target the finished file could not be put at fails now, not after
+    // every page is drawn.
+    const App_Error refused = export_output_refusal(output_path);
+    if (!is_ok(refused)) return refused;
 
     const Result<std::string> image_command = resolve_image_command();
     if (!image_command.is_ok()) return image_command.error;

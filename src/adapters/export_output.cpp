@@ -28,6 +28,14 @@ std::string output_failure(const std::string& path, const std::string& reason) {
     return reason;
 }
 
+App_Error export_output_refusal(const std::string& output_path) {
+    const std::string refusal = write_refusal(output_path);
+    if (!refusal.empty()) {
+        return export_error("failed to create export output file: " + output_failure(output_path, refusal));
+    }
+    return ok();
+}
+
 App_Error put_export_output(const std::string& finished, const std::string& output_path) {
     const std::string reason = copy_file_replacing(finished, output_path);
     if (!reason.empty()) {

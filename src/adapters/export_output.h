@@ -25,6 +25,12 @@ Result<std::string> private_output_file(const std::string& temp_folder, std::str
 // for an export onto a folder).
 std::string output_failure(const std::string& path, const std::string& reason);
 
+// The refusal that put_export_output would meet at output_path as things
+// stand (write_refusal: another user's link, a device, a FIFO, a folder),
+// with the same message, so that an export can fail before it draws
+// anything; ok when nothing refuses it now.
+App_Error export_output_refusal(const std::string& output_path);
+
 // Puts the finished file (made by a child program in the export's private
 // temporary folder) at output_path with copy_file_replacing: the previous
 // file stays until the new one is whole, and the same links and special

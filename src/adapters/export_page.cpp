@@ -5,6 +5,7 @@
 #include "adapters/export_page.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -171,50 +172,91 @@ void drop_hidden_cells(std::vector<Panel_Render_Entry>& entries, std::vector<Dra
 
 }  // namespace
 
-Panel_Source Panel_Sources::fetch(const std::string& panel_id, const std::string& url) {
-    const std::string file_id = sanitize_file_id(panel_id);
-    std::promise<Panel_Source> promise;
-    std::shared_future<Panel_Source> answer;
-    bool first = false;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        auto [entry, inserted] = fetched_.try_emplace(file_id);
-        if (inserted) entry->second = promise.get_future().share();
-        answer = entry->second;
-        first = inserted;
-    }
-    if (!first) return answer.get();
-    Panel_Source source;
+Panel_Sources::Fetched Panel_Sources::fetch_new(const std::string& file_id, const std::string& url) {
+    Fetched fetched;
+    // The file's bytes count in the budget for as long as the export runs.
+    const auto kept = [&](std::uint64_t bytes) {
+        if (budget_.keep(bytes)) return true;
+        fetched.problem = kept_copy_problem(bytes, budget_.total());
+        fetched.recoverable = false;
+        return false;
+    };
     if (is_file_url(url)) {
         // A local image is opened and read once; what ImageMagick reads is
         // a copy of the bytes checked, in this export's own folder.
         const Local_Image found = local_places_ != nullptr ? find_local_image(file_url_path(url), *local_places_)
                                                            : find_local_image(file_url_path(url));
-        Checked_Image image = read_checked_image(found.path);
-        if (image.problem.empty()) {
+        fetched.problem_source = found.places;
+        const Checked_Image image = read_checked_image(found.path);
+        if (!image.problem.empty()) {
+            fetched.problem = image.problem;
+        } else if (kept(image.bytes.size())) {
             const std::string copy = folder_ + "/local_" + file_id + image_kind_extension(image.kind);
             if (const std::string reason = write_new_file(copy, image.bytes); !reason.empty()) {
-                image.problem = "cannot copy it into the export's folder: " + reason;
+                fetched.problem = "cannot copy it into the export's folder: " + reason;
             } else {
-                source = checked_source(image, absolute_path(copy), found.path);
+                fetched.source = checked_source(image, absolute_path(copy), found.path);
             }
         }
-        if (!image.problem.empty()) source.error = panel_image_error(panel_id, found.places, image.problem);
+        return fetched;
+    }
+    // A download lands in this export's own folder, where nothing but the
+    // export writes: the file checked is the file ImageMagick reads.
+    fetched.problem_source = url;
+    const std::string target = folder_ + "/panel_" + file_id + file_ext_from_url(url);
+    const App_Error downloaded = download_image(url, target);
+    if (!is_ok(downloaded)) {
+        fetched.problem = downloaded.message;
+        fetched.download_failed = true;
+        fetched.recoverable = downloaded.recoverable;
+        return fetched;
+    }
+    struct stat landed {};
+    if (::stat(target.c_str(), &landed) != 0 || !kept(static_cast<std::uint64_t>(landed.st_size))) {
+        if (fetched.problem.empty()) fetched.problem = errno_text(errno);
+        ::unlink(target.c_str());
+        return fetched;
+    }
+    const Checked_Image image = read_checked_image(target);
+    if (!image.problem.empty()) {
+        fetched.problem = image.problem;
     } else {
-        // A download lands in this export's own folder, where nothing but
-        // the export writes: the file checked is the file ImageMagick reads.
-        const std::string target = folder_ + "/panel_" + file_id + file_ext_from_url(url);
-        const App_Error fetched = download_panel_image(panel_id, url, target);
-        if (!is_ok(fetched)) {
-            source.error = export_error(fetched.message, fetched.recoverable);
-        } else if (const Checked_Image image = read_checked_image(target); !image.problem.empty()) {
-            source.error = panel_image_error(panel_id, url, image.problem);
-        } else {
-            source = checked_source(image, absolute_path(target), url);
+        fetched.source = checked_source(image, absolute_path(target), url);
+    }
+    return fetched;
+}
+
+Panel_Source Panel_Sources::fetch(const std::string& panel_id, const std::string& url) {
+    std::promise<Fetched> promise;
+    std::shared_future<Fetched> answer;
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto [entry, inserted] = fetched_.try_emplace(url);
+        if (inserted) entry->second = promise.get_future().share();
+        answer = entry->second;
+        first = inserted;
+    }
+    if (first) {
+        try {
+            promise.set_value(fetch_new(sanitize_file_id(panel_id), url));
+        } catch (...) {
+            // The pages waiting for it hear the same failure.
+            promise.set_exception(std::current_exception());
         }
     }
-    promise.set_value(std::move(source));
-    return answer.get();
+    const Fetched& fetched = answer.get();
+    if (fetched.problem.empty()) return fetched.source;
+    Panel_Source failed;
+    if (fetched.download_failed) {
+        failed.error = export_error("failed to download panel image " + panel_id + shown_source(url) + ": " +
+                                        fetched.problem,
+                                    fetched.recoverable);
+    } else {
+        failed.error = panel_image_error(panel_id, fetched.problem_source, fetched.problem);
+        failed.error.recoverable = fetched.recoverable;
+    }
+    return failed;
 }
 
 App_Error download_or_copy_panel(const std::string& url, const std::string& out_path) {
@@ -267,19 +309,29 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
     const Page_Cache_Need need = page_cache_need(page.width, page.height, entries);
     Disk_Budget own_budget(resource_limits().max_export_disk_bytes);
     Disk_Budget& budget = job.disk_budget != nullptr ? *job.disk_budget : own_budget;
-    if (need.bytes > budget.total()) {
+    // What the budget leaves for the page beside the files kept (the panel
+    // images' copies); a page that only they keep out says so.
+    const auto too_large = [&] {
+        const std::uint64_t total = budget.total();
+        const bool beyond_total = need.bytes > total;
+        const std::uint64_t room = beyond_total ? total : total - std::min(total, budget.kept());
         std::string what = page_name;
-        if (need.largest_entry && need.largest_entry_bytes > budget.total() - std::min(budget.total(), need.canvas_bytes)) {
+        if (need.largest_entry && need.largest_entry_bytes > room - std::min(room, need.canvas_bytes)) {
             what += ", panel " + drawn[*need.largest_entry].panel_id + shown_source(drawn[*need.largest_entry].source);
         }
         const std::uint64_t mb = need.bytes / MIB + (need.bytes % MIB != 0 ? 1 : 0);
-        return export_error(what + ": drawing it may take " + std::to_string(mb) +
-                                " MB of temporary disk, more than the " + size_text(budget.total()) +
-                                " limit of an export",
+        const std::string limit = beyond_total ? "more than the " + size_text(total) + " limit of an export"
+                                               : "more than the " + std::to_string(room / MIB) + " MB that the " +
+                                                     size_text(total) + " limit of an export leaves beside its panel images";
+        return export_error(what + ": drawing it may take " + std::to_string(mb) + " MB of temporary disk, " + limit,
                             false);
-    }
+    };
+    if (need.bytes > budget.total() - std::min(budget.total(), budget.kept())) return too_large();
     const Disk_Hold hold(budget, need.bytes);
-    if (!hold.held()) return export_error(page_name + ": command stopped: the program is ending", false);
+    if (!hold.held()) {
+        if (!work_is_ending()) return too_large();  // panel images kept meanwhile took the room
+        return export_error(page_name + ": command stopped: the program is ending", false);
+    }
     const Image_Command_Limits limits{job.thread_limit, resource_limits().max_image_pixels, need.bytes};
 
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,
@@ -319,7 +371,9 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
     job.image_folder = temp_dir + "/magick";
     const App_Error prepared = prepare_image_command_folder(job.image_folder);
     if (!is_ok(prepared)) return {"", prepared};
-    Panel_Sources sources(temp_dir, nullptr);
+    Disk_Budget budget(resource_limits().max_export_disk_bytes);
+    job.disk_budget = &budget;
+    Panel_Sources sources(temp_dir, nullptr, budget);
     const App_Error rendered = render_page(layout, panel_images, job, sources);
     if (!is_ok(rendered)) return {"", rendered};
     return {job.page_path, ok()};

@@ -36,6 +36,20 @@ void draw_screen(const Console_Io& io, const App_Controller& controller, const s
     io.write(text);
 }
 
+// Runs one command; what it throws is its failure, so that the session
+// and its unsaved project outlive it.
+Console_Command_Result run_command(const Console_Io& io, App_Controller& controller, std::string_view command,
+                                   std::int64_t& last_job_id) {
+    try {
+        return io.run_command ? io.run_command(controller, command, last_job_id)
+                              : run_tui_command(controller, command, last_job_id);
+    } catch (...) {
+        Console_Command_Result failed;
+        failed.error = new_error(App_Error_Code::Validation, "command failed: " + current_exception_text(), true);
+        return failed;
+    }
+}
+
 }  // namespace
 
 void clear_screen() { write_stdout(CLEAR_SCREEN); }
@@ -60,7 +74,7 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
         const std::string command = normalize_tui_command(read.line);
         if (command.empty()) continue;
 
-        const Console_Command_Result result = run_tui_command(controller, command, last_job_id);
+        const Console_Command_Result result = run_command(io, controller, command, last_job_id);
         if (!is_ok(result.error)) {
             // A message may quote a path, a URL or a service's reply.
             last_answer = "error: " + visible_controls(result.error.message);

@@ -2,11 +2,14 @@
 // The interactive console: redraw the screen, read a line, run the command,
 // print its answer; until quit, end of input or a read error.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/console_input.h"
+#include "app/console_types.h"
+#include "ui/controller.h"
 #include "core/types.h"
 #include "shared/errors.h"
 
@@ -24,6 +27,9 @@ struct Console_Io {
     // terminal): the console then ends with an error when any command
     // failed, so that the program's exit status tells the script.
     bool report_failed_commands = false;
+    // Runs one command; empty runs run_tui_command. Tests put a failing
+    // command in its place.
+    std::function<Console_Command_Result(App_Controller&, std::string_view, std::int64_t&)> run_command;
 };
 
 // Writes the clear-screen sequence (erase the display, cursor to the top left).
@@ -36,7 +42,11 @@ void clear_screen();
 // counts the failed commands ("1 console command failed"). SIGTERM or SIGINT
 // stops the running command (its children end, its temporary folders and
 // files go) and ends the console without running another; the caller then
-// ends the program by that signal (end_by_termination_signal).
+// ends the program by that signal (end_by_termination_signal). A command
+// that throws (it ran out of memory: a lossless comic's pages run to
+// gigabytes) fails with "command failed: out of memory" (or what the
+// exception says), as any failed command does, and the console goes on with
+// its project as the command left it.
 Result<std::string> run_tui_loop(Comic_State& state);
 
 // The same with the given input and output.

@@ -849,6 +849,78 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
     EXPECT_TRUE(leftover_temp_folders().empty());
 }
 
+// A picture shown by many panels (one url) is read, checked and copied into
+// the export's folder once, and that copy counts in the export's disk budget
+// beside the pages' pixel caches: a budget that holds one copy and one page
+// is enough, one byte less fails the page, and a budget smaller than the
+// copy refuses the picture before any page is drawn. A remote picture shown
+// by two panels is downloaded once.
+TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_counted) {
+    const std::uint64_t picture = test::read_file(local_image).size();
+    images["p4"] = images["p2"];
+    images["p5"] = images["p1"];
+    // Every page shows both pictures, so each is kept before any page's
+    // call holds its room.
+    std::vector<Page_Layout> layouts;
+    for (std::int64_t n = 1; n <= 4; ++n) {
+        layouts.push_back(n % 2 == 1 ? page(n, {{"p2", 1, left_half()}, {"p1", 2, right_half()}})
+                                     : page(n, {{"p4", 1, left_half()}, {"p5", 2, right_half()}}));
+    }
+    // A page's pixel caches: the 1080 x 1080 page twice, and the steps of
+    // its largest picture: the 1 x 1 source, the resize's intermediate
+    // (1 x 1072) and a 532 x 1072 copy.
+    const std::uint64_t page_need = (2 * 1080 * 1080 + 1 + 1072 + 532 * 1072) * CACHE_BYTES_PER_PIXEL;
+    const std::uint64_t downloaded = FAKE_WEBP.size() + std::string("downloaded").size();  // the fake curl's
+    const std::uint64_t both = picture + downloaded;
+    const std::uint64_t need_mb = page_need / MIB + (page_need % MIB != 0 ? 1 : 0);
+    struct Case {
+        std::uint64_t budget;
+        std::string want;  // empty: the export succeeds
+    };
+    const Case cases[] = {
+        {both + page_need, ""},
+        {both + page_need - 1,
+         "failed to render page 1, panel p2 (" + local_image + "): drawing it may take " + std::to_string(need_mb) + " MB of temporary disk, more than the " +
+             std::to_string((page_need - 1) / MIB) + " MB that the " + size_text(both + page_need - 1) +
+             " limit of an export leaves beside its panel images"},
+        {picture - 1, "failed to read panel image p2 (" + local_image + "): copying it into the export's temporary "
+                      "folder (" + std::to_string(picture) + " bytes) would pass the " + size_text(picture - 1) +
+                      " limit of an export's temporary disk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        Resource_Limits limits = resource_limits();
+        limits.max_export_disk_bytes = c.budget;
+        const test::Scoped_Limits scoped(limits);
+        const std::size_t composes_before = fakes.calls_of("magick").size();
+        const std::size_t downloads_before = fakes.calls_of("curl").size();
+        const App_Error err = export_comic(out_dir.file("one.pdf"), layouts, images, options(Export_Format::PDF));
+        if (c.want.empty()) {
+            ASSERT_EQ(err, ok());
+            for (const auto& call : fakes.calls_of("magick")) {
+                const auto disk = std::find(call.begin(), call.end(), "disk");
+                ASSERT_NE(disk, call.end());
+                EXPECT_EQ(std::stoull(*(disk + 1)), page_need);
+            }
+            // Every page drew the local picture from one copy.
+            std::set<std::string> read;
+            for (const auto& call : page_calls()) {
+                for (const std::string& word : call) {
+                    if (word.starts_with("WEBP:")) read.insert(fs::path(word).filename().string());
+                }
+            }
+            EXPECT_EQ(read, (std::set<std::string>{"local_p2.webp", "panel_p1.webp"}));
+            EXPECT_EQ(fakes.calls_of("curl").size(), downloads_before + 1);
+        } else {
+            EXPECT_EQ(err, new_error(App_Error_Code::Export, c.want, false)) << err.message;
+        }
+        if (c.want.starts_with("failed to read")) {
+            EXPECT_EQ(fakes.calls_of("magick").size(), composes_before);
+        }
+        EXPECT_TRUE(leftover_temp_folders().empty());
+    }
+}
+
 // A page that fails names the page, and the panel and its source when one
 // image caused it: the one ImageMagick's message names, else (once the
 // page's canvas alone is made) the first that fails when read alone. The
@@ -1033,8 +1105,8 @@ TEST_F(Export_With_Fakes, panel_images_whose_data_no_decoder_should_take_are_ref
 
 // The export's file, where opening a project puts it, may be a link that
 // someone else planted in a shared folder: it is refused with the link's
-// path, in every format, and the file it names keeps its bytes. The user's
-// own link is written through.
+// path, in every format, before any picture is fetched or page drawn, and
+// the file it names keeps its bytes. The user's own link is written through.
 TEST_F(Export_With_Fakes, an_output_link_owned_by_another_user_is_refused) {
     constexpr uid_t OTHER_USER = 65534;
     const std::string precious = sources.file("precious");
@@ -1051,6 +1123,8 @@ TEST_F(Export_With_Fakes, an_output_link_owned_by_another_user_is_refused) {
         EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"comic.pdf"});
         EXPECT_TRUE(leftover_temp_folders().empty());
     }
+    // Refused before anything was fetched or drawn.
+    EXPECT_TRUE(fakes.calls().empty());
     ASSERT_EQ(::lchown(link.c_str(), ::geteuid(), ::getegid()), 0);
     EXPECT_TRUE(is_ok(export_comic(link, layouts, images, options(Export_Format::PDF))));
     EXPECT_EQ(test::read_file(precious), "%PDF-fake");
@@ -1178,8 +1252,9 @@ TEST_F(Export_With_Fakes, a_folder_link_owned_by_another_user_on_the_way_is_refu
     EXPECT_TRUE(leftover_temp_folders().empty());
 }
 
-// An export onto a device node or a FIFO is refused in every format and
-// leaves it as it was, with nothing beside it.
+// An export onto a device node or a FIFO is refused in every format, before
+// any picture is fetched or page drawn, and leaves it as it was, with
+// nothing beside it.
 TEST_F(Export_With_Fakes, an_output_that_is_no_regular_file_is_left_as_it_was) {
     test::make_null_device(out_dir.file("devnull"));
     test::make_fifo(out_dir.file("fifo"));
@@ -1195,6 +1270,8 @@ TEST_F(Export_With_Fakes, an_output_that_is_no_regular_file_is_left_as_it_was) {
     EXPECT_EQ(test::file_kind(out_dir.file("fifo")), "fifo");
     EXPECT_EQ(test::folder_entries(out_dir.path()), (std::vector<std::string>{"devnull", "fifo"}));
     EXPECT_TRUE(leftover_temp_folders().empty());
+    // Refused before anything was fetched or drawn.
+    EXPECT_TRUE(fakes.calls().empty());
 }
 
 // The PDF and the archives are made by child programs inside the export's
@@ -1257,7 +1334,7 @@ TEST_F(Export_With_Fakes, child_programs_write_only_into_the_export_folder) {
 }
 
 // An output path that names a folder is refused with its path, in every
-// format, and the folder stays as it was.
+// format, before any page is drawn, and the folder stays as it was.
 TEST_F(Export_With_Fakes, an_output_that_is_a_folder_is_named) {
     fs::create_directories(out_dir.file("shared/inside"));
     test::Scoped_Cwd cwd(out_dir.path());
@@ -1272,6 +1349,8 @@ TEST_F(Export_With_Fakes, an_output_that_is_a_folder_is_named) {
     EXPECT_EQ(test::folder_entries(out_dir.file("shared")), std::vector<std::string>{"inside"});
     EXPECT_EQ(output_folder_entries(), std::vector<std::string>{"shared"});
     EXPECT_TRUE(leftover_temp_folders().empty());
+    // Refused before anything was fetched or drawn.
+    EXPECT_TRUE(fakes.calls().empty());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <new>
 #include <optional>
 #include <string>
 
+#include "app/console_commands.h"
 #include "core/state.h"
 #include "shared/config.h"
 #include "support/test_support.h"
@@ -153,6 +156,43 @@ TEST_F(Console_Loop, FailedCommandsFailTheScriptedConsoleOnly) {
         const Result<std::string> result = run_tui_loop_with(state, io);
         EXPECT_EQ(result.error, c.error) << c.lines.front() << " " << c.scripted;
         EXPECT_EQ(result.value, "");
+    }
+}
+
+// A command that runs out of memory (or throws anything else) is that
+// command's failure: the console says so, runs the next commands, and ends
+// with the project the earlier commands made.
+TEST_F(Console_Loop, ACommandThatRunsOutOfMemoryLeavesTheSessionAndItsProject) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "error: command failed: out of memory\n"},
+        {"anything else", [] { throw 42; }, "error: command failed: an unexpected error\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scripted_Io script;
+        script.lines = {"set idea a quiet robot", "export png big.zip", "s", "set genre noir", "q"};
+        Console_Io io = script.io();
+        io.report_failed_commands = true;
+        std::vector<std::string> ran;
+        io.run_command = [&](App_Controller& controller, std::string_view command, std::int64_t& last_job_id) {
+            ran.emplace_back(command);
+            if (command.starts_with("export")) c.fail();
+            return run_tui_command(controller, command, last_job_id);
+        };
+        Comic_State state = new_initial_state();
+        const Result<std::string> result = run_tui_loop_with(state, io);
+        EXPECT_EQ(result.error, new_error(App_Error_Code::Validation, "1 console command failed", true));
+        EXPECT_EQ(ran, (std::vector<std::string>{"set idea a quiet robot", "export png big.zip", "status",
+                                                 "set genre noir", "quit"}));
+        EXPECT_NE(script.output.find(pass(ROBOT_SCREEN) + c.said + pass(ROBOT_SCREEN)), std::string::npos)
+            << script.output;
+        EXPECT_EQ(state.story_idea, "a quiet robot");
+        EXPECT_EQ(state.story_genre, "noir");
     }
 }
 

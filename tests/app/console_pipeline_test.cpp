@@ -477,8 +477,9 @@ TEST_F(Console_Pipeline_Online, AutoAllExportsTheServicesComic) {
     EXPECT_EQ(r.output, "auto all exported out/moon.pdf");
     EXPECT_TRUE(fs::is_regular_file(dir.file("out/moon.pdf")));
     EXPECT_EQ(s.state().script.title, "Moon Bakery");
-    // One script request, one image request per panel, one download per panel.
-    EXPECT_EQ(log(), "chat\nimage\nimage\ndownload\ndownload\n");
+    // One script request, one image request per panel, and one download:
+    // the service gave both panels the same url, one picture.
+    EXPECT_EQ(log(), "chat\nimage\nimage\ndownload\n");
 }
 
 }  // namespace

@@ -537,6 +537,21 @@ TEST_F(ClassicExport, WritesNoOtherUsersLinkAndNoSpecialFile) {
                       written + work.file(name) + " is not a regular file");
         }
     }
+    {
+        // Refused before any panel is fetched or staged.
+        test::Fake_Programs fakes(true);
+        fakes.add("curl", "exit 1");
+        fakes.add("python3", "exit 1");
+        const Panel_Map<Panel_Image> remote{{"p1", image("https://cdn.example/p1.png")}};
+        for (const Export_Format f : {Export_Format::CBZ, Export_Format::PNG}) {
+            for (const char* name : {"devnull", "fifo", "shared"}) {
+                const App_Error err = classic::export_comic(work.file(name), one, remote, format(f));
+                EXPECT_TRUE(err.message.starts_with("failed to create export output file: " + work.file(name)))
+                    << err.message;
+            }
+        }
+        EXPECT_TRUE(fakes.calls().empty());
+    }
     EXPECT_TRUE(test::folder_entries(tmp.file("private")).empty());
     EXPECT_EQ(test::file_kind(work.file("devnull")), "device");
     EXPECT_EQ(test::file_kind(work.file("fifo")), "fifo");
@@ -548,6 +563,59 @@ TEST_F(ClassicExport, WritesNoOtherUsersLinkAndNoSpecialFile) {
     EXPECT_EQ(test::file_kind(work.file("comic.cbz")), "link");
     EXPECT_EQ(test::tool_output({"unzip", "-Z1", work.file("real/comic.cbz")}),
               "001_page001_panel001.png\nComicInfo.xml\n");
+}
+
+// A picture shown by many panels (one url) is read, or downloaded, and
+// staged once: each later panel's entry is a second name of that file, and
+// only the one copy counts in the export's temporary-disk budget, so a
+// budget of exactly its bytes holds six entries, and one byte less refuses
+// the picture by its first panel.
+TEST_F(ClassicExport, APictureShownByManyPanelsIsStagedAndCountedOnce) {
+    const std::string bytes = png_with("SHARED");
+    test::write_file(work.file("remote.png"), bytes);
+    test::Fake_Programs fakes(true);
+    fakes.add("curl", "cat '" + work.file("remote.png") + "'");
+    const Panel_Image shared = local("shared.png", bytes);
+    const Panel_Image remote = image("https://cdn.example/x/shared.png");
+    struct Case {
+        const char* name;
+        Panel_Image picture;
+        std::string refusal;  // the first panel's message
+    };
+    const Case cases[] = {
+        {"local", shared, "failed to copy local panel image a (" + work.file("shared.png") + "): "},
+        {"remote", remote, "failed to download panel a (https://cdn.example/x/shared.png): "},
+    };
+    const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}, {"c", 3}}),
+                                           layout(2, {{"d", 1}, {"e", 2}, {"f", 3}})};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel_Map<Panel_Image> images;
+        for (const char* id : {"a", "b", "c", "d", "e", "f"}) images[id] = c.picture;
+        const std::string out = work.file("comic.zip");
+        for (const std::uint64_t budget : {static_cast<std::uint64_t>(bytes.size()), bytes.size() - 1}) {
+            Resource_Limits limits = resource_limits();
+            limits.max_export_disk_bytes = budget;
+            const test::Scoped_Limits scoped(limits);
+            const std::size_t downloads = fakes.calls_of("curl").size();
+            const App_Error err = classic::export_comic(out, layouts, images, format(Export_Format::PNG));
+            if (budget == bytes.size()) {
+                ASSERT_EQ(err, ok());
+                EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}),
+                          "001_page001_panel001.png\n002_page001_panel002.png\n003_page001_panel003.png\n"
+                          "004_page002_panel001.png\n005_page002_panel002.png\n006_page002_panel003.png\n");
+                EXPECT_EQ(test::tool_output({"unzip", "-p", out, "006_page002_panel003.png"}), bytes);
+                EXPECT_EQ(fakes.calls_of("curl").size(), downloads + (c.picture.url == remote.url ? 1 : 0));
+            } else {
+                EXPECT_EQ(err, new_error(App_Error_Code::Export,
+                                         c.refusal + "copying it into the export's temporary folder (" +
+                                             std::to_string(bytes.size()) + " bytes) would pass the " +
+                                             size_text(budget) + " limit of an export's temporary disk",
+                                         false));
+            }
+            fs::remove(out);
+        }
+    }
 }
 
 // Failures of the tools: curl refusing an HTTP error, python3 missing or

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "adapters/archive.h"
 #include "adapters/comic_info.h"
+#include "adapters/export_disk_budget.h"
 #include "adapters/export_command.h"
 #include "adapters/export_output.h"
 #include "adapters/export_scripts.h"
@@ -21,6 +23,7 @@
 #include "shared/image_data.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
+#include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 
 namespace inkloom::classic {
@@ -60,52 +63,104 @@ std::string staged_image_extension(const std::string& url, Image_Kind kind) {
 // Writes the checked bytes to a new file at target (in the export's own
 // folder) with the source's permission bits; why it failed, empty when it
 // did not.
-std::string write_staged_copy(const std::string& target, const Checked_Image& image) {
+std::string write_staged_copy(const std::string& target, std::string_view bytes, unsigned mode) {
     std::string reason;
     const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) return errno_text(errno);
-    if (!write_all(out, image.bytes)) reason = errno_text(errno);
+    if (!write_all(out, bytes)) reason = errno_text(errno);
     // The permission bits of the source, whatever the umask took away.
-    if (reason.empty() && ::fchmod(out, static_cast<mode_t>(image.mode)) != 0) reason = errno_text(errno);
+    if (reason.empty() && ::fchmod(out, static_cast<mode_t>(mode)) != 0) reason = errno_text(errno);
     if (::close(out) != 0 && reason.empty()) reason = errno_text(errno);
     if (!reason.empty()) ::unlink(target.c_str());
     return reason;
+}
+
+// The staging of one export: the folder, where local images are found,
+// the temporary disk that the staged copies take, and the picture each url
+// gave, so that a url shown by many panels is read, downloaded and copied
+// once and each later panel's entry is a second name of that one file.
+struct Staging {
+    const std::string& folder;
+    const Local_Image_Places* local_places;
+    Disk_Budget budget{resource_limits().max_export_disk_bytes};
+    struct Picture {
+        std::string file_name;  // the entry staged first
+        Image_Kind kind = Image_Kind::Png;
+    };
+    std::map<std::string, Picture> pictures;  // by url
+};
+
+// Stages another entry of a picture staged before: a second name (a hard
+// link) of its file in the staging folder, or a copy of it where the file
+// system has none. Why it failed, empty when it did not.
+std::string stage_again(Staging& staging, const Staging::Picture& picture, const std::string& target) {
+    const std::string first = staging.folder + "/" + picture.file_name;
+    if (::link(first.c_str(), target.c_str()) == 0) return "";
+    std::string bytes;
+    if (const std::string problem = read_whole_file(first, bytes); !problem.empty()) return problem;
+    if (!staging.budget.keep(bytes.size())) return kept_copy_problem(bytes.size(), staging.budget.total());
+    struct stat info {};
+    const unsigned mode = ::stat(first.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : 0600;
+    return write_staged_copy(target, bytes, mode);
 }
 
 // A local panel image is staged only when it passes the image check: a
 // project that names any other file (a key, a password file, a device) or an
 // image too large to decode gets nothing of it into the archive. The entry
 // is named by the kind the bytes show.
-App_Error stage_local_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
-                            const std::string& url, const Local_Image_Places* local_places,
-                            std::vector<Staged_Panel>& staged) {
-    const Local_Image local = local_places != nullptr ? find_local_image(file_url_path(url), *local_places)
-                                                      : find_local_image(file_url_path(url));
+App_Error stage_local_panel(Staging& staging, std::int64_t position, const Ordered_Panel& panel,
+                            const std::string& url, std::vector<Staged_Panel>& staged) {
+    const Local_Image local = staging.local_places != nullptr
+                                  ? find_local_image(file_url_path(url), *staging.local_places)
+                                  : find_local_image(file_url_path(url));
     const std::string failure = "failed to copy local panel image " + panel.panel_id + shown_source(local.places) + ": ";
+    if (const auto known = staging.pictures.find(url); known != staging.pictures.end()) {
+        const std::string name = staged_panel_file_name(position, panel, url, known->second.kind);
+        const Result<std::string> target = join_paths(staging.folder, name);
+        if (!target.is_ok()) return export_error(target.error.message);
+        const std::string reason = stage_again(staging, known->second, target.value);
+        if (!reason.empty()) return export_error(failure + reason);
+        staged.push_back({name, failure});
+        return ok();
+    }
     // Opened and read once: the bytes staged are the bytes checked, whatever
     // is put at the name afterwards. Their data is looked at with the others
     // before the zip.
     const Checked_Image image = read_checked_image(local.path, false);
     if (!image.problem.empty()) return export_error(failure + image.problem);
     const std::string name = staged_panel_file_name(position, panel, url, image.kind);
-    const Result<std::string> target = join_paths(temp_dir, name);
+    const Result<std::string> target = join_paths(staging.folder, name);
     if (!target.is_ok()) return export_error(target.error.message);
-    const std::string reason = write_staged_copy(target.value, image);
+    if (!staging.budget.keep(image.bytes.size())) {
+        return export_error(failure + kept_copy_problem(image.bytes.size(), staging.budget.total()), false);
+    }
+    const std::string reason = write_staged_copy(target.value, image.bytes, image.mode);
     if (!reason.empty()) return export_error(failure + reason);
+    staging.pictures[url] = {name, image.kind};
     staged.push_back({name, failure});
     return ok();
 }
 
 // Web URLs only, within the download limits; the download passes the same
 // image check as a local file before it is staged under the name of its kind.
-App_Error stage_remote_panel(const std::string& temp_dir, std::int64_t position, const Ordered_Panel& panel,
+App_Error stage_remote_panel(Staging& staging, std::int64_t position, const Ordered_Panel& panel,
                              const std::string& url, std::vector<Staged_Panel>& staged) {
     const std::string failure = "failed to download panel " + panel.panel_id + shown_source(url) + ": ";
     const auto failed = [&](const std::string& why, bool recoverable) {
         return export_error(failure + why, recoverable);
     };
+    if (const auto known = staging.pictures.find(url); known != staging.pictures.end()) {
+        const std::string name = staged_panel_file_name(position, panel, url, known->second.kind);
+        const Result<std::string> target = join_paths(staging.folder, name);
+        if (!target.is_ok()) return export_error(target.error.message);
+        const std::string reason = stage_again(staging, known->second, target.value);
+        if (!reason.empty()) return failed("cannot write the download: " + reason, true);
+        staged.push_back({name, failure + "downloaded file: "});
+        return ok();
+    }
     // Its name until the bytes show its kind; never left in the folder.
-    const Result<std::string> download = join_paths(temp_dir, staged_panel_base_name(position, panel) + ".download");
+    const Result<std::string> download =
+        join_paths(staging.folder, staged_panel_base_name(position, panel) + ".download");
     if (!download.is_ok()) return export_error(download.error.message);
     const App_Error fetched = download_image(url, download.value);
     if (!is_ok(fetched)) return failed(fetched.message, fetched.recoverable);
@@ -114,15 +169,22 @@ App_Error stage_remote_panel(const std::string& temp_dir, std::int64_t position,
         ::unlink(download.value.c_str());
         return failed("downloaded file: " + image.problem, true);
     }
+    struct stat landed {};
+    const std::uint64_t size = ::fstat(image.fd, &landed) == 0 ? static_cast<std::uint64_t>(landed.st_size) : 0;
     ::close(image.fd);
+    if (!staging.budget.keep(size)) {
+        ::unlink(download.value.c_str());
+        return failed(kept_copy_problem(size, staging.budget.total()), false);
+    }
     const std::string name = staged_panel_file_name(position, panel, url, image.kind);
-    const Result<std::string> target = join_paths(temp_dir, name);
+    const Result<std::string> target = join_paths(staging.folder, name);
     if (!target.is_ok()) return export_error(target.error.message);
     if (::rename(download.value.c_str(), target.value.c_str()) != 0) {
         const std::string reason = errno_text(errno);
         ::unlink(download.value.c_str());
         return failed("cannot write the download: " + reason, true);
     }
+    staging.pictures[url] = {name, image.kind};
     staged.push_back({name, failure + "downloaded file: "});
     return ok();
 }
@@ -174,6 +236,10 @@ App_Error stage_and_zip(const std::string& folder, const std::string& output_pat
 App_Error export_archive(const std::string& output_path, const std::vector<Page_Layout>& layouts,
                          const std::vector<Ordered_Panel>& ordered, const Panel_Map<Panel_Image>& panel_images,
                          const Local_Image_Places& local_places, bool cbz) {
+    // A target the archive could not be put at fails before anything is
+    // staged.
+    const App_Error refused = export_output_refusal(output_path);
+    if (!is_ok(refused)) return refused;
     std::string reason;
     const std::optional<std::string> staging = make_temp_dir("comic-export-", reason);
     if (!staging) return export_error("failed to create temp dir: " + reason);
@@ -205,15 +271,15 @@ Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir
                                                      const Panel_Map<Panel_Image>& panel_images,
                                                      const Local_Image_Places* local_places) {
     std::vector<Staged_Panel> staged;
+    Staging staging{temp_dir, local_places};
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const Ordered_Panel& panel = ordered[i];
         const auto image = panel_images.find(panel.panel_id);
         if (image == panel_images.end() || image->second.url.empty()) continue;
         const std::string& url = image->second.url;
         const auto position = static_cast<std::int64_t>(i) + 1;
-        const App_Error err = is_file_url(url)
-                                  ? stage_local_panel(temp_dir, position, panel, url, local_places, staged)
-                                  : stage_remote_panel(temp_dir, position, panel, url, staged);
+        const App_Error err = is_file_url(url) ? stage_local_panel(staging, position, panel, url, staged)
+                                               : stage_remote_panel(staging, position, panel, url, staged);
         if (!is_ok(err)) return {{}, err};
     }
     if (staged.empty()) return {{}, export_error("no panel images available for export", false)};

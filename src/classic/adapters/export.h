@@ -56,7 +56,13 @@ struct Staged_Panel {
 // which fails on an HTTP error status, and then checked ("failed to
 // download panel %s (%s): %s" with the panel id and the URL; "downloaded
 // file: %s" when the check refuses it); any other URL is refused with the
-// latter message. No panel staged: "no panel images available for export"
+// latter message. A url shown by many panels is read (or downloaded) and
+// checked once; each later panel's entry is a second name of that file (a
+// copy where the file system has no hard links). The copies staged count
+// in the export's temporary-disk budget (max_export_disk_bytes): one that
+// would pass it fails the export with the panel's message and "copying it
+// into the export's temporary folder (%d bytes) would pass the %s limit of
+// an export's temporary disk" (not recoverable). No panel staged: "no panel images available for export"
 // (not recoverable). Stops at the first failure. Their image data is looked
 // at when the archive is written (image_data_check.h). Local images are
 // found through local_places (local_images.h; null: those recorded now).
@@ -77,7 +83,9 @@ Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir
 // either (a PNG or WebP cut short or damaged, a JPEG cut before its first
 // scan) fails the export with its panel's message and the problem ("the
 // image data is cut short", "the image data is damaged"); any other format is
-// "unknown export format". The output is written to a temporary file beside
+// "unknown export format". A target that the archive could not be put at
+// (another user's link, a device, a FIFO, a folder) fails before anything
+// is staged, with the message a failed final copy gives. The output is written to a temporary file beside
 // it and renamed into place, so a failure leaves an earlier file as it was;
 // the staging folder is removed on every way out.
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,

@@ -304,7 +304,8 @@ TEST_F(Pipeline_Online, AutoAllWalksFromAnIdeaToTheExport) {
     EXPECT_EQ(action_run_auto_all(c, "out/walk.pdf", Export_Format::CBZ, 2), "Auto-all complete: Exported CBZ");
     EXPECT_TRUE(fs::is_regular_file(dir.file("out/walk.pdf")));
     EXPECT_EQ(c.state.export_format, Export_Format::CBZ);
-    EXPECT_EQ(services.log(), "chat\nimage\nimage\ndownload\ndownload\n");
+    // Both panels got the same url from the service: the export downloads it once.
+    EXPECT_EQ(services.log(), "chat\nimage\nimage\ndownload\n");
 }
 
 }  // namespace
