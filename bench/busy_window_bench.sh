@@ -87,6 +87,15 @@ case_name=$2
 set +euo pipefail
 . "$repo/tests/support/window_session.sh"
 
+# The panel editor asked to open the panel (Draw on its card in the Panels
+# screen, once the card's picture shows: it moves the card's buttons).
+draw_on_the_panel() {
+    key alt+4
+    wait_screen Panels
+    wait_box panel_card_img_p1
+    click btn_panel_draw
+}
+
 start_window "$build/inkloom" gui
 wait_window
 wait_box field_idea
@@ -100,18 +109,12 @@ case $case_name in
         busy="$(record_line decodes) decodes"
         ;;
     loading)
-        key alt+4
-        wait_screen Panels
-        wait_box panel_card_img_p1  # the card's picture moves its buttons once it shows
-        click btn_panel_draw
+        draw_on_the_panel
         wait_until '[ "$(record_line editor)" = loading ]' 'the editor loading'
         busy="loading"
         ;;
     committing)
-        key alt+4
-        wait_screen Panels
-        wait_box panel_card_img_p1  # the card's picture moves its buttons once it shows
-        click btn_panel_draw
+        draw_on_the_panel
         wait_box EditorCanvas
         set -- $(box EditorCanvas)
         cx=$(( $3 + $5 / 2 )); cy=$(( $4 + $6 / 2 )); r=$(( $6 / 4 ))
