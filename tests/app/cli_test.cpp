@@ -10,7 +10,6 @@
 
 #include "shared/process.h"
 #include "support/other_users.h"
-#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -108,13 +107,12 @@ TEST(CliProgram, AnUnreadableDotEnvHoldsNoProgram) {
     for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN}) {
         for (const char* folder : {"fifo", "zero"}) {
             SCOPED_TRACE(std::string(program) + " " + folder);
+            // A program held by the file is stopped after a minute (a stop is the failure).
             Process_Options options;
-            options.deadline = std::chrono::milliseconds(5000 * test::SANITIZER_SLOWDOWN);
-            const auto start = std::chrono::steady_clock::now();
+            options.deadline = std::chrono::seconds(60);
             const Process_Result r = run_process({"env", "--chdir=" + dir.file(folder), "--unset=DEEPSEEK_API_KEY",
                                                   "--unset=FAL_API_KEY", "--unset=_", program, "status"},
                                                  options);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000 * test::SANITIZER_SLOWDOWN));
             EXPECT_EQ(r.stop, Process_Stop::None);
             EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_EQ(r.err, "warning: .env file \".env\" not read: not a regular file\n");

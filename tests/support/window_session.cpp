@@ -1,7 +1,5 @@
 #include "support/window_session.h"
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "support/sanitizer_build.h"
@@ -11,9 +9,7 @@ namespace inkloom::test {
 
 std::string window_session_script(std::string_view body) {
     std::string script = ". '" INKLOOM_SOURCE_DIR "/tests/support/window_session.sh'\n";
-    // For the sessions that time the window themselves; every wait's
-    // deadline grows with a sanitizer build's slowness too.
-    script += "SANITIZER_SLOWDOWN=" + std::to_string(SANITIZER_SLOWDOWN) + "\n";
+    // Every wait's deadline grows with a sanitizer build's slowness.
     if (SANITIZER_SLOWDOWN > 1) script += "WAIT_SECONDS=$(( WAIT_SECONDS * SANITIZER_SLOWDOWN ))\n";
     script.append(body);
     return script;
@@ -40,9 +36,8 @@ note minimised
 [ "$(stat -c %i gui_project.comic.json)" = "$saved" ] || note 'autosaved before it was minimised'
 wait_until "[ \"\$(stat -c %i gui_project.comic.json)\" != '$saved' ]" 'the autosave'
 is_minimised && note 'autosaved while minimised'
-term_at=$(date +%s%N)
-stop
-note "ended in $(( ($(date +%s%N) - term_at) / 1000000 )) ms"
+stop_with_children
+note ended
 )sh");
     return window_session_script(body);
 }
@@ -51,12 +46,7 @@ void expect_minimised_autosave_run(const Process_Result& run, const std::string&
     const std::string walk_file = dir + "/walk.txt";
     const std::string walk = file_exists(walk_file) ? read_file(walk_file) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.err;
-    EXPECT_TRUE(walk.starts_with("minimised\nautosaved while minimised\nended in ")) << walk;
-    const std::string lead = "ended in ";
-    const std::size_t at = walk.find(lead);
-    const long ended_ms = at == std::string::npos ? -1 : std::strtol(walk.c_str() + at + lead.size(), nullptr, 10);
-    EXPECT_GE(ended_ms, 0) << walk;
-    EXPECT_LT(ended_ms, 2000 * SANITIZER_SLOWDOWN) << walk;
+    EXPECT_EQ(walk, "minimised\nautosaved while minimised\nended\n");
     EXPECT_EQ(read_file(dir + "/status.txt"), "0\n");
     EXPECT_NE(read_file(dir + "/out.txt").find("GUI session ended\n"), std::string::npos);
 }
@@ -122,6 +112,10 @@ Process_Result run_under_xvfb(const std::string& script, const std::string& prog
     // user's ~/.cache: the window's go to this run's own folder, removed
     // with it.
     window.set_env.emplace_back("MESA_SHADER_CACHE_DIR", server_messages.file("mesa_shader_cache"));
+    // A UTF-8 locale for the session's tools, whatever the caller's (a
+    // minimal root sets none): xdotool types a non-ASCII letter only when
+    // it can read it as UTF-8. C.UTF-8 comes with the C library itself.
+    window.set_env.emplace_back("LC_ALL", "C.UTF-8");
     return run_program("xvfb-run", {"-a", "-e", server_file, "-s", server, "sh", "-c", script, "sh", program}, window);
 }
 

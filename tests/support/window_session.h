@@ -17,9 +17,9 @@
 
 namespace inkloom::test {
 
-// The script `body` with the window driving functions loaded before it,
-// and SANITIZER_SLOWDOWN (sanitizer_build.h) set for the bounds it times;
-// in a sanitizer build WAIT_SECONDS is multiplied by it.
+// The script `body` with the window driving functions loaded before it;
+// in a sanitizer build every wait's deadline (WAIT_SECONDS) is multiplied
+// by SANITIZER_SLOWDOWN (sanitizer_build.h).
 std::string window_session_script(std::string_view body);
 
 // The whole session of a window left alone: the program starts with "gui",
@@ -37,13 +37,12 @@ std::string window_screenshot_session(int sidebar_w);
 // in (Ctrl+7: the autosave interval 15 s, so the autosave falls due 15 s
 // after the save, even when the key repeats while it is held). The
 // window is then minimised, the session waits until the project file is
-// written again (a save takes a new file) and ends the program with
-// SIGTERM. walk.txt then reads "minimised", "autosaved while minimised"
-// and "ended in <milliseconds> ms" (the time from SIGTERM to the end).
+// written again (a save takes a new file) and ends the program and its
+// children with SIGTERM (stop_with_children). walk.txt then reads
+// "minimised", "autosaved while minimised" and "ended".
 std::string minimised_autosave_session(std::string_view shown, std::string_view save, std::string_view change);
 // Checks a run of that session in dir: it autosaved while minimised, and
-// SIGTERM ended it within 2 s (in a sanitizer build, 2 s times
-// SANITIZER_SLOWDOWN), with status 0 and "GUI session ended".
+// SIGTERM ended it and its children, with status 0 and "GUI session ended".
 void expect_minimised_autosave_run(const Process_Result& run, const std::string& dir);
 
 // A session that presses keys which must write no file: `start` starts the

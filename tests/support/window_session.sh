@@ -57,6 +57,8 @@
 #   wait_end                 until the program has ended by itself (status.txt)
 #   stop                     SIGTERM, then at most WAIT_SECONDS until the program ends
 #                            (else SIGKILL and a note in walk.txt), status.txt
+#   stop_with_children       stop, then at most WAIT_SECONDS until every process that ran
+#                            below the program at SIGTERM is gone too (else a note)
 #   start_window_manager     a small window manager (jwm, no menus, no tray) on the display,
 #                            output in wm.txt; it ends with the display
 #   minimise                 the window minimised through the window manager, asked again
@@ -85,6 +87,38 @@ stop() {
   fi
   wait "$pid"
   echo $? > status.txt
+}
+# The program's processes below it, children first, as "PID NAME" lines.
+descendants() {
+  for c in $(pgrep -P "$1"); do
+    echo "$c $(cat "/proc/$c/comm" 2>/dev/null)"
+    descendants "$c"
+  done
+}
+# Whether process $1 still runs as $2: an ended one left unreaped (a
+# zombie) does not, nor a process id taken meanwhile by another program.
+runs_as() {
+  [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ] &&
+    [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]
+}
+# stop, and then every process that ran below the program at SIGTERM is
+# gone too, within WAIT_SECONDS (else it is killed and walk.txt says which
+# outlived the program).
+stop_with_children() {
+  below=$(descendants "$pid")
+  stop
+  echo "$below" | while read -r c name; do
+    [ -n "$c" ] || continue
+    child_by=$(( $(date +%s) + WAIT_SECONDS ))
+    while runs_as "$c" "$name"; do
+      if [ "$(date +%s)" -ge "$child_by" ]; then
+        note "stuck: $name (a child of the program) still ran $WAIT_SECONDS s after the program ended"
+        kill -KILL "$c" 2>/dev/null
+        break
+      fi
+      sleep 0.05
+    done
+  done
 }
 # The test's message then holds what the program said last and how it
 # ended: a failure on a machine nobody can look at still shows its cause.

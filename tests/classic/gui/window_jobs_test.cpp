@@ -84,13 +84,23 @@ classic::Export_Procedure gated_exporter(std::shared_ptr<Gate> gate) {
     };
 }
 
-bool wait_for_calls(Gate& gate, int calls) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (gate.call_count() < calls) {
+// Waits (a minute at most, so a broken test ends) until the gate's state
+// holds what `reached` asks.
+template <typename Reached>
+bool wait_for_gate(Gate& gate, Reached reached) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (true) {
+        {
+            std::lock_guard lock(gate.m);
+            if (reached()) return true;
+        }
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
+}
+
+bool wait_for_calls(Gate& gate, int calls) {
+    return wait_for_gate(gate, [&] { return gate.calls >= calls; });
 }
 
 class Classic_Jobs : public test::Classic_Frame_Test {
@@ -100,15 +110,21 @@ protected:
         win.autosave_enabled = false;
         win.use_deepseek_script = true;
         win.services.script_transport = gated_script_service(gate);
+        // The wait between attempts is kept and lasts until the test lets
+        // it end: the next attempt comes when the test says.
         win.services.script_wait = [this](std::int64_t ms) {
-            std::lock_guard lock(gate->m);
-            gate->waits.push_back(ms);
+            {
+                std::lock_guard lock(gate->m);
+                gate->waits.push_back(ms);
+            }
+            backoff_gate->hold();
         };
         win.services.exporter = gated_exporter(export_gate);
     }
     ~Classic_Jobs() override {
         // Whatever a failed check left running ends here.
         gate->release();
+        backoff_gate->release();
         export_gate->release();
         classic::end_jobs(win);
         clear_termination_request();
@@ -128,6 +144,7 @@ protected:
     test::Scoped_Env key{"DEEPSEEK_API_KEY", std::string("sk-test-chat")};
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
     std::shared_ptr<Gate> export_gate = std::make_shared<Gate>();
+    std::shared_ptr<Gate> backoff_gate = std::make_shared<Gate>();
 };
 
 TEST_F(Classic_Jobs, ASlowRequestLeavesTheFrameKeysAndScreensToTheUser) {
@@ -174,6 +191,13 @@ TEST_F(Classic_Jobs, TheStatusLineFollowsTheAttempts) {
     win.controller.state.story_idea = "A keeper";
     gate->fail_first = 1;
     run(key_frame({KEY_F5}));
+    // The first attempt failed and the worker waits to try again; until the
+    // wait ends, the status line shows the first attempt.
+    ASSERT_TRUE(wait_for_gate(*gate, [&] { return gate->waits.size() == 1; }));
+    platform.state().now = 11.0;
+    run(classic_frame());
+    EXPECT_EQ(win.status_msg, "Generating script (attempt 1 of 3, 11 s)");
+    backoff_gate->release();
     ASSERT_TRUE(wait_for_calls(*gate, 2));
     platform.state().now = 12.0;
     run(classic_frame());

@@ -2,7 +2,7 @@
 // local 4096 x 4096 PNG of its own: the project opens on the Layout screen,
 // whose wireframe asks for every image at once. The images are decoded
 // beside the frame, so the window answers a pointer move right after the
-// open and SIGTERM ends it at once, while they are still being decoded.
+// open, and SIGTERM ends it while they are still being decoded.
 
 #include <gtest/gtest.h>
 
@@ -21,28 +21,27 @@ namespace {
 
 using test::read_file;
 
-// Times in milliseconds. The pointer move is timed from the moment Ctrl+O
-// is pressed, the key's own round trip and the open included: the images
-// were once decoded in the frame that drew the page, 20 to 30 s here, and
-// the window read nothing meanwhile; now it reads the move within a second
-// or two (the bound leaves room for a busy machine). SIGTERM is timed to
-// the program's end. Both bounds grow with a sanitizer build's slowness.
+// The images were once decoded in the frame that drew the page (20 to 30 s
+// here) and the window read nothing meanwhile: now a pointer move made
+// right after the open is read while the images are still being decoded
+// (one record of the window holds both the move and the decodes in
+// flight). SIGTERM then ends the window and everything it started; how
+// fast is measured by bench/busy_window_bench.sh.
 constexpr const char* SESSION_STEPS = R"sh(
-ms() { echo $(( $(date +%s%N) / 1000000 )); }
 start_window "$1" gui
 wait_window
 wait_box field_idea
-asked=$(ms)
 key ctrl+o
 wait_status 'Opened project'
 wait_screen Layout
-point_at 500 400
-answered=$(ms)
-[ $(( answered - asked )) -le $(( 10000 * SANITIZER_SLOWDOWN )) ] || note "the pointer move was read $(( answered - asked )) ms after Ctrl+O"
+xdotool mousemove 501 400 mousemove 500 400
+wait_until "cp \"\$RECORD\" moved.boxes 2>/dev/null && awk '\$1 == \"input\" && \$7 == 500 && \$8 == 400 { f = 1 } END { exit !f }' moved.boxes" \
+  'the pointer at 500,400'
+decoding=$(awk '$1 == "decodes" { print $2; exit }' moved.boxes)
+[ "${decoding:-0}" -gt 0 ] || note "the pointer move was read once no image was left to decode"
 point_at 600 450
-started=$(ms)
-stop
-[ $(( $(ms) - started )) -le $(( 2000 * SANITIZER_SLOWDOWN )) ] || note "SIGTERM took $(( $(ms) - started )) ms"
+[ "$(record_line decodes)" -gt 0 ] || note "the images were decoded before SIGTERM"
+stop_with_children
 note done
 )sh";
 

@@ -3,7 +3,7 @@
 // pipe nobody writes to: the project opens, the card shows the panels one
 // after another (the downloads wait in the background, the pipe is refused
 // at once with a status naming the panel), the keys still switch screens,
-// and SIGTERM ends the window, with its downloads, at once.
+// and SIGTERM ends the window with its downloads.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -39,9 +39,7 @@ wait_status 'Panel p3 image failed to load: '
 record_line status | grep -qF 'not a regular file' || note "status: $(record_line status)"
 key alt+1
 wait_screen Story
-started=$(date +%s)
-stop
-[ $(( $(date +%s) - started )) -le 10 ] || note "SIGTERM took $(( $(date +%s) - started )) s"
+stop_with_children
 note done
 )sh";
 

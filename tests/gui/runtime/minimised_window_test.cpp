@@ -1,6 +1,6 @@
 // A minimised window of inkloom or inkloom-lite under Xvfb and a window
 // manager keeps running its frames: an autosave that falls due while the
-// window is minimised is written, and SIGTERM ends the session within 2 s.
+// window is minimised is written, and SIGTERM ends the session and its children.
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,7 +23,6 @@
 
 #include "adapters/storage.h"
 #include "gui/runtime/element_boxes.h"
-#include "support/sanitizer_build.h"
 #include "support/fake_services.h"
 #include "support/http_server.h"
 #include "support/test_support.h"
@@ -269,16 +267,19 @@ TEST_P(Script_Job_Window_Test, AScriptMadeWithNothingTouchedIsShownOnTheScriptSc
 }
 
 // The request's curl, a child of the window, while it runs; Ctrl+Shift+O
-// (no question) and the time until no curl child is left; the reopened
-// project's F5 then reaches the service.
+// (no question) ends it: no curl child is left well before the request's
+// own deadline (120 s) could have ended it, so the wait for that is kept
+// under a minute whatever the build; the reopened project's F5 then
+// reaches the service.
 constexpr const char* REOPENED_SESSION_END =
     "curl_child() { pgrep -P \"$pid\" -x curl > /dev/null; }\n"
     "wait_until curl_child 'the request in a curl child'\n"
     "wait_file request1\n"
-    "asked_at=$(date +%s%N)\n"
     "key ctrl+shift+o\n"
+    "guard=$WAIT_SECONDS; WAIT_SECONDS=60\n"
     "wait_until '! curl_child' 'no curl child'\n"
-    "note \"no curl child after $(( ($(date +%s%N) - asked_at) / 1000000 )) ms\"\n"
+    "WAIT_SECONDS=$guard\n"
+    "note 'no curl child'\n"
     "wait_status '; stopped a script request for '\n"
     "key F5\n"
     "wait_status 'Generating script (attempt 1 of 3, '\n"
@@ -315,12 +316,7 @@ TEST_P(Script_Job_Window_Test, ReopeningWithShiftEndsTheRequestsCurlAndTheNewF5I
         test::write_file(dir.file("request" + std::to_string(n)), "arrived\n");
         return test::Http_Reply{.misbehaviour = test::Http_Misbehaviour::Never_Answer};
     });
-    ASSERT_NE(walk.find("the new request sent"), std::string::npos) << walk;
-    const std::string lead = "no curl child after ";
-    const std::size_t at = walk.find(lead);
-    ASSERT_NE(at, std::string::npos) << walk;
-    const long ms = std::strtol(walk.c_str() + at + lead.size(), nullptr, 10);
-    EXPECT_LT(ms, 3000L * test::SANITIZER_SLOWDOWN) << walk;
+    EXPECT_EQ(walk, "no curl child\nthe new request sent\n");
 }
 
 // The panel editor opened on the first panel of the Panels screen and a

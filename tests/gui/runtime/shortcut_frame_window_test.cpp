@@ -66,13 +66,24 @@ wait_screen Script
 note 'xy5 then Script'
 key ctrl+s
 wait_status 'Saved project'
-# The panel whose image cannot load is reported with its long id.
+# The panel whose image cannot load is reported with its long id, in a
+# toast that shows for a few seconds. A record that holds the failure on
+# the status line and a toast is one moment of the window: the toast is
+# the failure's. A session slowed past the toast puts a new pipe in the
+# image's place, which the window reads again, fails on again and toasts
+# again.
 key alt+4
 wait_screen Panels
 wait_status 'image failed to load'
-wait_box Toast
-right=$(box Toast | awk '{ print $3 + $5 }')
-width=$(box Root | awk '{ print $5 }')
+failure_toasted() {
+  cp "$RECORD" toast.boxes 2>/dev/null &&
+    grep -q '^status .*image failed to load' toast.boxes && grep -q '^Toast 0 ' toast.boxes && return 0
+  rm -f panel.png && mkfifo panel.png
+  return 1
+}
+wait_until failure_toasted 'a toast of the failure'
+right=$(awk '$1 == "Toast" { print $3 + $5; exit }' toast.boxes)
+width=$(awk '$1 == "Root" { print $5; exit }' toast.boxes)
 [ "$right" -le "$width" ] || give_up "the toast ends at $right, past the window's $width"
 note 'toast inside'
 stop
