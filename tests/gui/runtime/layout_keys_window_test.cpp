@@ -34,6 +34,9 @@ wait_window
 wait_box field_idea
 key ctrl+o
 wait_status 'Opened project'
+# No autosave: the typed idea stays unsaved until the question of New.
+key ctrl+shift+a
+wait_status 'Autosave: no'
 key alt+4
 wait_screen Panels
 click btn_panel_draw
@@ -87,31 +90,41 @@ TEST(Layout_Keys_Window, LettersAreTheLabelsOfTheUsersLayout) {
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
 }
 
-// Shots with the toast showing: a status pushed (Ctrl+Shift+C copies the
-// status line), then the shot, again until the shot's record holds the toast.
+// The records with the toast showing: a new status pushed (Ctrl+Shift+A
+// turns autosave off or on), then the record copied as soon as it shows what the
+// step waits for, again until the copy holds the toast (on a busy machine
+// its seconds may pass first); then a screenshot to look at.
 constexpr const char* LAYERS_STEPS = R"sh(
-# toast_shot NAME [help]: with "help" the status is pushed before "/"
+REST_X=400
+REST_Y=20
+# toast_record NAME [help]: with "help" the status is pushed before "/"
 # opens the help card (whose keys take no shortcut), which the next try
 # closes first.
-toast_shot() {
+toast_record() {
   toast_until=$(( $(date +%s) + WAIT_SECONDS ))
   while :; do
     if has_box HelpCard; then key slash; wait_gone HelpCard; fi
-    key ctrl+shift+c
+    key ctrl+shift+a
     if [ "$2" = help ]; then key slash; wait_box HelpCard; fi
-    shot "$1"
-    grep -q '^Toast ' "shot_$1.boxes" && break
-    [ "$(date +%s)" -lt "$toast_until" ] || give_up "a shot of $1 with the toast"
+    cp "$RECORD" "toast_$1.boxes"
+    grep -q '^Toast ' "toast_$1.boxes" && break
+    [ "$(date +%s)" -lt "$toast_until" ] || give_up "a record of $1 with the toast"
   done
+  shot "$1"
 }
 start_window "$1" gui
-wait_window
+wait_box Root
+# A window of the screen's size may still be moving into place when it
+# first lays out: the pointer is moved again until the window sees it.
+wait_until "xdotool mousemove $((REST_X + 1)) $REST_Y mousemove $REST_X $REST_Y; pointer_is $REST_X $REST_Y" \
+  "the pointer in the window"
+wait_drawn $(drawn_point)
 wait_box field_idea
 key ctrl+o
 wait_status 'Opened project'
 key alt+5
 wait_screen Layout
-toast_shot help help
+toast_record help help
 key slash
 wait_gone HelpCard
 key alt+4
@@ -120,7 +133,7 @@ click btn_panel_draw
 wait_box EditorCanvas
 key a
 wait_box EditorAdjustPanel
-toast_shot editor
+toast_record editor
 stop
 echo done >> walk.txt
 )sh";
@@ -169,13 +182,13 @@ TEST_P(Layers_Window, TheAdjustmentPanelAndTheToastHideNothing) {
     ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
     ASSERT_NE(walk.find("done"), std::string::npos) << walk;
 
-    const std::string editor = read_file(dir.file("shot_editor.boxes"));
+    const std::string editor = read_file(dir.file("toast_editor.boxes"));
     for (const char* button : {"btn_export", "btn_auto", "btn_autosave_toggle", "BottomBar"}) {
         EXPECT_TRUE(apart(editor, "EditorAdjustPanel", button));
         EXPECT_TRUE(apart(editor, "EditorCanvas", button));
     }
     EXPECT_TRUE(apart(editor, "Toast", "EditorHint"));
-    EXPECT_TRUE(apart(read_file(dir.file("shot_help.boxes")), "Toast", "HelpHeader"));
+    EXPECT_TRUE(apart(read_file(dir.file("toast_help.boxes")), "Toast", "HelpHeader"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Layers_Window, ::testing::Values(std::pair{1280, 800}, std::pair{800, 600}),
