@@ -14,7 +14,26 @@ void request(Panel_Editor_State& ed, Editor_Request r) {
 
 }  // namespace
 
-Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel, float top) {
+namespace {
+
+// Where the adjustment panel's rows start, from the panel's top: the title
+// line, the four sliders (each under its name), the tint swatches, the two
+// rows of presets and the Apply and Reset buttons; and how high the panel
+// must be to hold them. The full spacing, and a closer one for a low window.
+struct Adjust_Rows {
+    float sliders[4];
+    float tint_swatches;
+    float presets;
+    float buttons;
+    float needed;
+};
+constexpr Adjust_Rows FULL_ROWS{{44, 94, 144, 194}, 244, 292, 352, 384};
+constexpr Adjust_Rows CLOSE_ROWS{{38, 74, 110, 146}, 182, 226, 280, 312};
+
+}  // namespace
+
+Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel, float top,
+                            float bottom_room) {
     const float sw = static_cast<float>(screen_w);
     const float sh = static_cast<float>(screen_h);
     const float sb = static_cast<float>(sidebar_w);
@@ -26,7 +45,8 @@ Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show
     const float canvas_y = top + EDITOR_TOOLBAR_H + EDITOR_GAP;
     float canvas_w = l.bw;
     if (show_adjust_panel) canvas_w -= EDITOR_ADJUST_PANEL_W + EDITOR_GAP;
-    l.canvas = {l.bx, canvas_y, canvas_w, sh - top - EDITOR_BOTTOM_BAR_H - EDITOR_TOOLBAR_H - 8};
+    const float area_h = sh - bottom_room - canvas_y;
+    l.canvas = {l.bx, canvas_y, canvas_w, area_h};
 
     const float cy = top + 6;
     for (std::size_t i = 0; i < l.tool_buttons.size(); ++i) l.tool_buttons[i] = {l.bx + 8 + 52.0f * i, cy, 48, 28};
@@ -49,18 +69,25 @@ Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show
         l.palette_swatches[k] = {l.color_popup.x + 6 + 22.0f * (k % 9), l.color_popup.y + 6 + 22.0f * (k / 9), 18, 18};
     }
 
-    l.adjust_panel = {sw - EDITOR_ADJUST_PANEL_W - EDITOR_GAP, canvas_y, EDITOR_ADJUST_PANEL_W,
-                      sh - top - EDITOR_BOTTOM_BAR_H - 8};
+    // The panel beside the canvas, as high as the canvas: the bottom bar's
+    // buttons stay in view below it.
+    l.adjust_panel = {sw - EDITOR_ADJUST_PANEL_W - EDITOR_GAP, canvas_y, EDITOR_ADJUST_PANEL_W, area_h};
+    const Adjust_Rows& rows = area_h >= FULL_ROWS.needed ? FULL_ROWS : CLOSE_ROWS;
     const float lx = l.adjust_panel.x + 10;
     const float py = l.adjust_panel.y;
-    const float slider_offsets[4] = {44, 94, 144, 194};
-    for (std::size_t i = 0; i < l.sliders.size(); ++i) l.sliders[i] = {lx, py + slider_offsets[i], 200, 14};
-    for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) l.tint_swatches[k] = {lx + 26.0f * k, py + 244, 22, 22};
-    for (std::size_t k = 0; k < l.preset_buttons.size(); ++k) {
-        l.preset_buttons[k] = {lx + 52.0f * (k % 4), py + 292 + 24.0f * (k / 4), 48, 20};
+    // The sliders leave room inside the panel for the end labels beside them.
+    const float slider_w = EDITOR_ADJUST_PANEL_W - 20 - 2 * EDITOR_SLIDER_LABEL_ROOM;
+    for (std::size_t i = 0; i < l.sliders.size(); ++i) {
+        l.sliders[i] = {lx + EDITOR_SLIDER_LABEL_ROOM, py + rows.sliders[i], slider_w, 14};
     }
-    l.apply_button = {lx, py + 352, 92, 24};
-    l.reset_button = {lx + 98, py + 352, 92, 24};
+    for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) {
+        l.tint_swatches[k] = {lx + 26.0f * k, py + rows.tint_swatches, 22, 22};
+    }
+    for (std::size_t k = 0; k < l.preset_buttons.size(); ++k) {
+        l.preset_buttons[k] = {lx + 52.0f * (k % 4), py + rows.presets + 24.0f * (k / 4), 48, 20};
+    }
+    l.apply_button = {lx, py + rows.buttons, 92, 24};
+    l.reset_button = {lx + 98, py + rows.buttons, 92, 24};
     return l;
 }
 
@@ -130,7 +157,7 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
 }
 
 bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& input,
-                         int sidebar_w, float top) {
+                         int sidebar_w, float top, float bottom_room) {
     if (!ed.active) return false;
     Frame_Input in = input;
     if (ed.awaiting_release) {
@@ -143,7 +170,7 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
             ed.awaiting_release = false;
         }
     }
-    Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top);
+    Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
     const bool covered = editor_covers_point(ed, layout, in.mouse());
     // The controls as they were shown when the frame began keep their
     // points from the canvas, also when a click there closes them.
@@ -157,7 +184,7 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
     const Vector2 press = in.left_press_point();
     if (in.left_pressed && over_controls(press)) {
         editor_handle_clicks(ed, layout, press);
-        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top);
+        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
     }
     ed.canvas_rect = layout.canvas;
     // Strokes only once the image is there and while no commit is written:

@@ -20,6 +20,12 @@ inline constexpr float EDITOR_TOOLBAR_H = 40;
 inline constexpr float EDITOR_BOTTOM_BAR_H = 44;
 inline constexpr float EDITOR_GAP = 4;
 inline constexpr float EDITOR_ADJUST_PANEL_W = 220;
+// The room the editor leaves free at the window's bottom (the bottom bar
+// and a gap), unless the bar is known to take more.
+inline constexpr float EDITOR_BOTTOM_ROOM = EDITOR_BOTTOM_BAR_H + EDITOR_GAP;
+// The room a slider of the adjustment panel leaves on each side for its end
+// labels ("- " and " +", "0 " and " 1"), which raygui draws beside it.
+inline constexpr float EDITOR_SLIDER_LABEL_ROOM = 18;
 
 inline constexpr std::array<const char*, 6> EDITOR_TOOL_LABELS = {"Pen", "Eraser", "Line", "Rect", "Circle", "Pick"};
 inline constexpr std::array<Color, 21> EDITOR_BRUSH_PALETTE = {{
@@ -81,9 +87,11 @@ struct Editor_Layout {
 // stand clear of Undo, into the readouts' room; the buttons overlap only in
 // a bar narrower than EDITOR_TOOLBAR_MIN_W.
 // The toolbar's top is `top`: EDITOR_TOP_BAR_H, or lower where the window's
-// bars above it take more room.
+// bars above it take more room. The canvas and the adjustment panel end
+// `bottom_room` above the window's bottom edge, clear of the bottom bar; the
+// panel's controls draw closer together where its full spacing would not fit.
 Editor_Layout editor_layout(int screen_w, int screen_h, int sidebar_w, bool show_adjust_panel,
-                            float top = EDITOR_TOP_BAR_H);
+                            float top = EDITOR_TOP_BAR_H, float bottom_room = EDITOR_BOTTOM_ROOM);
 
 bool editor_point_in(Rectangle r, Vector2 p);
 
@@ -107,6 +115,6 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
 // pointer is on the editor screen, so the interface underneath ignores the
 // press.
 bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                         int sidebar_w, float top = EDITOR_TOP_BAR_H);
+                         int sidebar_w, float top = EDITOR_TOP_BAR_H, float bottom_room = EDITOR_BOTTOM_ROOM);
 
 }  // namespace inkloom

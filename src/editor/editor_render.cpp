@@ -158,13 +158,13 @@ void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
     slider(ed, l.sliders[3], "0 ", " 1", adj.tint_amount, 0, 1);
     if (locked) GuiUnlock();
 
-    draw_label("Tint Color", lx, p.y + 230, 10, SECONDARY_TEXT);
+    draw_label("Tint Color", lx, l.tint_swatches[0].y - 14, 10, SECONDARY_TEXT);
     for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) {
         fill(l.tint_swatches[k], EDITOR_TINT_SWATCHES[k]);
         outline(l.tint_swatches[k],
                 same_color(EDITOR_TINT_SWATCHES[k], adj.tint_color) ? SELECTED_FACE : SWATCH_OUTLINE);
     }
-    draw_label("Presets", lx, p.y + 278, 10, SECONDARY_TEXT);
+    draw_label("Presets", lx, l.preset_buttons[0].y - 14, 10, SECONDARY_TEXT);
     for (std::size_t k = 0; k < l.preset_buttons.size(); ++k) {
         const bool selected = static_cast<std::size_t>(adj.filter) == k;
         button(l.preset_buttons[k], selected ? SELECTED_FACE : BUTTON_FACE, EDITOR_PRESET_LABELS[k], 3, 4, 9, WHITE);
@@ -289,11 +289,12 @@ void editor_render_stroke_preview(const Panel_Editor_State& ed, Rectangle dest) 
 }
 
 void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, int screen_w, int screen_h,
-                          int sidebar_w, float top) {
+                          int sidebar_w, float top, float bottom_room) {
     if (!ed.active) return;
     const bool layers_ready = editor_sync_textures(ed);
-    const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel, top);
+    const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
     ed.canvas_rect = l.canvas;
+    ed.adjust_panel_rect = ed.show_adjust_panel ? l.adjust_panel : Rectangle{};
     if (!layers_ready) {
         fill(l.canvas, CANVAS_BG);
         // The image is still read and decoded beside the frame.

@@ -43,9 +43,10 @@ bool editor_sync_textures(Panel_Editor_State& ed, const Canvas_Uploads& uploads 
 void editor_render_stroke_preview(const Panel_Editor_State& ed, Rectangle dest);
 
 // The whole editor screen for a window of screen_w x screen_h with a sidebar
-// of sidebar_w pixels and its toolbar at `top` (editor_layout). Inside a
+// of sidebar_w pixels, its toolbar at `top` and `bottom_room` left free
+// below it (editor_layout). Inside a
 // drawing pass; nothing while closed.
 void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, int screen_w, int screen_h,
-                          int sidebar_w, float top = EDITOR_TOP_BAR_H);
+                          int sidebar_w, float top = EDITOR_TOP_BAR_H, float bottom_room = EDITOR_BOTTOM_ROOM);
 
 }  // namespace inkloom

@@ -129,6 +129,7 @@ struct Panel_Editor_State {
     bool adjustments_dirty = false;  // the tint preview changed: the canvas must be composed anew
 
     Rectangle canvas_rect{};  // screen rectangle of the canvas in the current frame
+    Rectangle adjust_panel_rect{};  // ... and of the adjustment panel, while it is shown
     float zoom = 1;           // on top of the fit-to-canvas scale, 0.25..8
     Vector2 pan_offset{};     // image pixels
     bool is_panning = false;

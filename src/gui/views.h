@@ -36,8 +36,16 @@ void declare_help_overlay(Breakpoint bp, float alpha);
 // in place of the dialog's keys (a field keeps the keys beside the question).
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha,
                              std::string_view job_question = {}, std::string_view keys_hint = {});
-// The toast ends inside the window's width; a longer message is cut at its box.
-void declare_toast(const Action_Log& log, float screen_w);
+// The toast ends inside the window's width; a longer message is cut at its
+// box. Its top is `top` (toast_top).
+void declare_toast(const Action_Log& log, float screen_w, float top);
+// The toast's top: its own place near the window's top left, raised (down to
+// the window's top edge) so that the toast, `toast_height` high, ends above
+// `keep_clear_from` (the first line of an open help card, the panel editor's
+// line of hints), which it would otherwise hide.
+float toast_top(float toast_height, float keep_clear_from);
+// Where the help card's first line starts in a window `screen_h` high.
+float help_card_content_top(Breakpoint bp, float screen_h);
 // Whether the toast shows at the window clock now: a message was pushed
 // within the toast's time.
 bool toast_showing(const Action_Log& log, double now);

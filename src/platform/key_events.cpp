@@ -65,6 +65,38 @@ int key_of_scancode(int scancode) {
     return KEY_NULL;
 }
 
+namespace {
+
+// The raylib key of an ASCII sign that has a key of its own; KEY_NULL for
+// any other character.
+int key_of_sign(int c) {
+    switch (c) {
+        case '\'': return KEY_APOSTROPHE;
+        case ',': return KEY_COMMA;
+        case '-': return KEY_MINUS;
+        case '.': return KEY_PERIOD;
+        case '/': return KEY_SLASH;
+        case ';': return KEY_SEMICOLON;
+        case '=': return KEY_EQUAL;
+        case '[': return KEY_LEFT_BRACKET;
+        case '\\': return KEY_BACKSLASH;
+        case ']': return KEY_RIGHT_BRACKET;
+        case '`': return KEY_GRAVE;
+        default: return KEY_NULL;
+    }
+}
+
+}  // namespace
+
+int key_of_keycode(int scancode, int keycode) {
+    const bool number_row = scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0;
+    if (number_row) return key_of_scancode(scancode);
+    if (keycode >= SDLK_a && keycode <= SDLK_z) return KEY_A + (keycode - SDLK_a);
+    const bool letter_place = scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
+    if (letter_place && key_of_sign(keycode) != KEY_NULL) return key_of_sign(keycode);
+    return key_of_scancode(scancode);
+}
+
 void watch_key_events() {
     Key_Buffer& b = buffer();
     if (b.watching) return;
@@ -83,9 +115,11 @@ int note_key_event(void*, SDL_Event* event) {
         // composes is typing, also with Control held, which is how another
         // platform sends AltGr.
         const bool altgr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
-        const Key_Event e = key_event(key_of_scancode(event->key.keysym.scancode), (mod & KMOD_CTRL) != 0 && !altgr,
-                                      (mod & KMOD_LALT) != 0 && !altgr, (mod & KMOD_SHIFT) != 0,
-                                      event->key.repeat != 0, altgr);
+        // Letters follow the user's layout (what the key types, as its
+        // label shows); the other keys are known by their place.
+        const int key = key_of_keycode(event->key.keysym.scancode, event->key.keysym.sym);
+        const Key_Event e = key_event(key, (mod & KMOD_CTRL) != 0 && !altgr, (mod & KMOD_LALT) != 0 && !altgr,
+                                      (mod & KMOD_SHIFT) != 0, event->key.repeat != 0, altgr);
         b.text_is_shortcuts = e.ctrl || e.alt;
         if (e.key != KEY_NULL) b.events.push_back(e);
     } else if (event->type == SDL_KEYUP) {

@@ -41,4 +41,15 @@ int note_key_event(void* user, SDL_Event* event);
 // for a key raylib does not know.
 int key_of_scancode(int scancode);
 
+// raylib's key code of a key the window system reports by its place (an SDL
+// scancode) and by what the user's layout types on it unshifted (an SDL
+// keycode, 0 when unknown). A letter is the letter the layout types, as the
+// key's label shows, wherever the key lies (German Z where US has Y, French
+// A where US has Q); a letter's place that types an ASCII sign in the
+// layout is that sign's key (the French comma where US has M). The number
+// row stays its digits whatever the layout types there (the screen keys),
+// and a letter's place that types no Latin letter (a Cyrillic layout) stays
+// the letter of its place, so the shortcuts stay on their keys.
+int key_of_keycode(int scancode, int keycode);
+
 }  // namespace inkloom

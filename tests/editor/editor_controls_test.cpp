@@ -33,8 +33,60 @@ TEST(Editor_Controls, LayoutFollowsTheWindowAndTheAdjustmentPanel) {
     const Editor_Layout with_panel = editor_layout(1280, 800, 260, true);
     EXPECT_FLOAT_EQ(with_panel.canvas.width, 1012 - 224);
     EXPECT_FLOAT_EQ(with_panel.adjust_panel.x, 1280 - 224);
-    EXPECT_FLOAT_EQ(with_panel.adjust_panel.height, 656);
+    EXPECT_FLOAT_EQ(with_panel.adjust_panel.y, 136);
+    EXPECT_FLOAT_EQ(with_panel.adjust_panel.height, 616);
     EXPECT_FLOAT_EQ(with_panel.apply_button.y, 136 + 352);
+}
+
+bool inside(Rectangle inner, Rectangle outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The adjustment panel is as high as the canvas and ends above the room
+// left for the bottom bar (taller in two rows), so the bar's buttons stay
+// in view; every control and each slider's end labels lie inside it, with
+// closer rows in a low window.
+TEST(Editor_Controls, TheAdjustmentPanelKeepsItsControlsInsideAndClearOfTheBottomBar) {
+    struct Case {
+        const char* name;
+        int w, h, sidebar;
+        float top, bottom_room;
+        bool full_rows;
+    };
+    const Case cases[] = {
+        {"1280 x 800", 1280, 800, 260, EDITOR_TOP_BAR_H, EDITOR_BOTTOM_ROOM, true},
+        {"1280 x 800, a bar of 52", 1280, 800, 260, 96, 56, true},
+        {"800 x 600", 800, 600, 52, EDITOR_TOP_BAR_H, EDITOR_BOTTOM_ROOM, true},
+        {"800 x 600, both bars in two rows", 800, 600, 52, 134, 104, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Editor_Layout l = editor_layout(c.w, c.h, c.sidebar, true, c.top, c.bottom_room);
+        const Rectangle p = l.adjust_panel;
+        EXPECT_FLOAT_EQ(p.y, l.canvas.y);
+        EXPECT_FLOAT_EQ(p.y + p.height, static_cast<float>(c.h) - c.bottom_room);
+        EXPECT_FLOAT_EQ(l.canvas.y + l.canvas.height, p.y + p.height);
+        EXPECT_FLOAT_EQ(p.x + p.width, static_cast<float>(c.w) - EDITOR_GAP);
+        EXPECT_EQ(l.apply_button.y - p.y == 352, c.full_rows);
+        for (const Rectangle& s : l.sliders) {
+            const Rectangle with_labels{s.x - EDITOR_SLIDER_LABEL_ROOM, s.y, s.width + 2 * EDITOR_SLIDER_LABEL_ROOM,
+                                        s.height};
+            EXPECT_TRUE(inside(with_labels, p));
+        }
+        for (const Rectangle& r : l.tint_swatches) EXPECT_TRUE(inside(r, p));
+        for (const Rectangle& r : l.preset_buttons) EXPECT_TRUE(inside(r, p));
+        EXPECT_TRUE(inside(l.apply_button, p));
+        EXPECT_TRUE(inside(l.reset_button, p));
+        // Each row lies below the one before, with room for its name above it.
+        float below = p.y + 20;  // the panel's title
+        for (const Rectangle& r : {l.sliders[0], l.sliders[1], l.sliders[2], l.sliders[3], l.tint_swatches[0],
+                                   l.preset_buttons[0]}) {
+            EXPECT_GE(r.y - 14, below);
+            below = r.y + r.height;
+        }
+        EXPECT_GE(l.apply_button.y, l.preset_buttons[4].y + l.preset_buttons[4].height);
+    }
 }
 
 bool overlap(Rectangle a, Rectangle b) {

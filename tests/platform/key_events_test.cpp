@@ -25,6 +25,7 @@ struct Event {
     const char* text = nullptr;
     bool repeat = false;
     bool up = false;
+    SDL_Keycode sym = SDLK_UNKNOWN;  // what the layout types on the key (unknown: by its place)
 };
 
 Event down(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) { return Event{scancode, mod, nullptr, false, false}; }
@@ -39,6 +40,7 @@ void note(const Event& e) {
     } else {
         event.type = e.up ? SDL_KEYUP : SDL_KEYDOWN;
         event.key.keysym.scancode = e.scancode;
+        event.key.keysym.sym = e.sym;
         event.key.keysym.mod = e.mod;
         event.key.repeat = e.repeat ? 1 : 0;
     }
@@ -207,6 +209,61 @@ TEST(Key_Events, ScancodesBecomeRaylibsKeys) {
         {SDL_SCANCODE_RGUI, KEY_RIGHT_SUPER}, {SDL_SCANCODE_F13, KEY_NULL},
     };
     for (const auto& [scancode, key] : keys) EXPECT_EQ(key_of_scancode(scancode), key) << scancode;
+}
+
+// A letter is the letter the user's layout types on the key, as its label
+// shows, wherever the key lies; a letter's place that types an ASCII sign is
+// that sign's key; the number row keeps its digits (the screen keys) whatever
+// the layout types there; a key whose layout types no Latin letter keeps its
+// place's key, so the shortcuts stay on their keys.
+TEST(Key_Events, LettersFollowTheLayoutAndTheNumberRowKeepsItsDigits) {
+    struct Case {
+        const char* layout;
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        int key;
+    };
+    const Case cases[] = {
+        {"us", SDL_SCANCODE_Y, SDLK_y, KEY_Y},
+        {"us", SDL_SCANCODE_SLASH, SDLK_SLASH, KEY_SLASH},
+        {"de: the key labelled Y", SDL_SCANCODE_Z, SDLK_y, KEY_Y},
+        {"de: the key labelled Z", SDL_SCANCODE_Y, SDLK_z, KEY_Z},
+        {"de: the key labelled O umlaut", SDL_SCANCODE_SEMICOLON, 0xF6, KEY_SEMICOLON},
+        {"de: the key labelled sharp s", SDL_SCANCODE_MINUS, 0xDF, KEY_MINUS},
+        {"de: 6", SDL_SCANCODE_6, SDLK_6, KEY_SIX},
+        {"fr: the key labelled A", SDL_SCANCODE_Q, SDLK_a, KEY_A},
+        {"fr: the key labelled Q", SDL_SCANCODE_A, SDLK_q, KEY_Q},
+        {"fr: the key labelled Z", SDL_SCANCODE_W, SDLK_z, KEY_Z},
+        {"fr: the key labelled W", SDL_SCANCODE_Z, SDLK_w, KEY_W},
+        {"fr: the key labelled M", SDL_SCANCODE_SEMICOLON, SDLK_m, KEY_M},
+        {"fr: the comma where US has M", SDL_SCANCODE_M, SDLK_COMMA, KEY_COMMA},
+        {"fr: 1 types &", SDL_SCANCODE_1, SDLK_AMPERSAND, KEY_ONE},
+        {"fr: 2 types e acute", SDL_SCANCODE_2, 0xE9, KEY_TWO},
+        {"fr: 0 types a grave", SDL_SCANCODE_0, 0xE0, KEY_ZERO},
+        {"dvorak: the apostrophe where US has Q", SDL_SCANCODE_Q, SDLK_QUOTE, KEY_APOSTROPHE},
+        {"dvorak: the Z where US has the slash", SDL_SCANCODE_SLASH, SDLK_z, KEY_Z},
+        {"ru: the key of ya keeps its place", SDL_SCANCODE_Z, 0x44F, KEY_Z},
+        {"unknown keycode: by its place", SDL_SCANCODE_A, SDLK_UNKNOWN, KEY_A},
+        {"F5", SDL_SCANCODE_F5, SDLK_F5, KEY_F5},
+        {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KEY_ENTER},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_of_keycode(c.scancode, c.keycode), c.key) << c.layout;
+
+    // The watch reports the layout's letter with the event's modifiers: on
+    // a German layout Ctrl and the key labelled Z is Ctrl+Z (undo), and the
+    // key labelled Y is Y (yes) with the "y" it types.
+    Event ctrl_z = down(SDL_SCANCODE_Y, KMOD_LCTRL);
+    ctrl_z.sym = SDLK_z;
+    Event y = down(SDL_SCANCODE_Z);
+    y.sym = SDLK_y;
+    const Frame_Input in = feed({ctrl_z, up(SDL_SCANCODE_Y), y, text("y")});
+    ASSERT_EQ(in.event_count, 3u);
+    EXPECT_EQ(in.events[0].key, KEY_Z);
+    EXPECT_TRUE(in.events[0].ctrl);
+    EXPECT_TRUE(in.ctrl_pressed(KEY_Z));
+    EXPECT_EQ(in.events[1].key, KEY_Y);
+    EXPECT_FALSE(in.events[1].ctrl);
+    EXPECT_EQ(in.events[2].text, 'y');
 }
 
 }  // namespace

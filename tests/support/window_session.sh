@@ -51,6 +51,8 @@
 # For both:
 #   keyboard_layout NAME     the X server's keyboard layout from now on (setxkbmap NAME,
 #                            e.g. de: AltGr types @ [ { on Q 8 7)
+#   layout_types KEY LETTER  whether that layout types LETTER on the key of X name KEY
+#                            (AB01, where US has Z: y on a German layout)
 #   wait_until CONDITION WHAT  until the shell CONDITION holds
 #   wait_file PATH           until a non-empty file is at PATH
 #   wait_drawn X Y           until the screen at (X, Y) is not the X root's black
@@ -149,6 +151,9 @@ wait_until() {
   done
 }
 keyboard_layout() { setxkbmap -display "$DISPLAY" "$1" || give_up "the keyboard layout $1"; }
+# Whether the layout in force types the letter on the key of that X name
+# (AB01: where US has Z); some X servers keep their own layout.
+layout_types() { xkbcomp "$DISPLAY" - 2>/dev/null | grep -A4 "key <$1>" | grep -qw "$2"; }
 wait_file() { wait_until "[ -s '$1' ]" "file $1"; }
 wait_end() {
   ended_within || give_up "the program to end"

@@ -184,9 +184,31 @@ void request_open(Classic_Window& win, bool shift_down) {
     push(win, text);
 }
 
+namespace {
+
+// Whether a press of the number row's key for `digit` is a screen key: it
+// types that digit, or types nothing of its own as a shortcut (Control or
+// Left Alt held) or unshifted. A key that brings another character (the "é"
+// of a French 2, Shift+2's "@") is typing, and so is a shifted key that
+// brings none: a dead key (Shift+6's circumflex on US-international) waiting
+// to compose with the next key.
+bool digit_switches_screen(const Key_Event& e, char digit, std::int32_t brings) {
+    if (brings != 0) return brings == digit;
+    return e.shortcut() || !e.shift;
+}
+
+}  // namespace
+
 bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in, std::int32_t brings) {
     for (int i = 0; i < 8; ++i) {
-        if (!in.pressed(KEY_ONE + i) || (brings != 0 && brings != '1' + i)) continue;
+        const int key = KEY_ONE + i;
+        const auto screen_key = [&](const Key_Event& e) {
+            return e.key == key && !e.repeat && digit_switches_screen(e, static_cast<char>('1' + i), brings);
+        };
+        if (std::none_of(in.events.begin(), in.events.begin() + static_cast<std::ptrdiff_t>(in.event_count),
+                         screen_key)) {
+            continue;
+        }
         // A refused screen changes nothing and says nothing.
         (void)navigate_to_screen(win.controller, static_cast<App_Screen>(i));
     }

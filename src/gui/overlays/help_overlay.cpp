@@ -101,6 +101,12 @@ void declare_help_columns(const Overlay_Look& L) {
 
 }  // namespace
 
+float help_card_content_top(Breakpoint bp, float screen_h) {
+    const Overlay_Look& L = look().overlays;
+    const float share_h = bp == Breakpoint::Compact ? L.help_compact_h : L.help_h;
+    return (screen_h - screen_h * share_h) / 2 + static_cast<float>(L.card_padding_help.top);
+}
+
 void declare_help_overlay(Breakpoint bp, float alpha) {
     const Overlay_Look& L = look().overlays;
     declare_backdrop("HelpBackdrop", 5, alpha);

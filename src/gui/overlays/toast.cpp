@@ -1,5 +1,6 @@
 // The toast: the newest action-log message, near the top left of the
-// window and inside its width (a longer message is cut), for 2.8 seconds
+// window and inside its width (a longer message is cut), clear of the help
+// card's first line and the panel editor's line of hints, for 2.8 seconds
 // after it was pushed; a message logged while an
 // error held the status line is passed over, so the error stays toasted.
 // It lets the pointer through, so it never keeps a click from what lies
@@ -28,6 +29,8 @@ constexpr double TOAST_SECONDS = 2.8;
 constexpr float TOAST_LEFT = 228.0f;
 constexpr float TOAST_TOP = 70.0f;
 constexpr float TOAST_RIGHT_MARGIN = 16.0f;
+// Between the toast and what it keeps clear of.
+constexpr float TOAST_CLEARANCE = 4.0f;
 
 // Warnings first: a text with a warning word is amber even when it also
 // names a failure (the action log shows it red).
@@ -46,7 +49,11 @@ bool toast_showing(const Action_Log& log, double now) {
     return slot && now - log.entry_times[*slot] <= TOAST_SECONDS;
 }
 
-void declare_toast(const Action_Log& log, float screen_w) {
+float toast_top(float toast_height, float keep_clear_from) {
+    return std::max(0.0f, std::min(TOAST_TOP, keep_clear_from - TOAST_CLEARANCE - toast_height));
+}
+
+void declare_toast(const Action_Log& log, float screen_w, float top) {
     if (!toast_showing(log, gui_now())) return;
     const Overlay_Look& L = look().overlays;
     // A copy: the log may take new entries after the declaration, before the frame is drawn.
@@ -60,7 +67,7 @@ void declare_toast(const Action_Log& log, float screen_w) {
                                     .child_alignment = {clay::Align_X::Left, clay::Align_Y::Center}},
                          .background_color = toast_color(L, msg),
                          .corner_radius = clay::Corner_Radius::all(L.toast_radius),
-                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {TOAST_LEFT, TOAST_TOP},
+                         .floating = window_layer(30, clay::Attach_Point::Left_Top, {TOAST_LEFT, top},
                                                   clay::Pointer_Capture::Passthrough),
                          .border = {.color = L.toast_border,
                                     .width = clay::Border_Width::outside(L.toast_border_width)}});

@@ -62,6 +62,10 @@ std::string element_boxes_text(const GUI_App_State& app, const Input_Seen& seen)
         const Rectangle& r = app.editor.canvas_rect;
         append_box(out, "EditorCanvas", 0, r.x, r.y, r.width, r.height);
     }
+    if (app.editor.active && app.editor.show_adjust_panel) {
+        const Rectangle& r = app.editor.adjust_panel_rect;
+        append_box(out, "EditorAdjustPanel", 0, r.x, r.y, r.width, r.height);
+    }
     if (app.editor.active) {
         out += app.editor.saving              ? "editor saving\n"
                : app.editor.base_image_valid ? "editor open\n"

@@ -21,6 +21,8 @@
 //                                     declared with an id, in window pixels
 //   EditorCanvas 0 <x> <y> <w> <h>    while the panel editor is open with
 //                                     its image (not while it is loading)
+//   EditorAdjustPanel 0 <x> <y> <w> <h>  while the panel editor shows its
+//                                     adjustment panel (as last drawn)
 //   editor <loading|open|saving>      while the panel editor is open: its image still
 //                                     loads, it takes strokes, or its commit is written
 //   decodes <n>                       pictures queued or being decoded beside the frame

@@ -138,13 +138,18 @@ void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_V
         push(app, app.sidebar_collapsed ? "Sidebar collapsed" : "Sidebar expanded");
     }
     // A digit is typed into a field that has the keyboard; pressed with
-    // Left Alt down, or with no such field, it switches screens.
+    // Left Alt down, or with no such field, it switches screens. A screen
+    // key hands the keyboard to no field, as the sidebar's entries do: the
+    // digits after it switch screens again, also on a screen that shows the
+    // field selected before.
     for (std::size_t i = 0; i < DIGIT_SCREENS.size(); ++i) {
         const int digit = KEY_ONE + static_cast<int>(i);
         if (!in.pressed(digit)) continue;
         if (fv.field_has_keyboard && !in.alt_pressed(digit)) continue;
         // A screen the workflow does not open yet is refused without a word.
+        const App_Screen before = app.controller.active_screen;
         navigate_to_screen(app.controller, DIGIT_SCREENS[i]);
+        if (app.controller.active_screen != before) app.selected_field = NO_FIELD;
     }
     if (in.pressed(KEY_TAB)) app.selected_field = (app.selected_field + 1) % 7;
     const std::array<std::pair<int, std::int64_t>, 6> field_keys{

@@ -42,6 +42,14 @@ float editor_toolbar_top() {
     return std::max(EDITOR_TOP_BAR_H, hint.bounding_box.y + hint.bounding_box.height + EDITOR_GAP);
 }
 
+// The room below the editor: the bottom bar (taller while it takes two
+// rows in a narrow window) and a gap, from the latest finished layout.
+float editor_bottom_room(std::int32_t screen_h) {
+    const clay::Element_Data bar = clay::get_element_data(clay::make_id("BottomBar"));
+    if (!bar.found) return EDITOR_BOTTOM_ROOM;
+    return std::max(EDITOR_BOTTOM_ROOM, static_cast<float>(screen_h) - bar.bounding_box.y + EDITOR_GAP);
+}
+
 // Opens the editor without its image and queues the image's read and
 // decode for a decode worker, which leaves the pixels in the editor's load.
 void start_image_load(Panel_Editor_State& ed, const std::string& panel_id, const std::string& path) {
@@ -201,7 +209,8 @@ bool editor_take_saved_image(GUI_App_State& app) {
 void editor_update(GUI_App_State& app, const Frame_Input& in) {
     Panel_Editor_State& ed = app.editor;
     if (!ed.active) return;
-    editor_update_input(ed, app.pen, in, editor_sidebar_width(app, in.screen_w, in.screen_h), editor_toolbar_top());
+    editor_update_input(ed, app.pen, in, editor_sidebar_width(app, in.screen_w, in.screen_h), editor_toolbar_top(),
+                        editor_bottom_room(in.screen_h));
     const Editor_Request request = ed.pending_request;
     ed.pending_request = Editor_Request::None;
     if (request == Editor_Request::Commit) {
@@ -217,7 +226,7 @@ bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
     if (!ed.active) return false;
     const Editor_Layout layout = editor_layout(
         in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel,
-        editor_toolbar_top());
+        editor_toolbar_top(), editor_bottom_room(in.screen_h));
     // A press the editor takes where the button went down is its own too.
     return editor_covers_point(ed, layout, in.mouse()) ||
            (in.left_pressed && editor_covers_point(ed, layout, in.left_press_point()));
@@ -227,7 +236,8 @@ void editor_render(GUI_App_State& app) {
     if (!app.editor.active) return;
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
-    editor_render_screen(app.editor, app.pen, w, h, editor_sidebar_width(app, w, h), editor_toolbar_top());
+    editor_render_screen(app.editor, app.pen, w, h, editor_sidebar_width(app, w, h), editor_toolbar_top(),
+                         editor_bottom_room(h));
 }
 
 }  // namespace inkloom

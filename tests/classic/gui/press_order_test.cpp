@@ -117,9 +117,12 @@ TEST_F(Classic_Press_Order, AKeypadEnterThatAnswersLeavesTheNextCharacterToTypin
 
 // A French layout: é, è, ç and à are the unshifted keys of 2, 7, 9 and 0,
 // "&" that of 1. Typed into a field they are typing (beyond ASCII: dropped)
-// and switch no screen; Shift+é's "2" still does both.
+// and switch no screen; Shift+é's "2" still does both. On US-international
+// Shift+6 is a dead circumflex: it brings no character of its own and
+// composes with the next key ("ê", or "^" with the space bar), so it is
+// typing too, while the plain 6 switches to its screen.
 TEST_F(Classic_Press_Order, AFrenchNumberRowTypesAndSwitchesNoScreen) {
-    win.controller.state = test::scripted(1, 2);  // the Script screen may open
+    win.controller.state = test::laid_out(test::scripted(1, 2));  // the Script and Bubbles screens may open
     struct Case {
         const char* what;
         Events typed;
@@ -137,6 +140,11 @@ TEST_F(Classic_Press_Order, AFrenchNumberRowTypesAndSwitchesNoScreen) {
                        key_and_character(KEY_ONE, '&')}),
          "&", App_Screen::Story},
         {"Shift+é: 2", {key_event(KEY_TWO, false, false, true), text_event('2')}, "2", App_Screen::Script},
+        {"6", key_and_character(KEY_SIX, '6'), "6", App_Screen::Bubbles},
+        {"dead circumflex, then e", {key_event(KEY_SIX, false, false, true), key_event(KEY_E), text_event(0xEA)}, "",
+         App_Screen::Story},
+        {"dead circumflex, then the space bar",
+         {key_event(KEY_SIX, false, false, true), key_event(KEY_SPACE), text_event('^')}, "^", App_Screen::Story},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

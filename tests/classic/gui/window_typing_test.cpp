@@ -109,6 +109,40 @@ TEST(Classic_Typing_Window, TypesAPathsSlashAndPastesOntoTheTypedIdea) {
 // F12, the path typed, confirmed by another field (F1) and the path field
 // selected again, the interval down to 5 s, F10: the project file comes
 // while the path field is still the selected one.
+// A German layout: Ctrl+Shift and the key labelled Y (where US has Z)
+// copy the diagnostics, which Ctrl+V then pastes into the idea and Ctrl+S
+// saves. An X server that keeps its layout (some Xvfb builds ignore
+// setxkbmap) says so in walk.txt.
+std::string german_shortcut_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
+    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    std::string s = CHORD_UNTIL +
+                    "keyboard_layout de\n"
+                    "layout_types AB01 y && note 'German layout' || note 'the X server kept its layout'\n" +
+                    test::classic_session_start(c);
+    s += chord_until_changed("ctrl+shift", "a", c.autosave_btn, "autosave off");
+    s += select_field("F1", c.idea_rec);
+    s += clear_field(c, c.idea_rec);
+    s += chord_until_changed("ctrl+shift", "y", status, "the diagnostics copied");
+    const Rectangle idea_text{c.idea_rec.x, c.idea_rec.y, 300, c.idea_rec.height};
+    s += chord_until_changed("ctrl", "v", idea_text, "the clipboard pasted");
+    s += "chord_until ctrl s \"grep -q 'screen=Story workflow=' gui_project.comic.json\" 'the diagnostics saved'\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, CtrlShiftYIsTheKeyLabelledYOnAGermanLayout) {
+    if (!run_process({"which", "setxkbmap"}).succeeded()) GTEST_SKIP() << "setxkbmap is not installed";
+    const classic::Classic_Frame_Values fv = classic::frame_geometry(SCREEN_W, SCREEN_H);
+    const classic::Classic_Controls c = classic::build_controls(fv);
+    Temp_Dir dir;
+    const Process_Result run = test::run_under_xvfb(german_shortcut_session(c, fv), INKLOOM_CLASSIC_BIN, dir.path(),
+                                                    SCREEN_W, SCREEN_H);
+    const std::string walk = read_file(dir.file("walk.txt"));
+    ASSERT_TRUE(run.succeeded()) << run.err << walk;
+    if (walk.starts_with("the X server kept its layout")) GTEST_SKIP() << "the X server ignores setxkbmap";
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+}
+
 std::string autosave_session(const classic::Classic_Controls& c) {
     std::string s = CHORD_UNTIL + test::classic_session_start(c);
     s += select_field("F12", c.project_rec);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gui/actions/session_helpers.h"
 #include "gui/theme/theme.h"
+#include "gui/views.h"
 #include "support/layout_frames.h"
 
 namespace inkloom {
@@ -205,6 +207,53 @@ TEST(Toast, ALongMessageIsCutInsideTheWindow) {
         EXPECT_LE(scissor->x + scissor->width, toast.x + toast.width);
         EXPECT_GT(text->bounding_box.width, scissor->width);  // the text itself is longer: it is cut
     }
+}
+
+bool overlap(const clay::Bounding_Box& a, const clay::Bounding_Box& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The toast keeps its place near the top left unless it would hide the
+// help card's heading (a Compact window's card reaches up to it) or the
+// panel editor's line of hints: it then ends above them, inside the window.
+TEST(Toast, StaysClearOfTheHelpCardsHeadingAndTheEditorsHints) {
+    struct Case {
+        const char* name;
+        float w, h;
+        bool help, editor;
+        const char* clear_of;
+    };
+    const Case cases[] = {
+        {"help, 800 x 600", 800, 600, true, false, "HelpHeader"},
+        {"help, 1280 x 700", 1280, 700, true, false, "HelpHeader"},
+        {"help, 1280 x 800", 1280, 800, true, false, "HelpHeader"},
+        {"editor, 1280 x 800", 1280, 800, false, true, "EditorHint"},
+        {"editor, 800 x 600", 800, 600, false, true, "EditorHint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gui_Frames g(c.w, c.h);
+        g.app.show_help_overlay = c.help;
+        g.app.overlay_alpha = 1;
+        if (c.editor) {
+            g.app.editor.active = true;
+            g.app.editor.panel_id = "p1";
+        }
+        action_log_push(g.app.action_log, "Saved project: ./a.comic.json");
+        g.frame(2);
+        const test::Layout_Frames& f = g.layout;
+        ASSERT_TRUE(f.has("Toast"));
+        ASSERT_TRUE(f.has(c.clear_of));
+        const clay::Bounding_Box toast = f.box("Toast");
+        EXPECT_FALSE(overlap(toast, f.box(c.clear_of))) << toast.y << " " << f.box(c.clear_of).y;
+        EXPECT_GE(toast.y, 0);
+        EXPECT_FLOAT_EQ(toast.x, 228);
+    }
+    // Nothing in the way: its own place.
+    EXPECT_FLOAT_EQ(toast_top(28, std::numeric_limits<float>::infinity()), 70);
+    EXPECT_FLOAT_EQ(toast_top(28, 200), 70);
+    EXPECT_FLOAT_EQ(toast_top(28, 72), 40);
+    EXPECT_FLOAT_EQ(toast_top(34, 20), 0);
 }
 
 TEST(Toast, LetsThePointerThrough) {

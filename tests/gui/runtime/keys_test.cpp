@@ -99,6 +99,48 @@ TEST_F(Keys, PrintableKeysGoToTheFieldThatHasTheKeyboard) {
     }
 }
 
+// A screen key hands the keyboard to no field, as the sidebar's entries do:
+// after a digit (or Alt+digit) opened the Story screen, the next digits
+// switch screens again instead of typing into the idea shown there; a field
+// key (F1) does hand it over, and then the digits are typed.
+TEST_F(Keys, AScreenKeyHandsTheKeyboardToNoField) {
+    struct Step {
+        std::vector<int> held;
+        int key;
+        const char* typed;
+        App_Screen screen;  // then shown
+        const char* idea;   // then in the idea
+    };
+    const Step steps[] = {
+        {{}, KEY_ONE, "1", App_Screen::Story, ""},
+        {{}, KEY_TWO, "2", App_Screen::Script, ""},
+        {{}, KEY_ONE, "1", App_Screen::Story, ""},
+        {{}, KEY_THREE, "3", App_Screen::Characters, ""},
+        {{}, KEY_F1, "", App_Screen::Story, ""},
+        {{}, KEY_TWO, "2", App_Screen::Story, "2"},
+        {{}, KEY_THREE, "3", App_Screen::Story, "23"},
+        {{KEY_LEFT_ALT}, KEY_TWO, "", App_Screen::Script, "23"},
+        {{KEY_LEFT_ALT}, KEY_ONE, "", App_Screen::Story, "23"},
+        {{}, KEY_FOUR, "4", App_Screen::Panels, "23"},
+    };
+    use(test::laid_out(test::scripted(1, 2)), App_Screen::Script);
+    app.controller.state.story_idea.clear();
+    app.selected_field = 0;  // the idea, not on the Script screen
+    d.frame();
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++n);
+        for (int m : s.held) d.hold(m);
+        d.press(s.key);
+        d.type(s.typed);
+        d.frame();
+        for (int m : s.held) d.release(m);
+        d.frame();  // the layout of the screen the key opened
+        EXPECT_EQ(app.controller.active_screen, s.screen);
+        EXPECT_EQ(app.controller.state.story_idea, s.idea);
+    }
+}
+
 // A modifier belongs to the key it came with, not to the frame: letters
 // (and digits) typed in the frame of a Ctrl or Alt shortcut are typing and
 // go into the field at their place; only the key pressed with the modifier
