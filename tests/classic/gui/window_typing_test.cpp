@@ -293,6 +293,8 @@ std::string question_frame_session(const classic::Classic_Controls& c, const cla
     // Once Cancel shows its hover look, the window has taken the press.
     s += "hover_at " + test::fill_of(c.confirm_no_btn) + "\n";
     s += "eval " + asked + " || give_up 'the press answered the question'\nnote 'the press answered nothing'\n";
+    // The pointer away from the dialog's place: no hover look there once it is gone.
+    s += "xdotool mousemove " + xy(static_cast<float>(SCREEN_W - 10), static_cast<float>(SCREEN_H - 10)) + "\n";
     s += "hold_until n " + gone + " 'the question gone'\n";
     s += "chord_until ctrl s " + idea_saved("a") + "\n";
     s += "type_into " + area(c.idea_rec) + " b\n";
