@@ -298,6 +298,16 @@ struct GUI_App_State {
     // dialog's buttons answer, until the field lets the keys go (Escape, Tab
     // or a click on the dialog); from then on its keys answer too.
     bool confirm_leaves_keys_to_field = false;
+    // A press that a frame left to the next one (keys before it moved the
+    // keyboard): where it went down and the elements that lay there in the
+    // layout shown when it was made. It clicks only one of those.
+    struct Held_Press {
+        bool held = false;
+        float x = 0.0f;
+        float y = 0.0f;
+        int button = -1;
+        std::vector<std::uint64_t> under;
+    } held_press;
     Panel_Texture_Cache panel_textures;
     std::uint64_t images_arrived = 0;  // background image downloads taken in (each may change what is drawn)
     std::array<Rectangle, WIREFRAME_CELL_CAPACITY> wireframe_cell_rects{};  // window pixels

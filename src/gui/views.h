@@ -34,8 +34,11 @@ void declare_help_overlay(Breakpoint bp, float alpha);
 // job_question, when not empty, is asked instead of the action's own
 // question (work runs beside the frame); keys_hint, when not empty, is shown
 // in place of the dialog's keys (a field keeps the keys beside the question).
+// An answered question (answered true) fades out: its backdrop lets a press
+// through to what lies beneath, and only its card still takes one.
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha,
-                             std::string_view job_question = {}, std::string_view keys_hint = {});
+                             std::string_view job_question = {}, std::string_view keys_hint = {},
+                             bool answered = false);
 // The toast ends inside the window's width; a longer message is cut at its
 // box. Its top is `top` (toast_top).
 void declare_toast(const Action_Log& log, float screen_w, float top);

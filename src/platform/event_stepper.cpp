@@ -7,6 +7,23 @@ bool types_a_character(const Key_Event& e) {
     return (e.key >= KEY_SPACE && e.key <= KEY_GRAVE) || (e.key >= KEY_KP_0 && e.key <= KEY_KP_EQUAL && e.key != KEY_KP_ENTER);
 }
 
+Answer answer_key(const Key_Event& e) {
+    if (!e.is_key() || e.repeat || e.altgr || e.shortcut()) return Answer::None;
+    if (e.key == KEY_ESCAPE || e.key == KEY_N) return Answer::No;
+    if (e.key == KEY_ENTER || e.key == KEY_KP_ENTER || e.key == KEY_Y) return Answer::Yes;
+    return Answer::None;
+}
+
+Answer keys_answer(const Frame_Input& in) {
+    Answer out = Answer::None;
+    for (std::size_t i = 0; i < std::min(in.event_count, in.events.size()); ++i) {
+        const Answer a = answer_key(in.events[i]);
+        if (a == Answer::No) return a;
+        if (a == Answer::Yes) out = a;
+    }
+    return out;
+}
+
 Frame_Input step_input(const Frame_Input& in, std::size_t index, bool first) {
     Frame_Input one = in;
     one.event_count = 0;

@@ -15,10 +15,16 @@
 //   place changed), the rest wait for the next frame. The character the key
 //   that moved it brought (the "3" of a digit that switched screens, the "y"
 //   that answered a question) is that key's: no typing where the keyboard went.
-// - An answer to a question looks at the answer keys and dialog presses that
-//   follow it in the frame (with the characters, releases, modifiers and
-//   repeats between them): a no among them wins over a yes, and all of them
-//   are the answer's.
+// - The window's close request is a step of its own, before the events:
+//   when it opens a question, the events wait for the next frame (as if
+//   each came in a frame of its own), where the question answers them (a
+//   press there too: it comes after the question).
+// - An answer to a question takes the answer keys and dialog presses that
+//   follow it directly (each key with the character it brings, each press
+//   with its release): a no among them wins over a yes, and all of them are
+//   the answer's. Anything else (a character that came without a key of its
+//   own, a repeat, another key) ends the answer and acts as it would in a
+//   frame of its own.
 // - A key at the end of a full snapshot waits for the next frame with the
 //   character it may bring (which decides what it does).
 
@@ -32,9 +38,20 @@ namespace inkloom {
 // What an event says to the question the keyboard is at.
 enum class Answer { None, Yes, No };
 
+// What a key says to a question that takes the keys: Enter (either) and Y
+// yes, Escape and N no; nothing for a repeat, an AltGr key, a shortcut
+// (Ctrl+N is no N), a character or a button.
+Answer answer_key(const Key_Event& e);
+// What the snapshot's keys answer: no when any of them says no, else yes
+// when any says yes.
+Answer keys_answer(const Frame_Input& in);
+
 struct Stepped_Events {
     std::size_t taken = 0;         // the frame's events it took, from the first
     std::size_t press = NO_PRESS;  // the one of them its clicks act on
+    // The close request asked a question: the frame's events wait for the
+    // next frame, where it shows (they come after it, as in frames of their own).
+    bool close_asked_first = false;
 };
 
 // A key of a character (a letter, a digit, a sign, the keypad's digits and
@@ -62,11 +79,62 @@ std::size_t events_to_step(const Frame_Input& in);
 //                      is at (Answer::None when none is asked)
 //   decline()          answers no to that question
 //   ended()            the session ended: nothing more is stepped
+// The end of the answer that the event at `first` starts: the last of the
+// answer events that follow it directly, each key with the character it
+// brings and each press with its release, modifier keys between them
+// passing; declined when one of them is a no. `answer(j)` says what the
+// event at j answers.
+struct Answer_Span {
+    std::size_t last = 0;
+    bool declined = false;
+};
+template <class Answer_Of>
+Answer_Span answer_span(const Frame_Input& in, std::size_t first, std::size_t limit, Answer_Of answer) {
+    Answer_Span out{first, false};
+    for (std::size_t j = first + 1; j < limit; ++j) {
+        const Key_Event& next = in.events[j];
+        const Key_Event& before = in.events[j - 1];
+        const bool own_part = j - 1 == out.last && ((next.is_text() && types_a_character(before)) ||
+                                                    (before.is_press() && next.button_up && next.button == before.button));
+        if (own_part) {
+            out.last = j;
+            continue;
+        }
+        if (next.is_key() && is_modifier_key(next.key) && !next.repeat) continue;
+        const Answer a = answer(j);
+        if (a == Answer::None) break;
+        out.last = j;
+        out.declined = out.declined || a == Answer::No;
+    }
+    return out;
+}
+
+// Steps the frame's events. Steps is the program's own:
+//   place()            where the keyboard is (compared with ==)
+//   run(one, index)    the program's key part for one event (index in `in`,
+//                      NO_PRESS for none: the close request, or a frame with
+//                      no event)
+//   answer(in, index)  what that event answers to the question the keyboard
+//                      is at (Answer::None when none is asked)
+//   decline()          answers no to that question
+//   ended()            the session ended: nothing more is stepped
 template <class Steps>
 Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
     Stepped_Events out;
     const std::size_t count = std::min(in.event_count, in.events.size());
     bool first = true;  // no step ran yet
+    // The close request first, in a step of its own: a question it asks is
+    // on screen before the events answer it.
+    if (in.close_asked) {
+        const auto before = steps.place();
+        steps.run(step_input(in, NO_PRESS, true), NO_PRESS);
+        first = false;
+        if (steps.ended()) return out;
+        if (!(steps.place() == before)) {
+            out.close_asked_first = true;
+            return out;
+        }
+    }
     const std::size_t limit = events_to_step(in);
     std::size_t i = 0;
     while (i < limit) {
@@ -76,27 +144,13 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
             continue;
         }
         const auto before = steps.place();
-        // An answer: the answer keys and dialog presses after it, with the
-        // characters, releases, modifiers and repeats between them, are its.
-        std::size_t last = i;
-        bool declined = false;
+        Answer_Span span{i, false};
         if (const Answer first_answer = steps.answer(in, i); first_answer != Answer::None) {
-            for (std::size_t j = i + 1; j < limit; ++j) {
-                const Key_Event& next = in.events[j];
-                const Answer a = steps.answer(in, j);
-                if (a == Answer::None) {
-                    if (next.is_text() || (next.is_button() && next.button_up) || is_modifier_key(next.key) ||
-                        next.repeat) {
-                        continue;
-                    }
-                    break;
-                }
-                last = j;
-                declined = declined || a == Answer::No;
-            }
+            span = answer_span(in, i, limit, [&](std::size_t j) { return steps.answer(in, j); });
             // A no answers as the first answer does when that is one.
-            declined = declined && first_answer == Answer::Yes;
+            span.declined = span.declined && first_answer == Answer::Yes;
         }
+        const bool declined = span.declined;
         if (declined) {
             steps.run(step_input(in, NO_PRESS, first), NO_PRESS);
             steps.decline();
@@ -104,7 +158,7 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
             steps.run(step_input(in, i, first), i);
         }
         first = false;
-        out.taken = last + 1;
+        out.taken = span.last + 1;
         if (steps.ended()) return out;
         if (!declined && e.is_press()) {
             out.press = i;
@@ -115,7 +169,7 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
             i = out.taken;
             continue;
         }
-        const Key_Event& mover = in.events[last];
+        const Key_Event& mover = in.events[span.last];
         if (types_a_character(mover) && out.taken < count && in.events[out.taken].is_text()) ++out.taken;
         break;
     }

@@ -2,7 +2,8 @@
 // share of its events ends (a press, a key that moved the keyboard, a
 // shortcut, a key at the end of a full snapshot), which character goes with
 // the key that moved the keyboard, what an AltGr key's step holds, how an
-// answer's yes gives way to a no among the frame's answers; and the button
+// answer's yes gives way to a no among the answer keys and dialog presses
+// that follow it directly, the close request's own step; and the button
 // state the frame's clicks read.
 
 #include "platform/event_stepper.h"
@@ -15,15 +16,26 @@
 namespace inkloom {
 namespace {
 
-// Tab and the keypad's Enter move the keyboard; Y and N answer while `asks`.
+// Tab and the keypad's Enter move the keyboard; the answer keys answer
+// while `asks`, and so do presses on the dialog's buttons: at x 100 (no) and
+// 200 (yes). The close request asks when close_asks.
+constexpr float NO_BUTTON_X = 100.0f;
+constexpr float YES_BUTTON_X = 200.0f;
+
 struct Test_Steps {
     int place_ = 0;
     bool asks = false;
-    std::string log;  // what each step held: k<key> t<char> p(ress) -(nothing); d: declined
+    bool close_asks = false;
+    std::string log;  // what each step held: k<key> t<char> p(ress) -(nothing) c(lose request); d: declined
 
     int place() const { return place_; }
     bool ended() const { return false; }
     void run(const Frame_Input& one, std::size_t) {
+        if (one.close_asked) {
+            log += "c ";
+            if (close_asks) ++place_;
+            return;
+        }
         if (one.event_count == 0) {
             log += one.left_pressed ? "p " : "- ";
             return;
@@ -35,8 +47,9 @@ struct Test_Steps {
     }
     Answer answer(const Frame_Input& in, std::size_t index) const {
         if (!asks) return Answer::None;
-        const int key = in.events[index].key;
-        return key == KEY_Y ? Answer::Yes : key == KEY_N ? Answer::No : Answer::None;
+        const Key_Event& e = in.events[index];
+        if (e.is_press()) return e.x == NO_BUTTON_X ? Answer::No : e.x == YES_BUTTON_X ? Answer::Yes : Answer::None;
+        return answer_key(e);
     }
     void decline() {
         asks = false;
@@ -79,6 +92,26 @@ TEST(Event_Stepper, WhereTheFramesShareEnds) {
         {"y, a letter, n: the answer ends at the letter",
          {letter_key('y'), text_event('y'), letter_key('b'), letter_key('n')}, true, 2, NO_PRESS, "k89 "},
         {"n y: the no answers", {letter_key('n'), letter_key('y')}, true, 2, NO_PRESS, "k78 "},
+        // An answer takes the answer keys and dialog presses that follow it
+        // directly; whatever else comes acts in its own place.
+        {"n, a character without a key of its own, y: the answer ends before it",
+         {letter_key('n'), text_event('n'), text_event(0xE9), letter_key('y'), text_event('y')}, true, 2, NO_PRESS,
+         "k78 "},
+        {"y, a repeat of y, n: the answer ends before the repeat",
+         {letter_key('y'), text_event('y'), key_event(KEY_Y, false, false, false, true), text_event('y'),
+          letter_key('n')},
+         true, 2, NO_PRESS, "k89 "},
+        {"y, a release, n: the answer ends before the release",
+         {letter_key('y'), release_at(1), letter_key('n')}, true, 1, NO_PRESS, "k89 "},
+        {"the Cancel button, its release, y: all of it the answer's",
+         {press_at(NO_BUTTON_X), release_at(NO_BUTTON_X), letter_key('y'), text_event('y'), text_event('b')}, true, 4,
+         0, "p "},
+        {"Enter, Shift, Escape: the no wins across the modifier",
+         {key_event(KEY_ENTER), key_event(KEY_LEFT_SHIFT), key_event(KEY_ESCAPE), text_event('b')}, true, 3, NO_PRESS,
+         "- d "},
+        {"y then the Cancel button: the no wins", {letter_key('y'), press_at(NO_BUTTON_X), release_at(NO_BUTTON_X)},
+         true, 3, NO_PRESS, "- d "},
+        {"Ctrl+N is no answer: a shortcut", {key_event(KEY_N, true), letter_key('y')}, true, 1, NO_PRESS, "k78 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,15 +138,27 @@ TEST(Event_Stepper, AKeyLastInAFullSnapshotWaits) {
     EXPECT_EQ(step_frame_events(in, steps).taken, FRAME_EVENT_CAPACITY - 1);
 }
 
-// The close request goes with the frame's first step, also behind a release.
-TEST(Event_Stepper, TheCloseRequestGoesWithTheFirstStep) {
+// The close request is a step of its own before the events: when it asks,
+// every event waits for the next frame, where its question shows; when it
+// does not, the events follow it in this frame, without the request.
+TEST(Event_Stepper, TheCloseRequestIsAStepOfItsOwnFirst) {
     Frame_Input in;
     in.close_asked = true;
-    in.add_event(release_at(1));
-    in.add_event(text_event('a'));
-    in.add_event(text_event('b'));
-    EXPECT_TRUE(step_input(in, 1, true).close_asked);
-    EXPECT_FALSE(step_input(in, 2, false).close_asked);
+    in.add_event(letter_key('n'));
+    in.add_event(text_event('n'));
+    in.add_event(press_at(NO_BUTTON_X));
+    for (const bool asks : {true, false}) {
+        SCOPED_TRACE(asks ? "it asks" : "it does not ask");
+        Test_Steps steps;
+        steps.close_asks = asks;
+        const Stepped_Events out = step_frame_events(in, steps);
+        EXPECT_EQ(out.close_asked_first, asks);
+        EXPECT_EQ(out.taken, asks ? 0u : 3u);
+        EXPECT_EQ(out.press, asks ? NO_PRESS : 2u);
+        EXPECT_EQ(steps.log, asks ? "c " : "c k78 tn p ");
+    }
+    EXPECT_TRUE(step_input(in, NO_PRESS, true).close_asked);
+    EXPECT_FALSE(step_input(in, 0, false).close_asked);
 }
 
 // The clicks read the press the frame took, where it went down; the held

@@ -66,6 +66,7 @@
 #   minimise                 the window minimised through the window manager, asked again
 #                            until the window manager has iconified it
 #   is_minimised             whether the window manager keeps the window iconified
+#   close_window             the window manager's close request (WM_DELETE_WINDOW), as Alt+F4 sends it
 
 WAIT_SECONDS=${WAIT_SECONDS:-60}
 REST_X=${REST_X:-900}
@@ -154,6 +155,33 @@ keyboard_layout() { setxkbmap -display "$DISPLAY" "$1" || give_up "the keyboard 
 # Whether the layout in force types the letter on the key of that X name
 # (AB01: where US has Z); some X servers keep their own layout.
 layout_types() { xkbcomp "$DISPLAY" - 2>/dev/null | grep -A4 "key <$1>" | grep -qw "$2"; }
+close_window() {
+  python3 - "$(xdotool search --name 'inkloom gui' | head -1)" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class Message(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", Message), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+event = Event()
+event.xclient.type = 33
+event.xclient.window = int(sys.argv[1])
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
+x.XFlush(display)
+PY
+}
 wait_file() { wait_until "[ -s '$1' ]" "file $1"; }
 wait_end() {
   ended_within || give_up "the program to end"

@@ -24,10 +24,15 @@ double autosave_wakes_at(const Classic_Window& win) {
 }
 
 void autosave_step(Classic_Window& win) {
-    push_status_if_nonempty(win.status_msg, win.action_log,
-                            autosave_tick_with_message(win.project_path, win.controller.state, win.autosave_enabled,
-                                                       win.is_dirty, win.last_autosave_at, win.last_save_at,
-                                                       win.autosave_interval_s, win.project_files));
+    const std::string news = autosave_tick_with_message(win.project_path, win.controller.state, win.autosave_enabled,
+                                                        win.is_dirty, win.last_autosave_at, win.last_save_at,
+                                                        win.autosave_interval_s, win.project_files);
+    // While a question is open its prompt stays on the status line.
+    if (win.show_confirm_overlay) {
+        push_quiet_status_if_nonempty(win.status_msg, win.action_log, news, true);
+    } else {
+        push_status_if_nonempty(win.status_msg, win.action_log, news);
+    }
 }
 
 }  // namespace inkloom::classic

@@ -44,9 +44,9 @@ void cancel_confirmation(Classic_Window& win) {
 // the session.
 void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
                        Classic_Frame_Step& step) {
-    const bool no = button_clicked(c.confirm_no_btn, in) || in.pressed(KEY_ESCAPE) || in.pressed(KEY_N);
-    const bool yes = button_clicked(c.confirm_yes_btn, in) || in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) ||
-                     in.pressed(KEY_Y);
+    const Answer by_keys = keys_answer(in);
+    const bool no = button_clicked(c.confirm_no_btn, in) || by_keys == Answer::No;
+    const bool yes = button_clicked(c.confirm_yes_btn, in) || by_keys == Answer::Yes;
     if (no) {
         cancel_confirmation(win);
         return;
@@ -339,16 +339,101 @@ void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const
     }
 }
 
+// The window as it showed when the frame began: what the frame's presses
+// were aimed at.
+struct Shown_Window {
+    App_Screen screen = App_Screen::Story;
+    bool help = false;
+    bool confirm = false;
+    Classic_Frame_Values fv;
+    Classic_Controls controls;
+};
+
+enum class Where { Always, Log_Card, Script, Script_Or_Panels };
+
+// The confirmation dialog's size, centred in the window (its buttons are
+// placed from it in the controls).
+constexpr int CONFIRM_DIALOG_W = 520;
+constexpr int CONFIRM_DIALOG_H = 230;
+
+// What a press at p meets in the shown window: a dialog button or the
+// dialog, the help card, a control by its name and place, "" for nothing.
+// Beside the dialog it meets what lies beneath (an answered question takes
+// no press there).
+std::string press_target(const Shown_Window& w, Vector2 p) {
+    const Classic_Controls& c = w.controls;
+    const auto on = [&](const Rectangle& r) { return CheckCollisionPointRec(p, r); };
+    const auto named = [](const std::string& name, const Rectangle& r) {
+        return name + "@" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y));
+    };
+    if (w.confirm) {
+        if (on(c.confirm_yes_btn)) return "confirm_yes";
+        if (on(c.confirm_no_btn)) return "confirm_no";
+        const Rectangle dialog{static_cast<float>((w.fv.screen_w - CONFIRM_DIALOG_W) / 2),
+                               static_cast<float>((w.fv.screen_h - CONFIRM_DIALOG_H) / 2),
+                               static_cast<float>(CONFIRM_DIALOG_W), static_cast<float>(CONFIRM_DIALOG_H)};
+        if (on(dialog)) return "dialog";
+    }
+    if (w.help) return "help";
+    for (std::size_t i = 0; i < c.nav.size(); ++i) {
+        if (on(c.nav[i])) return named("nav" + std::to_string(i), c.nav[i]);
+    }
+    if (on(c.pages_rec)) return named("pages", c.pages_rec);
+    if (!in_main_view(w.fv, p)) return "";
+    for (std::int64_t field = 0; field < CLASSIC_FIELD_COUNT; ++field) {
+        if (field != CLASSIC_PAGES_FIELD && on(field_rect(c, field))) return named("field" + std::to_string(field), field_rect(c, field));
+    }
+    const bool script = w.screen == App_Screen::Script;
+    const bool panels = w.screen == App_Screen::Panels;
+    const std::pair<const Rectangle*, Where> controls[] = {
+        {&c.export_copy_btn, Where::Always}, {&c.export_preset_btn, Where::Always}, {&c.path_fix_btn, Where::Always},
+        {&c.project_fix_btn, Where::Always}, {&c.project_from_export_btn, Where::Always},
+        {&c.export_project_btn, Where::Always}, {&c.pdf_format_btn, Where::Always}, {&c.png_format_btn, Where::Always},
+        {&c.cbz_format_btn, Where::Always}, {&c.script_src_local_btn, Where::Always},
+        {&c.script_src_deepseek_btn, Where::Always}, {&c.new_btn, Where::Always}, {&c.script_btn, Where::Always},
+        {&c.panels_btn, Where::Always}, {&c.layout_btn, Where::Always}, {&c.export_btn, Where::Always},
+        {&c.save_btn, Where::Always}, {&c.open_btn, Where::Always}, {&c.next_btn, Where::Always},
+        {&c.auto_btn, Where::Always}, {&c.auto_save_btn, Where::Always}, {&c.autosave_btn, Where::Always},
+        {&c.autosave_15_btn, Where::Always}, {&c.autosave_30_btn, Where::Always}, {&c.autosave_60_btn, Where::Always},
+        {&c.help_btn, Where::Always}, {&c.clear_field_btn, Where::Always}, {&c.reset_helpers_btn, Where::Always},
+        {&c.path_fix_project_status_btn, Where::Always}, {&c.path_fix_export_status_btn, Where::Always},
+        {&c.path_fix_all_status_btn, Where::Always}, {&c.summary_show_btn, Where::Always},
+        {&c.summary_sort_btn, Where::Always}, {&c.summary_prev_btn, Where::Script_Or_Panels},
+        {&c.summary_next_btn, Where::Script_Or_Panels}, {&c.log_reset_btn, Where::Log_Card},
+        {&c.report_file_btn, Where::Log_Card}, {&c.log_copy_btn, Where::Log_Card}, {&c.diag_file_btn, Where::Log_Card},
+        {&c.status_copy_btn, Where::Log_Card}, {&c.log_clear_btn, Where::Log_Card}, {&c.diag_copy_btn, Where::Log_Card},
+        {&c.script_copy_page_btn, Where::Script}, {&c.script_copy_all_btn, Where::Script},
+    };
+    for (std::size_t i = 0; i < std::size(controls); ++i) {
+        const auto& [r, where] = controls[i];
+        const bool shown = where == Where::Always || (where == Where::Log_Card && !script && !panels) ||
+                           (where == Where::Script && script) || (where == Where::Script_Or_Panels && (script || panels));
+        if (shown && on(*r)) return named("control" + std::to_string(i), *r);
+    }
+    if (panels && on(panels_card_rect(w.fv))) return named("panel card", panels_card_rect(w.fv));
+    return "";
+}
+
+bool is_held_press(const Classic_Window& win, const Key_Event& e) {
+    return win.held_press.held && e.is_press() && e.button == win.held_press.button && e.x == win.held_press.x &&
+           e.y == win.held_press.y;
+}
+
 // This program's steps of the frame's events (event_stepper.h).
 struct Classic_Steps {
     Classic_Window& win;
     Classic_Frame_Step& step;
     const Frame_Input& in;
     bool confirm_was_open;
+    std::size_t stale_press;  // a press that meets another control than it was aimed at (NO_PRESS: none)
 
     Keyboard_Place place() const { return keyboard_place(win); }
     bool ended() const { return step.end_session; }
     void run(const Frame_Input& one, std::size_t index) {
+        if (one.close_asked) {
+            close_request_step(win, step);
+            if (step.end_session) return;
+        }
         // The character a key brings (0: none), right after it; a shortcut
         // brings none (its text never comes).
         const bool key = index < in.event_count && in.events[index].is_key() && !in.events[index].shortcut();
@@ -365,15 +450,12 @@ struct Classic_Steps {
         if (!confirm_was_open || !win.show_confirm_overlay || win.show_help_overlay) return Answer::None;
         const Key_Event& e = frame.events[index];
         if (e.is_press()) {
-            if (e.button != MOUSE_BUTTON_LEFT) return Answer::None;
+            if (e.button != MOUSE_BUTTON_LEFT || index == stale_press) return Answer::None;
             const Vector2 at{e.x, e.y};
             if (CheckCollisionPointRec(at, step.controls.confirm_no_btn)) return Answer::No;
             return CheckCollisionPointRec(at, step.controls.confirm_yes_btn) ? Answer::Yes : Answer::None;
         }
-        if (!e.is_key() || e.repeat || e.altgr) return Answer::None;
-        if (e.key == KEY_ESCAPE || e.key == KEY_N) return Answer::No;
-        if (e.key == KEY_ENTER || e.key == KEY_KP_ENTER || e.key == KEY_Y) return Answer::Yes;
-        return Answer::None;
+        return answer_key(e);
     }
     void decline() {
         if (win.show_confirm_overlay) cancel_confirmation(win);
@@ -399,24 +481,42 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     // A job's progress and end come first: this frame's keys see its result.
     job_frame_step(win, gui_now());
 
-    // The window system's close request comes first: a dialog it opens is
-    // not answered by the keys of its own frame.
+    // The window system's close request comes first, as a step of its own:
+    // a dialog it opens is answered by the keys of the next frame.
     const bool confirm_was_open = win.show_confirm_overlay;
-    if (in.close_asked) {
-        close_request_step(win, step);
-        if (step.end_session) return step;
-    }
 
     // The keys, typed characters and presses, one at a time in order, before
     // the frame's clicks: a button that takes a field's text (Save, Script,
     // Export ...) takes the characters typed before it. A press, a key that
     // moves the keyboard or a shortcut ends the frame's share; the rest wait.
-    Classic_Steps steps{win, step, in, confirm_was_open};
+    // A press an earlier frame left over clicks only the very control it
+    // was aimed at, where the window shows it still.
+    const Shown_Window shown{win.controller.active_screen, win.show_help_overlay, win.show_confirm_overlay, fv,
+                             step.controls};
+    const std::size_t first_press = in.first_press();
+    const bool held_here = first_press < in.event_count && is_held_press(win, in.events[first_press]);
+    const bool stale = held_here && press_target(shown, {in.events[first_press].x, in.events[first_press].y}) !=
+                                        win.held_press.target;
+    Classic_Steps steps{win, step, in, confirm_was_open, stale ? first_press : NO_PRESS};
     const Stepped_Events stepped = step_frame_events(in, steps);
     step.events_taken = stepped.taken;
     step.press = stepped.press;
+    // The first press left to the next frame keeps what it was aimed at here;
+    // one kept from an earlier frame stays until its press is taken.
+    // (Not one that waits for the question of the close request: it comes
+    // after that question.)
+    if (!(held_here && first_press >= stepped.taken)) {
+        win.held_press = {};
+        for (std::size_t i = stepped.taken; i < in.event_count && !stepped.close_asked_first; ++i) {
+            const Key_Event& e = in.events[i];
+            if (!e.is_press()) continue;
+            win.held_press = {.held = true, .x = e.x, .y = e.y, .button = e.button, .target = press_target(shown, {e.x, e.y})};
+            break;
+        }
+    }
     if (step.end_session) return step;
     Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
+    if (stale && stepped.press == first_press) clicks_in.left_pressed = false;
     clicks_in.event_count = 0;
     Frame_Input main_in = clicks_in;
     if (!in_main_view(fv, clicks_in.mouse())) main_in.left_pressed = false;

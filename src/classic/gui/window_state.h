@@ -76,6 +76,16 @@ struct Classic_Window {
     // and are then let go; nothing they made is taken in.
     std::vector<std::shared_ptr<Background_Run>> stopped_runs;
     Classic_Services services;
+    // A press that a frame left to the next one (keys before it moved the
+    // keyboard): where it went down and what lay there in the window shown
+    // when it was made. It clicks only that very control.
+    struct Held_Press {
+        bool held = false;
+        float x = 0.0f;
+        float y = 0.0f;
+        int button = -1;
+        std::string target;
+    } held_press;
 };
 
 // The window's state for the project, with "GUI ready" pushed; now is the

@@ -211,7 +211,9 @@ std::string resolve_app_confirmation(GUI_App_State& app) {
         // The edit was written and put in place before the answer: there
         // is nothing left to cancel.
         if (!app.edit_saved_while_asked.empty() && !app.editor.active) {
-            return "Nothing to cancel: the edit of panel " + app.edit_saved_while_asked + " was saved before the answer";
+            return "Nothing to cancel: the edit of panel " + app.edit_saved_while_asked +
+                   " was written before the answer and is the panel's image now" +
+                   (app.is_dirty ? "; the project is not saved yet" : "; the project was saved");
         }
         editor_close(app);
         return "Edit cancelled";

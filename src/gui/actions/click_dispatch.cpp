@@ -1,5 +1,6 @@
 #include "gui/actions/click_dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -542,9 +543,24 @@ void handle_detail_clicks(Dispatch& d) {
 
 void set_click_probe(Click_Probe probe) { click_probe() = std::move(probe); }
 
+namespace {
+const std::vector<std::uint64_t>*& click_limit() {
+    static const std::vector<std::uint64_t>* limit = nullptr;
+    return limit;
+}
+}  // namespace
+
+void limit_clicks_to(const std::vector<std::uint64_t>* ids) { click_limit() = ids; }
+
+bool click_allowed(std::string_view label, std::uint32_t index) {
+    const std::vector<std::uint64_t>* limit = click_limit();
+    if (limit == nullptr) return true;
+    return std::find(limit->begin(), limit->end(), clay::make_id(label, index).value) != limit->end();
+}
+
 bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index) {
     if (click_probe()) click_probe()(label, index);
-    return in.left_pressed && clay::pointer_over(clay::make_id(label, index));
+    return in.left_pressed && click_allowed(label, index) && clay::pointer_over(clay::make_id(label, index));
 }
 
 void process_clicks(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {

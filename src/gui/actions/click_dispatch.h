@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/frame_input.h"
 #include "gui/types.h"
@@ -15,6 +16,13 @@ namespace inkloom {
 // The element (label, index) was clicked in this frame: the left button went
 // down and the layout engine has the pointer over it.
 bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index = 0);
+
+// A press made while an earlier layout showed (a frame left it to the
+// next) clicks only an element that lay under it in that layout: while a
+// limit is set, clicked() and click_allowed() accept only the ids it holds
+// (clay::Element_Id values). nullptr lifts the limit; the list must outlive it.
+void limit_clicks_to(const std::vector<std::uint64_t>* ids);
+bool click_allowed(std::string_view label, std::uint32_t index = 0);
 
 // For checks of the views against the dispatch: while a probe is set,
 // clicked() first hands it every id it is asked about (clicked or not).

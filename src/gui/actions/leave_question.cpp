@@ -91,12 +91,13 @@ std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Actio
 
 std::string discard_edit_question(const GUI_App_State& app) {
     if (!app.edit_saved_while_asked.empty() && !app.editor.active) {
-        return "The edit of panel " + app.edit_saved_while_asked +
-               " was written and saved meanwhile: there is nothing left to cancel.";
+        return "The edit of panel " + app.edit_saved_while_asked + " was written meanwhile and is the panel's image now" +
+               (app.is_dirty ? "; the project is not saved yet" : "; the project was saved") +
+               ": there is nothing left to cancel.";
     }
     if (edit_being_written(app)) {
         return "The edit of panel " + app.editor.panel_id +
-               " is being written: drop it? If it is written before you answer, it stays saved.";
+               " is being written: drop it? If it is written before you answer, it stays the panel's image.";
     }
     return "";
 }

@@ -33,10 +33,12 @@ std::string job_confirm_question(const GUI_App_State& app, Pending_Confirm_Actio
 
 // Esc's question about the open editor's edit while its commit is written
 // ("The edit of panel p1 is being written: drop it? If it is written before
-// you answer, it stays saved."), or once that write was put in place while
-// the question was open ("The edit of panel p1 was written and saved
-// meanwhile: there is nothing left to cancel."); "" otherwise (the
-// dialog's own question about strokes and adjustments).
+// you answer, it stays the panel's image."), or once that write was put in
+// place while the question was open ("The edit of panel p1 was written
+// meanwhile and is the panel's image now; the project is not saved yet:
+// there is nothing left to cancel.", or "the project was saved" when a save
+// followed it); "" otherwise (the dialog's own question about strokes and
+// adjustments).
 std::string discard_edit_question(const GUI_App_State& app);
 
 }  // namespace inkloom

@@ -90,6 +90,15 @@ void push_quiet_status_if_nonempty(std::string& status, Action_Log& log, std::st
     if (!msg.empty()) push_quiet_status(status, log, msg);
 }
 
+void push_quiet_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg, bool question_open) {
+    if (msg.empty()) return;
+    if (question_open && !is_error_message(msg)) {
+        store_log_entry(log, mask_service_keys(std::string(msg)), true);
+        return;
+    }
+    push_quiet_status(status, log, msg);
+}
+
 void set_quiet_status(std::string& status, const Action_Log& log, std::string_view msg) {
     if (!status_held(status, log, gui_now())) set_status(status, msg);
 }

@@ -57,6 +57,10 @@ bool status_held(const std::string& status, const Action_Log& log, double now);
 // message at once.
 void push_quiet_status(std::string& status, Action_Log& log, std::string_view msg);
 void push_quiet_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg);
+// Quiet news while a question is open (question_open): the status line keeps
+// the question's prompt ("Confirm reset?") and the news is only logged, held
+// back; an error is pushed as push_status does. Otherwise push_quiet_status.
+void push_quiet_status_if_nonempty(std::string& status, Action_Log& log, std::string_view msg, bool question_open);
 void set_quiet_status(std::string& status, const Action_Log& log, std::string_view msg);
 
 // Stores a copy of msg with the window clock's time in slot count mod 8.

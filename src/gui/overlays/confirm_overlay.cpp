@@ -18,9 +18,10 @@ namespace inkloom {
 using namespace gui;
 
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float alpha, std::string_view job_question,
-                             std::string_view keys_hint) {
+                             std::string_view keys_hint, bool answered) {
     const Overlay_Look& L = look().overlays;
-    declare_backdrop("ConfirmBackdrop", 15, alpha);
+    declare_backdrop("ConfirmBackdrop", 15, alpha,
+                     answered ? clay::Pointer_Capture::Passthrough : clay::Pointer_Capture::Capture);
     clay::Element card({.id = clay::make_id("ConfirmCard"),
                         .layout = {.sizing = {clay::percent(L.confirm_w), clay::fit(L.confirm_min_h, L.confirm_max_h)},
                                    .padding = L.confirm_padding,

@@ -14,7 +14,10 @@ namespace inkloom::gui {
 clay::Floating_Config window_layer(std::int16_t z_index, clay::Attach_Point point, clay::Vector2 offset = {},
                                    clay::Pointer_Capture capture = clay::Pointer_Capture::Capture);
 
-// Black at `alpha` times the look's full backdrop alpha.
-void declare_backdrop(std::string_view id, std::int16_t z_index, float alpha);
+// Black at `alpha` times the look's full backdrop alpha. A backdrop that
+// lets the pointer pass (an answered question's, fading out) keeps nothing
+// beneath it from a click.
+void declare_backdrop(std::string_view id, std::int16_t z_index, float alpha,
+                      clay::Pointer_Capture capture = clay::Pointer_Capture::Capture);
 
 }  // namespace inkloom::gui

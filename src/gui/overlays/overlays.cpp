@@ -57,7 +57,7 @@ void declare_overlays(const GUI_App_State& app, Breakpoint bp, float screen_w) {
     } else if (fading && fade.kind == Overlay_Kind::Confirm) {
         // The answered question stays while the dialog fades.
         declare_confirm_overlay(fade.confirm_action, bp, app.overlay_alpha,
-                                job_confirm_question(app, fade.confirm_action, gui_now()));
+                                job_confirm_question(app, fade.confirm_action, gui_now()), {}, true);
     }
     declare_toast(app.action_log, screen_w,
                   toast_top(gui::look().overlays.toast_height, toast_keep_clear_from(app, bp, help_shown)));

@@ -14,6 +14,7 @@
 #include "gui/actions/unsaved_work.h"
 #include "gui/runtime/panel_editor.h"
 #include "gui/runtime/text_fields.h"
+#include "platform/event_stepper.h"
 #include "ui/navigation.h"
 
 namespace inkloom {
@@ -170,9 +171,9 @@ void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const F
     // field (what is typed there is no answer) while the field is shown.
     if (app.confirm_leaves_keys_to_field && !fv.field_has_keyboard) give_keys_to_question(app);
     const bool keys = !app.confirm_leaves_keys_to_field;
-    const bool yes = (keys && (in.pressed(KEY_ENTER) || in.pressed(KEY_KP_ENTER) || in.pressed(KEY_Y))) ||
-                     clicked(in, "confirm_yes");
-    const bool no = (keys && (in.pressed(KEY_ESCAPE) || in.pressed(KEY_N))) || clicked(in, "confirm_no");
+    const Answer by_keys = keys ? keys_answer(in) : Answer::None;
+    const bool yes = by_keys == Answer::Yes || clicked(in, "confirm_yes");
+    const bool no = by_keys == Answer::No || clicked(in, "confirm_no");
     if (no) {
         push_answer_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
     } else if (yes) {

@@ -191,9 +191,10 @@ void run_frame_keys(GUI_App_State& app, const Frame_Input& in, Frame_Values& fv)
     confirm_project_path_unless_typed(app, in, fv);
 }
 
-// The left press at (x, y) lies on the element's box in the latest layout.
-bool press_on(const Key_Event& e, std::string_view label) {
-    if (e.button != MOUSE_BUTTON_LEFT) return false;
+// The left press at (x, y) lies on the element's box in the latest layout
+// (and, for a press made while an earlier layout showed, held, lay on it there).
+bool press_on(const Key_Event& e, std::string_view label, bool held) {
+    if (e.button != MOUSE_BUTTON_LEFT || (held && !click_allowed(label))) return false;
     const clay::Element_Data box = clay::get_element_data(clay::make_id(label));
     return box.found && e.x >= box.bounding_box.x && e.x < box.bounding_box.x + box.bounding_box.width &&
            e.y >= box.bounding_box.y && e.y < box.bounding_box.y + box.bounding_box.height;
@@ -203,6 +204,7 @@ bool press_on(const Key_Event& e, std::string_view label) {
 struct Gui_Steps {
     GUI_App_State& app;
     Frame_Values& fv;
+    std::size_t held_press;  // the index of a press an earlier frame left over (NO_PRESS: none)
 
     Keyboard_Place place() const { return keyboard_place(app); }
     void run(const Frame_Input& one, std::size_t) { run_frame_keys(app, one, fv); }
@@ -214,18 +216,56 @@ struct Gui_Steps {
         if (!app.show_confirm_overlay || !fv.confirm_was_open || app.show_help_overlay) return Answer::None;
         const Key_Event& e = in.events[index];
         if (e.is_press()) {
-            if (press_on(e, "confirm_no")) return Answer::No;
-            return press_on(e, "confirm_yes") ? Answer::Yes : Answer::None;
+            if (press_on(e, "confirm_no", index == held_press)) return Answer::No;
+            return press_on(e, "confirm_yes", index == held_press) ? Answer::Yes : Answer::None;
         }
-        if (!e.is_key() || e.repeat || e.altgr || app.confirm_leaves_keys_to_field) return Answer::None;
-        if (e.key == KEY_ESCAPE || e.key == KEY_N) return Answer::No;
-        if (e.key == KEY_ENTER || e.key == KEY_KP_ENTER || e.key == KEY_Y) return Answer::Yes;
-        return Answer::None;
+        return app.confirm_leaves_keys_to_field ? Answer::None : answer_key(e);
     }
+    // Answered as N alone answers it: what the answer did holds the status line.
     void decline() {
-        if (app.show_confirm_overlay) push_status_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
+        if (app.show_confirm_overlay) push_answer_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
     }
 };
+
+struct Ids_At {
+    Vector2 point;
+    std::vector<std::uint64_t>* ids;
+};
+
+// The elements whose boxes in the latest layout hold the point, whatever
+// lies over them (an answered question's dialog is no longer there when
+// the press acts).
+std::vector<std::uint64_t> elements_at(float x, float y) {
+    std::vector<std::uint64_t> ids;
+    Ids_At at{Vector2{x, y}, &ids};
+    clay::visit_element_ids(
+        [](const clay::Element_Id& id, void* user) {
+            auto& a = *static_cast<Ids_At*>(user);
+            const clay::Element_Data box = clay::get_element_data(id);
+            if (box.found && a.point.x >= box.bounding_box.x && a.point.y >= box.bounding_box.y &&
+                a.point.x < box.bounding_box.x + box.bounding_box.width &&
+                a.point.y < box.bounding_box.y + box.bounding_box.height) {
+                a.ids->push_back(id.value);
+            }
+        },
+        &at);
+    return ids;
+}
+
+bool is_held_press(const GUI_App_State& app, const Key_Event& e) {
+    return app.held_press.held && e.is_press() && e.button == app.held_press.button && e.x == app.held_press.x &&
+           e.y == app.held_press.y;
+}
+
+// The first press the frame leaves to the next one, made while the latest
+// layout showed, with what lay under it there (held false: none).
+GUI_App_State::Held_Press press_left_over(const Frame_Input& in, const Stepped_Events& stepped) {
+    for (std::size_t i = stepped.taken; i < std::min(in.event_count, in.events.size()); ++i) {
+        const Key_Event& e = in.events[i];
+        if (e.is_press()) return {.held = true, .x = e.x, .y = e.y, .button = e.button, .under = elements_at(e.x, e.y)};
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -298,13 +338,25 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     // clicks the layout shown. After a press, a key that moved the keyboard
     // or a shortcut the frame takes no more: the rest wait for the next
     // frame, laid out where the keyboard then is.
-    Gui_Steps steps{app, fv};
+    // A press an earlier frame left over clicks only what lay under it when
+    // it was made: never a question that showed only since.
+    const std::size_t first_press = in.first_press();
+    const bool held_here = first_press < in.event_count && is_held_press(app, in.events[first_press]);
+    if (held_here) limit_clicks_to(&app.held_press.under);
+    Gui_Steps steps{app, fv, held_here ? first_press : NO_PRESS};
     const Stepped_Events stepped = step_frame_events(in, steps);
+    // One kept from an earlier frame stays until its press is taken.
+    const bool still_held = held_here && first_press >= stepped.taken;
+    // (Not one that waits for the question of the close request: it comes
+    // after that question.)
+    GUI_App_State::Held_Press left_over =
+        still_held || stepped.close_asked_first ? GUI_App_State::Held_Press{} : press_left_over(in, stepped);
     step.events_taken = stepped.taken;
     step.press = stepped.press;
     const Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
-    // Autosave's news is quiet: it never hides an error the user has not read.
-    push_quiet_status_if_nonempty(app.status_msg, app.action_log, autosave_app_project(app));
+    // Autosave's news is quiet: it never hides an error the user has not
+    // read, nor the prompt of an open question.
+    push_quiet_status_if_nonempty(app.status_msg, app.action_log, autosave_app_project(app), app.show_confirm_overlay);
 
     write_layout_trace(app, fv, trace);
 
@@ -321,6 +373,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     } else {
         process_clicks(app, clicks_in, fv);
     }
+    limit_clicks_to(nullptr);
+    if (!still_held) app.held_press = std::move(left_over);
     if (app.editor.active) app.controller.active_screen = screen_behind_editor;
     // A panel image that did not load (here, or while the last frame drew
     // the page wireframe) is said once on the status line.

@@ -51,8 +51,12 @@ TEST_F(Classic_Keys, EscapeKeepsTheSessionAndClosingAsksWhileDirty) {
     for (const auto& a : answers) {
         win.show_help_overlay = true;
         Frame_Input close_and_enter = close_frame();
-        close_and_enter.add_event(key_event(KEY_ENTER));  // the dialog is not answered in the frame it opens
-        EXPECT_FALSE(run(close_and_enter).end_session) << a.answer;
+        close_and_enter.add_event(key_event(KEY_ENTER));
+        // The dialog is not answered in the frame it opens: the Enter waits
+        // for the next frame (left out here).
+        const classic::Classic_Frame_Step asked = run_one(close_and_enter);
+        EXPECT_FALSE(asked.end_session) << a.answer;
+        EXPECT_EQ(asked.events_taken, 0u) << a.answer;
         EXPECT_TRUE(win.show_confirm_overlay) << a.answer;
         EXPECT_FALSE(win.show_help_overlay) << a.answer;
         EXPECT_EQ(win.pending_confirm_action, Pending_Confirm_Action::Leave_Session) << a.answer;

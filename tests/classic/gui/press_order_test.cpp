@@ -102,6 +102,138 @@ TEST_F(Classic_Press_Order, YesAndNoInOneFrameCancel) {
     EXPECT_EQ(win.controller.state.story_idea, "");
 }
 
+// A press made while the question did not show yet answers nothing: Ctrl+N
+// with unsaved work and a press where Confirm (or Cancel) will show, in one
+// frame, leave the question open and the project as it was; pressed again
+// once it shows, the button answers.
+TEST_F(Classic_Press_Order, APressMadeBeforeTheQuestionShowedAnswersNothing) {
+    const classic::Classic_Controls c = controls();
+    for (const Rectangle& button : {c.confirm_yes_btn, c.confirm_no_btn}) {
+        win.selected_field = 0;
+        win.controller.state.story_idea = "a";
+        win.is_dirty = true;
+        run(frame_of(seq({{key_event(KEY_N, true)}, press_on(button)})));
+        EXPECT_TRUE(win.show_confirm_overlay) << "the press answered the question";
+        EXPECT_EQ(win.controller.state.story_idea, "a");
+        EXPECT_EQ(win.status_msg, "Confirm reset?");
+        run(frame_of(press_on(button)));
+        EXPECT_FALSE(win.show_confirm_overlay);
+        EXPECT_EQ(win.controller.state.story_idea, button.x == c.confirm_yes_btn.x ? "" : "a");
+    }
+}
+
+// The window's close request with unsaved work comes before the keys and
+// presses of its frame: its question shows, and they answer it as they
+// would one per frame. "ny", "n", Escape then "y", and Cancel then "y" keep
+// the window and the work; "y" alone ends the session.
+TEST_F(Classic_Press_Order, TheCloseRequestIsAnsweredByTheFramesKeys) {
+    const classic::Classic_Controls c = controls();
+    struct Case {
+        const char* what;
+        Events events;
+        bool ends = false;
+    };
+    const Case cases[] = {
+        {"n y", letters("ny")},
+        {"n", letters("n")},
+        {"Escape y", seq({{key_event(KEY_ESCAPE)}, letters("y")})},
+        {"Cancel y", seq({press_on(c.confirm_no_btn), letters("y")})},
+        {"y", letters("y"), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        win.selected_field = 0;
+        win.controller.state.story_idea = "a";
+        win.is_dirty = true;
+        Frame_Input in = frame_of(k.events);
+        in.close_asked = true;
+        const classic::Classic_Frame_Step step = run(in);
+        EXPECT_EQ(step.end_session, k.ends);
+        EXPECT_FALSE(win.show_confirm_overlay);
+        if (!k.ends) {
+            EXPECT_EQ(win.status_msg, "Cancelled destructive action");
+        }
+        EXPECT_EQ(win.controller.state.story_idea, "a") << "nothing answered was typed";
+    }
+}
+
+// Random sequences at a question: answer keys, letters, characters without
+// a key of their own, repeats, releases, presses on the dialog's buttons, on
+// fields and beside them. In one frame they give what they give one per
+// frame, an answer taking the answer keys and dialog presses that follow it
+// directly (those go in one frame there too).
+TEST_F(Classic_Press_Order, AnswersInOneFrameAsOneEventPerFrame) {
+    const classic::Classic_Controls c = controls();
+    std::vector<Events> presses;
+    for (std::int64_t field = 0; field < 4; ++field) presses.push_back(press_on(classic::field_rect(c, field)));
+    const Rectangle idea = classic::field_rect(c, 0);
+    presses.push_back(press_on(Rectangle{idea.x, idea.y - 40, idea.width, 20}));  // beside
+    const std::size_t yes = presses.size();
+    presses.push_back(press_on(c.confirm_yes_btn));
+    presses.push_back(press_on(c.confirm_no_btn));
+    std::mt19937 random(75);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Events> units;
+        std::vector<bool> answers;  // the unit answers while the question shows
+        const int length = 1 + static_cast<int>(random() % 10);
+        for (int i = 0; i < length; ++i) {
+            const unsigned pick = random() % 9;
+            bool answer = false;
+            if (pick == 0) {
+                units.push_back(letters(random() % 2 == 0 ? "y" : "n"));
+                answer = true;
+            } else if (pick == 1) {
+                units.push_back({key_event(random() % 2 == 0 ? KEY_ENTER : KEY_ESCAPE)});
+                answer = true;
+            } else if (pick == 2) {
+                units.push_back(letters(random() % 2 == 0 ? "b" : "c"));
+            } else if (pick == 3) {
+                units.push_back({text_event(random() % 2 == 0 ? 0xE9 : 'x')});  // no key of its own
+            } else if (pick == 4) {
+                units.push_back({key_event(KEY_Y, false, false, false, true), text_event('y')});
+            } else if (pick == 5) {
+                units.push_back({button_event(MOUSE_BUTTON_LEFT, true, 5, 5)});
+            } else {
+                const std::size_t at = random() % presses.size();
+                units.push_back(presses[at]);
+                answer = at >= yes;
+            }
+            answers.push_back(answer);
+        }
+        const auto result = [&](bool one_frame) {
+            win.held_press = {};
+            win.show_confirm_overlay = false;
+            win.selected_field = 0;
+            win.controller.active_screen = App_Screen::Story;
+            win.controller.state.story_idea = "i";
+            win.export_path = "e";
+            win.is_dirty = true;
+            run(test::key_frame({KEY_N}, {KEY_LEFT_CONTROL}));
+            bool ended = false;
+            if (one_frame) {
+                Events all;
+                for (const Events& u : units) all.insert(all.end(), u.begin(), u.end());
+                ended = run(frame_of(all)).end_session;
+            } else {
+                for (std::size_t u = 0; u < units.size() && !ended; ++u) {
+                    Events frame = units[u];
+                    // An answer's frame takes the answers that follow it directly.
+                    while (answers[u] && u + 1 < units.size() && answers[u + 1] && win.show_confirm_overlay) {
+                        frame.insert(frame.end(), units[u + 1].begin(), units[u + 1].end());
+                        ++u;
+                    }
+                    ended = run(frame_of(frame)).end_session;
+                }
+            }
+            return std::make_tuple(win.controller.state.story_idea, win.export_path, win.selected_field,
+                                   win.show_confirm_overlay, win.pending_confirm_action, ended);
+        };
+        const auto slow = result(false);
+        const auto fast = result(true);
+        ASSERT_EQ(fast, slow) << "round " << round;
+    }
+}
+
 // A keypad Enter that answers brings no character: one that comes after it
 // without a key of its own is typing.
 TEST_F(Classic_Press_Order, AKeypadEnterThatAnswersLeavesTheNextCharacterToTyping) {

@@ -31,41 +31,13 @@ using test::fill_of;
 using test::nav_marker;
 using test::xy;
 
-// Besides the shared helpers:
-//   close_window              the window manager's close request (WM_DELETE_WINDOW), as Alt+F4 sends it
+// Besides the shared helpers (close_window among them):
 //   close_until X Y COLOUR    the close request sent again every two seconds until COLOUR shows
 //                             at (X, Y): a request that a stalled window or a busy X server let
 //                             slip is asked again, and one more while the question is up only
 //                             asks it again
 // and scroll_until (classic_window_points.h).
 constexpr const char* LOW_SCREEN_PROCEDURES = R"sh(
-close_window() {
-  python3 - "$(xdotool search --name 'inkloom gui' | head -1)" <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class Message(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", Message), ("pad", ctypes.c_long * 24)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-x.XFlush.argtypes = [ctypes.c_void_p]
-display = x.XOpenDisplay(None)
-event = Event()
-event.xclient.type = 33
-event.xclient.window = int(sys.argv[1])
-event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
-x.XFlush(display)
-PY
-}
 close_until() {
   close_end_at=$(( $(date +%s) + WAIT_SECONDS ))
   while :; do

@@ -305,5 +305,54 @@ TEST(Classic_Typing_Window, APressTakesItsPlaceAmongTheKeysAndYesAndNoCancelAndF
     EXPECT_EQ(saved.value.story_genre, "action");
 }
 
+// Ctrl+N with unsaved work and a press where Confirm will show, sent while
+// the window is stopped: the question shows and the press answers nothing
+// (it stays until "n" answers; the idea is saved as typed). Then the close
+// request and "ny" sent while it is stopped: the question the request asked
+// shows and "n" answers it, the "y" with it: the window and the idea stay.
+std::string question_frame_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
+    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    const std::string asked = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" != '$question' ]\"";
+    const std::string gone = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" = '$question' ]\"";
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
+    s += chord_until_changed("ctrl+shift", "a", c.autosave_btn, "autosave off");
+    s += select_field("F1", c.idea_rec);
+    s += clear_field(c, c.idea_rec);
+    s += "type_into " + area(c.idea_rec) + " a\n";
+    s += "question=$(region_mark " + area(c.confirm_no_btn) + ")\n";
+    s += "xdotool mousemove " + xy(c.confirm_yes_btn.x + c.confirm_yes_btn.width / 2,
+                                   c.confirm_yes_btn.y + c.confirm_yes_btn.height / 2) + "\n";
+    s += "kill -STOP \"$pid\"\nxdotool key ctrl+n; xdotool mousedown 1\nkill -CONT \"$pid\"\n";
+    s += "wait_until " + asked + " 'the question of New'\nxdotool mouseup 1\n";
+    // Once Cancel shows its hover look, the window has taken the press.
+    s += "hover_at " + test::fill_of(c.confirm_no_btn) + "\n";
+    s += "eval " + asked + " || give_up 'the press answered the question'\nnote 'the press answered nothing'\n";
+    // The pointer away from the dialog's place: no hover look there once it is gone.
+    s += "xdotool mousemove " + xy(static_cast<float>(SCREEN_W - 10), static_cast<float>(SCREEN_H - 10)) + "\n";
+    s += "hold_until n " + gone + " 'the question gone'\n";
+    s += "chord_until ctrl s " + idea_saved("a") + "\n";
+    s += "type_into " + area(c.idea_rec) + " b\n";
+    s += "said=$(region_mark " + area(status) + ")\n";
+    s += "kill -STOP \"$pid\"\nclose_window; xdotool type --delay 0 ny\nkill -CONT \"$pid\"\n";
+    // The status line changed (the question asked and answered) and the question is gone.
+    s += "wait_until \"[ \\\"\\$(region_mark " + area(status) + ")\\\" != '$said' ] && " +
+         gone.substr(1, gone.size() - 2) + "\" 'the close request answered'\n";
+    s += "kill -0 \"$pid\" || give_up 'the window ended'\nnote 'the close request cancelled'\n";
+    s += "chord_until ctrl s " + idea_saved("ab") + "\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, APressMadeBeforeTheQuestionAnswersNothingAndTheCloseRequestWithNYKeepsTheWork) {
+    const classic::Classic_Frame_Values fv = classic::frame_geometry(SCREEN_W, SCREEN_H);
+    const classic::Classic_Controls c = classic::build_controls(fv);
+    Temp_Dir dir;
+    const Process_Result run =
+        test::run_under_xvfb(question_frame_session(c, fv), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(run.succeeded()) << run.err << read_file(dir.file("walk.txt"));
+    EXPECT_EQ(read_file(dir.file("walk.txt")), "the press answered nothing\nthe close request cancelled\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+}
+
 }  // namespace
 }  // namespace inkloom

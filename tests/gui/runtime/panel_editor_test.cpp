@@ -751,15 +751,19 @@ TEST_F(Panel_Editor_Beside_Frame_Test, EscWhileTheCommitIsWrittenAsksAndAnswersW
         request_app_confirmation(app, Pending_Confirm_Action::Discard_Edit);
         EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
                   "The edit of panel p1 is being written: drop it? If it is written before you answer, it stays "
-                  "saved.");
+                  "the panel's image.");
         if (written_first) {
             held.let_go();
             frames_until_saved(app);
             EXPECT_EQ(app.status_msg, "Panel edit saved");
+            // The project itself was not saved: leaving would ask about it.
+            EXPECT_TRUE(app.is_dirty);
             EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
-                      "The edit of panel p1 was written and saved meanwhile: there is nothing left to cancel.");
+                      "The edit of panel p1 was written meanwhile and is the panel's image now; the project is not "
+                      "saved yet: there is nothing left to cancel.");
             EXPECT_EQ(resolve_app_confirmation(app),
-                      "Nothing to cancel: the edit of panel p1 was saved before the answer");
+                      "Nothing to cancel: the edit of panel p1 was written before the answer and is the panel's "
+                      "image now; the project is not saved yet");
             EXPECT_EQ(panel("p1").url, "file://" + only_file("./assets"));
             continue;
         }

@@ -126,6 +126,132 @@ inline void expect_yes_and_no_in_one_frame_cancel() {
     EXPECT_EQ(s.app.controller.state.story_idea, "");
 }
 
+// The centre of the element's box in the latest layout.
+inline std::pair<float, float> centre_of(std::string_view label) {
+    const clay::Element_Data e = clay::get_element_data(clay::make_id(label));
+    EXPECT_TRUE(e.found) << label;
+    return {e.bounding_box.x + e.bounding_box.width / 2, e.bounding_box.y + e.bounding_box.height / 2};
+}
+
+inline void press_at(Frame_Driver& d, std::pair<float, float> at) {
+    d.add_event(button_event(MOUSE_BUTTON_LEFT, false, at.first, at.second));
+    d.add_event(button_event(MOUSE_BUTTON_LEFT, true, at.first, at.second));
+}
+
+// Frames until the answered dialog has faded out of the layout.
+inline void frames_until_the_dialog_is_gone(Frame_Driver& d) {
+    for (int i = 0; i < 120 && Frame_Driver::element("ConfirmCard").found; ++i) d.frame();
+    ASSERT_FALSE(Frame_Driver::element("ConfirmCard").found);
+}
+
+// A press made while the question did not show yet answers nothing: Ctrl+N
+// with unsaved work and a press where Confirm (or Cancel) will show, in one
+// frame, leave the question open and the project as it was.
+inline void expect_a_press_made_before_the_question_showed_answers_nothing() {
+    Field_Session s(ORDER_FIELDS[0]);
+    one_frame_then_the_rest(s.d, {letters("a")});
+    // Where the question's buttons show: asked once and cancelled.
+    one_frame_then_the_rest(s.d, {key(KEY_N, KEY_LEFT_CONTROL)});
+    s.d.frame();
+    ASSERT_TRUE(s.app.show_confirm_overlay);
+    const auto yes = centre_of("confirm_yes");
+    const auto no = centre_of("confirm_no");
+    one_frame_then_the_rest(s.d, {letters("n")});
+    frames_until_the_dialog_is_gone(s.d);
+    for (const auto& [what, at] : {std::pair{"Confirm", yes}, std::pair{"Cancel", no}}) {
+        SCOPED_TRACE(what);
+        send(s.d, key(KEY_N, KEY_LEFT_CONTROL));
+        press_at(s.d, at);
+        s.d.frames(4);
+        EXPECT_TRUE(s.app.show_confirm_overlay) << "the press answered the question";
+        EXPECT_EQ(s.app.controller.state.story_idea, "a") << "the project was reset";
+        EXPECT_EQ(s.app.status_msg, "Confirm reset?");
+        // Pressed again now that it shows: that press answers.
+        press_at(s.d, at);
+        s.d.frames(2);
+        EXPECT_FALSE(s.app.show_confirm_overlay);
+        if (at == yes) {
+            EXPECT_EQ(s.app.controller.state.story_idea, "");
+        }
+        frames_until_the_dialog_is_gone(s.d);
+        s.app.controller.state.story_idea = "a";
+        s.app.is_dirty = true;
+    }
+}
+
+// The window's close request with unsaved work comes before the keys and
+// presses of its frame: its question shows, and they answer it as they
+// would one per frame. "ny", "n", Escape then "y", and Cancel then "y" keep
+// the window and the work; "y" alone ends the session.
+inline void expect_the_close_request_is_answered_by_the_frames_keys() {
+    struct Case {
+        const char* what;
+        std::vector<Typed> typed;
+        bool cancel_pressed = false;  // Cancel pressed before the keys
+        bool ends = false;
+    };
+    const Case cases[] = {
+        {"n y", {letters("ny")}},
+        {"n", {letters("n")}},
+        {"Escape y", {key(KEY_ESCAPE), letters("y")}},
+        {"Cancel y", {letters("y")}, true},
+        {"y", {letters("y")}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field_Session s(ORDER_FIELDS[0]);
+        one_frame_then_the_rest(s.d, {letters("a")});
+        // Where Cancel shows: asked once and answered no.
+        s.d.input().close_asked = true;
+        s.d.frame();
+        s.d.input().close_asked = false;
+        s.d.frame();
+        ASSERT_EQ(s.app.pending_confirm, Pending_Confirm_Action::Leave_Session);
+        const auto no = centre_of("confirm_no");
+        one_frame_then_the_rest(s.d, {letters("n")});
+        frames_until_the_dialog_is_gone(s.d);
+
+        s.d.input().close_asked = true;
+        if (c.cancel_pressed) press_at(s.d, no);
+        for (const Typed& t : c.typed) send(s.d, t);
+        bool ended = s.d.frame().end_session;
+        s.d.input().close_asked = false;
+        for (int i = 0; i < 6; ++i) ended = s.d.frame().end_session || ended;
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_FALSE(s.app.show_confirm_overlay);
+        if (!c.ends) {
+            EXPECT_EQ(s.app.status_msg, "Cancelled destructive action");
+        }
+        EXPECT_EQ(s.app.controller.state.story_idea, "a") << "nothing answered was typed";
+    }
+}
+
+// An answered question takes no press: a press on a field in the frame
+// after the answer (or in the answer's own frame) selects that field, and
+// the letters after it go there.
+inline void expect_an_answered_question_takes_no_press() {
+    for (const bool one_frame : {true, false}) {
+        SCOPED_TRACE(one_frame ? "in the answer's frame" : "in the frame after the answer");
+        Field_Session s(ORDER_FIELDS[0]);
+        s.app.export_path = "out/";
+        one_frame_then_the_rest(s.d, {letters("a")});
+        const auto export_field = centre_of("field_export");
+        one_frame_then_the_rest(s.d, {key(KEY_N, KEY_LEFT_CONTROL)});
+        s.d.frame();
+        ASSERT_TRUE(s.app.show_confirm_overlay);
+        send(s.d, letters("n"));
+        if (!one_frame) s.d.frame();
+        ASSERT_TRUE(Frame_Driver::element("ConfirmBackdrop").found) << "the dialog fades";
+        press_at(s.d, export_field);
+        send(s.d, letters("b"));
+        s.d.frames(4);
+        EXPECT_FALSE(s.app.show_confirm_overlay);
+        EXPECT_EQ(s.app.selected_field, 3);
+        EXPECT_EQ(s.app.export_path, "out/b");
+        EXPECT_EQ(s.app.controller.state.story_idea, "a");
+    }
+}
+
 // Random sequences of characters, editing keys, field keys and presses on
 // the Story screen's fields and beside them: one frame gives the texts,
 // cursor, field and screen that one event per frame gives.
@@ -188,6 +314,102 @@ inline void expect_one_frame_with_presses_as_one_event_per_frame() {
                     : e.is_button() ? std::string("release ")
                     : e.is_text()   ? "'" + std::to_string(e.text) + "' "
                                     : "key" + std::to_string(e.key) + " ";
+        }
+        ASSERT_EQ(fast, slow) << "round " << round << ": " << said;
+    }
+}
+
+// Random sequences at a question: Y, N and Enter, letters, characters without
+// a key of their own, repeats, releases, presses on the dialog's buttons, on
+// fields and beside them. In one frame they give what they give one per
+// frame, an answer taking the answer keys and dialog presses that follow it
+// directly (those go in one frame there too).
+inline void expect_answers_in_one_frame_as_one_event_per_frame() {
+    Field_Session s(ORDER_FIELDS[0]);
+    one_frame_then_the_rest(s.d, {letters("a")});
+    std::vector<std::pair<float, float>> points{centre_of("field_idea"), centre_of("field_export")};
+    const clay::Element_Data idea = Frame_Driver::element("field_idea");
+    points.emplace_back(idea.bounding_box.x + idea.bounding_box.width / 2, idea.bounding_box.y - 4);  // beside
+    one_frame_then_the_rest(s.d, {key(KEY_N, KEY_LEFT_CONTROL)});
+    s.d.frame();
+    const std::size_t yes = points.size();
+    points.push_back(centre_of("confirm_yes"));
+    points.push_back(centre_of("confirm_no"));
+    using Unit = std::vector<Key_Event>;
+    const auto letter = [](char c) { return Unit{key_event(KEY_A + (c - 'a')), text_event(c)}; };
+    std::mt19937 random(75);
+    for (int round = 0; round < 150; ++round) {
+        std::vector<Unit> units;
+        std::vector<bool> answers;  // the unit answers when a question takes the keys
+        const int length = 1 + static_cast<int>(random() % 10);
+        for (int i = 0; i < length; ++i) {
+            const unsigned pick = random() % 9;
+            if (pick == 0) units.push_back(letter("yn"[random() % 2]));
+            // (Not Escape: with no question open it asks one, and a press after it,
+            // made before that question showed, rightly answers nothing.)
+            if (pick == 1) units.push_back({key_event(KEY_ENTER)});
+            if (pick == 2) units.push_back(letter("bc"[random() % 2]));
+            if (pick == 3) units.push_back({text_event(random() % 2 == 0 ? 0xE9 : 'x')});  // no key of its own
+            if (pick == 4) units.push_back({key_event(KEY_Y, false, false, false, true), text_event('y')});
+            if (pick == 5) units.push_back({button_event(MOUSE_BUTTON_LEFT, true, 5, 5)});
+            if (pick >= 6) {
+                const std::size_t at = random() % points.size();
+                units.push_back({button_event(MOUSE_BUTTON_LEFT, false, points[at].first, points[at].second),
+                                 button_event(MOUSE_BUTTON_LEFT, true, points[at].first, points[at].second)});
+                answers.resize(units.size() - 1);
+                answers.push_back(at >= yes);
+                continue;
+            }
+            answers.resize(units.size() - 1);
+            answers.push_back(pick <= 1);
+        }
+        const auto run = [&](bool one_frame) {
+            s.d.set_dt(1.0f / 60.0f);
+            s.d.input().event_count = 0;  // what a session that ended left
+            s.app.controller.state = Field_Session::project();
+            s.app.show_confirm_overlay = false;
+            s.app.pending_confirm = Pending_Confirm_Action::None;
+            s.app.held_press = {};
+            s.d.frames(2);
+            frames_until_the_dialog_is_gone(s.d);
+            s.app.controller.state.story_idea = "xy";
+            s.app.export_path = "e";
+            s.app.selected_field = 0;
+            s.app.cursor_field = NO_FIELD;
+            s.app.controller.active_screen = App_Screen::Story;
+            s.app.is_dirty = true;
+            one_frame_then_the_rest(s.d, {key(KEY_N, KEY_LEFT_CONTROL)});
+            s.d.frame();
+            // The fade stands still: a press meets the same dialog however
+            // many frames went by.
+            s.d.set_dt(0.0f);
+            bool ended = false;
+            const auto frame = [&] { ended = s.d.frame().end_session || ended; };
+            for (std::size_t u = 0; u < units.size() && !ended; ++u) {
+                for (const Key_Event& e : units[u]) s.d.add_event(e);
+                if (one_frame) continue;
+                // An answer's frame takes the answers that follow it directly.
+                while (answers[u] && u + 1 < units.size() && answers[u + 1] && s.app.show_confirm_overlay) {
+                    for (const Key_Event& e : units[++u]) s.d.add_event(e);
+                }
+                frame();
+            }
+            for (int i = 0; i < 40 && !ended && (s.d.input().event_count > 0 || s.d.events_waiting() > 0); ++i) frame();
+            if (!ended) frame();
+            return std::make_tuple(s.app.controller.state.story_idea, s.app.export_path, s.app.selected_field,
+                                   s.app.show_confirm_overlay, s.app.pending_confirm, ended);
+        };
+        const auto slow = run(false);
+        const auto fast = run(true);
+        std::string said;
+        for (const Unit& unit : units) {
+            for (const Key_Event& e : unit) {
+                said += e.is_press()    ? "press@" + std::to_string(static_cast<int>(e.x)) + "," +
+                                           std::to_string(static_cast<int>(e.y)) + " "
+                        : e.is_button() ? std::string("release ")
+                        : e.is_text()   ? "'" + std::to_string(e.text) + "' "
+                                        : "key" + std::to_string(e.key) + (e.repeat ? "(repeat) " : " ");
+            }
         }
         ASSERT_EQ(fast, slow) << "round " << round << ": " << said;
     }
