@@ -234,6 +234,42 @@ TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"a-folder"});
 }
 
+// A write that the system refuses at the target's place (a read-only
+// mount, a file that is a mount point) says which path it was about.
+TEST(WriteFileReplacing, FailuresOfTheSystemNameThePath) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("ro"));
+    write_file(dir.file("bound"), "old");
+    write_file(dir.file("source"), "source");
+    const Process_Result ro = run_process({"mount", "-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", dir.file("ro")});
+    const Process_Result bind = run_process({"mount", "--bind", dir.file("source"), dir.file("bound")});
+    struct Unmount {
+        std::vector<std::string> points;
+        ~Unmount() {
+            for (const std::string& p : points) run_process({"umount", p});
+        }
+    } unmount;
+    if (ro.exit_code == 0) unmount.points.push_back(dir.file("ro"));
+    if (bind.exit_code == 0) unmount.points.push_back(dir.file("bound"));
+    if (ro.exit_code != 0 || bind.exit_code != 0) GTEST_SKIP() << "cannot mount here: " << ro.err << bind.err;
+    Temp_Dir private_dir;
+    const std::string finished = private_dir.file("finished");
+    write_file(finished, "new");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("ro/out.pdf"), dir.file("ro/out.pdf") + ": Read-only file system"},
+        {dir.file("bound"), dir.file("bound") + ": Device or resource busy"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(write_file_replacing(path, "new"), reason);
+        EXPECT_EQ(copy_file_replacing(finished, path), reason);
+        write_file(finished, "new");
+        EXPECT_EQ(move_file_replacing(finished, path), reason);
+    }
+    EXPECT_EQ(read_file(dir.file("bound")), "source");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"bound", "ro", "source"}));
+}
+
 // A run killed during a write leaves its temporary file beside the target:
 // the next write to that target removes those older than a minute, and
 // nothing else: not one that another user made in a shared folder.
