@@ -21,6 +21,7 @@
 #include "adapters/image_command_folder.h"
 #include "adapters/image_download.h"
 #include "adapters/local_images.h"
+#include "shared/fd.h"
 #include "shared/file_names.h"
 #include "shared/files.h"
 #include "shared/image_data.h"
@@ -122,11 +123,11 @@ std::string image_format_name(Image_Kind kind) {
 // Writes bytes into a new file at path (in the export's own folder, made by
 // this export alone); why it failed, empty when it did not.
 std::string write_new_file(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return errno_text(errno);
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.ok()) return errno_text(errno);
     std::string reason;
-    if (!write_all(fd, bytes)) reason = errno_text(errno);
-    if (::close(fd) != 0 && reason.empty()) reason = errno_text(errno);
+    if (!write_all(fd.get(), bytes)) reason = errno_text(errno);
+    if (!fd.close() && reason.empty()) reason = errno_text(errno);
     if (!reason.empty()) ::unlink(path.c_str());
     return reason;
 }

@@ -1,8 +1,13 @@
 #include "adapters/offline_builders.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "core/dialogue_emotion.h"
+#include "shared/errors.h"
+#include "shared/fd.h"
 #include "shared/file_names.h"
 #include "shared/files.h"
 #include "shared/process.h"
@@ -71,43 +76,48 @@ std::string placeholder_png_program(int width, int height) {
            " +struct.pack('>I',13)+b'IHDR'+ihdr_data+crc(b'IHDR'+ihdr_data)\n"
            " +struct.pack('>I',len(comp))+b'IDAT'+comp+crc(b'IDAT'+comp)\n"
            " +struct.pack('>I',0)+b'IEND'+crc(b'IEND'))\n"
-           "for p in sys.stdin.buffer.read().split(b'\\0'):\n"
-           "  if p:\n"
-           "    with open(p,'wb') as f: f.write(png)";
+           "sys.stdout.buffer.write(png)";
 }
 
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels) {
     std::string reason;
     const auto folder = make_temp_dir("comic-local-panels-", reason);
     if (!folder) {
-        return {{}, new_error(App_Error_Code::Generation, "failed to create local panel temp dir", true)};
+        return {{}, new_error(App_Error_Code::Generation, "failed to create local panel temp dir: " + reason, true)};
     }
-    // Every placeholder is the same white image: one python3 run builds it
-    // once and writes it to every path, which it reads NUL-separated from
-    // its standard input (no limit on how many there are). "-I": it reads
-    // no module from the working folder (a "struct.py" or "zlib.py" there
-    // would otherwise run in their place) nor any PYTHON* setting.
-    std::string paths;
+    const Fd folder_handle(::open(folder->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder_handle.ok()) {
+        return {{}, new_error(App_Error_Code::Generation,
+                              "failed to create local panel temp dir: " + errno_text(errno), true)};
+    }
     Panel_Map<Panel_Image> images;
+    if (panels.empty()) return {std::move(images), ok()};
+    // Every placeholder is the same white image: one python3 run builds it
+    // once and gives it on its standard output; the program writes it into
+    // its private folder through that folder's handle, never through a
+    // link. "-I": python3 reads no module from the working folder (a
+    // "struct.py" or "zlib.py" there would otherwise run in their place)
+    // nor any PYTHON* setting.
+    const Process_Result run =
+        run_process({"python3", "-I", "-c", placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)});
+    if (!run.succeeded()) {
+        return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
+    }
     std::int64_t position = 0;
     for (const Panel& panel : panels) {
         ++position;
-        const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
-        paths += path;
-        paths += '\0';
+        const std::string name = local_panel_file_name(position, panel.panel_id);
+        const std::string written = write_new_file_in(folder_handle.get(), name, run.out);
+        if (!written.empty()) {
+            return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + written, true)};
+        }
         Panel_Image image;
-        image.url = "file://" + path;
+        image.url = "file://" + *folder + "/" + name;
         image.width = PLACEHOLDER_SIZE;
         image.height = PLACEHOLDER_SIZE;
         image.seed = position;
         image.prompt = "local panel " + std::to_string(position);
         images[panel.panel_id] = std::move(image);
-    }
-    if (panels.empty()) return {std::move(images), ok()};
-    const Process_Result run =
-        run_process({"python3", "-I", "-c", placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)}, paths);
-    if (!run.succeeded()) {
-        return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
     }
     return {std::move(images), ok()};
 }

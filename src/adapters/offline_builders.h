@@ -29,12 +29,12 @@ Comic_Script build_local_script(const std::string& story_idea, std::int64_t page
 // "panel_%03d_%s.png" with the panel id made safe for a file name.
 std::string local_panel_file_name(std::int64_t position, const std::string& panel_id);
 
-// One white 1024x1024 PNG per panel, all written by one python3 run into a
-// new "comic-local-panels-*" folder under $TMPDIR (else /tmp) that is kept.
+// One white 1024x1024 PNG per panel, made by one python3 run and written
+// into a new "comic-local-panels-*" folder under $TMPDIR (else /tmp) that
+// is kept.
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);
 
-// The python3 program that writes a w x h white PNG to every path of its
-// standard input (NUL-separated).
+// The python3 program that writes a w x h white PNG to its standard output.
 std::string placeholder_png_program(int width, int height);
 
 }  // namespace inkloom

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "adapters/offline_builders.h"
+#include "shared/errors.h"
+#include "shared/fd.h"
 #include "shared/files.h"
 
 namespace inkloom::classic {
@@ -14,15 +17,7 @@ namespace {
 
 constexpr std::int64_t PLACEHOLDER_SIZE = 1024;
 
-App_Error placeholder_error(const char* message) { return new_error(App_Error_Code::Generation, message, true); }
-
-// A new file, or an existing one emptied, holding exactly the placeholder image.
-bool write_placeholder_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, LOCAL_PANEL_FILE_BYTES);
-    return ::close(fd) == 0 && written;
-}
+App_Error placeholder_error(const std::string& message) { return new_error(App_Error_Code::Generation, message, true); }
 
 }  // namespace
 
@@ -30,14 +25,20 @@ Result<Panel_Map<Panel_Image>> build_placeholder_panel_images(const std::vector<
                                                               std::string_view folder_prefix) {
     std::string reason;
     const std::optional<std::string> folder = make_temp_dir(folder_prefix, reason);
-    if (!folder) return {{}, placeholder_error("failed to create local panel temp dir")};
+    if (!folder) return {{}, placeholder_error("failed to create local panel temp dir: " + reason)};
+    // Written through the private folder's handle, never through a link.
+    const Fd folder_handle(::open(folder->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder_handle.ok()) return {{}, placeholder_error("failed to create local panel temp dir: " + errno_text(errno))};
 
     Panel_Map<Panel_Image> images;
     std::int64_t position = 0;
     for (const Panel& panel : panels) {
         ++position;
-        const std::string path = *folder + "/" + local_panel_file_name(position, panel.panel_id);
-        if (!write_placeholder_file(path)) return {{}, placeholder_error("failed writing local panel image")};
+        const std::string name = local_panel_file_name(position, panel.panel_id);
+        const std::string path = *folder + "/" + name;
+        if (!write_new_file_in(folder_handle.get(), name, LOCAL_PANEL_FILE_BYTES).empty()) {
+            return {{}, placeholder_error("failed writing local panel image")};
+        }
         images[panel.panel_id] = Panel_Image{"file://" + path, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, position, "local"};
     }
     return {std::move(images), ok()};

@@ -233,7 +233,7 @@ void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) 
     const std::string folder = edited_image_folder(save.project_file);
     const std::string no_folder = make_folders(folder);
     if (!no_folder.empty()) {
-        save.problem = folder + ": " + no_folder;
+        save.problem = reason_naming(folder, no_folder);
         return;
     }
     const std::string path = free_or_same_file(folder, edited_image_name(save.project_file, save.panel_id, composed), png);

@@ -65,16 +65,19 @@ void report_unread_dotenv(const std::string& path, const std::string& why) {
 // Another user's file (or one they may rewrite) in a folder the search
 // passes, such as /tmp/kiln/.env, would otherwise send the user's stories
 // under that user's key, or hand them an address that sees every request.
+// Group write counts only when the group has a member besides the file's
+// owner: where every user has a group of their own (umask 002), the user's
+// own 0664 file is still theirs alone.
 std::string dotenv_owner_problem(const struct stat& opened) {
     if (opened.st_uid != ::geteuid() && opened.st_uid != 0) {
         return "it belongs to another user (uid " + std::to_string(opened.st_uid) + ")";
     }
-    if ((opened.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(opened.st_mode & 07777));
-        return std::string("other users can write it (mode ") + mode + ")";
-    }
-    return "";
+    const Change_Risk risk = file_change_risk(opened, ::geteuid());
+    if (risk == Change_Risk::none) return "";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(opened.st_mode & 07777));
+    const char* who = risk == Change_Risk::group_members ? "other members of its group" : "other users";
+    return std::string(who) + " can write it (mode " + mode + ")";
 }
 
 // Only a regular file within MAX_DOTENV_BYTES is read: a FIFO would hold

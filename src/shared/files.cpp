@@ -14,10 +14,12 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "shared/accounts.h"
 #include "shared/errors.h"
 #include "shared/hash.h"
 #include "shared/process.h"
@@ -25,34 +27,6 @@
 namespace inkloom {
 
 namespace {
-
-// An open descriptor, closed when it goes.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // A folder handle that names the folder itself and never a link: the walk
 // below opens every folder this way, from the handle of the folder above.
@@ -93,6 +67,7 @@ enum class Walk_Goal {
     file,         // the last element is the file written; every folder on the way exists
     check,        // as file, but a folder missing on the way ends the walk without a refusal
     make_folder,  // every element is a folder; missing ones are made
+    folder,       // every element is an existing folder
 };
 
 // Where a write's path leads: the handle of the folder that holds the
@@ -107,23 +82,24 @@ struct Walk {
     bool missing_folder = false;  // check goal: a folder on the way does not exist yet
 };
 
-// Why a link in the folder here, of owner st, is not followed; empty when
-// it is. The user's own links and root's (the system's own, such as a
-// /home that points elsewhere; root could write anywhere anyway) are
-// followed, but no link of another user: whoever planted it would choose
-// where the writer's file goes. Nor any link at all in a folder that
-// another user can write and that is not sticky: there they can rename a
-// link of the user's own, or put theirs in its place between a look and a
-// use.
+// Why a link in the folder here is not followed; empty when it is. The
+// user's own links and root's (the system's own, such as a /home that
+// points elsewhere; root could write anywhere anyway) are followed, but no
+// link of another user: whoever planted it would choose where the writer's
+// file goes. Nor any link at all in a folder that someone else can change
+// (see folder_change_risk): there they can rename a link of the user's
+// own, or put theirs in its place, between a look and a use.
 std::string link_refusal(int here, const struct stat& link, uid_t self) {
     if (link.st_uid != self && link.st_uid != 0) return " is a link owned by another user";
     struct stat folder {};
     if (::fstat(here, &folder) != 0) return ": " + errno_text(errno);
-    if ((folder.st_mode & S_ISVTX) != 0) return "";
-    const bool others_write = (folder.st_mode & 0022) != 0;
-    const bool owner_writes = folder.st_uid != self && folder.st_uid != 0 && (folder.st_mode & 0200) != 0;
-    if (others_write || owner_writes) return " is a link in a folder that other users can write";
-    return "";
+    switch (folder_change_risk(folder, self)) {
+        case Change_Risk::none: return "";
+        case Change_Risk::another_owner: return " is a link in a folder that another user owns";
+        case Change_Risk::group_members: return " is a link in a folder that other members of its group can write";
+        case Change_Risk::other_users: break;
+    }
+    return " is a link in a folder that other users can write";
 }
 
 // Walks given element by element through folder handles (see Walk_Goal).
@@ -151,7 +127,7 @@ Walk walk_path(const std::string& given, Walk_Goal goal) {
         out.refusal = errno_text(ENOENT);
         return out;
     }
-    const bool file_goal = goal != Walk_Goal::make_folder;
+    const bool file_goal = goal == Walk_Goal::file || goal == Walk_Goal::check;
     std::deque<std::string> todo = path_elements(given);
     std::string done = given.front() == '/' ? "/" : "";
     std::vector<Fd> folders;  // the folders walked into, the last one where the walk stands
@@ -209,7 +185,7 @@ Walk walk_path(const std::string& given, Walk_Goal goal) {
                 out.missing_folder = true;
                 return out;
             }
-            if (goal == Walk_Goal::file) {
+            if (goal == Walk_Goal::file || goal == Walk_Goal::folder) {
                 out.refusal = errno_text(ENOENT);
                 return out;
             }
@@ -434,7 +410,7 @@ std::string move_into_place(const Walk& target, const std::string& temp_name, co
         return target.shown + ": another user replaced the file being written";
     }
     if (::renameat(target.folder.get(), temp_name.c_str(), target.folder.get(), target.name.c_str()) != 0) {
-        const std::string error = errno_text(errno);
+        const std::string error = target.shown + ": " + errno_text(errno);
         ::unlinkat(target.folder.get(), temp_name.c_str(), 0);
         return error;
     }
@@ -446,13 +422,6 @@ std::string move_into_place(const Walk& target, const std::string& temp_name, co
         return target.shown + ": another user replaced the file being written";
     }
     return "";
-}
-
-// The folder part of a path as shown, for the names of temporary files.
-std::string shown_folder_of(const std::string& shown) {
-    const std::size_t slash = shown.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : shown.substr(0, slash);
 }
 
 // Opens path for reading when it is a regular file (links followed). It is
@@ -511,6 +480,87 @@ Prefix_Read read_prefix(int fd, std::uint64_t max_bytes, std::string& content) {
             return {"", false, max_bytes + 1};
         }
         content.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+// The reason of a write step that failed: the system's, when it left one.
+// (errno is cleared before each step.)
+std::string failed_write_text() { return errno != 0 ? errno_text(errno) : "write failed"; }
+
+// Makes a new temporary file in the target's folder handle, fills it with
+// fill (which returns why it failed, empty on success), gives it its
+// permission bits, flushes it and renames it over the target there. made
+// receives what fstat told of the new file. The reason on failure (the
+// temporary file then removed, the target untouched), empty on success.
+std::string write_into_place(const Walk& target, const std::function<std::string(int fd)>& fill, struct stat& made) {
+    std::string temp_name, error;
+    Fd fd(open_temp_in(target.folder.get(), target.name, temp_name, error));
+    if (!fd.ok()) return target.shown + ": " + error;
+    errno = 0;
+    error = fill(fd.get());
+    if (error.empty()) keep_own_permissions(target, fd.get());
+    // The new file stays open until it is in place: its inode number is
+    // then nobody else's (a file another user put at its name cannot be
+    // mistaken for it).
+    if (error.empty() && (::fsync(fd.get()) != 0 || ::fstat(fd.get(), &made) != 0)) error = errno_text(errno);
+    const Fd held(error.empty() ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (error.empty() && !held.ok()) error = errno_text(errno);
+    if (!fd.close() && error.empty()) error = errno_text(errno);
+    if (!error.empty()) {
+        ::unlinkat(target.folder.get(), temp_name.c_str(), 0);
+        return error;
+    }
+    return move_into_place(target, temp_name, &made);
+}
+
+// Streams the open file from (named source in messages) to the target by
+// write_into_place, handing write_step at most COPY_PIECE_BYTES at a time.
+std::string copy_into_place(const Walk& target, int from, const std::string& source, const Write_Step& write_step) {
+    if (::lseek(from, 0, SEEK_SET) < 0) return source + ": " + errno_text(errno);
+    struct stat made {};
+    return write_into_place(
+        target,
+        [&](int fd) -> std::string {
+            std::vector<char> buffer(COPY_PIECE_BYTES);
+            while (true) {
+                if (work_is_ending()) return "stopped: the program is ending";
+                const ssize_t n = ::read(from, buffer.data(), buffer.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return source + ": " + errno_text(errno);
+                }
+                if (n == 0) return "";
+                errno = 0;
+                if (!write_step(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+                    return failed_write_text();
+                }
+            }
+        },
+        made);
+}
+
+// What makes a private folder under the folder real (a path without links,
+// as realpath gives it) unsafe: the first folder on the way that someone other than the user and root can
+// change, named with how; empty when there is none.
+std::string unsafe_folder_on_the_way(const std::string& real) {
+    const uid_t self = ::geteuid();
+    Fd here(::open("/", FOLDER_HANDLE_FLAGS));
+    std::string done = "/";
+    std::deque<std::string> todo = path_elements(real);
+    while (true) {
+        struct stat st {};
+        if (!here.ok() || ::fstat(here.get(), &st) != 0) return done + ": " + errno_text(errno);
+        switch (folder_change_risk(st, self)) {
+            case Change_Risk::none: break;
+            case Change_Risk::another_owner: return "another user owns " + done;
+            case Change_Risk::group_members: return "other members of the group of " + done + " can write it";
+            case Change_Risk::other_users: return "other users can write " + done;
+        }
+        if (todo.empty()) return "";
+        const std::string name = std::move(todo.front());
+        todo.pop_front();
+        here = Fd(::openat(here.get(), name.c_str(), FOLDER_HANDLE_FLAGS));
+        done = joined_element(done, name);
     }
 }
 
@@ -617,82 +667,70 @@ std::string write_file_replacing(const std::string& path, std::string_view conte
                                  File_Stamp* written_stamp) {
     const Walk target = write_target(path);
     if (!target.refusal.empty()) return target.refusal;
-    std::string temp_name, error;
-    const int fd = open_temp_in(target.folder.get(), target.name, temp_name, error);
-    if (fd < 0) return error;
-    errno = 0;
-    bool written = write_step(fd, content);
-    if (!written) error = errno != 0 ? errno_text(errno) : "write failed";
-    if (written) keep_own_permissions(target, fd);
-    if (written && ::fsync(fd) != 0) {
-        written = false;
-        error = errno_text(errno);
-    }
-    // The rename keeps the file (and its time), so this is the new file's stamp.
-    const File_Stamp stamp = written ? stamp_of_open_file(fd, content) : File_Stamp{};
-    // The new file stays open until it is in place: its inode number is
-    // then nobody else's (a file another user put at its name cannot be
-    // mistaken for it).
     struct stat made {};
-    const Fd held(written ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
-    if (written && (!held.ok() || ::fstat(fd, &made) != 0)) {
-        written = false;
-        error = errno_text(errno);
-    }
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno_text(errno);
-    }
-    if (!written) {
-        ::unlinkat(target.folder.get(), temp_name.c_str(), 0);
-        return error;
-    }
-    error = move_into_place(target, temp_name, &made);
+    const std::string error = write_into_place(
+        target, [&](int fd) { return write_step(fd, content) ? std::string() : failed_write_text(); }, made);
     if (!error.empty()) return error;
-    if (written_stamp != nullptr) *written_stamp = stamp;
+    // The rename keeps the file (and its time), so this is the new file's stamp.
+    if (written_stamp != nullptr) {
+        *written_stamp = {true, static_cast<std::int64_t>(made.st_size), mtime_ns_of(made), fnv1a64(content)};
+    }
     return "";
 }
 
-std::string copy_file_replacing(const std::string& source, const std::string& target, File_Stamp* written) {
-    std::string content;
-    const std::string problem = read_whole_file(source, content);
-    if (!problem.empty()) return source + ": " + problem;
-    return write_file_replacing(target, content, write_all, written);
+std::string copy_file_replacing(const std::string& source, const std::string& target, const Write_Step& write_step) {
+    std::string problem;
+    const Fd from(open_regular_file(source, problem));
+    if (!from.ok()) return source + ": " + problem;
+    const Walk walk = write_target(target);
+    if (!walk.refusal.empty()) return walk.refusal;
+    return copy_into_place(walk, from.get(), source, write_step);
 }
 
-std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error) {
+std::string move_file_replacing(const std::string& source, const std::string& target) {
+    std::string problem;
+    const Fd from(open_regular_file(source, problem));
+    if (!from.ok()) return source + ": " + problem;
     const Walk walk = write_target(target);
-    if (!walk.refusal.empty()) {
-        error = walk.refusal;
-        return std::nullopt;
-    }
-    std::string temp_name;
-    const int fd = open_temp_in(walk.folder.get(), walk.name, temp_name, error);
-    if (fd < 0) return std::nullopt;
-    ::close(fd);
-    return joined_element(shown_folder_of(walk.shown), temp_name);
-}
-
-std::string commit_temp_file(const std::string& temp_path, const std::string& target) {
-    const Walk walk = write_target(target);
-    if (!walk.refusal.empty()) {
-        ::unlink(temp_path.c_str());
-        return walk.refusal;
-    }
-    std::string error;
-    const int fd = ::open(temp_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) keep_own_permissions(walk, fd);
-    if (fd < 0 || ::fsync(fd) != 0) error = errno_text(errno);
-    if (fd >= 0) ::close(fd);
-    if (error.empty() && ::renameat(AT_FDCWD, temp_path.c_str(), walk.folder.get(), walk.name.c_str()) != 0) {
+    if (!walk.refusal.empty()) return walk.refusal;
+    // A new empty file of the program's own takes the temporary name in the
+    // target's folder: that removes stale ones, and the kernel gives it the
+    // mode of a new file (0644 less the umask), which the moved file takes
+    // unless it replaces a file of the user's own.
+    std::string temp_name, error;
+    Fd reserved(open_temp_in(walk.folder.get(), walk.name, temp_name, error));
+    if (!reserved.ok()) return walk.shown + ": " + error;
+    struct stat fresh {};
+    if (::fstat(reserved.get(), &fresh) != 0) error = errno_text(errno);
+    reserved.reset();
+    const bool own = walk.exists && S_ISREG(walk.st.st_mode) && walk.st.st_uid == ::geteuid();
+    const mode_t mode = own ? walk.st.st_mode & 0777 : fresh.st_mode & 0777;
+    struct stat made {};
+    if (error.empty() &&
+        (::fchmod(from.get(), mode) != 0 || ::fsync(from.get()) != 0 || ::fstat(from.get(), &made) != 0)) {
         error = errno_text(errno);
     }
     if (!error.empty()) {
-        ::unlink(temp_path.c_str());
+        ::unlinkat(walk.folder.get(), temp_name.c_str(), 0);
         return error;
     }
-    sync_folder(walk.folder.get());
-    return "";
+    // Over the reserved name in the target's folder handle: whatever stands
+    // there by now (another user's link, in a folder they can write) is
+    // replaced as a name, never followed.
+    if (::renameat(AT_FDCWD, source.c_str(), walk.folder.get(), temp_name.c_str()) != 0) {
+        const int rename_error = errno;
+        ::unlinkat(walk.folder.get(), temp_name.c_str(), 0);
+        if (rename_error != EXDEV) return walk.shown + ": " + errno_text(rename_error);
+        return copy_into_place(walk, from.get(), source, write_all);
+    }
+    return move_into_place(walk, temp_name, &made);
+}
+
+std::string reason_naming(const std::string& path, const std::string& reason) {
+    const std::size_t slash = path.find('/');
+    const std::string head = slash == std::string::npos ? path : path.substr(0, slash + 1);
+    if (!head.empty() && reason.starts_with(head)) return reason;
+    return path + ": " + reason;
 }
 
 std::string rename_over(const std::string& from, const std::string& to) {
@@ -704,9 +742,42 @@ std::string make_folders(const std::string& folder) {
     return walk_path(folder.empty() ? "." : folder, Walk_Goal::make_folder).refusal;
 }
 
+Fd open_walked_folder(const std::string& folder, std::string& error) {
+    Walk walk = walk_path(folder.empty() ? "." : folder, Walk_Goal::folder);
+    error = walk.refusal;
+    if (!error.empty()) return Fd();
+    return std::move(walk.folder);
+}
+
+Change_Risk file_change_risk(const struct stat& st, uid_t self) {
+    if ((st.st_mode & S_IWOTH) != 0) return Change_Risk::other_users;
+    if ((st.st_mode & S_IWGRP) != 0 && group_has_member_besides(st.st_gid, st.st_uid, self)) {
+        return Change_Risk::group_members;
+    }
+    return Change_Risk::none;
+}
+
+Change_Risk folder_change_risk(const struct stat& st, uid_t self) {
+    if (st.st_uid != self && st.st_uid != 0) return Change_Risk::another_owner;
+    if ((st.st_mode & S_ISVTX) != 0) return Change_Risk::none;
+    return file_change_risk(st, self);
+}
+
 std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& error) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/";
+    const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+        error = errno_text(errno);
+        return std::nullopt;
+    }
+    const std::string unsafe = unsafe_folder_on_the_way(resolved);
+    std::free(resolved);
+    if (!unsafe.empty()) {
+        error = "TMPDIR \"" + folder + "\" is not used: " + unsafe;
+        return std::nullopt;
+    }
+    std::string pattern = folder + "/";
     pattern.append(prefix);
     pattern += "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -714,6 +785,16 @@ std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& e
         return std::nullopt;
     }
     return pattern;
+}
+
+std::string write_new_file_in(int folder, const std::string& name, std::string_view bytes) {
+    Fd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.ok()) return errno_text(errno);
+    std::string reason;
+    if (!write_all(fd.get(), bytes)) reason = failed_write_text();
+    if (!fd.close() && reason.empty()) reason = errno_text(errno);
+    if (!reason.empty()) ::unlinkat(folder, name.c_str(), 0);
+    return reason;
 }
 
 void remove_tree(const std::string& path) {

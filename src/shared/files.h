@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/fd.h"
+
 namespace inkloom {
 
 // Writes all of data to the open descriptor; false on failure. Tests inject
@@ -115,11 +117,12 @@ std::string write_refusal(const std::string& path);
 // link stays, when it is the user's own (its owner is the program's
 // effective uid) or root's; a link owned by another user is never
 // followed: nothing is written and the reason is "<link> is a link owned
-// by another user". No link at all is followed in a folder that another
-// user can write and that is not sticky (there a link of the user's own
-// can be renamed or replaced by theirs): the reason is "<link> is a link
-// in a folder that other users can write". Only a regular file is
-// replaced: when what path names (its links followed) is a folder the
+// by another user". No link at all is followed in a folder that someone
+// other than the user and root can change (folder_change_risk): the reason
+// is "<link> is a link in a folder that another user owns", "... that
+// other users can write" or "... that other members of its group can
+// write". Only a regular file is replaced: when what path names (its links
+// followed) is a folder the
 // reason is "Is a directory", and when it is a device, a FIFO or a socket
 // it is "<path> is not a regular file", and it stays as it was.
 //
@@ -139,25 +142,27 @@ std::string write_file_replacing(const std::string& path, std::string_view conte
 // by the same rules and with the same refusals as write_file_replacing:
 // child programs write into the private folder, never into the user's, and
 // this is the one step that brings their result to the user's folder. The
-// reason on failure (target then untouched), empty on success.
+// copy streams: the source is read and handed to write_step a bounded
+// piece at a time (at most COPY_PIECE_BYTES), so memory does not grow with
+// the file. The reason on failure (target then untouched), empty on
+// success.
+inline constexpr std::size_t COPY_PIECE_BYTES = 256 * 1024;
 std::string copy_file_replacing(const std::string& source, const std::string& target,
-                                File_Stamp* written = nullptr);
+                                const Write_Step& write_step = write_all);
 
-// A new, empty, uniquely named file beside target (links on the way
-// followed, one owned by another user and a target that is no regular file
-// refused, as above), for producers that
-// write the file themselves (tools run as child programs). Hand it to
-// commit_temp_file when it is complete. Empty optional on failure, with the
-// reason in error.
-std::optional<std::string> create_temp_file_beside(const std::string& target, std::string& error);
+// Puts the finished file at source (in the program's private temporary
+// folder) at target by the rules of write_file_replacing, moving it: on the
+// same file system it is renamed into the target's folder handle (given the
+// new file's permission bits first, and flushed), so nothing is copied and
+// no source is left; across file systems it is copied as
+// copy_file_replacing does and the source stays for its folder's removal.
+// The reason on failure (target untouched), empty on success.
+std::string move_file_replacing(const std::string& source, const std::string& target);
 
-// Puts a complete file made by create_temp_file_beside in place: gives it
-// the permission bits of the file it replaces, flushes it, renames it over
-// target (links followed, one owned by another user and a target that is
-// no regular file refused, as above) and
-// flushes the folder. The reason on failure (the temporary file is then
-// removed), empty on success.
-std::string commit_temp_file(const std::string& temp_path, const std::string& target);
+// A write's reason for path with path named once: as it is when it names
+// the path or an element on its way already (a refusal of a link there,
+// which keeps the form path was given in), else "<path>: <reason>".
+std::string reason_naming(const std::string& path, const std::string& reason);
 
 // Renames from over to; the reason on failure, empty on success.
 std::string rename_over(const std::string& from, const std::string& to);
@@ -170,8 +175,44 @@ std::string rename_over(const std::string& from, const std::string& to);
 // empty on success.
 std::string make_folders(const std::string& folder);
 
-// A new folder "<prefix>XXXXXX" under $TMPDIR (else /tmp), made with mkdtemp.
+// A handle (O_PATH) of the existing folder, walked to as make_folders
+// walks (the same refusals), for work done inside it afterwards (listing,
+// removing, touching) that must stay in that very folder whatever is
+// renamed on its path meanwhile. A closed Fd with the reason on failure.
+Fd open_walked_folder(const std::string& folder, std::string& error);
+
+// How someone other than the user (the effective uid self) and root can
+// change a file or folder.
+enum class Change_Risk {
+    none,
+    another_owner,  // a folder that another user (not root) owns: theirs to rearrange, whatever its mode
+    group_members,  // its group may write, and the group has a member besides its owner and the user
+    other_users,    // anyone may write it
+};
+
+// For a file's contents: the write bits of others, and of the group when
+// the group has another member (group_has_member_besides).
+Change_Risk file_change_risk(const struct stat& st, uid_t self);
+
+// For a folder, whose entries can be renamed or replaced: safe only when
+// it is the user's or root's and no one else can write it; a sticky folder
+// (such as /tmp) counts as safe when it is the user's or root's, since
+// there nobody else can rename or remove what the user or root put there.
+Change_Risk folder_change_risk(const struct stat& st, uid_t self);
+
+// A new folder "<prefix>XXXXXX" under $TMPDIR (else /tmp), made with
+// mkdtemp (mode 0700). Children and later steps use its path by name, so
+// it is made only where no one but the user and root can rename it: every
+// folder on the way to $TMPDIR must be safe as folder_change_risk judges,
+// else nothing is made and the reason names it ("TMPDIR \"/shared/tmp\" is
+// not used: other users can write /shared/tmp").
 std::optional<std::string> make_temp_dir(std::string_view prefix, std::string& error);
+// Writes bytes into a new file name in the open folder (which only the
+// program may change, such as its private temporary folder): never through
+// a link, never over an existing file, mode 0644 less the umask. The
+// reason on failure, empty on success.
+std::string write_new_file_in(int folder, const std::string& name, std::string_view bytes);
+
 // Removes a folder and everything below it; errors are ignored.
 void remove_tree(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include "core/script_panels.h"
 #include "shared/file_names.h"
 #include "support/fake_programs.h"
+#include "support/other_users.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -124,7 +125,18 @@ TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
     }
     Scoped_Env gone("TMPDIR", tmp.file("no-such-folder"));
     EXPECT_EQ(build_local_panel_images(panels).error,
-              new_error(App_Error_Code::Generation, "failed to create local panel temp dir", true));
+              new_error(App_Error_Code::Generation,
+                        "failed to create local panel temp dir: No such file or directory", true));
+    // A TMPDIR where another user could rename the private folder and put a
+    // link in its place is not used, and the message names it.
+    test::make_shared_folder(tmp.file("shared"));
+    Scoped_Env shared("TMPDIR", tmp.file("shared"));
+    EXPECT_EQ(build_local_panel_images(panels).error,
+              new_error(App_Error_Code::Generation,
+                        "failed to create local panel temp dir: TMPDIR \"" + tmp.file("shared") +
+                            "\" is not used: another user owns " + tmp.file("shared"),
+                        true));
+    EXPECT_TRUE(test::folder_entries(tmp.file("shared")).empty());
 }
 
 }  // namespace

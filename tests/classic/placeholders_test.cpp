@@ -129,7 +129,8 @@ TEST_F(ClassicPlaceholders, FolderThatCannotBeMade) {
     Panel p;
     p.panel_id = "p";
     const auto images = classic::build_local_panel_images({p});
-    EXPECT_EQ(images.error, new_error(App_Error_Code::Generation, "failed to create local panel temp dir", true));
+    EXPECT_EQ(images.error, new_error(App_Error_Code::Generation,
+                                      "failed to create local panel temp dir: No such file or directory", true));
     EXPECT_TRUE(images.value.empty());
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "shared/accounts.h"
 #include "shared/process.h"
 #include "support/other_users.h"
 #include "support/test_support.h"
@@ -25,9 +26,24 @@ using test::write_file;
 // keys in the environment and no "_" to fall back on.
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_dotenv_cache_for_tests(); }
-    void TearDown() override { reset_dotenv_cache_for_tests(); }
+    void SetUp() override {
+        reset_dotenv_cache_for_tests();
+        group_members(false);
+    }
+    void TearDown() override {
+        reset_dotenv_cache_for_tests();
+        set_account_files("", "");
+    }
 
+    // The account files read: root's group (gid 0) holds root alone, or
+    // also another user (uid 4242) when other_member.
+    void group_members(bool other_member) {
+        write_file(accounts.file("group"), other_member ? "root:x:0:someone\n" : "root:x:0:\n");
+        write_file(accounts.file("passwd"), "root:x:0:0::/root:/bin/sh\nsomeone:x:4242:4242::/:/bin/false\n");
+        set_account_files(accounts.file("group"), accounts.file("passwd"));
+    }
+
+    Temp_Dir accounts;
     Temp_Dir root;
     Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
     Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
@@ -222,7 +238,14 @@ TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
          },
          "", "it belongs to another user (uid 65534)"},
         {"writable by everybody", [&](const std::string& k) { own(k, 0666); }, "", "other users can write it (mode 0666)"},
-        {"writable by its group", [&](const std::string& k) { own(k, 0620); }, "", "other users can write it (mode 0620)"},
+        {"writable by its group, which has another member",
+         [&](const std::string& k) {
+             own(k, 0664);
+             group_members(true);
+         },
+         "", "other members of its group can write it (mode 0664)"},
+        {"writable by its group, whose only member is the owner",
+         [&](const std::string& k) { own(k, 0664); }, "from-file", ""},
         {"another user's link to the user's own file",
          [&](const std::string& k) {
              own(k, 0600);
@@ -242,6 +265,7 @@ TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_dotenv_cache_for_tests();
+        group_members(false);
         // A shared folder as /tmp/kiln is: owned by another user, anybody
         // may write it, not sticky; the working folder beside it.
         // Where the other user can reach it, whatever folder TMPDIR names.

@@ -1,3 +1,4 @@
+#include "shared/accounts.h"
 #include "shared/file_names.h"
 #include "shared/files.h"
 #include "shared/termination.h"
@@ -9,11 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <vector>
 #include <thread>
 
 #include "support/other_users.h"
@@ -120,19 +124,18 @@ TEST(WriteFileReplacing, ALinkOwnedByAnotherUserIsRefused) {
     };
     plant(dir.file("precious"), "comic.pdf");
     plant(dir.file("precious"), "theirs/hop");
+    Temp_Dir private_dir;
+    const std::string finished = private_dir.file("finished");
+    write_file(finished, "overwritten");
     std::filesystem::create_symlink(dir.file("theirs/hop"), dir.file("mine.pdf"));  // the user's own link
     for (const char* name : {"comic.pdf", "mine.pdf"}) {
         const std::string owner_link = dir.file(name == std::string("comic.pdf") ? "comic.pdf" : "theirs/hop");
         const std::string refusal = owner_link + " is a link owned by another user";
         EXPECT_EQ(write_file_replacing(dir.file(name), "overwritten"), refusal) << name;
-        std::string error;
-        EXPECT_FALSE(create_temp_file_beside(dir.file(name), error)) << name;
-        EXPECT_EQ(error, refusal) << name;
-        // A temporary file made before the link was planted is not put in its place either.
-        const auto temp = create_temp_file_beside(dir.file("made_before"), error);
-        ASSERT_TRUE(temp) << error;
-        write_file(*temp, "overwritten");
-        EXPECT_EQ(commit_temp_file(*temp, dir.file(name)), refusal) << name;
+        // Nor is an export's finished file copied or moved there.
+        EXPECT_EQ(copy_file_replacing(finished, dir.file(name)), refusal) << name;
+        EXPECT_EQ(move_file_replacing(finished, dir.file(name)), refusal) << name;
+        EXPECT_EQ(read_file(finished), "overwritten");
     }
     EXPECT_EQ(read_file(dir.file("precious")), "precious");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("comic.pdf")));
@@ -159,17 +162,16 @@ TEST(WriteFileReplacing, ALinkOwnedByAnotherUserOnTheWayIsRefused) {
     std::filesystem::create_symlink("shared/inner", dir.file("deep"));
     std::filesystem::create_symlink(dir.file("mine/sub/x.pdf"), dir.file("to-sub.pdf"));
     const std::string refusal = dir.file("shared/sub") + " is a link owned by another user";
+    Temp_Dir private_dir;
+    const std::string finished = private_dir.file("finished");
+    write_file(finished, "overwritten");
     for (const std::string& path : {dir.file("shared/sub/out.pdf"), dir.file("shared/sub/new/deeper/out.pdf"),
                                     dir.file("mine/sub/out.pdf"), dir.file("deep/../sub/out.pdf"),
                                     dir.file("to-sub.pdf")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(write_file_replacing(path, "overwritten"), refusal);
-        std::string error;
-        EXPECT_FALSE(create_temp_file_beside(path, error));
-        EXPECT_EQ(error, refusal);
-        const auto temp = create_temp_file_beside(dir.file("made_before"), error);
-        ASSERT_TRUE(temp) << error;
-        EXPECT_EQ(commit_temp_file(*temp, path), refusal);
+        EXPECT_EQ(copy_file_replacing(finished, path), refusal);
+        EXPECT_EQ(move_file_replacing(finished, path), refusal);
         EXPECT_EQ(make_folders(path), refusal);
     }
     {
@@ -200,6 +202,9 @@ TEST(WriteFileReplacing, WhatIsNoRegularFileIsNeverReplaced) {
     test::make_fifo(dir.file("fifo"));
     std::filesystem::create_symlink("fifo", dir.file("to-fifo"));
     std::filesystem::create_directory(dir.file("folder"));
+    Temp_Dir private_dir;
+    const std::string finished = private_dir.file("finished");
+    write_file(finished, "replacement");
     const std::pair<std::string, std::string> cases[] = {
         {dir.file("devnull"), dir.file("devnull") + " is not a regular file"},
         {dir.file("fifo"), dir.file("fifo") + " is not a regular file"},
@@ -209,12 +214,9 @@ TEST(WriteFileReplacing, WhatIsNoRegularFileIsNeverReplaced) {
     for (const auto& [path, refusal] : cases) {
         SCOPED_TRACE(path);
         EXPECT_EQ(write_file_replacing(path, "replacement"), refusal);
-        std::string error;
-        EXPECT_FALSE(create_temp_file_beside(path, error));
-        EXPECT_EQ(error, refusal);
-        const auto temp = create_temp_file_beside(dir.file("made_before"), error);
-        ASSERT_TRUE(temp) << error;
-        EXPECT_EQ(commit_temp_file(*temp, path), refusal);
+        EXPECT_EQ(copy_file_replacing(finished, path), refusal);
+        EXPECT_EQ(move_file_replacing(finished, path), refusal);
+        EXPECT_EQ(read_file(finished), "replacement");
     }
     EXPECT_EQ(test::file_kind(dir.file("devnull")), "device");
     EXPECT_EQ(test::file_kind(dir.file("fifo")), "fifo");
@@ -230,6 +232,42 @@ TEST(WriteFileReplacing, FailuresReportAndLeaveNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("a-folder")));
     EXPECT_NE(write_file_replacing(dir.file("missing/sub/file"), "x"), "");
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"a-folder"});
+}
+
+// A write that the system refuses at the target's place (a read-only
+// mount, a file that is a mount point) says which path it was about.
+TEST(WriteFileReplacing, FailuresOfTheSystemNameThePath) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("ro"));
+    write_file(dir.file("bound"), "old");
+    write_file(dir.file("source"), "source");
+    const Process_Result ro = run_process({"mount", "-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", dir.file("ro")});
+    const Process_Result bind = run_process({"mount", "--bind", dir.file("source"), dir.file("bound")});
+    struct Unmount {
+        std::vector<std::string> points;
+        ~Unmount() {
+            for (const std::string& p : points) run_process({"umount", p});
+        }
+    } unmount;
+    if (ro.exit_code == 0) unmount.points.push_back(dir.file("ro"));
+    if (bind.exit_code == 0) unmount.points.push_back(dir.file("bound"));
+    if (ro.exit_code != 0 || bind.exit_code != 0) GTEST_SKIP() << "cannot mount here: " << ro.err << bind.err;
+    Temp_Dir private_dir;
+    const std::string finished = private_dir.file("finished");
+    write_file(finished, "new");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("ro/out.pdf"), dir.file("ro/out.pdf") + ": Read-only file system"},
+        {dir.file("bound"), dir.file("bound") + ": Device or resource busy"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(write_file_replacing(path, "new"), reason);
+        EXPECT_EQ(copy_file_replacing(finished, path), reason);
+        write_file(finished, "new");
+        EXPECT_EQ(move_file_replacing(finished, path), reason);
+    }
+    EXPECT_EQ(read_file(dir.file("bound")), "source");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"bound", "ro", "source"}));
 }
 
 // A run killed during a write leaves its temporary file beside the target:
@@ -380,66 +418,203 @@ TEST(ReadFileWithin, ReadsRegularFilesOnlyAndStopsWhenTheProgramEnds) {
     EXPECT_TRUE(content.empty());
 }
 
-TEST(TempFiles, TempBesideThenCommit) {
-    Temp_Dir dir;
-    std::filesystem::create_directory(dir.file("real"));
-    write_file(dir.file("real/out.pdf"), "old");
-    ::chmod(dir.file("real/out.pdf").c_str(), 0600);
-    std::filesystem::create_symlink("real/out.pdf", dir.file("link.pdf"));
-    std::string error;
-    const auto temp = create_temp_file_beside(dir.file("link.pdf"), error);
-    ASSERT_TRUE(temp) << error;
-    EXPECT_EQ(std::filesystem::path(*temp).parent_path(), std::filesystem::path(dir.file("real")));
-    write_file(*temp, "pdf");
-    EXPECT_EQ(commit_temp_file(*temp, dir.file("link.pdf")), "");
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.pdf")));
-    EXPECT_EQ(read_file(dir.file("real/out.pdf")), "pdf");
+// Whether the files at a and b hold the same bytes, read a piece at a time.
+bool same_bytes(const std::string& a, const std::string& b) {
+    const Fd fa(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
+    const Fd fb(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fa.ok() || !fb.ok()) return false;
+    std::vector<char> pa(1 << 20), pb(1 << 20);
+    while (true) {
+        const ssize_t na = ::read(fa.get(), pa.data(), pa.size());
+        const ssize_t nb = ::read(fb.get(), pb.data(), pb.size());
+        if (na != nb || na < 0) return false;
+        if (na == 0) return true;
+        if (std::memcmp(pa.data(), pb.data(), static_cast<std::size_t>(na)) != 0) return false;
+    }
+}
+
+// A finished file of size bytes (sparse, with a mark every 4 MB so that a
+// piece out of place shows).
+void make_large_file(const std::string& path, off_t size) {
+    const Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(fd.ok());
+    ASSERT_EQ(::ftruncate(fd.get(), size), 0);
+    for (off_t at = 0; at + 16 <= size; at += 4 << 20) {
+        char mark[17];
+        std::snprintf(mark, sizeof mark, "mark%012lld", static_cast<long long>(at));
+        ASSERT_EQ(::pwrite(fd.get(), mark, 16, at), 16);
+    }
+}
+
+mode_t mode_of(const std::string& path) {
     struct stat st {};
-    ASSERT_EQ(::stat(dir.file("real/out.pdf").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(folder_entries(dir.file("real")), std::vector<std::string>{"out.pdf"});
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
-    // A failed commit removes the temporary file.
-    const auto second = create_temp_file_beside(dir.file("gone/x.pdf"), error);
-    EXPECT_FALSE(second);
-    const auto third = create_temp_file_beside(dir.file("real/out.pdf"), error);
-    ASSERT_TRUE(third) << error;
-    std::filesystem::create_directory(dir.file("real/folder"));
-    EXPECT_NE(commit_temp_file(*third, dir.file("real/folder")), "");
-    EXPECT_EQ(folder_entries(dir.file("real")), (std::vector<std::string>{"folder", "out.pdf"}));
+// A finished export streams to its target a bounded piece at a time (memory
+// does not grow with the file), through the user's own link, keeping the
+// bits of the user's own file it replaces, and arrives whole.
+TEST(CopyFileReplacing, StreamsAFinishedFileInBoundedPieces) {
+    constexpr off_t SIZE = 64 << 20;
+    Temp_Dir private_dir, dir;
+    const std::string finished = private_dir.file("finished.cbz");
+    make_large_file(finished, SIZE);
+    std::filesystem::create_directory(dir.file("real"));
+    write_file(dir.file("real/out.cbz"), "old");
+    ASSERT_EQ(::chmod(dir.file("real/out.cbz").c_str(), 0600), 0);
+    std::filesystem::create_symlink("real/out.cbz", dir.file("link.cbz"));
+    std::size_t largest = 0;
+    std::uint64_t total = 0;
+    const Write_Step recording = [&](int fd, std::string_view piece) {
+        largest = std::max(largest, piece.size());
+        total += piece.size();
+        return write_all(fd, piece);
+    };
+    EXPECT_EQ(copy_file_replacing(finished, dir.file("link.cbz"), recording), "");
+    EXPECT_EQ(total, static_cast<std::uint64_t>(SIZE));
+    EXPECT_GT(largest, 0u);
+    EXPECT_LE(largest, COPY_PIECE_BYTES);
+    EXPECT_TRUE(same_bytes(finished, dir.file("real/out.cbz")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.cbz")));
+    EXPECT_EQ(mode_of(dir.file("real/out.cbz")), 0600u);
+    EXPECT_EQ(folder_entries(dir.file("real")), std::vector<std::string>{"out.cbz"});
+}
 
-    EXPECT_EQ(rename_over(dir.file("real/out.pdf"), dir.file("moved.pdf")), "");
-    EXPECT_NE(rename_over(dir.file("nope"), dir.file("moved.pdf")), "");
+// A copy that fails (a full disk half way, a source that is gone) leaves
+// the previous file and no temporary file.
+TEST(CopyFileReplacing, AFailedCopyLeavesThePreviousFile) {
+    Temp_Dir private_dir, dir;
+    const std::string finished = private_dir.file("finished.pdf");
+    make_large_file(finished, 3 * static_cast<off_t>(COPY_PIECE_BYTES));
+    write_file(dir.file("out.pdf"), "old");
+    int pieces = 0;
+    const Write_Step full_disk = [&](int fd, std::string_view piece) {
+        if (++pieces > 1) {
+            errno = ENOSPC;
+            return false;
+        }
+        return write_all(fd, piece);
+    };
+    EXPECT_EQ(copy_file_replacing(finished, dir.file("out.pdf"), full_disk), "No space left on device");
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(copy_file_replacing(private_dir.file("gone.pdf"), dir.file("out.pdf")),
+              private_dir.file("gone.pdf") + ": No such file or directory");
+    EXPECT_EQ(read_file(dir.file("out.pdf")), "old");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"out.pdf"});
+    EXPECT_TRUE(test::file_exists(finished));
+}
+
+// On one file system the finished file is renamed into the target's folder
+// (the same inode arrives; nothing is left in the private folder) with the
+// mode of a new file, 0644 less the umask, or the bits of the user's own
+// file it replaces, never those of another user's.
+TEST(MoveFileReplacing, OnOneFileSystemTheFinishedFileIsRenamedIntoPlace) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        const char* existing;  // nullptr: no file at the target
+        uid_t owner;
+        mode_t existing_mode;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new file", 022, nullptr, 0, 0, 0644},
+        {"new file, umask 027", 027, nullptr, 0, 0, 0640},
+        {"the user's own file", 022, "old", 0, 0600, 0600},
+        {"another user's open file", 022, "old", test::ANOTHER_USER, 0666, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Temp_Dir private_dir, dir;
+        const std::string finished = private_dir.file("finished.pdf");
+        write_file(finished, "new pdf");
+        ASSERT_EQ(::chmod(finished.c_str(), 0600), 0);
+        struct stat source {}, folder {};
+        ASSERT_EQ(::stat(finished.c_str(), &source), 0);
+        ASSERT_EQ(::stat(dir.path().c_str(), &folder), 0);
+        ASSERT_EQ(source.st_dev, folder.st_dev);
+        const std::string target = dir.file("comic.pdf");
+        if (c.existing != nullptr) {
+            write_file(target, c.existing);
+            ASSERT_EQ(::chown(target.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(target.c_str(), c.existing_mode), 0);
+        }
+        const mode_t before = ::umask(c.umask);
+        const std::string reason = move_file_replacing(finished, target);
+        ::umask(before);
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(read_file(target), "new pdf");
+        EXPECT_EQ(mode_of(target), c.expected);
+        struct stat moved {};
+        ASSERT_EQ(::stat(target.c_str(), &moved), 0);
+        EXPECT_EQ(moved.st_ino, source.st_ino);
+        EXPECT_EQ(moved.st_uid, ::geteuid());
+        EXPECT_TRUE(folder_entries(private_dir.path()).empty());
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"comic.pdf"});
+    }
+}
+
+// Across file systems (a private folder on a memory file system) the move
+// is a copy: the target gets the bytes, and the source stays for its
+// folder's removal.
+TEST(MoveFileReplacing, AcrossFileSystemsTheFinishedFileIsCopied) {
+    Temp_Dir dir;
+    struct stat shm {}, folder {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &folder), 0);
+    if (::stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode) || shm.st_dev == folder.st_dev) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    char pattern[] = "/dev/shm/inkloom-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string finished = std::string(pattern) + "/finished.pdf";
+    write_file(finished, "new pdf");
+    write_file(dir.file("comic.pdf"), "old");
+    EXPECT_EQ(move_file_replacing(finished, dir.file("comic.pdf")), "");
+    EXPECT_EQ(read_file(dir.file("comic.pdf")), "new pdf");
+    EXPECT_EQ(read_file(finished), "new pdf");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"comic.pdf"});
+    remove_tree(pattern);
 }
 
 // Who owns a link, and who may write the folder it stands in, decide
 // whether a write follows it, for root and for an ordinary user alike: the
 // writer's own links and root's are followed; another user's are not; and
 // in a folder that another user can write and that is not sticky, no link
-// is, the writer's own included. Each link names the writer's own file (at
-// the path) or folder (on the way).
+// is, the writer's own included, nor in a folder that another user owns
+// (theirs to rearrange, whatever its mode), nor where the folder's group
+// may write and has a member besides its owner. Each link names the
+// writer's own file (at the path) or folder (on the way).
 TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
     constexpr uid_t WRITER = 1'000'000;  // stands for the writer's own uid in the table
     constexpr uid_t NOBODY = test::ANOTHER_USER;
     constexpr const char* OTHER_USERS_LINK = " is a link owned by another user";
     constexpr const char* OPEN_FOLDER = " is a link in a folder that other users can write";
+    constexpr const char* GROUP_FOLDER = " is a link in a folder that other members of its group can write";
+    constexpr const char* THEIR_FOLDER = " is a link in a folder that another user owns";
     struct Case {
         const char* name;
-        uid_t folder_owner;
+        uid_t folder_owner;  // the folder's group is the owner's own (gid = uid)
         mode_t folder_mode;
         uid_t link_owner;
+        bool group_shared;  // the folder's group has a member besides its owner
         const char* refusal;  // nullptr: followed
     };
     const Case cases[] = {
-        {"own link, own folder", WRITER, 0755, WRITER, nullptr},
-        {"root's link, root's folder", 0, 0755, 0, nullptr},
-        {"another user's link", WRITER, 0755, NOBODY, OTHER_USERS_LINK},
-        {"another user's link, sticky folder", 0, 01777, NOBODY, OTHER_USERS_LINK},
-        {"own link, folder all may write", 0, 0777, WRITER, OPEN_FOLDER},
-        {"own link, folder all may write, sticky", 0, 01777, WRITER, nullptr},
-        {"own link, folder the group may write", WRITER, 0775, WRITER, OPEN_FOLDER},
-        {"own link, another user's folder", NOBODY, 0755, WRITER, OPEN_FOLDER},
-        {"root's link, another user's open folder", NOBODY, 0777, 0, OPEN_FOLDER},
+        {"own link, own folder", WRITER, 0755, WRITER, false, nullptr},
+        {"root's link, root's folder", 0, 0755, 0, false, nullptr},
+        {"another user's link", WRITER, 0755, NOBODY, false, OTHER_USERS_LINK},
+        {"another user's link, sticky folder", 0, 01777, NOBODY, false, OTHER_USERS_LINK},
+        {"own link, folder all may write", 0, 0777, WRITER, false, OPEN_FOLDER},
+        {"own link, folder all may write, sticky", 0, 01777, WRITER, false, nullptr},
+        {"own link, own folder, a group of the writer's own may write", WRITER, 0775, WRITER, false, nullptr},
+        {"own link, own folder, a group with another member may write", WRITER, 0775, WRITER, true, GROUP_FOLDER},
+        {"own link, own sticky folder, a group with another member may write", WRITER, 01775, WRITER, true,
+         nullptr},
+        {"own link, another user's folder", NOBODY, 0755, WRITER, false, THEIR_FOLDER},
+        {"own link, another user's sticky folder all may write", NOBODY, 01777, WRITER, false, THEIR_FOLDER},
+        {"root's link, another user's sticky folder all may write", NOBODY, 01777, 0, false, THEIR_FOLDER},
+        {"root's link, another user's read-only folder", NOBODY, 0555, 0, false, THEIR_FOLDER},
+        {"root's link, another user's open folder", NOBODY, 0777, 0, false, THEIR_FOLDER},
     };
     for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
         const auto owner = [&](uid_t who) { return who == WRITER ? writer : who; };
@@ -447,6 +622,9 @@ TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
         test::give_folder(dir.path(), 0, 0755);
         const std::string home = dir.file("home");
         test::give_folder(home, writer, 0755);
+        const std::string group_file = dir.file("group"), passwd_file = dir.file("passwd");
+        write_file(passwd_file, "root:x:0:0::/root:/bin/sh\nwriter:x:" + std::to_string(test::ORDINARY_USER) + ":" +
+                                    std::to_string(test::ORDINARY_USER) + "::/:/bin/sh\nsomeone:x:4242:4242::/:/bin/sh\n");
         int n = 0;
         for (const Case& c : cases) {
             for (const bool on_the_way : {false, true}) {
@@ -454,6 +632,11 @@ TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
                              std::to_string(writer));
                 const std::string folder = dir.file("case" + std::to_string(n++));
                 test::give_folder(folder, owner(c.folder_owner), c.folder_mode);
+                write_file(group_file, "root:x:0:\nwriter:x:" + std::to_string(test::ORDINARY_USER) +
+                                           ":\nnogroup:x:" + std::to_string(NOBODY) + ":\n");
+                if (c.group_shared) {
+                    write_file(group_file, "grp:x:" + std::to_string(owner(c.folder_owner)) + ":writer,someone\n");
+                }
                 const std::string file = home + "/file" + std::to_string(n);
                 write_file(file, "old");
                 ASSERT_EQ(::chown(file.c_str(), writer, writer), 0);
@@ -463,10 +646,12 @@ TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
                 const std::string path = on_the_way ? link + "/file" + std::to_string(n) : link;
                 std::string reason;
                 if (writer == 0) {
+                    set_account_files(group_file, passwd_file);
                     reason = write_file_replacing(path, "new");
+                    set_account_files("", "");
                 } else {
-                    const Process_Result run =
-                        test::run_as_ordinary_user({test::files_writer_program(), "write", path, "new"});
+                    const Process_Result run = test::run_as_ordinary_user(
+                        {test::files_writer_program(), "accounts", group_file, passwd_file, "write", path, "new"});
                     ASSERT_TRUE(run.started) << run.start_error;
                     reason = run.out.empty() ? "" : run.out.substr(0, run.out.size() - 1);
                     EXPECT_EQ(run.exit_code, reason.empty() ? 0 : 1) << run.err;
@@ -476,6 +661,62 @@ TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
                 EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"link"});
             }
         }
+    }
+}
+
+// Private folders are made only under a TMPDIR that no one but the user and
+// root can rearrange, every folder on the way to it included: elsewhere
+// another user could rename each new private folder and put a link in its
+// place, and what the program writes there would land where the link
+// points. Such a TMPDIR is refused by name, and nothing is made.
+TEST(TempFiles, APrivateFolderIsMadeOnlyWhereNoOtherUserCanRenameIt) {
+    constexpr uid_t NOBODY = test::ANOTHER_USER;
+    struct Case {
+        const char* name;
+        uid_t parent_owner;
+        mode_t parent_mode;
+        uid_t owner;
+        mode_t mode;
+        bool group_shared;
+        const char* why;  // about which folder: "<tmp>" or "<parent>"; nullptr: made
+    };
+    const Case cases[] = {
+        {"the user's own", 0, 0755, 0, 0700, false, nullptr},
+        {"root's, sticky, all may write", 0, 0755, 0, 01777, false, nullptr},
+        {"the user's, its own group may write", 0, 0755, 0, 0775, false, nullptr},
+        {"all may write, not sticky", 0, 0755, 0, 0777, false, "other users can write <tmp>"},
+        {"a group with another member may write", 0, 0755, 0, 0775, true,
+         "other members of the group of <tmp> can write it"},
+        {"another user's, sticky", 0, 0755, NOBODY, 01777, false, "another user owns <tmp>"},
+        {"another user's, read-only", 0, 0755, NOBODY, 0555, false, "another user owns <tmp>"},
+        {"the user's, in a folder all may write", 0, 0777, 0, 0700, false, "other users can write <parent>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Temp_Dir dir;
+        const std::string parent = dir.file("parent"), tmp = parent + "/tmp";
+        test::give_folder(parent, c.parent_owner, c.parent_mode);
+        test::give_folder(tmp, c.owner, c.mode);
+        write_file(dir.file("group"), c.group_shared ? "root:x:0:someone\n" : "root:x:0:\n");
+        write_file(dir.file("passwd"), "root:x:0:0::/root:/bin/sh\nsomeone:x:4242:4242::/:/bin/sh\n");
+        set_account_files(dir.file("group"), dir.file("passwd"));
+        test::Scoped_Env tmpdir("TMPDIR", tmp);
+        std::string error;
+        const auto made = make_temp_dir("comic-local-panels-", error);
+        set_account_files("", "");
+        if (c.why == nullptr) {
+            ASSERT_TRUE(made) << error;
+            EXPECT_EQ(std::filesystem::path(*made).parent_path(), std::filesystem::path(tmp));
+            EXPECT_EQ(mode_of(*made), 0700u);
+            remove_tree(*made);
+            continue;
+        }
+        std::string why = c.why;
+        const std::size_t at = why.find('<');
+        why.replace(at, why.find('>') - at + 1, why.find("<tmp>") != std::string::npos ? tmp : parent);
+        EXPECT_FALSE(made);
+        EXPECT_EQ(error, "TMPDIR \"" + tmp + "\" is not used: " + why);
+        EXPECT_TRUE(folder_entries(tmp).empty());
     }
 }
 

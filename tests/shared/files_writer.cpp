@@ -5,6 +5,8 @@
 //   files_writer make <folder>            make_folders
 //   files_writer save <path>              save_project of a fresh project
 //   files_writer saves <path> <count>     save_project count times, to <path>.<n>.comic.json
+//   files_writer accounts <group file> <passwd file> <op> ...
+//                                         the same with the account files read from there
 //
 // Prints the reason of each refusal (one a line) and, for "saves", the
 // number of saves that succeeded; exits 0 when all succeeded, 1 otherwise,
@@ -15,6 +17,7 @@
 
 #include "adapters/storage.h"
 #include "core/state.h"
+#include "shared/accounts.h"
 #include "shared/files.h"
 
 namespace {
@@ -29,6 +32,11 @@ int report(const std::string& reason) {
 
 int main(int argc, char** argv) {
     using namespace inkloom;
+    if (argc > 4 && std::string(argv[1]) == "accounts") {
+        set_account_files(argv[2], argv[3]);
+        argc -= 3;
+        argv += 3;
+    }
     if (argc < 3) return 2;
     const std::string op = argv[1];
     const std::string path = argv[2];

@@ -19,6 +19,7 @@
 #include "adapters/local_images.h"
 #include "classic/adapters/image_data_check.h"
 #include "classic/adapters/simple_pdf.h"
+#include "shared/fd.h"
 #include "shared/files.h"
 #include "shared/image_data.h"
 #include "shared/image_file.h"
@@ -65,12 +66,12 @@ std::string staged_image_extension(const std::string& url, Image_Kind kind) {
 // did not.
 std::string write_staged_copy(const std::string& target, std::string_view bytes, unsigned mode) {
     std::string reason;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (out < 0) return errno_text(errno);
-    if (!write_all(out, bytes)) reason = errno_text(errno);
+    Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!out.ok()) return errno_text(errno);
+    if (!write_all(out.get(), bytes)) reason = errno_text(errno);
     // The permission bits of the source, whatever the umask took away.
-    if (reason.empty() && ::fchmod(out, static_cast<mode_t>(mode)) != 0) reason = errno_text(errno);
-    if (::close(out) != 0 && reason.empty()) reason = errno_text(errno);
+    if (reason.empty() && ::fchmod(out.get(), static_cast<mode_t>(mode)) != 0) reason = errno_text(errno);
+    if (!out.close() && reason.empty()) reason = errno_text(errno);
     if (!reason.empty()) ::unlink(target.c_str());
     return reason;
 }

@@ -58,29 +58,36 @@ std::string download_to_cache(std::string_view url, const std::string& local_pat
     if (!folder) return "cannot make a private folder for the download: " + error;
     const std::string fetched = *folder + "/download";
     const App_Error downloaded = download_image(std::string(url), fetched);
-    error = is_ok(downloaded) ? copy_file_replacing(fetched, local_path) : downloaded.message;
+    error = is_ok(downloaded) ? move_file_replacing(fetched, local_path) : downloaded.message;
     remove_tree(*folder);
     return error;
 }
 
 bool reuse_cached_download(const std::string& local_path) {
-    if (!image_file_problem(local_path, resource_limits().max_image_bytes).empty()) return false;
-    ::utimensat(AT_FDCWD, local_path.c_str(), nullptr, 0);
+    const Opened_Image_File opened = open_image_file(local_path, resource_limits().max_image_bytes);
+    if (opened.fd < 0) return false;
+    // The very file that passed the check counts as used now.
+    const Fd image(opened.fd);
+    ::futimens(image.get(), nullptr);
     return true;
 }
 
 std::vector<std::string> trim_download_cache(const std::string& folder, std::uint64_t max_bytes,
                                              const std::string& keep) {
     std::vector<std::string> removed;
-    // The folder is opened once: what is listed, looked at and removed is
-    // all in that one folder, whatever is renamed on its path meanwhile.
-    const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return removed;
+    // The folder is walked to once, as every write walks (a link there of
+    // another user's is not followed): what is listed, looked at and
+    // removed is all in that one folder, whatever is renamed on its path
+    // meanwhile.
+    std::string error;
+    const Fd walked = open_walked_folder(folder, error);
+    if (!walked.ok()) return removed;
+    Fd listing(::openat(walked.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.ok()) return removed;
+    const int dir_fd = listing.get();
     DIR* entries = ::fdopendir(dir_fd);
-    if (entries == nullptr) {
-        ::close(dir_fd);
-        return removed;
-    }
+    if (entries == nullptr) return removed;
+    listing.release();
     std::vector<Cached_File> files;
     std::uint64_t total = 0;
     // A temporary download file this old belongs to no running download.

@@ -246,7 +246,8 @@ TEST_F(Image_Paths_Test, TheDownloadFolderStaysWithinItsLimitLeastRecentlyUsedFi
 // The download folder as another user's link (to a folder of the user's)
 // gets no download: nothing is asked of the server, the folder it names
 // stays empty and the failure names the link. A stale temporary download
-// that another user made in the folder is theirs: the trim leaves it.
+// that another user made in the folder is theirs: the trim leaves it, and
+// the trim never follows the link either.
 TEST_F(Image_Paths_Test, NoDownloadGoesThroughAnotherUsersLinkOrRemovesTheirFiles) {
     Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("x")}; });
     test::make_private_folder(dir.file("private"));
@@ -258,6 +259,12 @@ TEST_F(Image_Paths_Test, NoDownloadGoesThroughAnotherUsersLinkOrRemovesTheirFile
     EXPECT_EQ(failed.error, "./assets is a link owned by another user");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(folder_entries(dir.file("private")).empty());
+    // Nor does the trim reach through it: an image in the folder it names stays.
+    const std::string cached = dir.file("private/img_0123456789abcdef.png");
+    write_file(cached, image_with("old"));
+    EXPECT_TRUE(trim_download_cache("assets", 0, "").empty());
+    EXPECT_TRUE(file_exists(cached));
+    std::filesystem::remove(cached);
 
     std::filesystem::remove("assets");
     std::filesystem::create_directories("assets");

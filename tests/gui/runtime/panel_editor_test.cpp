@@ -242,8 +242,8 @@ TEST_F(Panel_Editor_Test, CommitRefusesAFolderLinkOwnedByAnotherUser) {
     std::filesystem::create_directories("beside");
     test::plant_link_of_another_user(dir.file("private"), "beside/assets");
     const std::pair<std::string, std::string> cases[] = {
-        {"shared/sub/story.comic.json", "shared/sub/assets: shared/sub is a link owned by another user"},
-        {"beside/story.comic.json", "beside/assets: beside/assets is a link owned by another user"},
+        {"shared/sub/story.comic.json", "shared/sub is a link owned by another user"},
+        {"beside/story.comic.json", "beside/assets is a link owned by another user"},
         {"./story.comic.json", ""},  // the working folder's own "assets": the edit is saved
     };
     for (const auto& [project_file, refusal] : cases) {
