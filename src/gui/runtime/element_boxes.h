@@ -23,6 +23,10 @@
 //                                     its image (not while it is loading)
 //   editor <loading|open|saving>      while the panel editor is open: its image still
 //                                     loads, it takes strokes, or its commit is written
+//   editor_edit <strokes> <undo> <zoom %> <brightness %>
+//                                     while the panel editor is open: its
+//                                     committed strokes, undo depth, zoom
+//                                     and brightness adjustment
 //   decodes <n>                       pictures queued or being decoded beside the frame
 
 #include <cstdint>
