@@ -4,6 +4,7 @@
 
 #include "editor/pen_input.h"
 #include "editor/stroke_raster.h"
+#include "platform/pointer_path.h"
 
 namespace inkloom {
 
@@ -91,14 +92,41 @@ void stroke_capture_point(Brush_Stroke& stroke, Editor_Tool tool, Vector2 p) {
     }
 }
 
+void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls) {
+    if (!ed.active) return;
+    const auto turn = [&](float notches, Vector2 at, bool shift) {
+        if (notches == 0 || over_controls(at) || !point_in(ed.canvas_rect, at)) return;
+        if (shift) {
+            ed.brush_size = std::clamp(ed.brush_size + 2 * notches, 1.0f, 80.0f);
+        } else {
+            ed.zoom = std::clamp(ed.zoom + 0.1f * notches, 0.25f, 8.0f);
+        }
+    };
+    const auto events = in.events.begin();
+    const auto count = static_cast<std::ptrdiff_t>(std::min(in.event_count, in.events.size()));
+    if (std::none_of(events, events + count, [](const Key_Event& e) { return e.is_wheel(); })) {
+        turn(in.wheel, in.mouse(), in.shift_held());
+        return;
+    }
+    for (std::size_t i = 0; i < in.leading_wheel_end(); ++i) {
+        const Key_Event& e = in.events[i];
+        if (e.is_wheel()) turn(e.wheel_y, Vector2{e.x, e.y}, e.shift);
+    }
+}
+
 void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
                           const Editor_Controls_Test& over_controls) {
+    editor_update_canvas(ed, pen, in, left_pointer_steps(in), over_controls, [](const Pointer_Step&) { return false; });
+}
+
+void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
+                          const std::vector<Pointer_Step>& steps, const Editor_Controls_Test& over_controls,
+                          const Editor_Controls_Step& controls_step) {
     if (!ed.active) return;
     const auto in_canvas_at = [&](Vector2 p) { return !over_controls(p) && point_in(ed.canvas_rect, p); };
     const Vector2 m = in.mouse();
-    const bool in_canvas = in_canvas_at(m);
 
-    if (in.right_pressed && in_canvas) {
+    if (in.right_pressed && in_canvas_at(m)) {
         ed.is_panning = true;
         ed.pan_start = m;
         ed.pan_offset_start = ed.pan_offset;
@@ -114,40 +142,36 @@ void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, c
         }
     }
 
-    if (in.wheel != 0 && in_canvas) {
-        if (in.shift_held()) {
-            ed.brush_size = std::clamp(ed.brush_size + 2 * in.wheel, 1.0f, 80.0f);
-        } else {
-            ed.zoom = std::clamp(ed.zoom + 0.1f * in.wheel, 0.25f, 8.0f);
+    // Each press, move and release in the order it came: a stroke runs from
+    // its own press to its own release along its own points, also when the
+    // frame holds the end of one stroke and the start of the next.
+    const auto capture = [&](Vector2 at) {
+        if (ed.is_drawing && !ed.is_panning && in_canvas_at(at)) {
+            stroke_capture_point(ed.current_stroke, ed.current_tool, editor_screen_to_canvas(ed, at));
         }
-    }
-
-    if (!ed.is_panning) {
-        const Vector2 press = in.left_press_point();
-        if (in.left_pressed && in_canvas_at(press)) {
-            const Vector2 p = editor_screen_to_canvas(ed, press);
-            if (ed.current_tool == Editor_Tool::Color_Pick) {
-                pick_color(ed, p);
-            } else {
-                begin_stroke(ed, pen, p);
-            }
-        }
-        if (ed.is_drawing) {
-            // Every point the pointer passed over the canvas, up to where the
-            // button came up.
-            const auto capture = [&](Vector2 at) {
-                if (in_canvas_at(at)) {
-                    stroke_capture_point(ed.current_stroke, ed.current_tool, editor_screen_to_canvas(ed, at));
+    };
+    for (const Pointer_Step& step : steps) {
+        if (controls_step(step)) continue;
+        switch (step.kind) {
+            case Pointer_Step_Kind::Press: {
+                if (ed.is_drawing) end_stroke(ed);  // its release never came
+                if (ed.is_panning || !in_canvas_at(step.at)) break;
+                const Vector2 p = editor_screen_to_canvas(ed, step.at);
+                if (ed.current_tool == Editor_Tool::Color_Pick) {
+                    pick_color(ed, p);
+                } else {
+                    begin_stroke(ed, pen, p);
                 }
-            };
-            if (in.left_path_count > 0) {
-                for (std::size_t i = 0; i < in.left_path_count; ++i) capture(in.left_path[i]);
-            } else {
-                capture(m);
+                break;
             }
+            case Pointer_Step_Kind::Move: capture(step.at); break;
+            case Pointer_Step_Kind::Release:
+                capture(step.at);
+                if (ed.is_drawing) end_stroke(ed);
+                break;
         }
     }
-
+    // The button is up while its release was not among the steps.
     if (ed.is_drawing && !in.left_down) end_stroke(ed);
 }
 

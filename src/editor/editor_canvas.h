@@ -5,11 +5,13 @@
 // tests run it without a window.
 
 #include <functional>
+#include <vector>
 
 #include <raylib.h>
 
 #include "editor/editor_types.h"
 #include "platform/frame_input.h"
+#include "platform/pointer_path.h"
 
 namespace inkloom {
 
@@ -29,12 +31,28 @@ void stroke_capture_point(Brush_Stroke& stroke, Editor_Tool tool, Vector2 p);
 using Editor_Controls_Test = std::function<bool(Vector2)>;
 inline bool no_editor_controls(Vector2) { return false; }
 
-// One frame of canvas input. A stroke starts where the left button went
-// down and takes every point the pointer passed over the canvas while the
-// button was held, the point where it came up included (the frame's pointer
-// path, or the frame's mouse position when the path is empty).
+// The frame's wheel over the canvas (not over the editor's controls):
+// each notch at its head of the events (leading_wheel) where the pointer
+// was, with Shift as it was held then, or in.wheel at the mouse position for
+// a snapshot without wheel events. Shift+wheel sizes the brush (1..80),
+// the wheel alone zooms (0.25..8). The frame's keys come after it.
+void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls);
+
+// One frame of canvas input: the right-button pan, then the left button's
+// presses, moves and releases in order (left_pointer_steps). A stroke starts
+// where its press went down and takes every point the pointer passed over
+// the canvas up to its own release, the release point included; a colour
+// pick reads the pixel under its press. A press while a stroke is still
+// drawn (its release was never seen) commits that stroke first.
 void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
                           const Editor_Controls_Test& over_controls);
+// The same with the steps given, each offered first to the editor's
+// controls (a press on a button, a slider's drag): a step they take (true)
+// is not the canvas's.
+using Editor_Controls_Step = std::function<bool(const Pointer_Step&)>;
+void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
+                          const std::vector<Pointer_Step>& steps, const Editor_Controls_Test& over_controls,
+                          const Editor_Controls_Step& controls_step);
 
 // Snapshot of the committed strokes before a new one; the oldest snapshot
 // goes when EDITOR_UNDO_MAX are held.

@@ -1,8 +1,10 @@
 #include "editor/editor_controls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "editor/color_adjust.h"
+#include "platform/pointer_path.h"
 
 namespace inkloom {
 
@@ -156,16 +158,34 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, V
     }
 }
 
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& input,
-                         int sidebar_w, float top, float bottom_room) {
+void editor_set_slider(Panel_Editor_State& ed, const Editor_Layout& layout, std::size_t k, float x) {
+    if (k >= layout.sliders.size()) return;
+    Color_Adjustments& adj = ed.adjustments;
+    float* const values[4] = {&adj.brightness, &adj.contrast, &adj.saturation, &adj.tint_amount};
+    const float lo = k == 3 ? 0.0f : -1.0f;
+    const float hi = 1.0f;
+    const Rectangle r = layout.sliders[k];
+    if (r.width <= 0) return;
+    const float value = std::clamp(lo + (hi - lo) * (x - r.x) / r.width, lo, hi);
+    if (value == *values[k]) return;
+    *values[k] = value;
+    ed.adjustments_dirty = true;
+}
+
+bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in, int sidebar_w,
+                         float top, float bottom_room) {
     if (!ed.active) return false;
-    Frame_Input in = input;
+    std::vector<Pointer_Step> steps = left_pointer_steps(in);
     if (ed.awaiting_release) {
-        if (in.left_down) {
-            in.left_pressed = false;
-            in.left_down = false;
-            in.left_released = false;
-            in.left_path_count = 0;
+        // The press that opened the editor is not its own: nothing of the
+        // left button counts until it came up.
+        const auto up = std::find_if(steps.begin(), steps.end(),
+                                     [](const Pointer_Step& s) { return s.kind == Pointer_Step_Kind::Release; });
+        if (up != steps.end()) {
+            steps.erase(steps.begin(), up + 1);
+            ed.awaiting_release = false;
+        } else if (in.left_down) {
+            steps.clear();
         } else {
             ed.awaiting_release = false;
         }
@@ -180,16 +200,38 @@ bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, co
     const auto over_controls = [&](Vector2 p) {
         return over_controls_shown(shown, color_panel_shown, adjust_panel_shown, p);
     };
-    // A control acts where the button went down.
-    const Vector2 press = in.left_press_point();
-    if (in.left_pressed && over_controls(press)) {
-        editor_handle_clicks(ed, layout, press);
-        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
-    }
     ed.canvas_rect = layout.canvas;
+    // A control acts where its press went down; a slider follows the
+    // pointer from its press to its release. The adjustments a commit is
+    // writing stay as they are until it ended.
+    const auto controls_step = [&](const Pointer_Step& step) {
+        if (step.kind != Pointer_Step_Kind::Press) {
+            if (ed.dragged_slider < 0) return false;
+            editor_set_slider(ed, layout, static_cast<std::size_t>(ed.dragged_slider), step.at.x);
+            if (step.kind == Pointer_Step_Kind::Release) ed.dragged_slider = -1;
+            return true;
+        }
+        if (!editor_over_controls(ed, layout, step.at)) return false;
+        const bool adjust_panel_open = ed.show_adjust_panel;
+        editor_handle_clicks(ed, layout, step.at);
+        for (std::size_t k = 0; k < layout.sliders.size() && adjust_panel_open && !ed.saving; ++k) {
+            if (!editor_point_in(layout.sliders[k], step.at)) continue;
+            ed.dragged_slider = static_cast<int>(k);
+            editor_set_slider(ed, layout, k, step.at.x);
+        }
+        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
+        ed.canvas_rect = layout.canvas;
+        return true;
+    };
     // Strokes only once the image is there and while no commit is written:
     // the canvas shows that it loads or saves.
-    if (ed.base_image_valid && !ed.saving) editor_update_canvas(ed, pen, in, over_controls);
+    if (ed.base_image_valid && !ed.saving) {
+        editor_update_canvas(ed, pen, in, steps, over_controls, controls_step);
+    } else {
+        for (const Pointer_Step& step : steps) controls_step(step);
+    }
+    // The button is up while the slider's release was not among the steps.
+    if (!in.left_down) ed.dragged_slider = -1;
     return covered;
 }
 

@@ -103,17 +103,24 @@ bool editor_over_controls(const Panel_Editor_State& ed, const Editor_Layout& lay
 bool editor_covers_point(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
 
 // The clicks of one press at p on the toolbar, the colour popup and the
-// adjustment panel's buttons (the sliders are handled while drawing).
+// adjustment panel's buttons (the sliders are editor_update_input's).
 // Commit, Apply and Cancel only record a request (pending_request).
 void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
 
-// One frame of the editor's input while it is open: the clicks on its
-// controls, then the canvas (pan, zoom, brush size, strokes, colour pick),
-// with canvas_rect taken from this frame's layout. While its image loads or
-// a commit of it is written the canvas takes nothing, and meanwhile the
-// adjustment panel changes nothing either. Returns whether the
-// pointer is on the editor screen, so the interface underneath ignores the
-// press.
+// Sets adjustment slider k (brightness, contrast, saturation, tint amount)
+// to the value under the pointer's x, held within its range; a change marks
+// the adjustments dirty.
+void editor_set_slider(Panel_Editor_State& ed, const Editor_Layout& layout, std::size_t k, float x);
+
+// One frame of the editor's input while it is open: the left button's
+// presses, moves and releases in the order they came, each press on the
+// editor's controls clicking them (a press on a slider holds it until its
+// release, the value following the pointer), the others the canvas's (pan,
+// brush size, strokes, colour pick), with canvas_rect taken from this
+// frame's layout. While its image loads or a commit of it is written the
+// canvas takes nothing, and meanwhile the adjustment panel changes nothing
+// either. The wheel is editor_wheel_input's. Returns whether the pointer is
+// on the editor screen, so the interface underneath ignores the press.
 bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
                          int sidebar_w, float top = EDITOR_TOP_BAR_H, float bottom_room = EDITOR_BOTTOM_ROOM);
 

@@ -129,34 +129,28 @@ void render_color_panel(const Panel_Editor_State& ed, const Editor_Layout& l) {
     outline(current, Color{80, 80, 100, 255});
 }
 
-void slider(Panel_Editor_State& ed, Rectangle r, const char* left, const char* right, float& value, float lo,
-            float hi) {
-    const float edited = GuiSliderBar(r, left, right, value, lo, hi);
-    if (edited != value) {
-        value = edited;
-        ed.adjustments_dirty = true;
-    }
+// A slider drawn at its value: the editor's input moves it
+// (editor_update_input), in the order of the frame's presses and moves.
+void slider(Rectangle r, const char* left, const char* right, float value, float lo, float hi) {
+    GuiLock();
+    GuiSliderBar(r, left, right, value, lo, hi);
+    GuiUnlock();
 }
 
-void render_adjust_panel(Panel_Editor_State& ed, const Editor_Layout& l) {
+void render_adjust_panel(const Panel_Editor_State& ed, const Editor_Layout& l) {
     const Rectangle p = l.adjust_panel;
     fill(p, Color{18, 18, 30, 245});
     outline(p, PANEL_OUTLINE);
     const float lx = p.x + 10;
-    Color_Adjustments& adj = ed.adjustments;
+    const Color_Adjustments& adj = ed.adjustments;
     draw_label("Color Adjustments", lx, p.y + 8, 12, Color{200, 200, 220, 255});
     const char* names[4] = {"Brightness", "Contrast", "Saturation", "Tint Amount"};
     for (std::size_t i = 0; i < 4; ++i) draw_label(names[i], lx, l.sliders[i].y - 14, 10, SECONDARY_TEXT);
 
-    // A stroke dragged over the panel must not move a slider, nor may one
-    // move while the edit is saved.
-    const bool locked = ed.is_drawing || ed.saving;
-    if (locked) GuiLock();
-    slider(ed, l.sliders[0], "- ", " +", adj.brightness, -1, 1);
-    slider(ed, l.sliders[1], "- ", " +", adj.contrast, -1, 1);
-    slider(ed, l.sliders[2], "- ", " +", adj.saturation, -1, 1);
-    slider(ed, l.sliders[3], "0 ", " 1", adj.tint_amount, 0, 1);
-    if (locked) GuiUnlock();
+    slider(l.sliders[0], "- ", " +", adj.brightness, -1, 1);
+    slider(l.sliders[1], "- ", " +", adj.contrast, -1, 1);
+    slider(l.sliders[2], "- ", " +", adj.saturation, -1, 1);
+    slider(l.sliders[3], "0 ", " 1", adj.tint_amount, 0, 1);
 
     draw_label("Tint Color", lx, l.tint_swatches[0].y - 14, 10, SECONDARY_TEXT);
     for (std::size_t k = 0; k < l.tint_swatches.size(); ++k) {

@@ -138,6 +138,10 @@ struct Panel_Editor_State {
 
     bool show_color_panel = false;
     bool show_adjust_panel = false;
+    // The adjustment slider held by the left button (0..3: brightness,
+    // contrast, saturation, tint amount), -1 for none: it follows the
+    // pointer until the button comes up.
+    int dragged_slider = -1;
     bool needs_redraw = true;  // the drawing layer changed: compose and upload the canvas on the next frame
 
     Editor_Request pending_request = Editor_Request::None;

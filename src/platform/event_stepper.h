@@ -11,6 +11,15 @@
 //   layout, which is the one the keyboard had when the frame began. The rest
 //   of the events wait for the next frame, laid out where the keyboard then is.
 // - A release: taken, it tells the frame's button state (frame_buttons).
+// - A wheel notch: taken (no step) at the head of the events, so the
+//   frame's wheel (leading_wheel) is applied before its keys and buttons;
+//   one after another event waits for the next frame, where it comes
+//   first. A press after a notch waits too: it clicks the layout the notch
+//   moved.
+// - Any event but a release that came after the pointer moved with the
+//   left button held waits for the next frame: this frame follows the
+//   pointer's way up to it first (a zoom key in a stroke maps only the
+//   points after it anew).
 // - After a shortcut, or an event that moved the keyboard (the program's
 //   place changed), the rest wait for the next frame. The character the key
 //   that moved it brought (the "3" of a digit that switched screens, the "y"
@@ -137,12 +146,21 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
     }
     const std::size_t limit = events_to_step(in);
     std::size_t i = 0;
+    std::size_t notches = 0;  // the notches at the head, all taken
     while (i < limit) {
         const Key_Event& e = in.events[i];
         if (e.is_button() && e.button_up) {
             out.taken = ++i;
             continue;
         }
+        if (e.path_end > 0) break;
+        if (e.is_wheel()) {
+            if (i != notches) break;
+            ++notches;
+            out.taken = ++i;
+            continue;
+        }
+        if (e.is_press() && notches > 0) break;
         const auto before = steps.place();
         Answer_Span span{i, false};
         if (const Answer first_answer = steps.answer(in, i); first_answer != Answer::None) {

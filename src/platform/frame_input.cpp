@@ -2,7 +2,6 @@
 
 #include "platform/close_requests.h"
 #include "platform/key_events.h"
-#include "platform/pointer_path.h"
 
 namespace inkloom {
 
@@ -71,9 +70,6 @@ Frame_Input read_frame_input() {
     in.left_down = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
     in.right_down = IsMouseButtonDown(MOUSE_BUTTON_RIGHT);
     in.middle_down = IsMouseButtonDown(MOUSE_BUTTON_MIDDLE);
-    const Vector2 wheel = GetMouseWheelMoveV();
-    in.wheel = wheel.y;
-    in.wheel_x = wheel.x;
     for (int key = 1; key < static_cast<int>(FRAME_KEY_COUNT); ++key) {
         const auto k = static_cast<std::size_t>(key);
         if (IsKeyDown(key)) in.keys_down.set(k);
@@ -89,9 +85,13 @@ Frame_Input read_frame_input() {
     }
     watch_key_events();
     take_key_events(in);
+    // raylib keeps one wheel movement per poll: the frame's notches come as
+    // events, and the frame takes those at their head.
+    const Vector2 wheel = in.leading_wheel();
+    in.wheel = wheel.y;
+    in.wheel_x = wheel.x;
     in.close_requested = WindowShouldClose();
     in.close_asked = take_close_request();
-    take_pointer_path(in);
     return in;
 }
 

@@ -21,13 +21,14 @@ inline constexpr std::size_t FRAME_PATH_CAPACITY = 128;
 // A modifier key itself (Control, Shift, Alt, Super, either side).
 bool is_modifier_key(int key);
 
-// No mouse button: the event is a key or a character.
+// No mouse button: the event is a key, a character or a wheel notch.
 inline constexpr int NO_BUTTON = -1;
 
-// One key, text or mouse-button event of the window system, in the order it
-// came: a key that went down (or repeated while held) with the modifiers
-// held at that moment, one typed character, or a mouse button that went down
-// or up where the pointer was.
+// One key, text, mouse-button or wheel event of the window system, in the
+// order it came: a key that went down (or repeated while held) with the
+// modifiers held at that moment, one typed character, a mouse button that
+// went down or up where the pointer was, or one movement of the wheel
+// (a notch, or what a smooth wheel reports at once) where the pointer was.
 struct Key_Event {
     int key = KEY_NULL;     // the key (raylib's code); KEY_NULL for a typed character
     std::int32_t text = 0;  // the typed character (a Unicode code point); 0 for a key
@@ -47,10 +48,19 @@ struct Key_Event {
     bool button_up = false;
     float x = 0.0f;
     float y = 0.0f;
+    // The wheel's movement (positive: away from the user, and to the right),
+    // Shift then held in `shift`; both 0 for any other event.
+    float wheel_x = 0.0f;
+    float wheel_y = 0.0f;
+    // How many points of the frame's left_path came before this event: the
+    // pointer's way up to a press or a release is left_path's points from
+    // the event before it up to here.
+    std::size_t path_end = 0;
 
     bool is_button() const { return button != NO_BUTTON; }
     bool is_press() const { return is_button() && !button_up; }
-    bool is_text() const { return key == KEY_NULL && !is_button(); }
+    bool is_wheel() const { return wheel_x != 0.0f || wheel_y != 0.0f; }
+    bool is_text() const { return key == KEY_NULL && !is_button() && !is_wheel(); }
     bool is_key() const { return key != KEY_NULL; }
     // A key pressed with Control or Left Alt down, other than a modifier itself.
     bool shortcut() const { return is_key() && (ctrl || alt) && !is_modifier_key(key); }
@@ -66,6 +76,10 @@ inline Key_Event key_event(int key, bool ctrl = false, bool alt = false, bool sh
 inline Key_Event button_event(int button, bool up, float x, float y) {
     return Key_Event{.button = button, .button_up = up, .x = x, .y = y};
 }
+// The wheel moved by (dx, dy) with the pointer at (x, y), as an event.
+inline Key_Event wheel_event(float dx, float dy, float x, float y, bool shift = false) {
+    return Key_Event{.shift = shift, .x = x, .y = y, .wheel_x = dx, .wheel_y = dy};
+}
 
 struct Frame_Input {
     // The pointer's fields first, in the order the layout-engine bridge's
@@ -73,7 +87,9 @@ struct Frame_Input {
     float mouse_x = 0.0f;
     float mouse_y = 0.0f;
     bool left_down = false;  // the left button is held
-    float wheel = 0.0f;      // vertical wheel movement of this frame (positive: away from the user)
+    // Vertical wheel movement of this frame (positive: away from the user):
+    // every notch the frame takes (leading_wheel), each one counted.
+    float wheel = 0.0f;
     float dt = 0.0f;         // duration of the last frame, seconds
     std::int32_t screen_w = 0;
     std::int32_t screen_h = 0;
@@ -110,15 +126,23 @@ struct Frame_Input {
     // asked (the window manager's close), which may ask about unsaved work first.
     bool close_requested = false;
     bool close_asked = false;
-    // Where the pointer was while the left button was held since the last
-    // frame, in the order the window system reported it: the press point
-    // first when the button went down, the release point last when it came
-    // up. The snapshot's mouse position is only the last of them, so a fast
-    // drag keeps its corners and a stroke its exact ends from this path. Empty
-    // when the window reported none (and in scripted frames): readers then
-    // take the mouse position.
+    // Where the pointer moved while the left button was held since the last
+    // frame, in the order the window system reported it, split by the
+    // frame's events: the points before an event are the first path_end of
+    // them, and those after the last event came since. So each press and
+    // release comes with the way the pointer went up to it, and a fast drag
+    // keeps its corners, whatever frame its events fall in (the press and
+    // release points are the events' own). A snapshot with no button events
+    // (a scripted one) holds the press point first when the button went
+    // down and the release point last when it came up. Empty when the
+    // pointer did not move with the button held: readers then take the
+    // mouse position.
     std::array<Vector2, FRAME_PATH_CAPACITY> left_path{};
     std::size_t left_path_count = 0;
+    // Read from the window system's events (take_key_events): the events
+    // and the path say all the buttons did. A scripted snapshot is read by
+    // its button fields where it holds no button events.
+    bool window_events = false;
 
     // Adds an event at the end; false (and nothing added) when the snapshot is full.
     bool add_event(const Key_Event& e) {
@@ -185,12 +209,42 @@ struct Frame_Input {
         }
         return event_count;
     }
+    // The end of the wheel notches at the head of the events (before any
+    // other event, and before the pointer moved with the left button held):
+    // what a frame takes of them (step_frame_events), and their movement,
+    // each notch counted.
+    std::size_t leading_wheel_end() const {
+        std::size_t i = 0;
+        while (i < std::min(event_count, events.size()) && events[i].is_wheel() && events[i].path_end == 0) ++i;
+        return i;
+    }
+    Vector2 leading_wheel() const {
+        Vector2 sum{0.0f, 0.0f};
+        for (std::size_t i = 0; i < leading_wheel_end(); ++i) {
+            sum.x += events[i].wheel_x;
+            sum.y += events[i].wheel_y;
+        }
+        return sum;
+    }
+    // Keeps the first `taken` events and the path points that came before
+    // the next one (all of them when every event is kept).
+    void keep_events(std::size_t taken) {
+        const std::size_t count = std::min(event_count, events.size());
+        if (taken >= count) return;
+        left_path_count = std::min(left_path_count, events[taken].path_end);
+        event_count = taken;
+    }
     // Shift held when the poll ended (what a click goes with).
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
     Vector2 mouse() const { return Vector2{mouse_x, mouse_y}; }
-    // Where the left button went down in this frame (the mouse position when
-    // the path does not say).
-    Vector2 left_press_point() const { return left_path_count > 0 ? left_path[0] : mouse(); }
+    // Where the left button went down in this frame: its first press event,
+    // else (a scripted snapshot) the path's first point, else the mouse position.
+    Vector2 left_press_point() const {
+        for (std::size_t i = 0; i < std::min(event_count, events.size()); ++i) {
+            if (events[i].is_press() && events[i].button == MOUSE_BUTTON_LEFT) return Vector2{events[i].x, events[i].y};
+        }
+        return left_path_count > 0 ? left_path[0] : mouse();
+    }
 
     static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
 

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "shared/utf8.h"
 
@@ -16,8 +17,14 @@ namespace inkloom {
 
 namespace {
 
+// An event, or a point the pointer passed with the left button held.
+struct Queued {
+    Key_Event event;
+    bool motion = false;
+};
+
 struct Key_Buffer {
-    std::deque<Key_Event> events;
+    std::deque<Queued> events;
     // The last event was a key pressed as a shortcut: the text right after
     // it is that key's (the window system types the "2" of Alt+2).
     bool text_is_shortcuts = false;
@@ -121,7 +128,7 @@ int note_key_event(void*, SDL_Event* event) {
         const Key_Event e = key_event(key, (mod & KMOD_CTRL) != 0 && !altgr, (mod & KMOD_LALT) != 0 && !altgr,
                                       (mod & KMOD_SHIFT) != 0, event->key.repeat != 0, altgr);
         b.text_is_shortcuts = e.ctrl || e.alt;
-        if (e.key != KEY_NULL) b.events.push_back(e);
+        if (e.key != KEY_NULL) b.events.push_back({e});
     } else if (event->type == SDL_KEYUP) {
         b.text_is_shortcuts = false;
     } else if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) {
@@ -130,15 +137,30 @@ int note_key_event(void*, SDL_Event* event) {
                            : event->button.button == SDL_BUTTON_MIDDLE ? MOUSE_BUTTON_MIDDLE
                                                                        : NO_BUTTON;
         if (button != NO_BUTTON) {
-            b.events.push_back(button_event(button, event->type == SDL_MOUSEBUTTONUP,
-                                            static_cast<float>(event->button.x), static_cast<float>(event->button.y)));
+            b.events.push_back({button_event(button, event->type == SDL_MOUSEBUTTONUP,
+                                             static_cast<float>(event->button.x), static_cast<float>(event->button.y))});
         }
+    } else if (event->type == SDL_MOUSEMOTION) {
+        if ((event->motion.state & SDL_BUTTON_LMASK) != 0) {
+            Queued point{.motion = true};
+            point.event.x = static_cast<float>(event->motion.x);
+            point.event.y = static_cast<float>(event->motion.y);
+            b.events.push_back(point);
+        }
+    } else if (event->type == SDL_MOUSEWHEEL) {
+        // Each movement is an event of its own, so a frame counts every notch
+        // in its place; Shift as the keyboard held it then.
+        const float flip = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        const Key_Event e = wheel_event(flip * static_cast<float>(event->wheel.x), flip * static_cast<float>(event->wheel.y),
+                                        static_cast<float>(event->wheel.mouseX), static_cast<float>(event->wheel.mouseY),
+                                        (SDL_GetModState() & KMOD_SHIFT) != 0);
+        if (e.is_wheel()) b.events.push_back({e});
     } else if (event->type == SDL_TEXTINPUT) {
         const bool shortcuts = std::exchange(b.text_is_shortcuts, false);
         if (shortcuts) return 1;
         const std::string_view utf8(event->text.text, ::strnlen(event->text.text, sizeof event->text.text));
         for (std::size_t at = 0; at < utf8.size();) {
-            b.events.push_back(text_event(static_cast<std::int32_t>(decode_utf8(utf8, at).value_or(REPLACEMENT_CHARACTER))));
+            b.events.push_back({text_event(static_cast<std::int32_t>(decode_utf8(utf8, at).value_or(REPLACEMENT_CHARACTER)))});
         }
     }
     return 1;
@@ -147,12 +169,46 @@ int note_key_event(void*, SDL_Event* event) {
 void take_key_events(Frame_Input& in) {
     Key_Buffer& b = buffer();
     in.event_count = 0;
-    while (!b.events.empty() && in.add_event(b.events.front())) b.events.pop_front();
+    in.left_path_count = 0;
+    in.window_events = true;
+    // In order until the events or the path are full: what does not fit
+    // waits, with the points before it.
+    while (!b.events.empty()) {
+        Queued& q = b.events.front();
+        if (q.motion) {
+            if (in.left_path_count >= in.left_path.size()) break;
+            in.left_path[in.left_path_count++] = Vector2{q.event.x, q.event.y};
+        } else {
+            q.event.path_end = in.left_path_count;
+            if (!in.add_event(q.event)) break;
+        }
+        b.events.pop_front();
+    }
 }
 
 void return_key_events(const Frame_Input& in, std::size_t from) {
     Key_Buffer& b = buffer();
-    for (std::size_t i = std::min(in.event_count, in.events.size()); i > from; --i) b.events.push_front(in.events[i - 1]);
+    const std::size_t count = std::min(in.event_count, in.events.size());
+    if (from >= count) return;
+    // The returned events with the points between them and after the last
+    // one, back at the front in order (the frame kept the points before the
+    // first of them).
+    std::vector<Queued> back;
+    std::size_t point = std::min(in.left_path_count, in.events[from].path_end);
+    const auto points_up_to = [&](std::size_t end) {
+        for (; point < std::min(end, in.left_path_count); ++point) {
+            Queued q{.motion = true};
+            q.event.x = in.left_path[point].x;
+            q.event.y = in.left_path[point].y;
+            back.push_back(q);
+        }
+    };
+    for (std::size_t i = from; i < count; ++i) {
+        points_up_to(in.events[i].path_end);
+        back.push_back({in.events[i]});
+    }
+    points_up_to(in.left_path_count);
+    for (auto it = back.rbegin(); it != back.rend(); ++it) b.events.push_front(*it);
 }
 
 }  // namespace inkloom

@@ -24,17 +24,23 @@ namespace inkloom {
 void watch_key_events();
 
 // Moves the oldest events the watch saw, at most FRAME_EVENT_CAPACITY of
-// them, into `in` (replacing what it held); the rest wait, in order.
+// them, with the points the pointer passed with the left button held before
+// and after them (at most FRAME_PATH_CAPACITY), into `in` (replacing what it
+// held); the rest wait, in order.
 void take_key_events(Frame_Input& in);
 
-// Gives the events of `in` from `from` on back to the watch: they come
-// first, in order, in the next take. The frame acted on the ones before.
+// Gives the events of `in` from `from` on back to the watch, with the path
+// points after the first of them: they come first, in order, in the next
+// take. The frame acted on the ones before and on the points up to `from`
+// (Frame_Input::keep_events).
 void return_key_events(const Frame_Input& in, std::size_t from);
 
 // The watch itself, called for every event in order: a key that went down
 // (or repeated) is noted with its modifiers, text as typed characters
 // unless it is the text of a key pressed just before as a shortcut, a mouse
-// button's press or release with where the pointer was. Always 1 (the event goes on to raylib).
+// button's press or release with where the pointer was, a point the pointer
+// passed with the left button held, a wheel movement with where the pointer
+// was and whether Shift was held. Always 1 (the event goes on to raylib).
 int note_key_event(void* user, SDL_Event* event);
 
 // raylib's key code of a window system key (an SDL scancode); 0 (KEY_NULL)

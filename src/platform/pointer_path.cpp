@@ -1,72 +1,35 @@
 #include "platform/pointer_path.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 
 namespace inkloom {
 
-namespace {
-
-struct Path_Buffer {
-    std::array<Vector2, FRAME_PATH_CAPACITY> points{};
-    std::size_t count = 0;
-    bool held = false;
-    bool watching = false;
-};
-
-Path_Buffer& buffer() {
-    static Path_Buffer b;
-    return b;
-}
-
-// When the buffer is full the newest point takes the last place, so the
-// path always ends where the pointer is.
-void add(Path_Buffer& b, float x, float y) {
-    const Vector2 p{x, y};
-    if (b.count < b.points.size()) {
-        b.points[b.count++] = p;
-    } else {
-        b.points.back() = p;
+std::vector<Pointer_Step> left_pointer_steps(const Frame_Input& in) {
+    std::vector<Pointer_Step> steps;
+    const std::size_t points = std::min(in.left_path_count, in.left_path.size());
+    const auto moves = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < std::min(to, points); ++i) steps.push_back({Pointer_Step_Kind::Move, in.left_path[i]});
+    };
+    if (!in.window_events && !in.has_button_events()) {
+        if (in.left_pressed) steps.push_back({Pointer_Step_Kind::Press, in.left_press_point()});
+        if (points > 0) {
+            moves(0, points);
+        } else {
+            steps.push_back({Pointer_Step_Kind::Move, in.mouse()});
+        }
+        if (!in.left_down) steps.push_back({Pointer_Step_Kind::Release, steps.back().at});
+        return steps;
     }
-}
-
-// Runs inside the window library's event poll, on the frame's thread, for
-// every event the window system reports.
-int SDLCALL watch_pointer(void*, SDL_Event* event) {
-    Path_Buffer& b = buffer();
-    switch (event->type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event->button.button == SDL_BUTTON_LEFT) {
-                b.held = true;
-                add(b, static_cast<float>(event->button.x), static_cast<float>(event->button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (b.held) add(b, static_cast<float>(event->motion.x), static_cast<float>(event->motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event->button.button == SDL_BUTTON_LEFT && b.held) {
-                add(b, static_cast<float>(event->button.x), static_cast<float>(event->button.y));
-                b.held = false;
-            }
-            break;
-        default: break;
+    std::size_t point = 0;
+    for (std::size_t i = 0; i < std::min(in.event_count, in.events.size()); ++i) {
+        const Key_Event& e = in.events[i];
+        if (e.button != MOUSE_BUTTON_LEFT) continue;
+        moves(point, e.path_end);
+        point = std::max(point, std::min(e.path_end, points));
+        steps.push_back({e.button_up ? Pointer_Step_Kind::Release : Pointer_Step_Kind::Press, Vector2{e.x, e.y}});
     }
-    return 1;
-}
-
-}  // namespace
-
-void take_pointer_path(Frame_Input& in) {
-    Path_Buffer& b = buffer();
-    if (!b.watching) {
-        SDL_AddEventWatch(watch_pointer, nullptr);
-        b.watching = true;
-    }
-    std::copy_n(b.points.begin(), b.count, in.left_path.begin());
-    in.left_path_count = b.count;
-    b.count = 0;
+    moves(point, points);
+    return steps;
 }
 
 }  // namespace inkloom

@@ -271,16 +271,15 @@ TEST(Editor_Canvas, WheelZoomsOrSizesTheBrushAndPanFollowsTheMouse) {
     Pen_Tablet_State pen;
     ed.zoom = 8;
     ed.brush_size = 4;
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 1, .shift_down = true}), no_editor_controls);
+    editor_wheel_input(ed, mouse_frame({.mouse = {50, 50}, .wheel = 1, .shift_down = true}), no_editor_controls);
     EXPECT_EQ(ed.zoom, 8);
     EXPECT_EQ(ed.brush_size, 6);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = 50, .shift_down = true}),
-                         no_editor_controls);
+    editor_wheel_input(ed, mouse_frame({.mouse = {50, 50}, .wheel = 50, .shift_down = true}), no_editor_controls);
     EXPECT_EQ(ed.brush_size, 80);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .wheel = -100}), no_editor_controls);
+    editor_wheel_input(ed, mouse_frame({.mouse = {50, 50}, .wheel = -100}), no_editor_controls);
     EXPECT_EQ(ed.zoom, 0.25f);
     // Outside the canvas.
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {500, 50}, .wheel = 1}), no_editor_controls);
+    editor_wheel_input(ed, mouse_frame({.mouse = {500, 50}, .wheel = 1}), no_editor_controls);
     EXPECT_EQ(ed.zoom, 0.25f);
 
     ed.zoom = 1;

@@ -112,6 +112,7 @@ TEST(Editor_Canvas_Texture, UploadedOnlyWhenALayerChanged) {
     Panel_Editor_State ed = open_editor(16, 6, WHITE);
     Pen_Tablet_State pen{};
     auto frame = [&](const test::Mouse_State& m) {
+        editor_wheel_input(ed, test::mouse_frame(m), no_editor_controls);
         editor_update_canvas(ed, pen, test::mouse_frame(m), no_editor_controls);
         return editor_sync_textures(ed, counting_uploads);
     };

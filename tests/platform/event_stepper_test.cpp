@@ -1,9 +1,10 @@
 // The frame's event stepper, with steps of the test's own: where a frame's
 // share of its events ends (a press, a key that moved the keyboard, a
 // shortcut, a key at the end of a full snapshot), which character goes with
-// the key that moved the keyboard, what an AltGr key's step holds, how an
-// answer's yes gives way to a no among the answer keys and dialog presses
-// that follow it directly, the close request's own step; and the button
+// the key that moved the keyboard, where wheel notches go, what an AltGr
+// key's step holds, how an answer's yes gives way to a no among the answer
+// keys and dialog presses that follow it directly, the close request's own
+// step; and the button
 // state the frame's clicks read.
 
 #include "platform/event_stepper.h"
@@ -61,6 +62,12 @@ struct Test_Steps {
 Key_Event letter_key(char c) { return key_event(KEY_A + (c - 'a')); }
 Key_Event press_at(float x) { return button_event(MOUSE_BUTTON_LEFT, false, x, 5.0f); }
 Key_Event release_at(float x) { return button_event(MOUSE_BUTTON_LEFT, true, x, 5.0f); }
+Key_Event notch() { return wheel_event(0.0f, -1.0f, 1.0f, 5.0f); }
+// The event after the pointer moved with the left button held in the frame.
+Key_Event after_moves(Key_Event e) {
+    e.path_end = 2;
+    return e;
+}
 
 TEST(Event_Stepper, WhereTheFramesShareEnds) {
     struct Case {
@@ -112,6 +119,17 @@ TEST(Event_Stepper, WhereTheFramesShareEnds) {
         {"y then the Cancel button: the no wins", {letter_key('y'), press_at(NO_BUTTON_X), release_at(NO_BUTTON_X)},
          true, 3, NO_PRESS, "- d "},
         {"Ctrl+N is no answer: a shortcut", {key_event(KEY_N, true), letter_key('y')}, true, 1, NO_PRESS, "k78 "},
+        {"notches first: taken before the keys", {notch(), notch(), key_event(KEY_ZERO)}, false, 3, NO_PRESS,
+         "k48 "},
+        {"a notch after a release waits", {release_at(1), notch()}, false, 1, NO_PRESS, "- "},
+        {"a notch after a key waits", {key_event(KEY_ZERO), notch(), key_event(KEY_ONE)}, false, 1, NO_PRESS,
+         "k48 "},
+        {"a press after notches waits: it clicks what they scrolled", {notch(), notch(), notch(), press_at(1)}, false,
+         3, NO_PRESS, "- "},
+        {"a press, then notches: they wait", {press_at(1), notch(), release_at(1)}, false, 1, 0, "p "},
+        {"a key after the held pointer moved waits: the way up to it first",
+         {release_at(1), after_moves(key_event(KEY_ZERO))}, false, 1, NO_PRESS, "- "},
+        {"a notch after the held pointer moved waits", {after_moves(notch())}, false, 0, NO_PRESS, "- "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pointer_path.h"
 #include "shared/utf8.h"
 
 namespace inkloom {
@@ -50,7 +51,7 @@ void note(const Event& e) {
 // Nothing left over from another case: what waits is taken, and a key up
 // ends whatever shortcut the last case pressed.
 void start_clean() {
-    for (Frame_Input in; take_key_events(in), in.event_count > 0;) {
+    for (Frame_Input in; take_key_events(in), in.event_count > 0 || in.left_path_count > 0;) {
     }
     note(up(SDL_SCANCODE_UNKNOWN));
 }
@@ -305,6 +306,95 @@ TEST(Key_Events, MouseButtonsTakeTheirPlaceAmongTheKeys) {
     EXPECT_FALSE(in.events[3].is_text());
     EXPECT_EQ(in.key_presses(in.event_count), 0u);
     EXPECT_EQ(in.characters(in.event_count), 2u);
+}
+
+// The pointer's way with the left button held travels with the button
+// events: a frame that takes the first press keeps the points up to the
+// events it gives back, and the next frame reads the first stroke's release,
+// then the next press with the points after it. Each wheel movement is an
+// event where the pointer was, with Shift as it was held.
+TEST(Key_Events, PointerPathAndWheelTravelWithTheirEvents) {
+    start_clean();
+    const auto button = [](bool up, int x, int y) {
+        SDL_Event e{};
+        e.type = up ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        note_key_event(nullptr, &e);
+    };
+    const auto motion = [](int x, int y, bool held) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        e.motion.x = x;
+        e.motion.y = y;
+        note_key_event(nullptr, &e);
+    };
+    const auto wheel = [](int notches, int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        note_key_event(nullptr, &e);
+    };
+    motion(5, 5, false);  // no button held: no point
+    button(false, 10, 10);
+    motion(11, 10, true);
+    motion(12, 10, true);
+    button(true, 13, 10);
+    motion(15, 15, false);
+    button(false, 20, 20);
+    motion(21, 20, true);
+    SDL_SetModState(KMOD_LSHIFT);
+    wheel(1, 21, 20);
+    SDL_SetModState(KMOD_NONE);
+    wheel(-2, 22, 20);
+
+    Frame_Input in;
+    take_key_events(in);
+    ASSERT_EQ(in.event_count, 5u);
+    ASSERT_EQ(in.left_path_count, 3u);
+    EXPECT_EQ(in.events[0].path_end, 0u);
+    EXPECT_EQ(in.events[1].path_end, 2u);
+    EXPECT_EQ(in.events[2].path_end, 2u);
+    EXPECT_TRUE(in.events[3].is_wheel());
+    EXPECT_FALSE(in.events[3].is_text());
+    EXPECT_EQ(in.events[3].wheel_y, 1.0f);
+    EXPECT_TRUE(in.events[3].shift);
+    EXPECT_EQ(in.events[3].x, 21.0f);
+    EXPECT_EQ(in.events[4].wheel_y, -2.0f);
+    EXPECT_FALSE(in.events[4].shift);
+
+    const auto story = [](const Frame_Input& frame) {
+        std::string out;
+        for (const Pointer_Step& s : left_pointer_steps(frame)) {
+            out += s.kind == Pointer_Step_Kind::Press ? "P" : s.kind == Pointer_Step_Kind::Release ? "R" : "m";
+            out += std::to_string(static_cast<int>(s.at.x)) + " ";
+        }
+        return out;
+    };
+    EXPECT_EQ(story(in), "P10 m11 m12 R13 P20 m21 ");
+
+    // The frame took the first press: the rest comes back, with its points.
+    Frame_Input kept = in;
+    kept.keep_events(1);
+    EXPECT_EQ(kept.event_count, 1u);
+    EXPECT_EQ(story(kept), "P10 m11 m12 ");
+    return_key_events(in, 1);
+    Frame_Input next;
+    take_key_events(next);
+    ASSERT_EQ(next.event_count, 4u);
+    EXPECT_EQ(story(next), "R13 P20 m21 ");
+    EXPECT_EQ(next.leading_wheel().y, 0.0f);  // a press comes first
+
+    // All of it given back: the first press finds its way again.
+    return_key_events(next, 0);
+    Frame_Input again;
+    take_key_events(again);
+    EXPECT_EQ(story(again), "R13 P20 m21 ");
+    start_clean();
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ std::string element_boxes_text(const GUI_App_State& app, const Input_Seen& seen)
         out += app.editor.saving              ? "editor saving\n"
                : app.editor.base_image_valid ? "editor open\n"
                                              : "editor loading\n";
+        // Its strokes, undo depth, zoom and brightness (percent).
+        char edit[96];
+        std::snprintf(edit, sizeof edit, "editor_edit %zu %zu %ld %ld\n", app.editor.committed_strokes.size(),
+                      app.editor.undo_stack.size(), std::lround(app.editor.zoom * 100.0f),
+                      std::lround(app.editor.adjustments.brightness * 100.0f));
+        out += edit;
     }
     out += "decodes " + std::to_string(image_decodes_in_flight()) + "\n";
     return out;

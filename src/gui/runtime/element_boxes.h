@@ -25,6 +25,10 @@
 //                                     adjustment panel (as last drawn)
 //   editor <loading|open|saving>      while the panel editor is open: its image still
 //                                     loads, it takes strokes, or its commit is written
+//   editor_edit <strokes> <undo> <zoom %> <brightness %>
+//                                     while the panel editor is open: its
+//                                     committed strokes, undo depth, zoom
+//                                     and brightness adjustment
 //   decodes <n>                       pictures queued or being decoded beside the frame
 
 #include <cstdint>

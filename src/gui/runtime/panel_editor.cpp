@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/editor_canvas.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_render.h"
 #include "editor/editor_session.h"
@@ -219,6 +220,15 @@ void editor_update(GUI_App_State& app, const Frame_Input& in) {
         editor_close(app);
         push_status(app.status_msg, app.action_log, "Edit cancelled");
     }
+}
+
+void editor_take_wheel(GUI_App_State& app, const Frame_Input& in) {
+    Panel_Editor_State& ed = app.editor;
+    if (!ed.active || !ed.base_image_valid || ed.saving) return;
+    const Editor_Layout layout = editor_layout(
+        in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel,
+        editor_toolbar_top());
+    editor_wheel_input(ed, in, [&](Vector2 p) { return editor_over_controls(ed, layout, p); });
 }
 
 bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {

@@ -67,6 +67,10 @@ void editor_undo(Panel_Editor_State& editor);
 // is pushed). Runs after the frame's keys and click dispatch, so closing the
 // editor here is not seen by anything else reading this frame's press.
 void editor_update(GUI_App_State& app, const Frame_Input& in);
+// The frame's wheel notches on the open editor's canvas (zoom, or the brush
+// size with Shift), before the frame's keys: the notches come first in the
+// frame's events (the stepper leaves a later one to the next frame).
+void editor_take_wheel(GUI_App_State& app, const Frame_Input& in);
 // Whether the pointer, or the point where the left button went down in this
 // frame, is on the editor screen (toolbar, canvas, colour popup, adjustment
 // panel) while it is open: the click dispatch leaves such a press to the

@@ -107,9 +107,11 @@ std::size_t first_overlay_command(std::span<const clay::Render_Command> commands
 
 // What the open panel editor reads while an overlay lies over it: the
 // pointer's place and held buttons, but no press and no wheel, so nothing on
-// the canvas or the editor's controls answers a click meant for the overlay.
+// the canvas or the editor's controls answers a click meant for the overlay
+// (without the events, a release is read from the held buttons).
 Frame_Input under_overlay(const Frame_Input& in) {
     Frame_Input still = in;
+    still.event_count = 0;
     still.left_pressed = false;
     still.right_pressed = false;
     still.middle_pressed = false;
@@ -343,6 +345,9 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     const std::size_t first_press = in.first_press();
     const bool held_here = first_press < in.event_count && is_held_press(app, in.events[first_press]);
     if (held_here) limit_clicks_to(&app.held_press.under);
+    // The wheel notches the frame takes come before its keys (the stepper
+    // leaves a later one to the next frame): the open editor zooms first.
+    if (!fv.interaction_locked) editor_take_wheel(app, in);
     Gui_Steps steps{app, fv, held_here ? first_press : NO_PRESS};
     const Stepped_Events stepped = step_frame_events(in, steps);
     // One kept from an earlier frame stays until its press is taken.
@@ -395,7 +400,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
 void keep_frame_events(Frame_Input& in, const Frame_Step& step) {
     return_key_events(in, step.events_taken);
     in = frame_buttons(in, step.events_taken, step.press);
-    in.event_count = step.events_taken;
+    in.keep_events(step.events_taken);
 }
 
 std::string layout_trace_line(const GUI_App_State& app, const Frame_Values& fv) {
@@ -449,6 +454,14 @@ void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
     declare_overlays(app, fv.bp, static_cast<float>(fv.screen_w));
 }
 
+void frame_editor_input(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {
+    if (!app.editor.active) return;
+    const bool covered = step.values.interaction_locked || app.show_help_overlay || app.show_confirm_overlay;
+    const Frame_Input editor_in = covered ? under_overlay(in) : in;
+    pen_tablet_poll(app.pen, editor_in);
+    editor_update(app, editor_in);
+}
+
 void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {
     BeginDrawing();
     EndScissorMode();
@@ -460,10 +473,7 @@ void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& ste
     if (!app.editor.active) {
         draw_layout_wireframe(app);
     } else {
-        const bool covered = step.values.interaction_locked || app.show_help_overlay || app.show_confirm_overlay;
-        const Frame_Input editor_in = covered ? under_overlay(in) : in;
-        pen_tablet_poll(app.pen, editor_in);
-        editor_update(app, editor_in);
+        frame_editor_input(app, in, step);
         editor_render(app);
     }
     // The text box under an open overlay only for a field that keeps the

@@ -60,6 +60,10 @@ void declare_frame(GUI_App_State& app, const Frame_Values& fv);
 
 // Draws the frame into the open window.
 void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step);
+// The open panel editor's input of the frame, which frame_draw runs after
+// the layout's drawing: the pen, then the editor's presses, moves and
+// releases (none of them while an overlay lies over it).
+void frame_editor_input(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step);
 
 // Runs the window session on the project. The project moves into the
 // session and back into state when the window closes (nothing is saved).

@@ -1,0 +1,442 @@
+// The panel editor driven through the desktop frame by the window system's
+// own events: they go through the frame's event watch (key_events), the
+// frame's stepping (frame_update, keep_frame_events) and the editor's input
+// (frame_editor_input), the way the window's loop runs them. Every case runs
+// twice: with all its events in one stalled frame, and with a frame after
+// each event. Both give the same strokes along their own points, the same
+// undo depth, zoom and adjustments: two strokes in one frame stay two, a
+// release and the next press in one frame join nothing, no ink runs past a
+// release, a stroke after Ctrl+Z keeps its points, a slider clicked or
+// dragged in one frame takes its value, wheel notches each count in their
+// place. A random sequence of presses, releases, moves and notches (fixed
+// seed) gives the same canvas either way.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/editor_canvas.h"
+#include "editor/editor_controls.h"
+#include "editor/editor_test_support.h"
+#include "gui/app_state.h"
+#include "gui/frame_driver.h"
+#include "gui/runtime/panel_editor.h"
+#include "gui/runtime/runtime.h"
+#include "platform/key_events.h"
+#include "support/test_support.h"
+
+namespace inkloom {
+namespace {
+
+constexpr int IMAGE_W = 64;
+constexpr int IMAGE_H = 48;
+
+// What the window system reports, noted by the frame's event watch in order.
+class Window_Events {
+public:
+    Vector2 pointer{};
+    bool left = false;
+
+    void move(Vector2 p) {
+        pointer = p;
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = left ? SDL_BUTTON_LMASK : 0;
+        e.motion.x = static_cast<int>(p.x);
+        e.motion.y = static_cast<int>(p.y);
+        note_key_event(nullptr, &e);
+    }
+    void button(bool down, Vector2 p) {
+        pointer = p;
+        left = down;
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(p.x);
+        e.button.y = static_cast<int>(p.y);
+        note_key_event(nullptr, &e);
+    }
+    void notch(int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = dy;
+        e.wheel.mouseX = static_cast<int>(pointer.x);
+        e.wheel.mouseY = static_cast<int>(pointer.y);
+        note_key_event(nullptr, &e);
+    }
+    // A key pressed and let go, with the character it types ("" for none).
+    void key(SDL_Scancode scancode, Uint16 mod, const char* text = "") {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.mod = mod;
+        note_key_event(nullptr, &e);
+        if (*text != '\0') {
+            SDL_Event t{};
+            t.type = SDL_TEXTINPUT;
+            std::snprintf(t.text.text, sizeof t.text.text, "%s", text);
+            note_key_event(nullptr, &t);
+        }
+        e.type = SDL_KEYUP;
+        note_key_event(nullptr, &e);
+    }
+};
+
+// What a run leaves of the editor.
+struct Outcome {
+    std::vector<Color> layer;
+    std::size_t strokes = 0;
+    std::size_t undo = 0;
+    float zoom = 0;
+    float brightness = 0;
+};
+
+class Editor_Frame_Events : public test::Offline_Folder_Test {
+protected:
+    GUI_App_State app;
+    test::Frame_Driver driver{app};  // the layout engine's context of the frames
+    Window_Events window;
+    Rectangle image{};
+
+    void SetUp() override {
+        Offline_Folder_Test::SetUp();
+        std::filesystem::create_directories("in");
+        test::write_file("in/p1.png", encode_png(make_rgba_image(IMAGE_W, IMAGE_H, WHITE)));
+        drop_waiting_events();
+    }
+    void TearDown() override {
+        drop_waiting_events();
+        editor_close(app);
+        Offline_Folder_Test::TearDown();
+    }
+    static void drop_waiting_events() {
+        for (Frame_Input in; take_key_events(in), in.event_count > 0 || in.left_path_count > 0;) {
+        }
+    }
+
+    // One frame of the window's loop on what the watch noted; false when it
+    // had nothing to take.
+    bool frame() {
+        Frame_Input in;
+        in.screen_w = 1280;
+        in.screen_h = 800;
+        in.dt = 1.0f / 60.0f;
+        in.mouse_x = window.pointer.x;
+        in.mouse_y = window.pointer.y;
+        in.left_down = window.left;
+        take_key_events(in);
+        const Vector2 wheel = in.leading_wheel();
+        in.wheel = wheel.y;
+        in.wheel_x = wheel.x;
+        const bool any = in.event_count > 0 || in.left_path_count > 0;
+        const Frame_Step step = frame_update(app, in, nullptr);
+        keep_frame_events(in, step);
+        frame_editor_input(app, in, step);
+        return any;
+    }
+    // Frames until every noted event was taken (a bounded number).
+    void frames_until_taken() {
+        for (int i = 0; i < 200 && frame(); ++i) {
+        }
+    }
+
+    // A fresh desktop state with the editor open on the white image, laid
+    // out (the sidebar at rest: the image stays where it is).
+    void open_editor(bool adjust_panel = false) {
+        Comic_State state;
+        state.panel_images["p1"] = Panel_Image{.url = "file://./in/p1.png", .width = IMAGE_W, .height = IMAGE_H};
+        state.script.pages.push_back(Page{.panels = {Panel{.panel_id = "p1"}}});
+        app = new_gui_app_state(std::move(state), 0.0);
+        app.autosave_enabled = false;
+        app.controller.active_screen = App_Screen::Panels;
+        ASSERT_TRUE(editor_open(app, "p1"));
+        app.editor.show_adjust_panel = adjust_panel;
+        app.editor.brush_color = Color{0, 0, 0, 255};
+        window = Window_Events{};
+        Rectangle before{-1, -1, -1, -1};
+        for (int i = 0; i < 600; ++i) {
+            frame();
+            image = editor_image_rect(app.editor);
+            if (image.width > 0 && image.x == before.x && image.width == before.width && image.y == before.y) break;
+            before = image;
+        }
+        ASSERT_GT(image.width, 0);
+    }
+    // The window point over image pixel (ix, iy), on whole pixels.
+    Vector2 at(float ix, float iy) const {
+        const float s = image.width / IMAGE_W;
+        return {std::floor(image.x + ix * s) + 0.0f, std::floor(image.y + iy * s)};
+    }
+    // The adjustment panel's layout as the editor has it.
+    Editor_Layout layout() const {
+        const Rectangle c = app.editor.canvas_rect;
+        return editor_layout(1280, 800, static_cast<int>(c.x - EDITOR_GAP), app.editor.show_adjust_panel,
+                             c.y - EDITOR_TOOLBAR_H - EDITOR_GAP);
+    }
+    bool inked(int ix, int iy) const { return app.editor.drawing_layer.at(ix, iy).a != 0; }
+
+    Outcome outcome() const {
+        return Outcome{app.editor.drawing_layer.pixels, app.editor.committed_strokes.size(),
+                       app.editor.undo_stack.size(), app.editor.zoom, app.editor.adjustments.brightness};
+    }
+
+    // The script's events all in one stalled frame (then the frames that
+    // take what waits), or a frame after each of them.
+    using Script = std::function<void(const std::function<void()>& after_each)>;
+    Outcome run(const Script& script, bool stalled, bool adjust_panel = false) {
+        open_editor(adjust_panel);
+        if (::testing::Test::HasFatalFailure()) return {};
+        script([&] {
+            if (!stalled) frames_until_taken();
+        });
+        frames_until_taken();
+        return outcome();
+    }
+};
+
+// A stroke along image row y from x0 to x1, in n moves.
+void stroke(Window_Events& w, const std::function<Vector2(float, float)>& at, float x0, float x1, float y,
+            const std::function<void()>& after_each, int n = 4) {
+    w.button(true, at(x0, y));
+    after_each();
+    for (int k = 1; k <= n; ++k) {
+        w.move(at(x0 + (x1 - x0) * static_cast<float>(k) / static_cast<float>(n), y));
+        after_each();
+    }
+    w.button(false, at(x1, y));
+    after_each();
+}
+
+TEST_F(Editor_Frame_Events, StrokesRunFromTheirOwnPressToTheirOwnRelease) {
+    const auto at_fn = [this](float x, float y) { return at(x, y); };
+    struct Case {
+        const char* what;
+        Script script;
+        std::size_t strokes;
+        std::size_t undo;
+        std::vector<std::pair<int, int>> ink;
+        std::vector<std::pair<int, int>> clear;
+    };
+    const Case cases[] = {
+        {"two whole strokes",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             stroke(window, at_fn, 35, 58, 35, each);
+         },
+         2,
+         2,
+         {{8, 10}, {15, 10}, {24, 10}, {38, 35}, {50, 35}, {57, 35}},
+         {{30, 22}, {28, 16}, {32, 28}}},
+        {"a line, then a rectangle",
+         [&](const auto& each) {
+             window.key(SDL_SCANCODE_L, KMOD_NONE, "l");
+             each();
+             stroke(window, at_fn, 5, 25, 10, each, 2);
+             window.key(SDL_SCANCODE_R, KMOD_NONE, "r");
+             each();
+             window.button(true, at_fn(40, 30));
+             window.move(at_fn(50, 40));
+             window.button(false, at_fn(50, 40));
+             each();
+         },
+         2,
+         2,
+         {{10, 10}, {24, 10}, {45, 35}},
+         {{30, 22}, {35, 25}, {45, 20}}},
+        {"the pointer moves on after the release",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             window.move(at_fn(60, 40));
+             each();
+         },
+         1,
+         1,
+         {{10, 10}, {24, 10}},
+         {{35, 19}, {45, 27}, {58, 38}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome slow = run(c.script, false);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(stalled ? "in one frame" : "a frame an event");
+            const Outcome got = run(c.script, stalled);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(got.strokes, c.strokes);
+            EXPECT_EQ(got.undo, c.undo);
+            for (const auto& [x, y] : c.ink) EXPECT_TRUE(inked(x, y)) << "no ink at " << x << "," << y;
+            for (const auto& [x, y] : c.clear) EXPECT_FALSE(inked(x, y)) << "ink at " << x << "," << y;
+            EXPECT_TRUE(got.layer == slow.layer) << "the canvas differs from the slow run's";
+        }
+    }
+}
+
+// One stroke's release and the next one's press in the same frame: the
+// first stroke ends where it was let go, the second starts where it went
+// down, nothing joins them. A stroke whose press waited behind Ctrl+Z
+// keeps all its points.
+TEST_F(Editor_Frame_Events, AReleaseAndThePressAfterItOrAShortcutBeforeIt) {
+    open_editor();
+    ASSERT_FALSE(HasFatalFailure());
+    window.button(true, at(5, 10));
+    window.move(at(12, 10));
+    frames_until_taken();
+    ASSERT_TRUE(app.editor.is_drawing);
+    // Stalled: the rest of the first stroke, its release, the next press.
+    window.move(at(25, 10));
+    window.button(false, at(25, 10));
+    window.button(true, at(35, 35));
+    window.move(at(45, 35));
+    frames_until_taken();
+    window.move(at(58, 35));
+    window.button(false, at(58, 35));
+    frames_until_taken();
+    ASSERT_EQ(app.editor.committed_strokes.size(), 2u);
+    EXPECT_EQ(app.editor.undo_stack.size(), 2u);
+    for (const auto& [x, y] : {std::pair{8, 10}, {20, 10}, {24, 10}, {40, 35}, {57, 35}}) {
+        EXPECT_TRUE(inked(x, y)) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{30, 22}, {28, 16}, {33, 30}}) EXPECT_FALSE(inked(x, y)) << x << "," << y;
+
+    // Ctrl+Z and a whole stroke in one frame: the second stroke goes, the
+    // new one runs along all its points.
+    window.key(SDL_SCANCODE_Z, KMOD_LCTRL);
+    stroke(window, [this](float x, float y) { return at(x, y); }, 5, 25, 40, [] {});
+    frames_until_taken();
+    ASSERT_EQ(app.editor.committed_strokes.size(), 2u);
+    EXPECT_EQ(app.editor.undo_stack.size(), 2u);
+    EXPECT_FALSE(inked(50, 35)) << "the undone stroke";
+    for (const auto& [x, y] : {std::pair{8, 40}, {15, 40}, {24, 40}}) EXPECT_TRUE(inked(x, y)) << x << "," << y;
+}
+
+// A slider clicked, or dragged, within one frame takes the value under its
+// release; the wheel's notches each count in their place among the keys.
+TEST_F(Editor_Frame_Events, SlidersAndTheWheelInOneFrame) {
+    struct Case {
+        const char* what;
+        bool adjust_panel;
+        Script script;
+        float zoom;
+        // The brightness expected from the slider's rectangle (none: stays 0).
+        std::function<float(const Rectangle&)> brightness;
+    };
+    const auto value_at = [](const Rectangle& r, float share) {
+        const float x = std::floor(r.x + r.width * share);
+        return -1.0f + 2.0f * (x - r.x) / r.width;
+    };
+    const auto on_slider = [](const Rectangle& r, float share) {
+        return Vector2{std::floor(r.x + r.width * share), std::floor(r.y + r.height / 2)};
+    };
+    const Case cases[] = {
+        {"a click on the brightness slider", true,
+         [this, on_slider](const auto& each) {
+             const Rectangle r = layout().sliders[0];
+             window.button(true, on_slider(r, 0.75f));
+             window.button(false, on_slider(r, 0.75f));
+             each();
+         },
+         1.0f, [&](const Rectangle& r) { return value_at(r, 0.75f); }},
+        {"a drag along it", true,
+         [this, on_slider](const auto& each) {
+             const Rectangle r = layout().sliders[0];
+             window.button(true, on_slider(r, 0.2f));
+             each();
+             window.move(on_slider(r, 0.5f));
+             each();
+             window.move(on_slider(r, 0.9f));
+             each();
+             window.button(false, on_slider(r, 0.9f));
+             each();
+         },
+         1.0f, [&](const Rectangle& r) { return value_at(r, 0.9f); }},
+        {"a notch up, then 0", false,
+         [this](const auto& each) {
+             window.move(at(32, 24));
+             each();
+             window.notch(1);
+             each();
+             window.key(SDL_SCANCODE_0, KMOD_NONE, "0");
+             each();
+         },
+         1.0f, nullptr},
+        {"0, then three notches up", false,
+         [this](const auto& each) {
+             window.move(at(32, 24));
+             each();
+             window.key(SDL_SCANCODE_0, KMOD_NONE, "0");
+             each();
+             for (int k = 0; k < 3; ++k) {
+                 window.notch(1);
+                 each();
+             }
+         },
+         1.3f, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(stalled ? "in one frame" : "a frame an event");
+            const Outcome got = run(c.script, stalled, c.adjust_panel);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_NEAR(got.zoom, c.zoom, 1e-4);
+            const float brightness = c.brightness ? c.brightness(layout().sliders[0]) : 0.0f;
+            EXPECT_FLOAT_EQ(got.brightness, brightness);
+            EXPECT_EQ(got.strokes, 0u);
+        }
+    }
+}
+
+// Presses, releases, moves and wheel notches in an order drawn at random
+// (a fixed seed): all of it in one frame leaves the same canvas, undo depth
+// and zoom as a frame after each event.
+TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        struct Action {
+            int kind;  // 0 move, 1 press or release, 2 notch
+            float x, y;
+            int notch;
+        };
+        std::vector<Action> actions;
+        std::uniform_int_distribution<int> kind(0, 5);
+        std::uniform_real_distribution<float> px(6, IMAGE_W - 6);
+        std::uniform_real_distribution<float> py(6, IMAGE_H - 6);
+        std::uniform_int_distribution<int> updown(0, 1);
+        for (int i = 0; i < 40; ++i) {
+            const int k = kind(random);
+            actions.push_back({k < 3 ? 0 : k < 5 ? 1 : 2, px(random), py(random), updown(random) == 0 ? -1 : 1});
+        }
+        const Script script = [&](const auto& each) {
+            // The image's place as it was laid out: notches move it, and the
+            // same window points are sent in both runs.
+            const auto point = [&](const Action& a) { return at(a.x, a.y); };
+            for (const Action& a : actions) {
+                if (a.kind == 0) window.move(point(a));
+                if (a.kind == 1) window.button(!window.left, point(a));
+                if (a.kind == 2) window.notch(a.notch);
+                each();
+            }
+            if (window.left) window.button(false, window.pointer);
+            each();
+        };
+        const Outcome slow = run(script, false);
+        ASSERT_FALSE(HasFatalFailure());
+        const Outcome fast = run(script, true);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_GT(slow.strokes, 0u);
+        EXPECT_EQ(fast.strokes, slow.strokes);
+        EXPECT_EQ(fast.undo, slow.undo);
+        EXPECT_FLOAT_EQ(fast.zoom, slow.zoom);
+        EXPECT_TRUE(fast.layer == slow.layer) << "the canvas differs";
+    }
+}
+
+}  // namespace
+}  // namespace inkloom

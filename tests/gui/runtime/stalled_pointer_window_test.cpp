@@ -1,0 +1,233 @@
+// inkloom's window under Xvfb, with pointer events sent by the X server
+// (xdotool) while the window is stopped with SIGSTOP, so that it reads them
+// in one frame once it goes on. In the panel editor two whole strokes in one
+// frame stay two, a stroke's release and the next one's press in one frame
+// join nothing, no ink runs past a release when the pointer moves on in the
+// same frame; a wheel notch then 0 leaves the zoom at 100 %, three notches
+// give 130 %; a click and a drag on the brightness slider each in one frame
+// set it. On the Panels screen of 60 panels, three notches and a click in
+// one frame select the row that three slow notches and a click select.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "adapters/storage.h"
+#include "editor/rgba_image.h"
+#include "gui/runtime/element_boxes.h"
+#include "gui/sample_projects.h"
+#include "support/test_support.h"
+#include "support/window_session.h"
+
+namespace inkloom {
+namespace {
+
+using test::read_file;
+
+constexpr int IMAGE_W = 64;
+constexpr int IMAGE_H = 48;
+
+constexpr const char* EDITOR_STEPS = R"sh(
+REST_X=20
+REST_Y=400
+start_window "$1" gui
+wait_window
+key ctrl+o
+wait_status 'Opened project'
+key ctrl+shift+a
+wait_status 'Autosave: no'
+key alt+4
+wait_screen Panels
+click btn_panel_draw
+wait_box EditorCanvas
+edit_is() { [ "$(record_line editor_edit)" = "$1" ]; }
+wait_until "edit_is '0 0 100 0'" "the editor open"
+# The window point over image pixel ($1, $2): the 64 x 48 image fitted
+# into the canvas and centred.
+p() {
+  box EditorCanvas | awk -v ix="$1" -v iy="$2" '{ s = $5 / 64; if ($6 / 48 < s) s = $6 / 48;
+    print int($3 + ($5 - 64 * s) / 2 + ix * s), int($4 + ($6 - 48 * s) / 2 + iy * s) }'
+}
+# The xdotool words, sent while the window is stopped.
+stalled() {
+  kill -STOP "$pid"
+  xdotool $1
+  kill -CONT "$pid"
+}
+
+point_at $(p 5 10)
+stalled "mousedown 1 mousemove $(p 12 10) mousemove $(p 19 10) mousemove $(p 25 10) mouseup 1
+  mousemove $(p 35 35) mousedown 1 mousemove $(p 45 35) mousemove $(p 58 35) mouseup 1"
+wait_until "edit_is '2 2 100 0'" "two strokes of one frame"
+note 'two strokes'
+
+point_at $(p 5 40)
+n=$(seen 3)
+xdotool mousedown 1 mousemove $(p 12 40)
+wait_until "seen_at_least 3 $((n + 1))" "the third stroke's press"
+stalled "mousemove $(p 25 40) mouseup 1 mousemove $(p 35 44) mousedown 1 mousemove $(p 45 44)"
+wait_until "seen_at_least 3 $((n + 2))" "the fourth stroke's press"
+xdotool mousemove $(p 58 44) mouseup 1
+wait_until "edit_is '4 4 100 0'" "a release and a press in one frame"
+note 'release and press'
+
+point_at $(p 5 24)
+stalled "mousedown 1 mousemove $(p 10 24) mousemove $(p 15 24) mouseup 1 mousemove $(p 62 24)"
+wait_until "edit_is '5 5 100 0'" "a stroke of one frame"
+note 'one frame stroke'
+shot strokes
+
+point_at $(p 32 20)
+n=$(seen 1)
+stalled "click 4 key 0"
+wait_until "seen_at_least 1 $((n + 1))" "0 after a notch"
+wait_until "edit_is '5 5 100 0'" "zoom 100 after a notch and 0"
+stalled "click 4 click 4 click 4"
+wait_until "edit_is '5 5 130 0'" "zoom 130 after three notches"
+note 'wheel'
+key 0
+wait_until "edit_is '5 5 100 0'" "zoom 100"
+
+w=$(box EditorCanvas | awk '{ print $5 }')
+key a
+wait_until "[ \"\$(box EditorCanvas | awk '{ print \$5 }')\" != '$w' ]" "the adjustment panel"
+set -- $(box EditorCanvas)
+sx=$(( $(box Root | awk '{ print $5 }') - 214 )); sy=$(( $4 + 51 ))
+point_at $((sx + 150)) $sy
+stalled "mousedown 1 mouseup 1"
+wait_until "edit_is '5 5 100 50'" "brightness 50 after a click"
+point_at $((sx + 20)) $sy
+stalled "mousedown 1 mousemove $((sx + 60)) $sy mousemove $((sx + 120)) $sy mousemove $((sx + 180)) $sy mouseup 1"
+wait_until "edit_is '5 5 100 80'" "brightness 80 after a drag"
+note 'slider'
+stop
+)sh";
+
+constexpr const char* PANELS_STEPS = R"sh(
+start_window "$1" gui
+wait_window
+key ctrl+o
+wait_status 'Opened project'
+key ctrl+shift+a
+wait_status 'Autosave: no'
+key alt+4
+wait_screen Panels
+wait_box panel_row_8
+set -- $(box panel_row_8)
+x=$(( $3 + $5 / 2 )); y=$(( $4 + $6 / 2 )); top=$4
+row_top() { box panel_row_8 | awk '{ print $4 }'; }
+point_at $x $y
+# Slowly: a notch at a time, each until the list moved.
+for k in 1 2 3; do
+  t=$(row_top)
+  xdotool click 5
+  wait_until "[ \"\$(row_top)\" != '$t' ]" "notch $k"
+done
+click_at $x $y
+wait_status 'Viewing panel'
+slow=$(record_line status)
+note "slow: $slow"
+# Back at the top, another row chosen.
+for k in 1 2 3; do
+  t=$(row_top)
+  xdotool click 4
+  wait_until "[ \"\$(row_top)\" != '$t' ]" "notch $k up"
+done
+[ "$(row_top)" = "$top" ] || give_up "the list is not back at its top"
+click panel_row_2
+wait_status 'Viewing panel 3/60'
+point_at $x $y
+n=$(seen 4)
+kill -STOP "$pid"
+xdotool click 5 click 5 click 5 click 1
+kill -CONT "$pid"
+wait_until "seen_at_least 4 $((n + 1))" "the click after three notches"
+wait_until "[ \"\$(record_line status)\" != 'Viewing panel 3/60' ]" "the click's selection"
+note "fast: $(record_line status)"
+stop
+)sh";
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool found = false;
+};
+
+Box box_in(const std::string& record, const std::string& label) {
+    const std::string head = "\n" + label + " 0 ";
+    const std::size_t at = ("\n" + record).find(head);
+    Box b;
+    if (at == std::string::npos) return b;
+    b.found = std::sscanf(record.c_str() + at + head.size() - 1, "%f %f %f %f", &b.x, &b.y, &b.w, &b.h) == 4;
+    return b;
+}
+
+TEST(Stalled_Pointer_Window, EditorStrokesSlidersAndWheelOfOneFrame) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    test::Temp_Dir dir;
+    std::filesystem::create_directories(dir.file("in"));
+    test::write_file(dir.file("in/p1.png"), encode_png(make_rgba_image(IMAGE_W, IMAGE_H, WHITE)));
+    Comic_State state = test::scripted(1, 1);
+    state.panel_images["p1"] = Panel_Image{.url = "file://" + dir.file("in/p1.png"), .width = IMAGE_W, .height = IMAGE_H};
+    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back("TMPDIR", dir.path());
+    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(EDITOR_STEPS), INKLOOM_BIN, how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(walk, "two strokes\nrelease and press\none frame stroke\nshot strokes\nwheel\nslider\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+
+    // The strokes on the screen: ink along each, white between them and
+    // past the release.
+    const std::string record = read_file(dir.file("shot_strokes.boxes"));
+    const Box canvas = box_in(record, "EditorCanvas");
+    ASSERT_TRUE(canvas.found) << record;
+    const float s = std::min(canvas.w / IMAGE_W, canvas.h / IMAGE_H);
+    const float ox = canvas.x + (canvas.w - IMAGE_W * s) / 2;
+    const float oy = canvas.y + (canvas.h - IMAGE_H * s) / 2;
+    const std::string shot = dir.file("shot_strokes.png");
+    auto colour = [&](float ix, float iy) {
+        return test::pixel(shot, static_cast<int>(ox + (ix + 0.5f) * s), static_cast<int>(oy + (iy + 0.5f) * s));
+    };
+    for (const auto& [x, y] : std::array<std::pair<float, float>, 7>{
+             {{8, 10}, {22, 10}, {40, 35}, {55, 35}, {8, 40}, {50, 44}, {10, 24}}}) {
+        EXPECT_EQ(colour(x, y), "srgb(0,0,0)") << "no ink at " << x << "," << y;
+    }
+    for (const auto& [x, y] : std::array<std::pair<float, float>, 6>{
+             {{30, 22}, {28, 16}, {33, 30}, {30, 42}, {35, 24}, {55, 24}}}) {
+        EXPECT_EQ(colour(x, y), "srgb(255,255,255)") << "ink at " << x << "," << y;
+    }
+}
+
+TEST(Stalled_Pointer_Window, ThreeNotchesAndAClickOfOneFrameSelectWhatSlowOnesSelect) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    test::Temp_Dir dir;
+    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), test::scripted(6, 10))));
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back("TMPDIR", dir.path());
+    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(PANELS_STEPS), INKLOOM_BIN, how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    const std::size_t slow = walk.find("slow: ");
+    const std::size_t fast = walk.find("fast: ");
+    ASSERT_TRUE(slow != std::string::npos && fast != std::string::npos) << walk;
+    const std::string slow_status = walk.substr(slow + 6, walk.find('\n', slow) - slow - 6);
+    const std::string fast_status = walk.substr(fast + 6, walk.find('\n', fast) - fast - 6);
+    EXPECT_NE(slow_status.find("Viewing panel"), std::string::npos) << walk;
+    EXPECT_NE(slow_status, "Viewing panel 9/60") << "the slow notches moved the list";
+    EXPECT_EQ(fast_status, slow_status);
+}
+
+}  // namespace
+}  // namespace inkloom
