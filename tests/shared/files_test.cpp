@@ -618,7 +618,7 @@ TEST(WriteFileReplacing, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
     };
     for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
         const auto owner = [&](uid_t who) { return who == WRITER ? writer : who; };
-        Temp_Dir dir;
+        const test::Reachable_Folder dir;
         test::give_folder(dir.path(), 0, 0755);
         const std::string home = dir.file("home");
         test::give_folder(home, writer, 0755);
