@@ -61,6 +61,9 @@ struct Stepped_Events {
     // The close request asked a question: the frame's events wait for the
     // next frame, where it shows (they come after it, as in frames of their own).
     bool close_asked_first = false;
+    // The first press left waits behind the frame's wheel notches: it clicks
+    // the layout they scrolled, as it would after slow notches.
+    bool press_after_notches = false;
 };
 
 // A key of a character (a letter, a digit, a sign, the keypad's digits and
@@ -160,7 +163,10 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
             out.taken = ++i;
             continue;
         }
-        if (e.is_press() && notches > 0) break;
+        if (e.is_press() && notches > 0) {
+            out.press_after_notches = true;
+            break;
+        }
         const auto before = steps.place();
         Answer_Span span{i, false};
         if (const Answer first_answer = steps.answer(in, i); first_answer != Answer::None) {

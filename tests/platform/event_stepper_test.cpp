@@ -144,6 +144,28 @@ TEST(Event_Stepper, WhereTheFramesShareEnds) {
     }
 }
 
+// A press left behind the frame's wheel notches clicks what they scrolled:
+// the stepper says so, and the program does not hold it to what lay under
+// it before. One left behind a key is held as usual.
+TEST(Event_Stepper, APressLeftBehindNotchesIsSaidToBe) {
+    const struct {
+        const char* what;
+        std::vector<Key_Event> events;
+        bool after_notches;
+    } cases[] = {
+        {"notches, a press", {notch(), notch(), notch(), press_at(1)}, true},
+        {"a key that moved the keyboard, a press", {key_event(KEY_TAB), press_at(1)}, false},
+        {"a notch alone", {notch()}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame_Input in;
+        for (const Key_Event& e : c.events) in.add_event(e);
+        Test_Steps steps;
+        EXPECT_EQ(step_frame_events(in, steps).press_after_notches, c.after_notches);
+    }
+}
+
 // A key last in a full snapshot waits with the character it may bring; a
 // character last is taken.
 TEST(Event_Stepper, AKeyLastInAFullSnapshotWaits) {

@@ -504,10 +504,12 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     // The first press left to the next frame keeps what it was aimed at here;
     // one kept from an earlier frame stays until its press is taken.
     // (Not one that waits for the question of the close request: it comes
-    // after that question.)
+    // after that question; nor one behind the frame's wheel notches: it
+    // clicks what they scrolled.)
     if (!(held_here && first_press >= stepped.taken)) {
         win.held_press = {};
-        for (std::size_t i = stepped.taken; i < in.event_count && !stepped.close_asked_first; ++i) {
+        const bool free = stepped.close_asked_first || stepped.press_after_notches;
+        for (std::size_t i = stepped.taken; i < in.event_count && !free; ++i) {
             const Key_Event& e = in.events[i];
             if (!e.is_press()) continue;
             win.held_press = {.held = true, .x = e.x, .y = e.y, .button = e.button, .target = press_target(shown, {e.x, e.y})};

@@ -353,9 +353,11 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     // One kept from an earlier frame stays until its press is taken.
     const bool still_held = held_here && first_press >= stepped.taken;
     // (Not one that waits for the question of the close request: it comes
-    // after that question.)
-    GUI_App_State::Held_Press left_over =
-        still_held || stepped.close_asked_first ? GUI_App_State::Held_Press{} : press_left_over(in, stepped);
+    // after that question; nor one behind the frame's wheel notches: it
+    // clicks what they scrolled.)
+    GUI_App_State::Held_Press left_over = still_held || stepped.close_asked_first || stepped.press_after_notches
+                                              ? GUI_App_State::Held_Press{}
+                                              : press_left_over(in, stepped);
     step.events_taken = stepped.taken;
     step.press = stepped.press;
     const Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);

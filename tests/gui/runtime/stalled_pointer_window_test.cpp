@@ -96,12 +96,14 @@ w=$(box EditorCanvas | awk '{ print $5 }')
 key a
 wait_until "[ \"\$(box EditorCanvas | awk '{ print \$5 }')\" != '$w' ]" "the adjustment panel"
 set -- $(box EditorCanvas)
-sx=$(( $(box Root | awk '{ print $5 }') - 214 )); sy=$(( $4 + 51 ))
-point_at $((sx + 150)) $sy
+# The brightness slider: 164 pixels wide, 18 in from the panel's inner
+# edge (room for its end labels), its row 44 below the panel's top.
+sx=$(( $(box Root | awk '{ print $5 }') - 214 + 18 )); sy=$(( $4 + 51 ))
+point_at $((sx + 123)) $sy
 stalled "mousedown 1 mouseup 1"
 wait_until "edit_is '5 5 100 50'" "brightness 50 after a click"
-point_at $((sx + 20)) $sy
-stalled "mousedown 1 mousemove $((sx + 60)) $sy mousemove $((sx + 120)) $sy mousemove $((sx + 180)) $sy mouseup 1"
+point_at $((sx + 2)) $sy
+stalled "mousedown 1 mousemove $((sx + 40)) $sy mousemove $((sx + 100)) $sy mousemove $((sx + 148)) $sy mouseup 1"
 wait_until "edit_is '5 5 100 80'" "brightness 80 after a drag"
 note 'slider'
 stop
