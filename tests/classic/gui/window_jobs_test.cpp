@@ -111,13 +111,18 @@ protected:
         win.use_deepseek_script = true;
         win.services.script_transport = gated_script_service(gate);
         // The wait between attempts is kept and lasts until the test lets
-        // it end: the next attempt comes when the test says.
+        // it end (the next attempt comes when the test says), or, as the
+        // real wait does, until the job is stopped.
         win.services.script_wait = [this](std::int64_t ms) {
             {
                 std::lock_guard lock(gate->m);
                 gate->waits.push_back(ms);
             }
-            backoff_gate->hold();
+            const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            std::unique_lock lock(backoff_gate->m);
+            while (!backoff_gate->open && !work_is_ending() && std::chrono::steady_clock::now() < guard) {
+                backoff_gate->cv.wait_for(lock, std::chrono::milliseconds(5));
+            }
         };
         win.services.exporter = gated_exporter(export_gate);
     }
