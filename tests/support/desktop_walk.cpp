@@ -150,26 +150,6 @@ std::string rgb_text(const std::array<int, 3>& c) {
     return ::testing::AssertionSuccess();
 }
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool found = false;
-};
-
-Box box_in(const std::string& record, const std::string& label, int index = 0) {
-    std::istringstream lines(record);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string l;
-        int i = -1;
-        Box b;
-        if (words >> l >> i >> b.x >> b.y >> b.w >> b.h && l == label && i == index) {
-            b.found = true;
-            return b;
-        }
-    }
-    return {};
-}
-
 struct Shot {
     const char* name;
     int nav;  // the sidebar item of the screen shown; -1: the panel editor covers the window
@@ -188,24 +168,24 @@ void check_screenshots(const std::string& dir, bool with_editor) {
         const std::string image = dir + "/shot_" + shot.name + ".png";
         const std::string record = read_file(dir + "/shot_" + shot.name + ".boxes");
         if (shot.nav < 0) {
-            const Box canvas = box_in(record, "EditorCanvas");
+            const Record_Box canvas = record_box(record, "EditorCanvas");
             ASSERT_TRUE(canvas.found);
             EXPECT_TRUE(near(rgb_at(image, canvas.x + canvas.w / 2, canvas.y + canvas.h / 2), PANEL_RGB));
             continue;
         }
-        const Box side = box_in(record, "Sidebar");
-        const Box item = box_in(record, "Nav", shot.nav);
-        const Box button = box_in(record, "btn_auto");
+        const Record_Box side = record_box(record, "Sidebar");
+        const Record_Box item = record_box(record, "Nav", shot.nav);
+        const Record_Box button = record_box(record, "btn_auto");
         ASSERT_TRUE(side.found && item.found && button.found) << record;
         EXPECT_TRUE(near(rgb_at(image, side.x + 3, side.y + side.h / 2), sidebar));
         EXPECT_TRUE(near(rgb_at(image, item.x + item.w - 8, item.y + item.h / 2), over(L.sidebar.item_active_bg, sidebar)));
         EXPECT_TRUE(near(rgb_at(image, button.x + 4, button.y + button.h / 2), rgb_of(L.kit.primary.bg)));
         if (shot.nav == 3) {
-            const Box img = box_in(record, "panel_card_img_p1");
+            const Record_Box img = record_box(record, "panel_card_img_p1");
             ASSERT_TRUE(img.found) << record;
             EXPECT_TRUE(near(rgb_at(image, img.x + img.w / 2, img.y + img.h / 2), PANEL_RGB));
             // The panel card offers the editor only where there is one.
-            EXPECT_EQ(box_in(record, "btn_panel_draw").found, with_editor);
+            EXPECT_EQ(record_box(record, "btn_panel_draw").found, with_editor);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
@@ -141,6 +143,21 @@ std::string pixel(const std::string& image, int x, int y) {
                                               ".g)],%[fx:round(255*" + at + ".b)])",
                                           "info:"});
     return r.out;
+}
+
+Record_Box record_box(const std::string& record, const std::string& label, int index) {
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string l;
+        int i = -1;
+        Record_Box b;
+        if (words >> l >> i >> b.x >> b.y >> b.w >> b.h && l == label && i == index) {
+            b.found = true;
+            return b;
+        }
+    }
+    return {};
 }
 
 }  // namespace inkloom::test

@@ -81,4 +81,12 @@ bool make_offline_comic(const std::string& dir, const std::string& program);
 // whatever name ImageMagick would give it (black is "srgb(0,0,0)").
 std::string pixel(const std::string& image, int x, int y);
 
+// One element's box in an element box record ("label index x y w h" a
+// line); found is false when the record has no such line.
+struct Record_Box {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool found = false;
+};
+Record_Box record_box(const std::string& record, const std::string& label, int index = 0);
+
 }  // namespace inkloom::test

@@ -75,21 +75,6 @@ stop
 echo done >> walk.txt
 )sh";
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool found = false;
-};
-
-// The element's line of an element box record: "label index x y w h".
-Box box_in(const std::string& record, const std::string& label) {
-    const std::string head = "\n" + label + " 0 ";
-    const std::size_t at = ("\n" + record).find(head);
-    Box b;
-    if (at == std::string::npos) return b;
-    b.found = std::sscanf(record.c_str() + at + head.size() - 1, "%d %d %d %d", &b.x, &b.y, &b.w, &b.h) == 4;
-    return b;
-}
-
 std::array<int, 3> rgb_at(const std::string& image, int x, int y) {
     std::array<int, 3> c{-1, -1, -1};
     std::sscanf(test::pixel(image, x, y).c_str(), "srgb(%d,%d,%d", &c[0], &c[1], &c[2]);
@@ -131,9 +116,9 @@ TEST(Keys_Window, HelpCardOverTheEditorAndTheScrolledTextBox) {
     {
         SCOPED_TRACE("the text box scrolled under the pipeline bar");
         const std::string record = read_file(dir.file("shot_scrolled.boxes"));
-        const Box idea = box_in(record, "field_idea");
-        const Box work = box_in(record, "Workspace");
-        const Box spacer = box_in(record, "PBarSpacer");
+        const test::Record_Box idea = test::record_box(record, "field_idea");
+        const test::Record_Box work = test::record_box(record, "Workspace");
+        const test::Record_Box spacer = test::record_box(record, "PBarSpacer");
         ASSERT_TRUE(idea.found && work.found && spacer.found) << record;
         ASSERT_LT(idea.y + 6, work.y);
         EXPECT_TRUE(is_colour(rgb_at(dir.file("shot_scrolled.png"), spacer.x + spacer.w / 2, work.y - 6),
@@ -142,7 +127,7 @@ TEST(Keys_Window, HelpCardOverTheEditorAndTheScrolledTextBox) {
     for (const char* shot : {"help", "editor_help"}) {
         SCOPED_TRACE(std::string("the help card in ") + shot);
         const std::string image = dir.file(std::string("shot_") + shot + ".png");
-        const Box card = box_in(read_file(dir.file(std::string("shot_") + shot + ".boxes")), "HelpCard");
+        const test::Record_Box card = test::record_box(read_file(dir.file(std::string("shot_") + shot + ".boxes")), "HelpCard");
         ASSERT_TRUE(card.found);
         EXPECT_TRUE(is_colour(rgb_at(image, card.x + 8, card.y + card.h / 2), gui::CLAY_BG_CARD));
         EXPECT_TRUE(is_colour(rgb_at(image, card.x + card.w - 8, card.y + card.h / 2), gui::CLAY_BG_CARD));

@@ -138,24 +138,9 @@ stop
 echo done >> walk.txt
 )sh";
 
-struct Box {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool found = false;
-};
-
-// The element's line of an element box record: "label index x y w h".
-Box box_in(const std::string& record, const std::string& label) {
-    const std::string head = "\n" + label + " 0 ";
-    const std::size_t at = ("\n" + record).find(head);
-    Box b;
-    if (at == std::string::npos) return b;
-    b.found = std::sscanf(record.c_str() + at + head.size() - 1, "%f %f %f %f", &b.x, &b.y, &b.w, &b.h) == 4;
-    return b;
-}
-
 ::testing::AssertionResult apart(const std::string& record, const char* a, const char* b) {
-    const Box p = box_in(record, a);
-    const Box q = box_in(record, b);
+    const test::Record_Box p = test::record_box(record, a);
+    const test::Record_Box q = test::record_box(record, b);
     if (!p.found || !q.found) return ::testing::AssertionFailure() << "no box of " << a << " or " << b;
     if (p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h) {
         return ::testing::AssertionFailure() << a << " (" << p.x << "," << p.y << " " << p.w << "x" << p.h

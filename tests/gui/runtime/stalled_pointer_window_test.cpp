@@ -153,20 +153,6 @@ note "fast: $(record_line status)"
 stop
 )sh";
 
-struct Box {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool found = false;
-};
-
-Box box_in(const std::string& record, const std::string& label) {
-    const std::string head = "\n" + label + " 0 ";
-    const std::size_t at = ("\n" + record).find(head);
-    Box b;
-    if (at == std::string::npos) return b;
-    b.found = std::sscanf(record.c_str() + at + head.size() - 1, "%f %f %f %f", &b.x, &b.y, &b.w, &b.h) == 4;
-    return b;
-}
-
 TEST(Stalled_Pointer_Window, EditorStrokesSlidersAndWheelOfOneFrame) {
     if (const std::string missing = test::missing_window_program(); !missing.empty()) {
         GTEST_SKIP() << missing << " is not installed";
@@ -189,7 +175,7 @@ TEST(Stalled_Pointer_Window, EditorStrokesSlidersAndWheelOfOneFrame) {
     // The strokes on the screen: ink along each, white between them and
     // past the release.
     const std::string record = read_file(dir.file("shot_strokes.boxes"));
-    const Box canvas = box_in(record, "EditorCanvas");
+    const test::Record_Box canvas = test::record_box(record, "EditorCanvas");
     ASSERT_TRUE(canvas.found) << record;
     const float s = std::min(canvas.w / IMAGE_W, canvas.h / IMAGE_H);
     const float ox = canvas.x + (canvas.w - IMAGE_W * s) / 2;
