@@ -12,7 +12,9 @@ namespace inkloom::test {
 std::string window_session_script(std::string_view body) {
     std::string script = ". '" INKLOOM_SOURCE_DIR "/tests/support/window_session.sh'\n";
     // Every wait's deadline grows with a sanitizer build's slowness.
-    if (SANITIZER_SLOWDOWN > 1) script += "WAIT_SECONDS=$(( WAIT_SECONDS * SANITIZER_SLOWDOWN ))\n";
+    if (SANITIZER_SLOWDOWN > 1) {
+        script += "WAIT_SECONDS=$(( WAIT_SECONDS * " + std::to_string(SANITIZER_SLOWDOWN) + " ))\n";
+    }
     script.append(body);
     return script;
 }
