@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <system_error>
 
+#include "adapters/comic_info.h"
 #include "adapters/export_command.h"
 
 namespace inkloom {
@@ -36,6 +38,20 @@ std::string zip_arguments(const std::string& output_path, const std::string& sou
     text += include_comic_info ? "1" : "0";
     text += '\0';
     return text;
+}
+
+std::vector<std::uint64_t> archive_entry_sizes(const std::string& source_dir, bool include_comic_info) {
+    std::vector<std::uint64_t> sizes;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(source_dir, ec)) {
+        if (!include_comic_info && entry.path().filename() == COMIC_INFO_FILE_NAME) continue;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind)) continue;
+        std::error_code size;
+        const std::uintmax_t bytes = entry.file_size(size);
+        if (!size) sizes.push_back(static_cast<std::uint64_t>(bytes));
+    }
+    return sizes;
 }
 
 App_Error zip_directory_with_python(const std::string& output_path, const std::string& source_dir,

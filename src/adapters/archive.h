@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ inline constexpr std::string_view ZIP_PROGRAM =
     "    if os.path.isfile(p):\n"
     "      kind=zipfile.ZIP_STORED if n.lower().endswith(packed) else zipfile.ZIP_DEFLATED\n"
     "      z.write(p,arcname=n,compress_type=kind)";
+
+// The sizes of the entries that program takes from source_dir: its regular
+// files, ComicInfo.xml only with include_comic_info (what cannot be looked
+// at counts nothing; the program then fails on it).
+std::vector<std::uint64_t> archive_entry_sizes(const std::string& source_dir, bool include_comic_info);
 
 // The same program taking its three arguments from standard input instead,
 // each ended by a NUL byte and read as the bytes they are (any path works,

@@ -49,13 +49,17 @@ private:
 // "output" in the export's temporary folder (never a path in the user's
 // folders, where another user could swap it for a link while the child
 // writes), and copied to output_path only when the producer succeeded;
-// otherwise whatever was at output_path stays.
+// otherwise whatever was at output_path stays. The file counts in the
+// export's disk budget at bound, worked out before the child starts
+// (make_counted_file): one that would pass it fails with failure first.
 template <typename Produce>
 App_Error write_output_replacing(const std::string& temp_folder, std::string_view finished_name,
-                                 const std::string& output_path, Produce produce) {
+                                 const std::string& output_path, Disk_Budget& budget, std::uint64_t bound,
+                                 const std::string& failure, Produce produce) {
     const Result<std::string> finished = private_output_file(temp_folder, finished_name);
     if (!finished.is_ok()) return finished.error;
-    const App_Error produced = produce(finished.value);
+    const App_Error produced =
+        make_counted_file(budget, bound, finished.value, failure, [&] { return produce(finished.value); });
     if (!is_ok(produced)) return produced;
     return put_export_output(finished.value, output_path);
 }
@@ -68,9 +72,16 @@ App_Error write_output_replacing(const std::string& temp_folder, std::string_vie
 // PYTHON* setting (a PYTHONPATH with an empty entry would have its Python
 // read modules from the working folder).
 App_Error write_pdf(const std::string& temp_folder, const std::string& output_path,
-                    const std::vector<std::string>& pages, Page_Size_Name page_size) {
+                    const std::vector<std::string>& pages, Page_Size_Name page_size, Disk_Budget& budget) {
     const std::string dpi = std::to_string(get_page_size(page_size).dpi) + "dpi";
-    return write_output_replacing(temp_folder, "comic.pdf", output_path, [&](const std::string& finished) {
+    std::vector<std::uint64_t> sizes;
+    for (const std::string& page : pages) {
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(page, ec);
+        sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(bytes));
+    }
+    return write_output_replacing(temp_folder, "comic.pdf", output_path, budget, pdf_size_bound(sizes),
+                                  "failed to create PDF: ", [&](const std::string& finished) {
         std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", finished, "--rotation=none", "--"};
         args.insert(args.end(), pages.begin(), pages.end());
         Process_Options options;
@@ -85,9 +96,11 @@ App_Error write_pdf(const std::string& temp_folder, const std::string& output_pa
 // made in a folder inside the temporary folder, which the archiver passes
 // over.
 App_Error write_archive(Pending_Zip& zip, const std::string& temp_folder, const std::string& output_path,
-                        const std::string& source_dir, bool include_comic_info) {
+                        const std::string& source_dir, bool include_comic_info, Disk_Budget& budget) {
     const std::string_view name = include_comic_info ? "comic.cbz" : "comic.zip";
-    return write_output_replacing(temp_folder, name, output_path, [&](const std::string& finished) {
+    const std::uint64_t bound = zip_size_bound(archive_entry_sizes(source_dir, include_comic_info));
+    return write_output_replacing(temp_folder, name, output_path, budget, bound, "failed to create archive: ",
+                                  [&](const std::string& finished) {
         return zip.finish(finished, source_dir, include_comic_info);
     });
 }
@@ -234,14 +247,14 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
 
     switch (opts.format) {
         case Export_Format::PDF:
-            return write_pdf(root, output_path, pages, opts.page_size);
+            return write_pdf(root, output_path, pages, opts.page_size, disk_budget);
         case Export_Format::CBZ: {
-            const App_Error info = write_comic_info_xml(root, static_cast<std::int64_t>(layouts.size()));
+            const App_Error info = write_counted_comic_info(root, static_cast<std::int64_t>(layouts.size()), disk_budget);
             if (!is_ok(info)) return info;
-            return write_archive(*zip, root, output_path, root, true);
+            return write_archive(*zip, root, output_path, root, true, disk_budget);
         }
         case Export_Format::PNG:
-            return write_archive(*zip, root, output_path, root, false);
+            return write_archive(*zip, root, output_path, root, false, disk_budget);
     }
     return export_error("unknown export format", false);
 }

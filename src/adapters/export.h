@@ -66,6 +66,17 @@ App_Error export_comic_stub(const std::string& output_path, const std::vector<Pa
 // before the page is composed, and nothing of the file reaches the output.
 // A page whose drawing fails names the page, and the panel and its source
 // where one image caused it (render_page).
+// Every file the export puts in its temporary folder counts in one disk
+// budget of max_export_disk_bytes (export_disk_budget.h): the panel
+// images' copies, each page file (the most it may take while it is drawn,
+// then its real size), ComicInfo.xml, and the finished PDF or archive at
+// the most it may take (pdf_size_bound, zip_size_bound of its entries),
+// kept before its child starts; one that does not fit fails the export
+// before it is written ("failed to create PDF: ", "failed to create
+// archive: ", "failed to write ComicInfo.xml: " and "writing it into the
+// export's temporary folder (%d bytes[ at most]) beside the %d bytes kept
+// there would pass the %s limit of an export's temporary disk", not
+// recoverable).
 // An output path holding a NUL byte is refused. opts.on_page (when set)
 // hears of each rendered page, from the thread that rendered it.
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,

@@ -304,33 +304,39 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
                             false);
     }
 
-    // The most the page's pixel caches may take, held from the export's
-    // disk budget while its calls run (the probes below need less).
+    // The most the page's pixel caches may take and the most its file may
+    // take, held from the export's disk budget while its calls run (the
+    // probes below need less); the file's real size is then kept in their
+    // place.
     const std::string page_name = "failed to render page " + std::to_string(job.page_idx + 1);
     const Page_Cache_Need need = page_cache_need(page.width, page.height, entries);
+    const std::uint64_t file_bound = page_file_bound(page.width, page.height, job.encoding.jpeg);
+    const std::uint64_t page_need = need.bytes + file_bound;
     Disk_Budget own_budget(resource_limits().max_export_disk_bytes);
     Disk_Budget& budget = job.disk_budget != nullptr ? *job.disk_budget : own_budget;
     // What the budget leaves for the page beside the files kept (the panel
-    // images' copies); a page that only they keep out says so.
+    // images' copies and the pages drawn); a page that only they keep out
+    // says so.
     const auto too_large = [&] {
         const std::uint64_t total = budget.total();
-        const bool beyond_total = need.bytes > total;
+        const bool beyond_total = page_need > total;
         const std::uint64_t room = beyond_total ? total : total - std::min(total, budget.kept());
         std::string what = page_name;
-        if (need.largest_entry && need.largest_entry_bytes > room - std::min(room, need.canvas_bytes)) {
+        if (need.largest_entry && need.largest_entry_bytes > room - std::min(room, need.canvas_bytes + file_bound)) {
             what += ", panel " + drawn[*need.largest_entry].panel_id + shown_source(drawn[*need.largest_entry].source);
         }
-        const std::uint64_t mb = need.bytes / MIB + (need.bytes % MIB != 0 ? 1 : 0);
+        const std::uint64_t mb = page_need / MIB + (page_need % MIB != 0 ? 1 : 0);
         const std::string limit = beyond_total ? "more than the " + size_text(total) + " limit of an export"
                                                : "more than the " + std::to_string(room / MIB) + " MB that the " +
-                                                     size_text(total) + " limit of an export leaves beside its panel images";
+                                                     size_text(total) +
+                                                     " limit of an export leaves beside its panel images and pages";
         return export_error(what + ": drawing it may take " + std::to_string(mb) + " MB of temporary disk, " + limit,
                             false);
     };
-    if (need.bytes > budget.total() - std::min(budget.total(), budget.kept())) return too_large();
-    const Disk_Hold hold(budget, need.bytes);
+    if (page_need > budget.total() - std::min(budget.total(), budget.kept())) return too_large();
+    Disk_Hold hold(budget, page_need);
     if (!hold.held()) {
-        if (!work_is_ending()) return too_large();  // panel images kept meanwhile took the room
+        if (!work_is_ending()) return too_large();  // files kept meanwhile took the room
         return export_error(page_name + ": command stopped: the program is ending", false);
     }
     const Image_Command_Limits limits{job.thread_limit, resource_limits().max_image_pixels, need.bytes};
@@ -346,7 +352,19 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
     }
     call.working_folder = image_call_folder(job);
     const App_Error run = command_result(run_process(words, call));
-    if (is_ok(run)) return ok();
+    if (is_ok(run)) {
+        // The page file stays until the export ends: its real size counts
+        // from now on in place of what the call held.
+        struct stat written {};
+        const std::uint64_t size =
+            ::stat(job.page_path.c_str(), &written) == 0 ? static_cast<std::uint64_t>(written.st_size) : 0;
+        if (hold.keep(size)) return ok();
+        const std::string problem = kept_file_problem(size, false, budget);
+        ::unlink(job.page_path.c_str());
+        return export_error(page_name + ": " + problem, false);
+    }
+    // Whatever the failed call left of the page file goes now.
+    ::unlink(job.page_path.c_str());
     if (entries.empty()) return export_error("failed to create blank page: " + run.message);
     std::string what = page_name;
     if (run.recoverable) {

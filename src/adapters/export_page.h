@@ -121,13 +121,20 @@ inline constexpr std::size_t PAGE_FAILURE_PROBES = 8;
 // edges (placed_panel).
 // Every call runs under "-limit" options (Image_Command_Limits): the pixel
 // limit for width, height and area, and as its disk the most its pixel
-// caches may take (page_cache_need), which it holds from the disk budget
-// while it runs, waiting for the room other pages hold. A page that needs
-// more than the whole budget fails before ImageMagick starts: "failed to
-// render page %d, panel %s (%s): drawing it may take %d MB of temporary
-// disk, more than the %s limit of an export", naming the panel whose
-// picture passes the budget with the page's canvas alone, else the page
-// alone ("failed to render page %d: drawing it may take ...").
+// caches may take (page_cache_need). The page holds that and the most its
+// file may take (page_file_bound) from the disk budget while its calls
+// run, waiting for the room other pages hold, and then keeps the page
+// file's real size in their place (a file larger than held that does not
+// fit beside the others is removed: "failed to render page %d: writing it
+// into the export's temporary folder ..."). A page that needs more than
+// the whole budget fails before ImageMagick starts: "failed to render page
+// %d, panel %s (%s): drawing it may take %d MB of temporary disk, more
+// than the %s limit of an export", naming the panel whose picture passes
+// the budget with the page's canvas and file alone, else the page alone
+// ("failed to render page %d: drawing it may take ..."); one that the files
+// kept leave no room for says "... more than the %d MB that the %s limit of
+// an export leaves beside its panel images and pages". A failed call's
+// page file is removed.
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
                       const Page_Render_Job& job, Panel_Sources& sources);
 

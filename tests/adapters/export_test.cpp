@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include "adapters/archive.h"
+#include "adapters/comic_info.h"
+#include "adapters/export_disk_budget.h"
 #include "adapters/image_command_folder.h"
 #include "adapters/storage.h"
 #include "shared/resource_limits.h"
@@ -831,7 +833,8 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
     }
     EXPECT_EQ(test::read_file(fakes.dir() + "/together"), "1\n1\n1\n1\n");
 
-    // A 4000 x 3000 picture drawn into the cell would pass the budget alone.
+    // A 4000 x 3000 picture drawn into the cell would pass the budget alone
+    // (its caches and the page file's bound, 3.4 MB, make 370 MB).
     const std::string big = sources.file("big.png");
     // A whole RGB image of zero rows (each row its filter byte and 4000 pixels).
     test::write_file(big, test::png_with_data(4000, 3000, 8, 2, false, test::zlib_zeros(3000ULL * (1 + 4000 * 3))));
@@ -841,7 +844,7 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
                                            images, options(Export_Format::PDF));
     EXPECT_EQ(refused, new_error(App_Error_Code::Export,
                                  "failed to render page 1, panel big (" + big +
-                                     "): drawing it may take 367 MB of temporary disk, more than the 100 MB limit "
+                                     "): drawing it may take 370 MB of temporary disk, more than the 100 MB limit "
                                      "of an export",
                                  false))
         << refused.message;
@@ -851,11 +854,14 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
 
 // A picture shown by many panels (one url) is read, checked and copied into
 // the export's folder once, and that copy counts in the export's disk budget
-// beside the pages' pixel caches: a budget that holds one copy and one page
-// is enough, one byte less fails the page, and a budget smaller than the
-// copy refuses the picture before any page is drawn. A remote picture shown
-// by two panels is downloaded once.
+// beside the pages' pixel caches and files: a budget that holds one copy and
+// one page is enough, one byte less fails the page, and a budget smaller
+// than the copy refuses the picture before any page is drawn. A remote
+// picture shown by two panels is downloaded once.
 TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_counted) {
+    // Empty page files: the pages drawn first leave the same room to the
+    // others, whichever order they are drawn in.
+    fakes.add("magick", "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\n: > \"${last#JPEG:}\"");
     const std::uint64_t picture = test::read_file(local_image).size();
     images["p4"] = images["p2"];
     images["p5"] = images["p1"];
@@ -868,8 +874,9 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
     }
     // A page's pixel caches: the 1080 x 1080 page twice, and the steps of
     // its largest picture: the 1 x 1 source, the resize's intermediate
-    // (1 x 1072) and a 532 x 1072 copy.
-    const std::uint64_t page_need = (2 * 1080 * 1080 + 1 + 1072 + 532 * 1072) * CACHE_BYTES_PER_PIXEL;
+    // (1 x 1072) and a 532 x 1072 copy; and the most its file may take.
+    const std::uint64_t caches = (2 * 1080 * 1080 + 1 + 1072 + 532 * 1072) * CACHE_BYTES_PER_PIXEL;
+    const std::uint64_t page_need = caches + page_file_bound(1080, 1080, false);
     const std::uint64_t downloaded = FAKE_WEBP.size() + std::string("downloaded").size();  // the fake curl's
     const std::uint64_t both = picture + downloaded;
     const std::uint64_t need_mb = page_need / MIB + (page_need % MIB != 0 ? 1 : 0);
@@ -882,7 +889,7 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
         {both + page_need - 1,
          "failed to render page 1, panel p2 (" + local_image + "): drawing it may take " + std::to_string(need_mb) + " MB of temporary disk, more than the " +
              std::to_string((page_need - 1) / MIB) + " MB that the " + size_text(both + page_need - 1) +
-             " limit of an export leaves beside its panel images"},
+             " limit of an export leaves beside its panel images and pages"},
         {picture - 1, "failed to read panel image p2 (" + local_image + "): copying it into the export's temporary "
                       "folder (" + std::to_string(picture) + " bytes) would pass the " + size_text(picture - 1) +
                       " limit of an export's temporary disk"},
@@ -900,7 +907,7 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
             for (const auto& call : fakes.calls_of("magick")) {
                 const auto disk = std::find(call.begin(), call.end(), "disk");
                 ASSERT_NE(disk, call.end());
-                EXPECT_EQ(std::stoull(*(disk + 1)), page_need);
+                EXPECT_EQ(std::stoull(*(disk + 1)), caches);
             }
             // Every page drew the local picture from one copy.
             std::set<std::string> read;
@@ -918,6 +925,85 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
             EXPECT_EQ(fakes.calls_of("magick").size(), composes_before);
         }
         EXPECT_TRUE(leftover_temp_folders().empty());
+    }
+}
+
+// Every file the export puts in its temporary folder counts in its disk
+// budget: each page file at its real size once written, ComicInfo.xml, and
+// the finished PDF or archive at the most it may take, kept before its child
+// starts. With this many pages the finished file needs the most room: that
+// budget exactly makes the export, one byte less fails it before the child
+// is handed anything, leaving no temporary folder and the earlier file.
+TEST_F(Export_With_Fakes, every_file_in_the_temporary_folder_counts_in_the_budget) {
+    const std::uint64_t page_bytes = 4 * MIB;
+    const std::int64_t page_count = 14;
+    fakes.add("magick", "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\n"
+                        "/usr/bin/head -c " + std::to_string(page_bytes) + " /dev/zero > \"${last#JPEG:}\"");
+    // Blank pages: no picture is copied; the pages and what is made of them
+    // are all the folder holds.
+    const std::vector<Page_Layout> layouts(static_cast<std::size_t>(page_count), page(1, {}));
+    const std::vector<std::uint64_t> pages(static_cast<std::size_t>(page_count), page_bytes);
+    const std::uint64_t info = comic_info_xml_text(COMIC_INFO_TITLE, page_count).size();
+    std::vector<std::uint64_t> cbz_entries = pages;
+    cbz_entries.push_back(info);
+    struct Case {
+        Export_Format format;
+        std::string file;
+        std::uint64_t kept;      // the pages (and ComicInfo.xml) beside the finished file
+        std::uint64_t finished;  // the most the finished file may take
+        std::string failure;
+        std::string child;       // the program that makes it
+    };
+    const Case cases[] = {
+        {Export_Format::PDF, "a.pdf", page_count * page_bytes, pdf_size_bound(pages), "failed to create PDF: ", "img2pdf"},
+        {Export_Format::CBZ, "a.cbz", page_count * page_bytes + info, zip_size_bound(cbz_entries),
+         "failed to create archive: ", "python3"},
+        {Export_Format::PNG, "a.zip", page_count * page_bytes, zip_size_bound(pages), "failed to create archive: ",
+         "python3"},
+    };
+    const auto handed_over = [&] {
+        std::size_t n = 0;
+        for (const std::string& input : archiver_inputs()) n += input.empty() ? 0 : 1;
+        return n + fakes.calls_of("img2pdf").size();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = out_dir.file(c.file);
+        const std::uint64_t fits = c.kept + c.finished;
+        for (const std::uint64_t budget : {fits, fits - 1}) {
+            test::write_file(out, "EARLIER");
+            Resource_Limits limits = resource_limits();
+            limits.max_export_disk_bytes = budget;
+            const test::Scoped_Limits scoped(limits);
+            const std::size_t children = handed_over();
+            const std::size_t draws = fakes.calls_of("magick").size();
+            const App_Error err = export_comic(out, layouts, images, options(c.format));
+            // Every page was drawn: the most the pages held at once (all
+            // but the last kept, the last one's caches and file bound) fits
+            // in either budget.
+            const auto calls = fakes.calls_of("magick");
+            ASSERT_EQ(calls.size(), draws + page_count);
+            const auto disk = std::find(calls.back().begin(), calls.back().end(), "disk");
+            ASSERT_NE(disk, calls.back().end());
+            EXPECT_LT((page_count - 1) * page_bytes + std::stoull(*(disk + 1)) +
+                          page_file_bound(1080, 1080, c.format == Export_Format::CBZ),
+                      fits - 1);
+            if (budget == fits) {
+                ASSERT_EQ(err, ok()) << err.message;
+                EXPECT_NE(test::read_file(out), "EARLIER");
+                EXPECT_EQ(handed_over(), children + 1);
+            } else {
+                EXPECT_EQ(err, new_error(App_Error_Code::Export,
+                                         c.failure + "writing it into the export's temporary folder (" +
+                                             std::to_string(c.finished) + " bytes at most) beside the " +
+                                             std::to_string(c.kept) + " bytes kept there would pass the " +
+                                             size_text(budget) + " limit of an export's temporary disk",
+                                         false));
+                EXPECT_EQ(test::read_file(out), "EARLIER");
+                EXPECT_EQ(handed_over(), children) << c.child;
+            }
+            EXPECT_TRUE(leftover_temp_folders().empty());
+        }
     }
 }
 

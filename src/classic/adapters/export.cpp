@@ -83,7 +83,7 @@ std::string write_staged_copy(const std::string& target, std::string_view bytes,
 struct Staging {
     const std::string& folder;
     const Local_Image_Places* local_places;
-    Disk_Budget budget{resource_limits().max_export_disk_bytes};
+    Disk_Budget& budget;
     struct Picture {
         std::string file_name;  // the entry staged first
         Image_Kind kind = Image_Kind::Png;
@@ -211,11 +211,18 @@ App_Error zip_folder(const std::string& zip_path, const std::string& folder, boo
 // folder (which the archiver passes over), never into the user's folder,
 // and copied to the output (the output's own links followed, as every write
 // does) only when python3 succeeded.
+// The zip counts in the export's disk budget beside the staged files at
+// the most it may take (zip_size_bound of its entries: a picture staged once
+// and shown by many panels is an entry for each), kept before python3
+// starts; a zip that would pass the budget is not begun.
 App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info,
-                        const std::vector<Staged_Panel>& staged) {
+                        const std::vector<Staged_Panel>& staged, Disk_Budget& budget) {
     const Result<std::string> finished = private_output_file(folder, include_comic_info ? "comic.cbz" : "comic.zip");
     if (!finished.is_ok()) return finished.error;
-    const App_Error zipped = zip_folder(finished.value, folder, include_comic_info, staged);
+    const std::uint64_t bound = zip_size_bound(archive_entry_sizes(folder, include_comic_info));
+    const App_Error zipped = make_counted_file(budget, bound, finished.value, "failed to create archive: ", [&] {
+        return zip_folder(finished.value, folder, include_comic_info, staged);
+    });
     if (!is_ok(zipped)) return zipped;
     return put_export_output(finished.value, output_path);
 }
@@ -225,13 +232,17 @@ App_Error stage_and_zip(const std::string& folder, const std::string& output_pat
                         const std::vector<Page_Layout>& layouts, const std::vector<Ordered_Panel>& ordered,
                         const Panel_Map<Panel_Image>& panel_images, const Local_Image_Places& local_places,
                         bool cbz) {
-    const Result<std::vector<Staged_Panel>> staged = stage_panel_images(folder, ordered, panel_images, &local_places);
+    // Every file put in the folder counts: the staged pictures,
+    // ComicInfo.xml and the zip.
+    Disk_Budget budget(resource_limits().max_export_disk_bytes);
+    const Result<std::vector<Staged_Panel>> staged =
+        stage_panel_images(folder, ordered, panel_images, &local_places, &budget);
     if (!staged.is_ok()) return staged.error;
     if (cbz) {
-        const App_Error err = write_comic_info_xml(folder, static_cast<std::int64_t>(layouts.size()));
+        const App_Error err = write_counted_comic_info(folder, static_cast<std::int64_t>(layouts.size()), budget);
         if (!is_ok(err)) return err;
     }
-    return write_archive(output_path, folder, cbz, staged.value);
+    return write_archive(output_path, folder, cbz, staged.value, budget);
 }
 
 App_Error export_archive(const std::string& output_path, const std::vector<Page_Layout>& layouts,
@@ -270,9 +281,11 @@ std::string staged_panel_file_name(std::int64_t position, const Ordered_Panel& p
 Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir,
                                                      const std::vector<Ordered_Panel>& ordered,
                                                      const Panel_Map<Panel_Image>& panel_images,
-                                                     const Local_Image_Places* local_places) {
+                                                     const Local_Image_Places* local_places,
+                                                     Disk_Budget* budget) {
     std::vector<Staged_Panel> staged;
-    Staging staging{temp_dir, local_places};
+    Disk_Budget own_budget(resource_limits().max_export_disk_bytes);
+    Staging staging{temp_dir, local_places, budget != nullptr ? *budget : own_budget};
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const Ordered_Panel& panel = ordered[i];
         const auto image = panel_images.find(panel.panel_id);

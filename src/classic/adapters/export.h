@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adapters/export.h"
+#include "adapters/export_disk_budget.h"
 #include "core/types.h"
 #include "shared/errors.h"
 #include "shared/image_file.h"
@@ -59,7 +60,7 @@ struct Staged_Panel {
 // latter message. A url shown by many panels is read (or downloaded) and
 // checked once; each later panel's entry is a second name of that file (a
 // copy where the file system has no hard links). The copies staged count
-// in the export's temporary-disk budget (max_export_disk_bytes): one that
+// in budget (null: one of max_export_disk_bytes of its own): one that
 // would pass it fails the export with the panel's message and "copying it
 // into the export's temporary folder (%d bytes) would pass the %s limit of
 // an export's temporary disk" (not recoverable). No panel staged: "no panel images available for export"
@@ -69,7 +70,8 @@ struct Staged_Panel {
 Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir,
                                                      const std::vector<Ordered_Panel>& ordered,
                                                      const Panel_Map<Panel_Image>& panel_images,
-                                                     const Local_Image_Places* local_places = nullptr);
+                                                     const Local_Image_Places* local_places = nullptr,
+                                                     Disk_Budget* budget = nullptr);
 
 // The export. Checks, in order: an empty output path ("output path is
 // empty"), no layouts ("no layouts available for export"), the output's
@@ -85,7 +87,16 @@ Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir
 // image data is cut short", "the image data is damaged"); any other format is
 // "unknown export format". A target that the archive could not be put at
 // (another user's link, a device, a FIFO, a folder) fails before anything
-// is staged, with the message a failed final copy gives. The output is written to a temporary file beside
+// is staged, with the message a failed final copy gives. Every file put in
+// the staging folder counts in one budget of max_export_disk_bytes: the
+// staged pictures (once each), ComicInfo.xml, and the zip at the most it
+// may take (zip_size_bound: every entry's bytes, a picture shown by many
+// panels once for each), kept before python3 starts; one that does not
+// fit fails the export before it is written ("failed to write
+// ComicInfo.xml: " or "failed to create archive: " and "writing it into the
+// export's temporary folder (%d bytes[ at most]) beside the %d bytes kept
+// there would pass the %s limit of an export's temporary disk", not
+// recoverable). The output is written to a temporary file beside
 // it and renamed into place, so a failure leaves an earlier file as it was;
 // the staging folder is removed on every way out.
 App_Error export_comic(const std::string& output_path, const std::vector<Page_Layout>& layouts,
