@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "adapters/archive.h"
+#include "adapters/comic_info.h"
 #include "adapters/export.h"
 #include "adapters/export_command.h"
+#include "adapters/export_disk_budget.h"
 #include "adapters/export_scripts.h"
 #include "adapters/image_command_folder.h"
 #include "shared/process.h"
@@ -95,6 +98,46 @@ protected:
     Scoped_Env tmpdir{"TMPDIR", tmp.path()};
     Panel_Map<Panel_Image> images;
 };
+
+// The files an export makes stay within the bounds its disk budget counts
+// them at, even when nothing compresses: noise pages as the export writes
+// them (PNG and JPEG), the PDF img2pdf makes of such pages, and a zip of
+// the pages, ComicInfo.xml and random bytes that zipfile deflates.
+TEST_F(Export_Real_Tools, the_files_made_stay_within_the_bounds_they_count_at) {
+    const std::string pages = work.file("pages");
+    fs::create_directory(pages);
+    std::vector<std::string> pngs;
+    std::vector<std::uint64_t> png_sizes;
+    for (const std::string name : {"page_001", "page_002"}) {
+        const std::string png = work.file(name + std::string(".png"));
+        const std::string jpeg = pages + "/" + name + ".jpg";
+        const Process_Result drawn =
+            run_process({image_command(), "-size", "1080x1080", "xc:", "+noise", "Random", "(", "+clone", "-depth",
+                         "8", "-quality", "90", "-define", JPEG_CODING_DEFINE, "-write", "JPEG:" + jpeg, "+delete",
+                         ")", "-define", PNG_COMPRESSION_DEFINE, "PNG24:" + png});
+        ASSERT_TRUE(drawn.succeeded()) << drawn.err;
+        EXPECT_LE(fs::file_size(png), page_file_bound(1080, 1080, false));
+        EXPECT_LE(fs::file_size(jpeg), page_file_bound(1080, 1080, true));
+        pngs.push_back(png);
+        png_sizes.push_back(fs::file_size(png));
+    }
+    const std::string pdf = work.file("comic.pdf");
+    std::vector<std::string> args{"img2pdf", "--imgsize", "300dpix300dpi", "-o", pdf, "--rotation=none", "--"};
+    args.insert(args.end(), pngs.begin(), pngs.end());
+    const Process_Result made = run_process(args);
+    ASSERT_TRUE(made.succeeded()) << made.err;
+    EXPECT_LE(fs::file_size(pdf), pdf_size_bound(png_sizes));
+
+    ASSERT_TRUE(is_ok(write_comic_info_xml(pages, 2)));
+    const Process_Result noise = run_process({"head", "-c", "1048576", "/dev/urandom"});
+    ASSERT_TRUE(noise.succeeded());
+    test::write_file(pages + "/noise.webp", noise.out);
+    const std::string zip = work.file("comic.cbz");
+    ASSERT_TRUE(is_ok(zip_directory_with_python(zip, pages, true)));
+    const std::vector<std::uint64_t> entries = archive_entry_sizes(pages, true);
+    EXPECT_EQ(entries.size(), 4u);
+    EXPECT_LE(fs::file_size(zip), zip_size_bound(entries));
+}
 
 // The real ImageMagick under the export's folder puts a pixel cache on disk
 // into the folder, nowhere else.

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/comic_info.h"
+#include "adapters/export_disk_budget.h"
 #include "adapters/local_images.h"
 #include "classic/adapters/simple_pdf.h"
 #include "classic/placeholders.h"
@@ -567,9 +569,12 @@ TEST_F(ClassicExport, WritesNoOtherUsersLinkAndNoSpecialFile) {
 
 // A picture shown by many panels (one url) is read, or downloaded, and
 // staged once: each later panel's entry is a second name of that file, and
-// only the one copy counts in the export's temporary-disk budget, so a
-// budget of exactly its bytes holds six entries, and one byte less refuses
-// the picture by its first panel.
+// only the one copy counts in the export's temporary-disk budget, while the
+// zip counts at the most it may take, each entry whole. So a budget of
+// exactly the copy and the zip's bound holds six entries; one byte less
+// fails before python3 starts, and a budget smaller than the copy refuses
+// the picture by its first panel. Nothing is left, and the earlier file
+// stays.
 TEST_F(ClassicExport, APictureShownByManyPanelsIsStagedAndCountedOnce) {
     const std::string bytes = png_with("SHARED");
     test::write_file(work.file("remote.png"), bytes);
@@ -577,45 +582,90 @@ TEST_F(ClassicExport, APictureShownByManyPanelsIsStagedAndCountedOnce) {
     fakes.add("curl", "cat '" + work.file("remote.png") + "'");
     const Panel_Image shared = local("shared.png", bytes);
     const Panel_Image remote = image("https://cdn.example/x/shared.png");
+    const std::uint64_t picture = bytes.size();
+    const std::uint64_t zip = zip_size_bound(std::vector<std::uint64_t>(6, picture));
+    const std::string archive_refusal = "failed to create archive: writing it into the export's temporary folder (" +
+                                        std::to_string(zip) + " bytes at most) beside the " + std::to_string(picture) +
+                                        " bytes kept there would pass the ";
     struct Case {
         const char* name;
         Panel_Image picture;
-        std::string refusal;  // the first panel's message
+        std::uint64_t budget;
+        std::string refusal;  // before the budget's size; empty: the export succeeds
     };
     const Case cases[] = {
-        {"local", shared, "failed to copy local panel image a (" + work.file("shared.png") + "): "},
-        {"remote", remote, "failed to download panel a (https://cdn.example/x/shared.png): "},
+        {"local", shared, picture + zip, ""},
+        {"local", shared, picture + zip - 1, archive_refusal},
+        {"local", shared, picture - 1,
+         "failed to copy local panel image a (" + work.file("shared.png") +
+             "): copying it into the export's temporary folder (" + std::to_string(picture) + " bytes) would pass the "},
+        {"remote", remote, picture + zip, ""},
+        {"remote", remote, picture + zip - 1, archive_refusal},
+        {"remote", remote, picture - 1,
+         "failed to download panel a (https://cdn.example/x/shared.png): copying it into the export's temporary "
+         "folder (" + std::to_string(picture) + " bytes) would pass the "},
     };
     const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}, {"c", 3}}),
                                            layout(2, {{"d", 1}, {"e", 2}, {"f", 3}})};
+    const std::string out = work.file("comic.zip");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.budget));
         Panel_Map<Panel_Image> images;
         for (const char* id : {"a", "b", "c", "d", "e", "f"}) images[id] = c.picture;
-        const std::string out = work.file("comic.zip");
-        for (const std::uint64_t budget : {static_cast<std::uint64_t>(bytes.size()), bytes.size() - 1}) {
-            Resource_Limits limits = resource_limits();
-            limits.max_export_disk_bytes = budget;
-            const test::Scoped_Limits scoped(limits);
-            const std::size_t downloads = fakes.calls_of("curl").size();
-            const App_Error err = classic::export_comic(out, layouts, images, format(Export_Format::PNG));
-            if (budget == bytes.size()) {
-                ASSERT_EQ(err, ok());
-                EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}),
-                          "001_page001_panel001.png\n002_page001_panel002.png\n003_page001_panel003.png\n"
-                          "004_page002_panel001.png\n005_page002_panel002.png\n006_page002_panel003.png\n");
-                EXPECT_EQ(test::tool_output({"unzip", "-p", out, "006_page002_panel003.png"}), bytes);
-                EXPECT_EQ(fakes.calls_of("curl").size(), downloads + (c.picture.url == remote.url ? 1 : 0));
-            } else {
-                EXPECT_EQ(err, new_error(App_Error_Code::Export,
-                                         c.refusal + "copying it into the export's temporary folder (" +
-                                             std::to_string(bytes.size()) + " bytes) would pass the " +
-                                             size_text(budget) + " limit of an export's temporary disk",
-                                         false));
-            }
-            fs::remove(out);
+        test::write_file(out, "EARLIER");
+        Resource_Limits limits = resource_limits();
+        limits.max_export_disk_bytes = c.budget;
+        const test::Scoped_Limits scoped(limits);
+        const std::size_t downloads = fakes.calls_of("curl").size();
+        const App_Error err = classic::export_comic(out, layouts, images, format(Export_Format::PNG));
+        if (c.refusal.empty()) {
+            ASSERT_EQ(err, ok());
+            EXPECT_EQ(test::tool_output({"unzip", "-Z1", out}),
+                      "001_page001_panel001.png\n002_page001_panel002.png\n003_page001_panel003.png\n"
+                      "004_page002_panel001.png\n005_page002_panel002.png\n006_page002_panel003.png\n");
+            EXPECT_EQ(test::tool_output({"unzip", "-p", out, "006_page002_panel003.png"}), bytes);
+            EXPECT_EQ(fakes.calls_of("curl").size(), downloads + (c.picture.url == remote.url ? 1 : 0));
+            // The zip python3 made stays within the bound it was counted at.
+            EXPECT_LE(fs::file_size(out), zip);
+        } else {
+            EXPECT_EQ(err, new_error(App_Error_Code::Export,
+                                     c.refusal + size_text(c.budget) + " limit of an export's temporary disk", false));
+            EXPECT_EQ(test::read_file(out), "EARLIER");
         }
     }
+}
+
+// 80 panels showing one 58 MB picture: its one staged copy fits in the
+// 4096 MB an export may take of the temporary disk, but a zip of 80 such
+// entries (4.6 GB) does not, so the export fails before python3 writes
+// anything, leaving no staging folder and the earlier file.
+TEST_F(ClassicExport, EightyPanelsOfOneLargePictureDoNotPassTheTemporaryDiskLimit) {
+    const std::string bytes = png_with(std::string(58 * MIB, 'x'));
+    const Panel_Image shared = local("large.png", bytes);
+    Panel_Map<Panel_Image> images;
+    std::vector<std::pair<std::string, std::int64_t>> placed;
+    for (std::int64_t n = 1; n <= 80; ++n) {
+        images["p" + std::to_string(n)] = shared;
+        placed.emplace_back("p" + std::to_string(n), n);
+    }
+    test::Fake_Programs fakes(true);
+    fakes.add("python3", "echo started >&2; exit 1");
+    const std::string out = work.file("comic.cbz");
+    test::write_file(out, "EARLIER");
+    ASSERT_EQ(resource_limits().max_export_disk_bytes, 4096 * MIB);
+    const App_Error err = classic::export_comic(out, {layout(1, placed)}, images, format(Export_Format::CBZ));
+    const std::uint64_t info = comic_info_xml_text(COMIC_INFO_TITLE, 1).size();
+    std::vector<std::uint64_t> entries(80, bytes.size());
+    entries.push_back(info);
+    EXPECT_EQ(err, new_error(App_Error_Code::Export,
+                             "failed to create archive: writing it into the export's temporary folder (" +
+                                 std::to_string(zip_size_bound(entries)) + " bytes at most) beside the " +
+                                 std::to_string(bytes.size() + info) +
+                                 " bytes kept there would pass the 4096 MB limit of an export's temporary disk",
+                             false));
+    EXPECT_GT(zip_size_bound(entries), 4096 * MIB);
+    EXPECT_TRUE(fakes.calls_of("python3").empty());
+    EXPECT_EQ(test::read_file(out), "EARLIER");
 }
 
 // Failures of the tools: curl refusing an HTTP error, python3 missing or
