@@ -4,7 +4,8 @@
 // so two such ids ("a\xff", "a\xfe") would come back as one, and one could
 // come back as an id the project already holds. Each such id is given one
 // stored name, the same wherever the id stands, that no other id of its
-// kind has.
+// kind has. An open renames the ids it reads so (load_project) and says so;
+// a save renames those that came in otherwise (a console line, a reply).
 
 #include <cstddef>
 #include <limits>
