@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "adapters/project_image_urls.h"
@@ -170,7 +171,7 @@ Result<Comic_State> migrate_document_to_current_state(const Comic_Project_Docume
             storage_error("unsupported schemaVersion: " + std::to_string(doc.schemaVersion), false)};
 }
 
-Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp) {
+Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp, Stored_Ids* renamed) {
     if (path.empty()) return {Comic_State{}, storage_error("load path is empty", false)};
     if (holds_nul_byte(path)) return {Comic_State{}, storage_error("load path holds a NUL byte", false)};
     // Nothing at the path, also when a folder on the way is a plain file.
@@ -218,8 +219,16 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     // whole id: an id of megabytes would hold each frame for milliseconds.
     const std::string ids_problem = state_ids_problem(loaded.value);
     if (!ids_problem.empty()) return {Comic_State{}, storage_error("id too long: " + ids_problem, false)};
+    // Ids that are no UTF-8 (a file another tool wrote) are renamed now as
+    // the save would rename them: what the user sees, picks and types is
+    // what the next save writes, and ids that read alike on screen ("a\xff"
+    // and "a\xfe" both show as "a\ufffd") read apart. The names are distinct
+    // and only these ids change, so no panel loses its picture.
+    Stored_Ids renaming = stored_ids(loaded.value);
+    if (!renaming.empty()) rename_ids(loaded.value, renaming);
     resolve_image_urls(path, loaded.value);
     if (read_stamp != nullptr) *read_stamp = stamp;
+    if (renamed != nullptr) *renamed = std::move(renaming);
     return loaded;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adapters/storage_document.h"
+#include "adapters/storage_ids.h"
 #include "core/types.h"
 #include "shared/errors.h"
 #include "shared/files.h"
@@ -32,7 +33,12 @@ App_Error project_save_refusal(const std::string& path, const Comic_State& state
 // Reads the project document at path, its relative local panel images taken
 // from the project's folder. On error the value is the zero state. read,
 // when given, receives the stamp of the file as read (on success only).
-Result<Comic_State> load_project(const std::string& path, File_Stamp* read = nullptr);
+// Ids that are no UTF-8 open under the names a save stores them by
+// (storage_ids.h), wherever they stand, so the project shown is the one the
+// next save writes; renamed, when given, receives those names (on success
+// only; empty when every id is UTF-8), for the open to tell the user
+// (renamed_id_notices). The file itself is not changed.
+Result<Comic_State> load_project(const std::string& path, File_Stamp* read = nullptr, Stored_Ids* renamed = nullptr);
 
 // Creates the project file's folder and the "assets" folder beside the file.
 App_Error ensure_project_layout(const std::string& project_file_path);

@@ -6,6 +6,7 @@
 
 #include "core/id_bounds.h"
 #include "shared/utf8.h"
+#include "shared/visible_controls.h"
 
 namespace inkloom {
 
@@ -127,6 +128,30 @@ void rename_ids(Comic_State& state, const Stored_Ids& renaming) {
     rekey(state.panel_images, renaming.panels);
     rekey(state.panel_errors, renaming.panels);
     rekey(state.speech_bubbles, renaming.panels);
+}
+
+std::string renamed_ids_notice(const Stored_Ids& renaming, std::string_view separator, std::size_t at_most) {
+    const std::size_t total = renaming.panels.size() + renaming.characters.size() + renaming.bubbles.size();
+    // When not every id has its line, the last line counts the rest.
+    const std::size_t named = total <= at_most ? total : at_most < 2 ? 0 : at_most - 1;
+    std::string notice;
+    std::size_t lines = 0;
+    const std::array<std::pair<const char*, const std::map<std::string, std::string>*>, 3> kinds = {
+        {{"panel", &renaming.panels}, {"character", &renaming.characters}, {"bubble", &renaming.bubbles}}};
+    for (const auto& [kind, names] : kinds) {
+        for (const auto& [id, name] : *names) {
+            if (lines == named) break;
+            ++lines;
+            notice.append(separator);
+            notice += std::string(kind) + " id \"" + visible_bytes(id) + "\" is not UTF-8: opened as \"" +
+                      visible_controls(name) + "\", the id the next save writes";
+        }
+    }
+    if (named < total) {
+        notice.append(separator);
+        notice += std::to_string(total - named) + " more ids are not UTF-8: each opened as the id the next save writes";
+    }
+    return notice;
 }
 
 }  // namespace inkloom

@@ -4,10 +4,14 @@
 // so two such ids ("a\xff", "a\xfe") would come back as one, and one could
 // come back as an id the project already holds. Each such id is given one
 // stored name, the same wherever the id stands, that no other id of its
-// kind has.
+// kind has. An open renames the ids it reads so (load_project) and says so;
+// a save renames those that came in otherwise (a console line, a reply).
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/types.h"
 
@@ -30,11 +34,25 @@ struct Stored_Ids {
     std::map<std::string, std::string> bubbles;
 
     bool empty() const { return panels.empty() && characters.empty() && bubbles.empty(); }
+    friend bool operator==(const Stored_Ids&, const Stored_Ids&) = default;
 };
 Stored_Ids stored_ids(const Comic_State& state);
 
 // The state with every id of the renaming replaced by its stored name,
 // everywhere it stands.
 void rename_ids(Comic_State& state, const Stored_Ids& renaming);
+
+// What an open that renamed these ids tells the user: one line for each id,
+// panels first, then characters, then bubbles, each kind in byte order, each
+// line after separator (a line feed, "; "):
+// "panel id \"a\xff\" is not UTF-8: opened as \"a\ufffd (2)\", the id the
+// next save writes" (the id with its bytes that are no UTF-8 as escapes, both
+// with their control characters as escapes, so the line is UTF-8 and stays
+// one line). At most at_most lines (at least 2) in all: when more ids were
+// renamed, the first at_most - 1 have their lines and a last line counts the
+// rest: "5 more ids are not UTF-8: each opened as the id the next save
+// writes". Empty for an empty renaming.
+std::string renamed_ids_notice(const Stored_Ids& renaming, std::string_view separator,
+                               std::size_t at_most = std::numeric_limits<std::size_t>::max());
 
 }  // namespace inkloom

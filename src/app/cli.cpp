@@ -22,12 +22,14 @@ Result<std::string> save_command(const std::string& path, const Comic_State& sta
 }
 
 // The loaded project replaces the old one only when it was read completely.
+// Ids that the open renamed are named, one line each.
 Result<std::string> load_command(const std::string& path, Comic_State& state) {
-    Result<Comic_State> loaded = load_project(path);
+    Stored_Ids renamed;
+    Result<Comic_State> loaded = load_project(path, nullptr, &renamed);
     if (!loaded.is_ok()) return {"", loaded.error};
     dispose_state(state);
     state = std::move(loaded.value);
-    return {"Loaded project from " + visible_controls(path), ok()};
+    return {"Loaded project from " + visible_controls(path) + renamed_ids_notice(renamed, "\n"), ok()};
 }
 
 // Moves the state into a controller for the length of one command and back

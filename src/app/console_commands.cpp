@@ -65,12 +65,14 @@ Console_Command_Result run_save(App_Controller& controller, const std::string& p
 }
 
 Console_Command_Result run_open(App_Controller& controller, const std::string& path) {
-    Result<Comic_State> loaded = load_project(path);
+    Stored_Ids renamed;
+    Result<Comic_State> loaded = load_project(path, nullptr, &renamed);
     if (!loaded.is_ok()) return failure(std::move(loaded.error));
     dispose_state(controller.state);
     controller.state = std::move(loaded.value);
     controller.active_screen = screen_from_workflow(controller.state.workflow.current_step);
-    return answer("loaded from " + visible_controls(path));
+    // Ids that the open renamed are named, one line each.
+    return answer("loaded from " + visible_controls(path) + renamed_ids_notice(renamed, "\n"));
 }
 
 Console_Command_Result run_start(App_Controller& controller, const std::string& name, std::int64_t& last_job_id) {

@@ -55,16 +55,18 @@ void append_escape(std::string& out, std::uint32_t cp) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += HEX[(cp >> shift) & 0xF];
 }
 
-}  // namespace
-
-std::string visible_controls(std::string_view text) {
+// The text made visible; bytes that are no UTF-8 as U+FFFD, or each as its
+// own escape.
+std::string made_visible(std::string_view text, bool escape_bytes) {
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t start = at;
         const std::optional<std::uint32_t> cp = decode_utf8(text, at);
-        if (!cp) {
+        if (!cp && escape_bytes) {
+            for (std::size_t i = start; i < at; ++i) append_escape(out, static_cast<unsigned char>(text[i]));
+        } else if (!cp) {
             append_utf8(out, REPLACEMENT_CHARACTER);
         } else if (shown_as_escape(*cp)) {
             append_escape(out, *cp);
@@ -74,5 +76,11 @@ std::string visible_controls(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string visible_controls(std::string_view text) { return made_visible(text, false); }
+
+std::string visible_bytes(std::string_view text) { return made_visible(text, true); }
 
 }  // namespace inkloom

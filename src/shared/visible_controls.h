@@ -30,4 +30,9 @@ namespace inkloom {
 // gives.
 std::string visible_controls(std::string_view text);
 
+// The same, but each byte of a run that is no UTF-8 is written as
+// backslash, "x" and its two lowercase hex digits instead of U+FFFD, so that
+// texts that differ only in such bytes ("a\xff", "a\xfe") read apart.
+std::string visible_bytes(std::string_view text);
+
 }  // namespace inkloom

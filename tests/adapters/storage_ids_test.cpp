@@ -9,13 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "adapters/storage_ids.h"
+#include "app/cli.h"
+#include "app/console_commands.h"
+#include "core/dispose.h"
+#include "core/state.h"
+#include "gui/actions/project_actions.h"
+#include "gui/fake_platform.h"
 #include "shared/utf8.h"
+#include "support/hostile_texts.h"
 #include "support/test_support.h"
+#include "ui/controller.h"
 
 namespace inkloom {
 namespace {
@@ -171,10 +180,16 @@ TEST(ProjectIds, IdsThatAreNoUtf8KeepEachPanelItsOwnPicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file("project.comic.json");
-        write_file(path, file_with_raw_ids(c.raw));
-        const Result<Comic_State> opened = load_project(path);
+        const std::string raw_text = file_with_raw_ids(c.raw);
+        write_file(path, raw_text);
+        Stored_Ids renamed;
+        const Result<Comic_State> opened = load_project(path, nullptr, &renamed);
         ASSERT_TRUE(opened.is_ok()) << opened.error.message;
-        ASSERT_EQ(opened.value, project_of(c.raw)) << "the file opens with the ids it holds";
+        // The open renames as the save does: what is shown is what is saved.
+        expect_each_keeps_its_own(opened.value, c.raw, c.stored);
+        EXPECT_EQ(renamed, stored_ids(project_of(c.raw))) << "the open tells which ids it renamed";
+        EXPECT_FALSE(renamed.empty());
+        EXPECT_EQ(read_file(path), raw_text) << "the open changes nothing on disk";
 
         ASSERT_TRUE(is_ok(save_project(path, opened.value)));
         const std::string saved = read_file(path);
@@ -185,8 +200,13 @@ TEST(ProjectIds, IdsThatAreNoUtf8KeepEachPanelItsOwnPicture) {
 
         ASSERT_TRUE(is_ok(save_project(path, reopened.value)));
         EXPECT_EQ(read_file(path), saved) << "reopened and saved again, the same bytes";
-        EXPECT_EQ(project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, "assets", opened.value),
-                  write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, "assets", opened.value).size());
+        // A state that holds such ids otherwise (a console line, a reply)
+        // is renamed by the save alone, to the same names.
+        write_file(path, "");
+        ASSERT_TRUE(is_ok(save_project(path, project_of(c.raw))));
+        EXPECT_EQ(read_file(path), saved) << "saved without an open first, the same bytes";
+        EXPECT_EQ(project_document_size(CURRENT_PROJECT_SCHEMA_VERSION, "assets", project_of(c.raw)),
+                  write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, "assets", project_of(c.raw)).size());
     }
 }
 
@@ -215,6 +235,139 @@ TEST(ProjectIds, OneNameForEachIdWhereverItStands) {
     ASSERT_TRUE(state.speech_bubbles.contains("a" + FFFD + " (2)"));
     EXPECT_EQ(state.speech_bubbles.at("a" + FFFD + " (2)").back().panel_id, "m" + FFFD);
     EXPECT_EQ(state.characters.back().first_appearance_panel, "f" + FFFD);
+}
+
+// What an open says of the ids it renamed: each id with its bytes that are
+// no UTF-8 as escapes and its new name, kinds in order, each line after the
+// front end's separator, UTF-8 with no control character a terminal would
+// act on; past the front end's bound the rest counted.
+TEST(ProjectIds, TheNoticeNamesEachRenamedIdAndItsNewName) {
+    const std::string LF = "\n";
+    const auto line = [](const std::string& kind, const std::string& id, const std::string& name) {
+        return kind + " id \"" + id + "\" is not UTF-8: opened as \"" + name + "\", the id the next save writes";
+    };
+    struct Case {
+        const char* name;
+        Ids ids;
+        std::string separator;
+        std::size_t at_most;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"every id UTF-8", {.panels = {"p1", "p\xc3\xa9"}, .characters = {"c1"}}, LF, 4, ""},
+        {"two panels that read alike, in byte order",
+         {.panels = {"a\xff", "a\xfe"}},
+         LF,
+         4,
+         LF + line("panel", "a\\xfe", "a" + FFFD) + LF + line("panel", "a\\xff", "a" + FFFD + " (2)")},
+        // A byte run that stands for one U+FFFD shows each of its bytes; a
+        // control character shows as its escape in the id and the name.
+        {"panels, then characters, then bubbles; controls escaped",
+         {.panels = {"\x1b[2J\xe2\x82", "p2"}, .characters = {"c\xff"}, .bubbles = {"b\xfe", "b2"}},
+         "; ",
+         4,
+         "; " + line("panel", "\\x1b[2J\\xe2\\x82", "\\x1b[2J" + FFFD) + "; " + line("character", "c\\xff", "c" + FFFD) +
+             "; " + line("bubble", "b\\xfe", "b" + FFFD)},
+        {"as many ids as lines: each named",
+         {.panels = {"a\x81", "a\x82", "a\x83", "a\x84"}},
+         "; ",
+         4,
+         "; " + line("panel", "a\\x81", "a" + FFFD) + "; " + line("panel", "a\\x82", "a" + FFFD + " (2)") + "; " +
+             line("panel", "a\\x83", "a" + FFFD + " (3)") + "; " + line("panel", "a\\x84", "a" + FFFD + " (4)")},
+        {"more ids than lines: the rest counted",
+         {.panels = {"a\x81", "a\x82", "a\x83", "a\x84", "a\x85"}},
+         "; ",
+         4,
+         "; " + line("panel", "a\\x81", "a" + FFFD) + "; " + line("panel", "a\\x82", "a" + FFFD + " (2)") + "; " +
+             line("panel", "a\\x83", "a" + FFFD + " (3)") +
+             "; 2 more ids are not UTF-8: each opened as the id the next save writes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string notice = renamed_ids_notice(stored_ids(project_of(c.ids)), c.separator, c.at_most);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_TRUE(is_valid_utf8(notice));
+        EXPECT_EQ(test::raw_controls(notice), "");
+    }
+}
+
+// Each front end that opens a project says which ids the open renamed,
+// beside its own words for the open, and holds the renamed project: the
+// command line and the console a line each, the desktop windows (inkloom,
+// inkloom-lite and inkloom-classic share their Open) on the status line,
+// the first few only.
+TEST(ProjectIds, EveryOpenSaysWhichIdsItRenamed) {
+    test::Temp_Dir dir;
+    test::Scoped_Cwd cwd{dir.path()};
+    test::Scoped_Fake_Platform platform;
+    const std::string path = dir.file("odd.comic.json");
+    const auto line = [](const std::string& id, const std::string& name) {
+        return "panel id \"" + id + "\" is not UTF-8: opened as \"" + name + "\", the id the next save writes";
+    };
+    using Open = std::function<std::string(App_Controller&)>;
+    const Open command_line = [&](App_Controller& c) {
+        const Result<std::string> r = run_cli_command({CLI_Command_Kind::Load, path}, c.state);
+        EXPECT_TRUE(is_ok(r.error)) << r.error.message;
+        return r.value;
+    };
+    const Open console = [&](App_Controller& c) {
+        std::int64_t last_job_id = 0;
+        const Console_Command_Result r = run_tui_command(c, "open " + path, last_job_id);
+        EXPECT_TRUE(is_ok(r.error)) << r.error.message;
+        return r.output;
+    };
+    const Open desktop = [&](App_Controller& c) {
+        std::string project_path = path;
+        std::string export_path = "comic.pdf";
+        bool dirty = true;
+        double last_autosave_at = 0.0;
+        Session_Project_Files files;
+        bool opened = false;
+        const std::string text = open_project_session(c, project_path, export_path, Export_Format::PDF, dirty,
+                                                      last_autosave_at, files, &opened);
+        EXPECT_TRUE(opened) << text;
+        EXPECT_FALSE(dirty) << "the file is as it was: nothing to ask about on leaving";
+        return text;
+    };
+    const std::string desktop_opened = "Opened project: " + path + " (export -> " + dir.file("comic.pdf") + ")";
+    struct Case {
+        const char* name;
+        const Open* open;
+        Ids ids;
+        std::string text;
+        Ids shown;
+    };
+    const Ids two = {.panels = {"a\xff", "a\xfe"}};
+    const Ids two_shown = {.panels = {"a" + FFFD + " (2)", "a" + FFFD}};
+    const std::string two_lines_after = line("a\\xfe", "a" + FFFD) + "@" + line("a\\xff", "a" + FFFD + " (2)");
+    const auto two_lines = [&](const std::string& separator) {
+        std::string text = two_lines_after;
+        replace_all(text, "@", separator);
+        return separator + text;
+    };
+    const std::vector<Case> cases = {
+        {"command line", &command_line, two, "Loaded project from " + path + two_lines("\n"), two_shown},
+        {"console", &console, two, "loaded from " + path + two_lines("\n"), two_shown},
+        {"desktop", &desktop, two, desktop_opened + two_lines("; "), two_shown},
+        {"desktop, many ids",
+         &desktop,
+         {.panels = {"a\x81", "a\x82", "a\x83", "a\x84", "a\x85", "a\x86"}},
+         desktop_opened + "; " + line("a\\x81", "a" + FFFD) + "; " + line("a\\x82", "a" + FFFD + " (2)") + "; " +
+             line("a\\x83", "a" + FFFD + " (3)") +
+             "; 3 more ids are not UTF-8: each opened as the id the next save writes",
+         {.panels = {"a" + FFFD, "a" + FFFD + " (2)", "a" + FFFD + " (3)", "a" + FFFD + " (4)", "a" + FFFD + " (5)",
+                     "a" + FFFD + " (6)"}}},
+        {"command line, every id UTF-8", &command_line, {.panels = {"p1", "p2"}}, "Loaded project from " + path,
+         {.panels = {"p1", "p2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path, file_with_raw_ids(c.ids));
+        App_Controller controller = new_controller(new_initial_state());
+        EXPECT_EQ((*c.open)(controller), c.text);
+        EXPECT_EQ(controller.state, project_of(c.shown)) << "the project holds the names the save writes";
+        dispose_state(controller.state);
+    }
 }
 
 }  // namespace

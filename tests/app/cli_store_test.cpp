@@ -127,5 +127,26 @@ TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
     }
 }
 
+// Ids that are no UTF-8 open renamed in every program, and its load says so,
+// a line for each, the id's bytes shown as escapes: what it prints is UTF-8.
+TEST(CliStore, EveryProgramsLoadNamesTheIdsItRenamed) {
+    test::Temp_Dir dir;
+    test::write_file(dir.file("odd.json"), "{\"schemaVersion\": 1, \"state\": {\"script\": {\"pages\": [{\"panels\": ["
+                                           "{\"panel_id\": \"a\xff\"}, {\"panel_id\": \"a\xfe\"}]}]}, \"panel_images\": {"
+                                           "\"a\xff\": {\"url\": \"https://cdn.example/red.png\"}, "
+                                           "\"a\xfe\": {\"url\": \"https://cdn.example/blue.png\"}}}}");
+    const std::string FFFD = "\xef\xbf\xbd";
+    for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN, INKLOOM_CLASSIC_BIN}) {
+        const Process_Result r = test::run_program(program, {"load", "odd.json"}, test::offline_run(dir.path()));
+        EXPECT_EQ(r.out, BANNER + "Loaded project from odd.json\n"
+                                  "panel id \"a\\xfe\" is not UTF-8: opened as \"a" + FFFD +
+                             "\", the id the next save writes\n"
+                             "panel id \"a\\xff\" is not UTF-8: opened as \"a" + FFFD +
+                             " (2)\", the id the next save writes\n")
+            << program;
+        EXPECT_EQ(r.exit_code, 0) << program;
+    }
+}
+
 }  // namespace
 }  // namespace inkloom

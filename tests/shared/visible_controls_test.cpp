@@ -49,6 +49,23 @@ TEST(Visible_Controls, ControlsBecomeEscapesAndOtherTextStays) {
     }
 }
 
+// Bytes that are no UTF-8 show each as its escape, so texts that differ
+// only in them read apart; the rest is shown as visible_controls shows it.
+TEST(Visible_Controls, BytesThatAreNoUtf8ShowAsTheirEscapes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\xff", "a\\xff"},
+        {"a\xfe", "a\\xfe"},
+        {"cut short \xe2\x82 then \xc3\xa9", "cut short \\xe2\\x82 then \xc3\xa9"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"\x1b[2J\xff", "\\x1b[2J\\xff"},
+        {"plain", "plain"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(visible_bytes(in), out);
+        EXPECT_TRUE(is_valid_utf8(visible_bytes(in)));
+    }
+}
+
 // Every format character (Unicode's category Cf) is invisible and hides,
 // joins or reorders the text around it: each range's first and last
 // character print escaped, the characters just outside the ranges (letters,

@@ -154,7 +154,8 @@ std::string open_project_session(App_Controller& controller, std::string& projec
     if (opened) *opened = false;
     const std::string path = project_open_path(project_path);
     File_Stamp read;
-    Result<Comic_State> loaded = load_project(path, &read);
+    Stored_Ids renamed;
+    Result<Comic_State> loaded = load_project(path, &read, &renamed);
     if (!loaded.is_ok()) return loaded.error.message;  // both paths stay as typed
     dispose_state(controller.state);
     controller.state = std::move(loaded.value);
@@ -166,7 +167,10 @@ std::string open_project_session(App_Controller& controller, std::string& projec
     forget_project_files(files);
     claim_project_file(files, project_path, read);
     if (opened) *opened = true;
-    return "Opened project: " + project_path + " (export -> " + export_path + ")";
+    // The status line names the first ids the open renamed: a file of
+    // hundreds would make a line no one reads.
+    return "Opened project: " + project_path + " (export -> " + export_path + ")" +
+           renamed_ids_notice(renamed, "; ", OPEN_NOTICE_LINES);
 }
 
 std::string reset_project_session(App_Controller& controller, bool& is_dirty, double& last_autosave_at,

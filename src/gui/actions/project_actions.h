@@ -11,6 +11,7 @@
 // claims. A save writes without asking only to a claimed file that nobody
 // changed since, or to a path where no file exists yet.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,12 +65,18 @@ std::string save_project_or_ask(std::string& project_path, const Comic_State& st
 // (trimmed) when a file is there; otherwise comic_project_path of it.
 std::string project_open_path(std::string_view typed);
 
+// How many lines an open's status text gives to ids it renamed.
+inline constexpr std::size_t OPEN_NOTICE_LINES = 4;
+
 // Loads the project at project_open_path in place of the current one:
 // "Opened project: <path> (export -> <export path>)", with the project path
 // set to the file opened, the export path moved into the project's folder,
 // the project clean and the autosave time stamped; or the store's message
 // with the state and both paths kept. opened, when given, tells whether the
-// project was replaced.
+// project was replaced. Ids that are no UTF-8 open renamed (load_project):
+// the text goes on with what renamed_ids_notice says of them, after "; ",
+// at most OPEN_NOTICE_LINES of it. The project stays clean all the same:
+// the file is as it was, and opened again it gives the same names.
 std::string open_project_session(App_Controller& controller, std::string& project_path, std::string& export_path,
                                  Export_Format export_format, bool& is_dirty, double& last_autosave_at,
                                  Session_Project_Files& files, bool* opened = nullptr);
