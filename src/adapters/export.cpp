@@ -48,7 +48,7 @@ private:
 // The output is produced by a child program into a file of the folder
 // "output" in the export's temporary folder (never a path in the user's
 // folders, where another user could swap it for a link while the child
-// writes), and copied to output_path only when the producer succeeded;
+// writes), and moved to output_path only when the producer succeeded;
 // otherwise whatever was at output_path stays.
 template <typename Produce>
 App_Error write_output_replacing(const std::string& temp_folder, std::string_view finished_name,
