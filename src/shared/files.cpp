@@ -598,29 +598,24 @@ Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, 
                               File_Stamp* stamp, const Opened_File_Check& check) {
     content.clear();
     std::string problem;
-    const int fd = open_regular_file(path, problem);
-    if (fd < 0) return {problem, 0};
+    const Fd fd(open_regular_file(path, problem));
+    if (!fd.ok()) return {problem, 0};
     if (check) {
         struct stat st {};
-        problem = ::fstat(fd, &st) == 0 ? check(st) : errno_text(errno);
-        if (!problem.empty()) {
-            ::close(fd);
-            return {problem, 0};
-        }
+        problem = ::fstat(fd.get(), &st) == 0 ? check(st) : errno_text(errno);
+        if (!problem.empty()) return {problem, 0};
     }
-    const Bounded_Read read = read_open_file_within(fd, max_bytes, content);
-    if (read.problem.empty() && read.too_large == 0 && stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
-    ::close(fd);
+    const Bounded_Read read = read_open_file_within(fd.get(), max_bytes, content);
+    if (read.problem.empty() && read.too_large == 0 && stamp != nullptr) *stamp = stamp_of_open_file(fd.get(), content);
     return read;
 }
 
 File_Start read_file_start(const std::string& path, std::uint64_t max_bytes, std::string& content) {
     content.clear();
     std::string problem;
-    const int fd = open_regular_file(path, problem);
-    if (fd < 0) return {problem, false};
-    const Prefix_Read read = read_prefix(fd, max_bytes, content);
-    ::close(fd);
+    const Fd fd(open_regular_file(path, problem));
+    if (!fd.ok()) return {problem, false};
+    const Prefix_Read read = read_prefix(fd.get(), max_bytes, content);
     if (!read.problem.empty()) content.clear();
     return {read.problem, read.whole};
 }
