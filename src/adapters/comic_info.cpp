@@ -1,8 +1,11 @@
 #include "adapters/comic_info.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include "adapters/export_command.h"
 #include "shared/files.h"
-#include "shared/paths.h"
 
 namespace inkloom {
 
@@ -32,15 +35,17 @@ std::string comic_info_xml_text(std::string_view title, std::int64_t page_count)
 }
 
 App_Error write_comic_info_xml(const std::string& folder, std::int64_t page_count) {
-    // Joined here rather than by the export's path_join2 (the same join, the
-    // same Export error), so that writing this file does not pull the page
-    // export into a program that only zips files.
-    Result<std::string> path = join_paths(folder, COMIC_INFO_FILE_NAME);
-    if (!path.is_ok()) return export_error(path.error.message);
-    const std::string failure = write_file_replacing(path.value, comic_info_xml_text(COMIC_INFO_TITLE, page_count));
-    if (!failure.empty()) {
-        return new_error(App_Error_Code::Export, "failed to write ComicInfo.xml: " + failure, true);
-    }
+    // A file of the export's own folder, which the archiver reads and which
+    // goes with that folder: written through the folder's handle as a new
+    // file, and not flushed (only the finished archive is kept).
+    const auto failed = [](const std::string& reason) {
+        return new_error(App_Error_Code::Export, "failed to write ComicInfo.xml: " + reason, true);
+    };
+    const Fd handle(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!handle.ok()) return failed(errno_text(errno));
+    const std::string failure = write_new_file_in(handle.get(), std::string(COMIC_INFO_FILE_NAME),
+                                                  comic_info_xml_text(COMIC_INFO_TITLE, page_count));
+    if (!failure.empty()) return failed(failure);
     return ok();
 }
 

@@ -19,9 +19,10 @@ std::string xml_escape(std::string_view text);
 // title and the page count.
 std::string comic_info_xml_text(std::string_view title, std::int64_t page_count);
 
-// Writes ComicInfo.xml (title "Generated Comic") into folder, mode 0644.
-// Errors: the path join's, or "failed to write ComicInfo.xml: %v" (Export,
-// recoverable).
+// Writes ComicInfo.xml (title "Generated Comic") as a new file into folder
+// (the export's own temporary folder), mode 0644 less the umask, through
+// the folder's handle and without flushing it. Errors: "failed to write
+// ComicInfo.xml: %v" (Export, recoverable).
 App_Error write_comic_info_xml(const std::string& folder, std::int64_t page_count);
 
 }  // namespace inkloom

@@ -48,7 +48,7 @@ private:
 // The output is produced by a child program into a file of the folder
 // "output" in the export's temporary folder (never a path in the user's
 // folders, where another user could swap it for a link while the child
-// writes), and copied to output_path only when the producer succeeded;
+// writes), and moved to output_path only when the producer succeeded;
 // otherwise whatever was at output_path stays. The file counts in the
 // export's disk budget at bound, worked out before the child starts
 // (make_counted_file): one that would pass it fails with failure first.

@@ -37,7 +37,7 @@ App_Error export_output_refusal(const std::string& output_path) {
 }
 
 App_Error put_export_output(const std::string& finished, const std::string& output_path) {
-    const std::string reason = copy_file_replacing(finished, output_path);
+    const std::string reason = move_file_replacing(finished, output_path);
     if (!reason.empty()) {
         return export_error("failed to create export output file: " + output_failure(output_path, reason));
     }

@@ -2,7 +2,7 @@
 // Where an export's finished file is made and how it reaches the user's
 // folder. The child programs that make it (img2pdf, python3's zip writer)
 // write only into the export's private temporary folder, never a path in
-// the user's folders; the program then copies the finished file to its
+// the user's folders; the program then moves the finished file to its
 // target by the rules of every other write.
 
 #include <string>
@@ -32,9 +32,10 @@ std::string output_failure(const std::string& path, const std::string& reason);
 App_Error export_output_refusal(const std::string& output_path);
 
 // Puts the finished file (made by a child program in the export's private
-// temporary folder) at output_path with copy_file_replacing: the previous
-// file stays until the new one is whole, and the same links and special
-// files are refused. "failed to create export output file: %s" with the
+// temporary folder) at output_path with move_file_replacing: renamed from
+// the private folder into the target's folder handle where both are on one
+// file system, copied across file systems; the previous file stays until
+// the new one is whole, and the same links and special files are refused. "failed to create export output file: %s" with the
 // reason (see output_failure) when it does not land there.
 App_Error put_export_output(const std::string& finished, const std::string& output_path);
 

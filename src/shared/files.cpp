@@ -70,18 +70,6 @@ enum class Walk_Goal {
     folder,       // every element is an existing folder
 };
 
-// Where a write's path leads: the handle of the folder that holds the
-// target (or, for a folder goal, of the folder itself), opened once.
-struct Walk {
-    Fd folder;
-    std::string name;     // the target's name in folder (file goals)
-    std::string shown;    // the path as the walk reached it, for messages
-    std::string refusal;  // why nothing may be written there; empty otherwise
-    bool exists = false;  // something is at name (st says what)
-    struct stat st {};
-    bool missing_folder = false;  // check goal: a folder on the way does not exist yet
-};
-
 // Why a link in the folder here is not followed; empty when it is. The
 // user's own links and root's (the system's own, such as a /home that
 // points elsewhere; root could write anywhere anyway) are followed, but no
@@ -114,7 +102,7 @@ std::string link_refusal(int here, const struct stat& link, uid_t self) {
 // folder handle. The shown path keeps the form it was given in (relative
 // stays relative, a leading "./" stays), so messages name what the user
 // typed.
-Walk walk_path(const std::string& given, Walk_Goal goal) {
+Write_Target walk_path(const std::string& given, Walk_Goal goal, const Write_Target* from = nullptr) {
     constexpr int MAX_LINKS = 40;     // the kernel's own limit on links in one lookup
     constexpr int MAX_RETRIES = 100;  // elements looked at again after they changed under the walk
     // Folders made (or found made by someone else meanwhile) before the
@@ -122,14 +110,14 @@ Walk walk_path(const std::string& given, Walk_Goal goal) {
     // again and again ends it.
     constexpr int MAX_FOLDERS_MADE = 4096;
     const uid_t self = ::geteuid();
-    Walk out;
+    Write_Target out;
     if (given.empty()) {
         out.refusal = errno_text(ENOENT);
         return out;
     }
     const bool file_goal = goal == Walk_Goal::file || goal == Walk_Goal::check;
     std::deque<std::string> todo = path_elements(given);
-    std::string done = given.front() == '/' ? "/" : "";
+    std::string done = given.front() == '/' ? "/" : from != nullptr ? from->shown : "";
     std::vector<Fd> folders;  // the folders walked into, the last one where the walk stands
     const auto start_at = [&](const char* top) {
         folders.clear();
@@ -141,7 +129,17 @@ Walk walk_path(const std::string& given, Walk_Goal goal) {
         folders.push_back(std::move(fd));
         return true;
     };
-    if (!start_at(given.front() == '/' ? "/" : ".")) return out;
+    if (from != nullptr && given.front() != '/') {
+        // On from the folder an earlier walk reached, as if its path went on.
+        Fd here(from->folder.ok() ? ::fcntl(from->folder.get(), F_DUPFD_CLOEXEC, 0) : -1);
+        if (!here.ok()) {
+            out.refusal = errno_text(from->folder.ok() ? errno : EBADF);
+            return out;
+        }
+        folders.push_back(std::move(here));
+    } else if (!start_at(given.front() == '/' ? "/" : ".")) {
+        return out;
+    }
     int links = 0;
     int retries = 0;
     int folders_made = 0;
@@ -275,18 +273,11 @@ Walk walk_path(const std::string& given, Walk_Goal goal) {
 // would refuse it ("Is a directory"), and a device, a FIFO or a socket with
 // "<path> is not a regular file" (replacing /dev/null, or a FIFO another
 // program reads, would break what uses it).
-std::string target_refusal(const Walk& walk) {
+std::string target_refusal(const Write_Target& walk) {
     if (!walk.refusal.empty()) return walk.refusal;
     if (!walk.exists || S_ISREG(walk.st.st_mode)) return "";
     if (S_ISDIR(walk.st.st_mode)) return errno_text(EISDIR);
     return walk.shown + " is " + NOT_A_REGULAR_FILE;
-}
-
-// The walk to a file that a write replaces or makes, with its refusal.
-Walk write_target(const std::string& path) {
-    Walk walk = walk_path(path, Walk_Goal::file);
-    walk.refusal = target_refusal(walk);
-    return walk;
 }
 
 // Six random letters and digits for a temporary name.
@@ -379,10 +370,8 @@ int open_temp_in(int folder, const std::string& name, std::string& temp_name, st
 // write permission must not keep the writer out). Another user's bits are
 // never taken: a file they left open to everyone (0666) would stay so under
 // the writer's name; the new file keeps 0644 less the umask.
-void keep_own_permissions(const Walk& target, int fd) {
-    if (target.exists && S_ISREG(target.st.st_mode) && target.st.st_uid == ::geteuid()) {
-        ::fchmod(fd, target.st.st_mode & 0777);
-    }
+void keep_own_permissions(const Write_Target& target, int fd) {
+    if (target.replaces_own_file()) ::fchmod(fd, target.st.st_mode & 0777);
 }
 
 // Flushes the open folder, so that a rename into it survives a crash. Best
@@ -399,7 +388,7 @@ void sync_folder(int folder) {
 // write made: when another user put something else at its name meanwhile
 // (a folder they can write), that is not put at the target, and the write
 // fails.
-std::string move_into_place(const Walk& target, const std::string& temp_name, const struct stat* made = nullptr) {
+std::string move_into_place(const Write_Target& target, const std::string& temp_name, const struct stat* made = nullptr) {
     struct stat now {};
     const auto is_made = [&](const char* name) {
         return ::fstatat(target.folder.get(), name, &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode) &&
@@ -492,7 +481,7 @@ std::string failed_write_text() { return errno != 0 ? errno_text(errno) : "write
 // permission bits, flushes it and renames it over the target there. made
 // receives what fstat told of the new file. The reason on failure (the
 // temporary file then removed, the target untouched), empty on success.
-std::string write_into_place(const Walk& target, const std::function<std::string(int fd)>& fill, struct stat& made) {
+std::string write_into_place(const Write_Target& target, const std::function<std::string(int fd)>& fill, struct stat& made) {
     std::string temp_name, error;
     Fd fd(open_temp_in(target.folder.get(), target.name, temp_name, error));
     if (!fd.ok()) return target.shown + ": " + error;
@@ -515,7 +504,7 @@ std::string write_into_place(const Walk& target, const std::function<std::string
 
 // Streams the open file from (named source in messages) to the target by
 // write_into_place, handing write_step at most COPY_PIECE_BYTES at a time.
-std::string copy_into_place(const Walk& target, int from, const std::string& source, const Write_Step& write_step) {
+std::string copy_into_place(const Write_Target& target, int from, const std::string& source, const Write_Step& write_step) {
     if (::lseek(from, 0, SEEK_SET) < 0) return source + ": " + errno_text(errno);
     struct stat made {};
     return write_into_place(
@@ -609,29 +598,24 @@ Bounded_Read read_file_within(const std::string& path, std::uint64_t max_bytes, 
                               File_Stamp* stamp, const Opened_File_Check& check) {
     content.clear();
     std::string problem;
-    const int fd = open_regular_file(path, problem);
-    if (fd < 0) return {problem, 0};
+    const Fd fd(open_regular_file(path, problem));
+    if (!fd.ok()) return {problem, 0};
     if (check) {
         struct stat st {};
-        problem = ::fstat(fd, &st) == 0 ? check(st) : errno_text(errno);
-        if (!problem.empty()) {
-            ::close(fd);
-            return {problem, 0};
-        }
+        problem = ::fstat(fd.get(), &st) == 0 ? check(st) : errno_text(errno);
+        if (!problem.empty()) return {problem, 0};
     }
-    const Bounded_Read read = read_open_file_within(fd, max_bytes, content);
-    if (read.problem.empty() && read.too_large == 0 && stamp != nullptr) *stamp = stamp_of_open_file(fd, content);
-    ::close(fd);
+    const Bounded_Read read = read_open_file_within(fd.get(), max_bytes, content);
+    if (read.problem.empty() && read.too_large == 0 && stamp != nullptr) *stamp = stamp_of_open_file(fd.get(), content);
     return read;
 }
 
 File_Start read_file_start(const std::string& path, std::uint64_t max_bytes, std::string& content) {
     content.clear();
     std::string problem;
-    const int fd = open_regular_file(path, problem);
-    if (fd < 0) return {problem, false};
-    const Prefix_Read read = read_prefix(fd, max_bytes, content);
-    ::close(fd);
+    const Fd fd(open_regular_file(path, problem));
+    if (!fd.ok()) return {problem, false};
+    const Prefix_Read read = read_prefix(fd.get(), max_bytes, content);
     if (!read.problem.empty()) content.clear();
     return {read.problem, read.whole};
 }
@@ -641,12 +625,12 @@ std::string read_whole_file(const std::string& path, std::string& content, File_
 }
 
 void remove_stale_temp_files(const std::string& target) {
-    const Walk walk = walk_path(target, Walk_Goal::file);
+    const Write_Target walk = walk_path(target, Walk_Goal::file);
     if (walk.refusal.empty()) remove_stale_temp_files_in(walk.folder.get(), walk.name);
 }
 
 std::string write_refusal(const std::string& path) {
-    const Walk walk = walk_path(path, Walk_Goal::check);
+    const Write_Target walk = walk_path(path, Walk_Goal::check);
     if (walk.missing_folder) return "";
     return target_refusal(walk);
 }
@@ -663,9 +647,33 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
-std::string write_file_replacing(const std::string& path, std::string_view content, const Write_Step& write_step,
-                                 File_Stamp* written_stamp) {
-    const Walk target = write_target(path);
+bool Write_Target::replaces_own_file() const {
+    return exists && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+Write_Target walk_to_file(const std::string& path) {
+    Write_Target walk = walk_path(path, Walk_Goal::file);
+    walk.refusal = target_refusal(walk);
+    return walk;
+}
+
+Write_Target walk_to_file_in(const Write_Target& folder, const std::string& name) {
+    if (!folder.refusal.empty()) {
+        Write_Target refused;
+        refused.refusal = folder.refusal;
+        return refused;
+    }
+    Write_Target walk = walk_path(name, Walk_Goal::file, &folder);
+    walk.refusal = target_refusal(walk);
+    return walk;
+}
+
+Write_Target walk_to_folder(const std::string& folder, Folder_Walk how) {
+    return walk_path(folder.empty() ? "." : folder, how == Folder_Walk::make ? Walk_Goal::make_folder : Walk_Goal::folder);
+}
+
+std::string write_into(const Write_Target& target, std::string_view content, const Write_Step& write_step,
+                       File_Stamp* written_stamp) {
     if (!target.refusal.empty()) return target.refusal;
     struct stat made {};
     const std::string error = write_into_place(
@@ -678,52 +686,73 @@ std::string write_file_replacing(const std::string& path, std::string_view conte
     return "";
 }
 
+std::string copy_into(const Write_Target& target, int from, const std::string& source, const Write_Step& write_step) {
+    if (!target.refusal.empty()) return target.refusal;
+    return copy_into_place(target, from, source, write_step);
+}
+
+std::string move_into(const Write_Target& target, int from_folder, const std::string& from_name,
+                      const std::string& source) {
+    if (!target.refusal.empty()) return target.refusal;
+    // The finished file as it stands in the private folder (no link followed
+    // there: only the program puts anything in it).
+    Fd from(::openat(from_folder, from_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat made {};
+    if (!from.ok()) return source + ": " + errno_text(errno);
+    if (::fstat(from.get(), &made) != 0) return source + ": " + errno_text(errno);
+    if (!S_ISREG(made.st_mode)) return source + ": " + (S_ISDIR(made.st_mode) ? errno_text(EISDIR) : NOT_A_REGULAR_FILE);
+    remove_stale_temp_files_in(target.folder.get(), target.name);
+    // The mode of a new file (0644 less the umask, as the kernel applies it
+    // to a file made in the private folder), unless it replaces a file of
+    // the user's own, whose bits it keeps.
+    mode_t mode = 0;
+    if (target.replaces_own_file()) {
+        mode = target.st.st_mode & 0777;
+    } else {
+        std::string probe_name, error;
+        const Fd probe(open_temp_in(from_folder, from_name, probe_name, error));
+        struct stat fresh {};
+        if (!probe.ok() || ::fstat(probe.get(), &fresh) != 0) return source + ": " + (probe.ok() ? errno_text(errno) : error);
+        ::unlinkat(from_folder, probe_name.c_str(), 0);
+        mode = fresh.st_mode & 0777;
+    }
+    // Only the file that is kept is flushed, before it takes the target's name.
+    if (::fchmod(from.get(), mode) != 0 || ::fsync(from.get()) != 0) return source + ": " + errno_text(errno);
+    // From the private folder straight to the target's name in the target's
+    // folder handle, in one step: no name of the shared folder ever holds
+    // the file before it is the target, so no other user can swap it on its
+    // way, and whatever stands at the target's name by now (another user's
+    // link, in a folder they can write) is replaced as a name, never
+    // followed.
+    if (::renameat(from_folder, from_name.c_str(), target.folder.get(), target.name.c_str()) != 0) {
+        if (errno != EXDEV) return target.shown + ": " + errno_text(errno);
+        return copy_into_place(target, from.get(), source, write_all);
+    }
+    sync_folder(target.folder.get());
+    return "";
+}
+
+std::string write_file_replacing(const std::string& path, std::string_view content, const Write_Step& write_step,
+                                 File_Stamp* written_stamp) {
+    return write_into(walk_to_file(path), content, write_step, written_stamp);
+}
+
 std::string copy_file_replacing(const std::string& source, const std::string& target, const Write_Step& write_step) {
     std::string problem;
     const Fd from(open_regular_file(source, problem));
     if (!from.ok()) return source + ": " + problem;
-    const Walk walk = write_target(target);
-    if (!walk.refusal.empty()) return walk.refusal;
-    return copy_into_place(walk, from.get(), source, write_step);
+    return copy_into(walk_to_file(target), from.get(), source, write_step);
 }
 
 std::string move_file_replacing(const std::string& source, const std::string& target) {
-    std::string problem;
-    const Fd from(open_regular_file(source, problem));
-    if (!from.ok()) return source + ": " + problem;
-    const Walk walk = write_target(target);
-    if (!walk.refusal.empty()) return walk.refusal;
-    // A new empty file of the program's own takes the temporary name in the
-    // target's folder: that removes stale ones, and the kernel gives it the
-    // mode of a new file (0644 less the umask), which the moved file takes
-    // unless it replaces a file of the user's own.
-    std::string temp_name, error;
-    Fd reserved(open_temp_in(walk.folder.get(), walk.name, temp_name, error));
-    if (!reserved.ok()) return walk.shown + ": " + error;
-    struct stat fresh {};
-    if (::fstat(reserved.get(), &fresh) != 0) error = errno_text(errno);
-    reserved.reset();
-    const bool own = walk.exists && S_ISREG(walk.st.st_mode) && walk.st.st_uid == ::geteuid();
-    const mode_t mode = own ? walk.st.st_mode & 0777 : fresh.st_mode & 0777;
-    struct stat made {};
-    if (error.empty() &&
-        (::fchmod(from.get(), mode) != 0 || ::fsync(from.get()) != 0 || ::fstat(from.get(), &made) != 0)) {
-        error = errno_text(errno);
-    }
-    if (!error.empty()) {
-        ::unlinkat(walk.folder.get(), temp_name.c_str(), 0);
-        return error;
-    }
-    // Over the reserved name in the target's folder handle: whatever stands
-    // there by now (another user's link, in a folder they can write) is
-    // replaced as a name, never followed.
-    if (::renameat(AT_FDCWD, source.c_str(), walk.folder.get(), temp_name.c_str()) != 0) {
-        const int rename_error = errno;
-        ::unlinkat(walk.folder.get(), temp_name.c_str(), 0);
-        if (rename_error != EXDEV) return walk.shown + ": " + errno_text(rename_error);
-        return copy_into_place(walk, from.get(), source, write_all);
-    }
-    return move_into_place(walk, temp_name, &made);
+    // The private folder by its path (only the program changes it), the
+    // finished file by its name there.
+    const std::size_t slash = source.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : source.substr(0, slash);
+    const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+    const Fd from_folder(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!from_folder.ok()) return source + ": " + errno_text(errno);
+    return move_into(walk_to_file(target), from_folder.get(), name, source);
 }
 
 std::string reason_naming(const std::string& path, const std::string& reason) {
@@ -738,16 +767,7 @@ std::string rename_over(const std::string& from, const std::string& to) {
     return "";
 }
 
-std::string make_folders(const std::string& folder) {
-    return walk_path(folder.empty() ? "." : folder, Walk_Goal::make_folder).refusal;
-}
-
-Fd open_walked_folder(const std::string& folder, std::string& error) {
-    Walk walk = walk_path(folder.empty() ? "." : folder, Walk_Goal::folder);
-    error = walk.refusal;
-    if (!error.empty()) return Fd();
-    return std::move(walk.folder);
-}
+std::string make_folders(const std::string& folder) { return walk_to_folder(folder, Folder_Walk::make).refusal; }
 
 Change_Risk file_change_risk(const struct stat& st, uid_t self) {
     if ((st.st_mode & S_IWOTH) != 0) return Change_Risk::other_users;

@@ -105,58 +105,109 @@ void remove_stale_temp_files(const std::string& target);
 // makes nothing.
 std::string write_refusal(const std::string& path);
 
-// Replaces path with content without ever destroying the previous file.
+// Where a write goes: the handle of the folder that holds the target and
+// the target's name in it, found by one walk of the target's path.
 //
-// The path is walked once, element by element, through folder handles:
-// each element is looked at in the folder that holds it without following
-// it, and each folder is opened from the handle of the one above, so what
-// is written lands in the folder the walk reached, whatever another user
-// renames or swaps on the path meanwhile. A link (at path or at any folder
-// on the way, also one whose file does not exist yet) is read in its
-// folder and followed from there, so the file it names is written and the
-// link stays, when it is the user's own (its owner is the program's
-// effective uid) or root's; a link owned by another user is never
-// followed: nothing is written and the reason is "<link> is a link owned
-// by another user". No link at all is followed in a folder that someone
-// other than the user and root can change (folder_change_risk): the reason
-// is "<link> is a link in a folder that another user owns", "... that
-// other users can write" or "... that other members of its group can
-// write". Only a regular file is replaced: when what path names (its links
-// followed) is a folder the
-// reason is "Is a directory", and when it is a device, a FIFO or a socket
-// it is "<path> is not a regular file", and it stays as it was.
+// The walk goes element by element through folder handles: each element
+// is looked at in the folder that holds it without following it, and each
+// folder is opened from the handle of the one above, so what is written
+// lands in the folder the walk reached, whatever another user renames or
+// swaps on the path meanwhile. A link (at the path or at any folder on the
+// way, also one whose file does not exist yet) is read in its folder and
+// followed from there, so the file it names is written and the link stays,
+// when it is the user's own (its owner is the program's effective uid) or
+// root's; a link owned by another user is never followed: the refusal is
+// "<link> is a link owned by another user". No link at all is followed in
+// a folder that someone other than the user and root can change
+// (folder_change_risk): "<link> is a link in a folder that another user
+// owns", "... that other users can write" or "... that other members of
+// its group can write". Only a regular file is replaced: when what the
+// path names (its links followed) is a folder the refusal is "Is a
+// directory", and when it is a device, a FIFO or a socket it is "<path> is
+// not a regular file". Nothing is looked up from the top again: every
+// writer below works through the folder handle.
+struct Write_Target {
+    Fd folder;            // the folder that holds the target (O_PATH); for a folder walk, the folder itself
+    std::string name;     // the target's name in folder (empty for a folder walk)
+    std::string shown;    // the path as the walk reached it, in the form it was given, for messages
+    std::string refusal;  // why nothing may be written there; empty otherwise
+    bool exists = false;  // something stands at name (st says what, no link followed)
+    struct stat st {};
+    bool missing_folder = false;  // write_refusal's walk: a folder on the way does not exist yet
+    // Whether the target is a regular file of the user's own, whose
+    // permission bits a new file at its name keeps. Any other new file gets
+    // 0644 less the umask: another user's bits are never taken (a file they
+    // left open to everyone, 0666, would stay so under the writer's name).
+    bool replaces_own_file() const;
+};
+
+// The target of a write to the file at path, with its refusal.
+Write_Target walk_to_file(const std::string& path);
+// The target of a write to name (a path relative to the folder) in the
+// folder that an earlier walk reached, walked on from that folder's handle
+// by the same rules; the folder walk's refusal when it has one.
+Write_Target walk_to_file_in(const Write_Target& folder, const std::string& name);
+
+// What a walk to a folder does with folders that are missing.
+enum class Folder_Walk {
+    existing,  // every folder exists: a missing one is refused
+    make,      // missing folders are made (mode 0777 before the umask), each in the handle of the one above
+};
+// The target that is the folder itself (its handle, an empty name), for
+// work done inside it afterwards (making, listing, removing, touching) that
+// must stay in that very folder whatever is renamed on its path meanwhile.
+// A link on the way is followed or refused by the same rules, and nothing
+// is made below a refused one.
+Write_Target walk_to_folder(const std::string& folder, Folder_Walk how);
+
+// Replaces the target with content without ever destroying the previous
+// file. The content goes to a new temporary file made in the target's
+// folder handle (".<name>.tmp-XXXXXX", never opened through a link), is
+// flushed and then renamed over the target in that same folder, which is
+// flushed after the rename; stale temporary files of earlier runs there go
+// first (remove_stale_temp_files). When another user put something else at
+// the temporary name meanwhile (a folder they can write), the write fails
+// with "<path>: another user replaced the file being written". On failure
+// the temporary file is removed, the target is untouched, and the reason
+// (an strerror-like text; a failure to make the temporary file or to
+// rename it names the path) is returned; the target's refusal when it has
+// one; on success the result is empty. written, when given, receives the
+// stamp of the new file.
+std::string write_into(const Write_Target& target, std::string_view content, const Write_Step& write_step = write_all,
+                       File_Stamp* written = nullptr);
+
+// write_into of the open file from (named source in messages), streamed
+// from its start: handed to write_step a bounded piece at a time (at most
+// COPY_PIECE_BYTES), so memory does not grow with the file.
+inline constexpr std::size_t COPY_PIECE_BYTES = 256 * 1024;
+std::string copy_into(const Write_Target& target, int from, const std::string& source,
+                      const Write_Step& write_step = write_all);
+
+// Puts the finished file from_name of the open folder from_folder (the
+// program's own private temporary folder, where no other user can change
+// anything; named source in messages) at the target, moving it: it gets the
+// new file's permission bits, is flushed, and is renamed from the private
+// folder straight to the target's name in the target's folder handle, in
+// one step, so no name in the target's folder holds it on its way (nothing
+// there for another user to swap) and nothing is copied. Across file
+// systems it is copied as copy_into does, and the source stays for its
+// folder's removal. The reason on failure (target untouched), empty on
+// success.
+std::string move_into(const Write_Target& target, int from_folder, const std::string& from_name,
+                      const std::string& source);
+
+// The path-taking forms, for callers that hold a path: each walks path
+// once (walk_to_file) and works through its target.
 //
-// The content goes to a new temporary file made in the target's folder
-// handle (".<name>.tmp-XXXXXX", never opened through a link), is flushed
-// and then renamed over the target in that same folder, which is flushed
-// after the rename. A new file gets 0644 less the umask; it keeps the
-// permission bits of the file it replaces only when that file is the
-// user's own. On failure the temporary file is removed, path is untouched,
-// and the reason (an strerror-like text) is returned; on success the
-// result is empty. written, when given, receives the stamp of the new file.
+// write_file_replacing: write_into the file at path.
 std::string write_file_replacing(const std::string& path, std::string_view content,
                                  const Write_Step& write_step = write_all, File_Stamp* written = nullptr);
-
-// Puts a copy of the finished file at source (a file in the program's own
-// private temporary folder, where no other user can change it) at target,
-// by the same rules and with the same refusals as write_file_replacing:
-// child programs write into the private folder, never into the user's, and
-// this is the one step that brings their result to the user's folder. The
-// copy streams: the source is read and handed to write_step a bounded
-// piece at a time (at most COPY_PIECE_BYTES), so memory does not grow with
-// the file. The reason on failure (target then untouched), empty on
-// success.
-inline constexpr std::size_t COPY_PIECE_BYTES = 256 * 1024;
+// copy_file_replacing: copy_into target of the finished file at source (a
+// file in the program's own private temporary folder).
 std::string copy_file_replacing(const std::string& source, const std::string& target,
                                 const Write_Step& write_step = write_all);
-
-// Puts the finished file at source (in the program's private temporary
-// folder) at target by the rules of write_file_replacing, moving it: on the
-// same file system it is renamed into the target's folder handle (given the
-// new file's permission bits first, and flushed), so nothing is copied and
-// no source is left; across file systems it is copied as
-// copy_file_replacing does and the source stays for its folder's removal.
-// The reason on failure (target untouched), empty on success.
+// move_file_replacing: move_into target of the finished file at source (in
+// the program's own private temporary folder).
 std::string move_file_replacing(const std::string& source, const std::string& target);
 
 // A write's reason for path with path named once: as it is when it names
@@ -167,19 +218,10 @@ std::string reason_naming(const std::string& path, const std::string& reason);
 // Renames from over to; the reason on failure, empty on success.
 std::string rename_over(const std::string& from, const std::string& to);
 
-// Makes folder with its missing parents (mode 0777 before the umask), each
-// one in the handle of the folder above, walking as write_file_replacing
-// does; a folder that exists already is fine. A link on the way is
-// followed or refused by the same rules, and nothing is made below a
-// refused one. The reason on failure,
-// empty on success.
+// Makes folder with its missing parents: walk_to_folder(folder,
+// Folder_Walk::make)'s refusal, empty on success (a folder that exists
+// already is fine).
 std::string make_folders(const std::string& folder);
-
-// A handle (O_PATH) of the existing folder, walked to as make_folders
-// walks (the same refusals), for work done inside it afterwards (listing,
-// removing, touching) that must stay in that very folder whatever is
-// renamed on its path meanwhile. A closed Fd with the reason on failure.
-Fd open_walked_folder(const std::string& folder, std::string& error);
 
 // How someone other than the user (the effective uid self) and root can
 // change a file or folder.

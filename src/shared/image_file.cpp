@@ -159,6 +159,12 @@ Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_byt
         opened.problem = errno_text(errno);
         return opened;
     }
+    return check_opened_image_file(fd, max_bytes);
+}
+
+Opened_Image_File check_opened_image_file(int fd, std::uint64_t max_bytes) {
+    Opened_Image_File opened;
+    struct stat info {};
     const auto fail = [&](std::string why) {
         ::close(fd);
         opened.problem = std::move(why);

@@ -44,6 +44,10 @@ struct Opened_Image_File {
     Image_Pixel_Size size;  // what the header announces (open_checked_image only)
 };
 Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_bytes);
+// The same check of a file the caller opened (O_NONBLOCK, so that a FIFO
+// or a device put there did not block the open): fd is the result's when
+// it passes, and closed when it does not.
+Opened_Image_File check_opened_image_file(int fd, std::uint64_t max_bytes);
 
 // The file at path opened as an export draws it: open_image_file within
 // the image size limit, and a header that announces a size within the

@@ -4,7 +4,11 @@
 // folder outside: in every format, through the functions the console and
 // the window call and through the console program itself, no file outside
 // changes and none appears there, and an export says it succeeded only when
-// its file is at its target.
+// its file is at its target. A finished file is renamed from the export's
+// private folder straight to its target where both share a file system
+// (the folder's exchange races that), and copied through a temporary file
+// in the target's folder across file systems (the temporary files' swap
+// races that, with the private folders on another file system).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +44,9 @@ using test::Temp_Dir;
 const std::string FAKE_WEBP("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\0", 25);
 
 constexpr int EXPORTS_PER_FORMAT = 8;
+
+constexpr const char* NO_SECOND_FILE_SYSTEM =
+    "no second file system: every export here renames its file into place, and none makes a temporary file to swap";
 
 // The system's programs (python3, img2pdf), for the console program: the
 // test's own PATH holds the fakes alone.
@@ -114,6 +121,9 @@ protected:
     // has put that export's bytes there as a regular file, and nothing
     // outside changed.
     void race_every_format(test::Other_User_Race race) {
+        const test::Writer_Tmpdir private_place(scene, race == test::Other_User_Race::swap_folder_for_link);
+        if (private_place.path().empty()) GTEST_SKIP() << NO_SECOND_FILE_SYSTEM;
+        const Scoped_Env private_tmpdir("TMPDIR", private_place.path());
         // The folder itself, whatever name it has while the other user exchanges it.
         const int dir = ::open(scene.target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(dir, 0);
@@ -164,18 +174,28 @@ TEST_F(Export_Race, the_console_sends_nothing_outside) {
     }
     for (const test::Other_User_Race race :
          {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
+        const test::Writer_Tmpdir private_place(scene, race == test::Other_User_Race::swap_folder_for_link);
+        if (private_place.path().empty()) GTEST_SKIP() << NO_SECOND_FILE_SYSTEM;
         const int dir = ::open(scene.target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(dir, 0);
         Process_Result r;
         const test::Race_Outcome outcome = test::race_writes(scene, race, 1, [&](int) {
-            r = test::run_console(INKLOOM_BIN, work.path(), tmp.path(), commands, {{"PATH", image_bin + ":" + SYSTEM_PATH}});
+            r = test::run_console(INKLOOM_BIN, work.path(), private_place.path(), commands,
+                                  {{"PATH", image_bin + ":" + SYSTEM_PATH}});
             return std::string();
         });
         EXPECT_TRUE(r.started) << r.start_error;
         EXPECT_NE(r.out.find("exiting tui"), std::string::npos) << r.out;
-        // A format that was said to be exported has its file in the folder.
+        // A format whose last export was said to be exported has its file in
+        // the folder. (A later export that failed may have left the other
+        // user's link at the target: a copy's temporary file swapped between
+        // its last look and its rename. There the other user could remove the
+        // file anyway.)
         for (const Format_Case& f : FORMATS) {
-            if (r.out.find("> exported " + scene.target + "/" + f.file + "\n") == std::string::npos) continue;
+            const std::string exported = "> exported " + scene.target + "/" + f.file + "\n";
+            const std::size_t last_exported = r.out.rfind(exported);
+            const std::size_t last_failed = r.out.rfind("> error: failed to create export output file: " + scene.target + "/" + f.file);
+            if (last_exported == std::string::npos || (last_failed != std::string::npos && last_failed > last_exported)) continue;
             const std::optional<std::string> written = regular_file_in(dir, f.file);
             EXPECT_TRUE(written.has_value()) << f.file;
             if (written) {

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -504,10 +505,32 @@ TEST(CopyFileReplacing, AFailedCopyLeavesThePreviousFile) {
     EXPECT_TRUE(test::file_exists(finished));
 }
 
-// On one file system the finished file is renamed into the target's folder
-// (the same inode arrives; nothing is left in the private folder) with the
-// mode of a new file, 0644 less the umask, or the bits of the user's own
-// file it replaces, never those of another user's.
+// The names that arrive in the folder at dir (made, or renamed into it)
+// while step runs, in order: "made <name>" or "renamed <name>".
+std::vector<std::string> names_arriving(const std::string& dir, const std::function<void()>& step) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    step();
+    std::vector<std::string> out;
+    alignas(struct inotify_event) char buf[65536];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+        for (char* at = buf; at < buf + n;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(at);
+            out.push_back(std::string((event->mask & IN_CREATE) != 0 ? "made " : "renamed ") + event->name);
+            at += sizeof(struct inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return out;
+}
+
+// On one file system the finished file is renamed from the private folder
+// straight to the target's name (the same inode arrives, and no other name
+// in the target's folder ever holds it, where another user could swap it;
+// nothing is left in the private folder) with the mode of a new file, 0644
+// less the umask, or the bits of the user's own file it replaces, never
+// those of another user's.
 TEST(MoveFileReplacing, OnOneFileSystemTheFinishedFileIsRenamedIntoPlace) {
     struct Case {
         const char* name;
@@ -540,9 +563,12 @@ TEST(MoveFileReplacing, OnOneFileSystemTheFinishedFileIsRenamedIntoPlace) {
             ASSERT_EQ(::chmod(target.c_str(), c.existing_mode), 0);
         }
         const mode_t before = ::umask(c.umask);
-        const std::string reason = move_file_replacing(finished, target);
+        std::string reason;
+        const std::vector<std::string> arrived =
+            names_arriving(dir.path(), [&] { reason = move_file_replacing(finished, target); });
         ::umask(before);
         EXPECT_EQ(reason, "");
+        EXPECT_EQ(arrived, std::vector<std::string>{"renamed comic.pdf"});
         EXPECT_EQ(read_file(target), "new pdf");
         EXPECT_EQ(mode_of(target), c.expected);
         struct stat moved {};
@@ -574,6 +600,41 @@ TEST(MoveFileReplacing, AcrossFileSystemsTheFinishedFileIsCopied) {
     EXPECT_EQ(read_file(finished), "new pdf");
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"comic.pdf"});
     remove_tree(pattern);
+}
+
+// A walk's target is the folder the walk reached: a write, a copy and a
+// move through it land there after its path was renamed and a link put in
+// its place, and a name walked to from it is judged by the same rules (a
+// link of another user's there is not followed).
+TEST(WriteTarget, WritersWorkInTheFolderTheWalkReached) {
+    Temp_Dir dir, elsewhere, private_dir;
+    const Write_Target folder = walk_to_folder(dir.file("a/b"), Folder_Walk::make);
+    ASSERT_EQ(folder.refusal, "");
+    EXPECT_EQ(folder.shown, dir.file("a/b"));
+    std::filesystem::rename(dir.file("a"), dir.file("moved"));
+    std::filesystem::create_directory_symlink(elsewhere.path(), dir.file("a"));
+    write_file(private_dir.file("finished"), "moved in");
+    write_file(private_dir.file("copied"), "copied in");
+    const Fd private_folder(::open(private_dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const Fd copied(::open(private_dir.file("copied").c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(write_into(walk_to_file_in(folder, "written"), "written in"), "");
+    EXPECT_EQ(copy_into(walk_to_file_in(folder, "copied"), copied.get(), "copied"), "");
+    EXPECT_EQ(move_into(walk_to_file_in(folder, "moved"), private_folder.get(), "finished", "finished"), "");
+    EXPECT_EQ(read_file(dir.file("moved/b/written")), "written in");
+    EXPECT_EQ(read_file(dir.file("moved/b/copied")), "copied in");
+    EXPECT_EQ(read_file(dir.file("moved/b/moved")), "moved in");
+    EXPECT_TRUE(folder_entries(elsewhere.path()).empty());
+
+    ::symlink(elsewhere.file("theirs").c_str(), dir.file("moved/b/theirs").c_str());
+    ASSERT_EQ(::lchown(dir.file("moved/b/theirs").c_str(), test::ANOTHER_USER, test::ANOTHER_USER), 0);
+    const Write_Target theirs = walk_to_file_in(folder, "theirs");
+    EXPECT_EQ(theirs.refusal, dir.file("a/b/theirs") + " is a link owned by another user");
+    EXPECT_EQ(write_into(theirs, "x"), theirs.refusal);
+    EXPECT_FALSE(test::file_exists(elsewhere.file("theirs")));
+    // A folder walk's refusal stands for every name below it.
+    const Write_Target refused = walk_to_folder(dir.file("moved/b/written/c"), Folder_Walk::existing);
+    EXPECT_EQ(refused.refusal, "Not a directory");
+    EXPECT_EQ(walk_to_file_in(refused, "x").refusal, "Not a directory");
 }
 
 // Who owns a link, and who may write the folder it stands in, decide

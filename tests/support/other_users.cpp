@@ -250,6 +250,34 @@ Shared_Folder_Scene::Shared_Folder_Scene(uid_t writer)
     outside_before = outside_now();
 }
 
+Writer_Tmpdir::Writer_Tmpdir(const Shared_Folder_Scene& scene, bool same_file_system) {
+    struct stat target {};
+    if (::stat(scene.target.c_str(), &target) != 0) throw std::runtime_error("cannot look at " + scene.target);
+    std::vector<std::string> bases;
+    if (same_file_system) {
+        bases.push_back(scene.base.path());
+    } else {
+        for (const char* base : {"/dev/shm", "/run/shm", "/tmp", "/var/tmp"}) bases.emplace_back(base);
+    }
+    for (const std::string& base : bases) {
+        struct stat st {};
+        if (::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_dev == target.st_dev) != same_file_system) {
+            continue;
+        }
+        std::string pattern = base + "/inkloom-writer-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) continue;
+        path_ = pattern;
+        return;
+    }
+    if (same_file_system) throw std::runtime_error("cannot make a folder in " + scene.base.path());
+}
+
+Writer_Tmpdir::~Writer_Tmpdir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
 std::map<std::string, std::string> Shared_Folder_Scene::outside_now() const {
     std::map<std::string, std::string> out;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outside)) {

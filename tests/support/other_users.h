@@ -119,6 +119,26 @@ struct Shared_Folder_Scene {
     std::map<std::string, std::string> outside_before;
 };
 
+// A folder (root's, 0700) for the writer's private temporary folders
+// ($TMPDIR) while it writes into the scene, removed with everything in it:
+// on the file system of the scene's target, where a finished file in a
+// private folder is renamed into place and no temporary file of it ever
+// stands in the target's folder, or on another file system, where it is
+// copied into place through a temporary file there. Another file system is
+// the first of /dev/shm, /run/shm, /tmp and /var/tmp that is not the
+// target's; path() is empty when there is none.
+class Writer_Tmpdir {
+public:
+    Writer_Tmpdir(const Shared_Folder_Scene& scene, bool same_file_system);
+    ~Writer_Tmpdir();
+    Writer_Tmpdir(const Writer_Tmpdir&) = delete;
+    Writer_Tmpdir& operator=(const Writer_Tmpdir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // What the writes did while the other user raced them.
 struct Race_Outcome {
     long swaps = -1;                 // how often the other user swapped

@@ -171,8 +171,10 @@ App_Error stage_remote_panel(Staging& staging, std::int64_t position, const Orde
         return failed("downloaded file: " + image.problem, true);
     }
     struct stat landed {};
-    const std::uint64_t size = ::fstat(image.fd, &landed) == 0 ? static_cast<std::uint64_t>(landed.st_size) : 0;
-    ::close(image.fd);
+    const std::uint64_t size = [&] {
+        const Fd checked(image.fd);
+        return ::fstat(checked.get(), &landed) == 0 ? static_cast<std::uint64_t>(landed.st_size) : 0;
+    }();
     if (!staging.budget.keep(size)) {
         ::unlink(download.value.c_str());
         return failed(kept_copy_problem(size, staging.budget.total()), false);
@@ -209,7 +211,7 @@ App_Error zip_folder(const std::string& zip_path, const std::string& folder, boo
 
 // The zip is written by python3 into the folder "output" inside the staging
 // folder (which the archiver passes over), never into the user's folder,
-// and copied to the output (the output's own links followed, as every write
+// and moved to the output (the output's own links followed, as every write
 // does) only when python3 succeeded.
 // The zip counts in the export's disk budget beside the staged files at
 // the most it may take (zip_size_bound of its entries: a picture staged once

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "adapters/image_download.h"
+#include "shared/errors.h"
 #include "shared/files.h"
 #include "shared/image_file.h"
 #include "shared/resource_limits.h"
@@ -48,23 +50,39 @@ bool is_cached_download_name(std::string_view name) {
     return ext.front() == '.' && ext.size() <= 6 && std::all_of(ext.begin() + 1, ext.end(), is_ascii_alnum);
 }
 
-std::string download_to_cache(std::string_view url, const std::string& local_path) {
+std::string download_to_cache(std::string_view url, const Write_Target& target) {
+    if (!target.refusal.empty()) return target.refusal;
     // curl's output goes to the program's own private folder (0700), where
     // no other user can put anything in its way; the finished image is then
-    // put at local_path through the download folder's handle, by the rules
-    // of every other write.
+    // moved into the target's folder handle, by the rules of every other
+    // write.
     std::string error;
     const std::optional<std::string> folder = make_temp_dir("comic-download-", error);
     if (!folder) return "cannot make a private folder for the download: " + error;
-    const std::string fetched = *folder + "/download";
+    constexpr const char* FETCHED_NAME = "download";
+    const std::string fetched = *folder + "/" + FETCHED_NAME;
     const App_Error downloaded = download_image(std::string(url), fetched);
-    error = is_ok(downloaded) ? move_file_replacing(fetched, local_path) : downloaded.message;
+    if (is_ok(downloaded)) {
+        const Fd private_folder(::open(folder->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        error = private_folder.ok() ? move_into(target, private_folder.get(), FETCHED_NAME, fetched)
+                                    : *folder + ": " + errno_text(errno);
+    } else {
+        error = downloaded.message;
+    }
     remove_tree(*folder);
     return error;
 }
 
-bool reuse_cached_download(const std::string& local_path) {
-    const Opened_Image_File opened = open_image_file(local_path, resource_limits().max_image_bytes);
+std::string download_to_cache(std::string_view url, const std::string& local_path) {
+    return download_to_cache(url, walk_to_file(local_path));
+}
+
+bool reuse_cached_download(const Write_Target& target) {
+    if (!target.refusal.empty() || !target.exists || !S_ISREG(target.st.st_mode)) return false;
+    const int fd = ::openat(target.folder.get(), target.name.c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const Opened_Image_File opened = check_opened_image_file(fd, resource_limits().max_image_bytes);
     if (opened.fd < 0) return false;
     // The very file that passed the check counts as used now.
     const Fd image(opened.fd);
@@ -72,17 +90,15 @@ bool reuse_cached_download(const std::string& local_path) {
     return true;
 }
 
-std::vector<std::string> trim_download_cache(const std::string& folder, std::uint64_t max_bytes,
-                                             const std::string& keep) {
+bool reuse_cached_download(const std::string& local_path) { return reuse_cached_download(walk_to_file(local_path)); }
+
+std::vector<std::string> trim_download_cache(const Write_Target& folder, std::uint64_t max_bytes,
+                                             const std::string& keep_name) {
     std::vector<std::string> removed;
-    // The folder is walked to once, as every write walks (a link there of
-    // another user's is not followed): what is listed, looked at and
-    // removed is all in that one folder, whatever is renamed on its path
-    // meanwhile.
-    std::string error;
-    const Fd walked = open_walked_folder(folder, error);
-    if (!walked.ok()) return removed;
-    Fd listing(::openat(walked.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // What is listed, looked at and removed is all in the one folder the
+    // walk reached, whatever is renamed on its path meanwhile.
+    if (!folder.refusal.empty() || !folder.folder.ok()) return removed;
+    Fd listing(::openat(folder.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing.ok()) return removed;
     const int dir_fd = listing.get();
     DIR* entries = ::fdopendir(dir_fd);
@@ -99,20 +115,19 @@ std::vector<std::string> trim_download_cache(const std::string& folder, std::uin
         const std::string name = entry->d_name;
         struct stat st {};
         if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        const std::string path = folder + "/" + name;
         if (is_temporary_download_name(name)) {
             // Only a download of the program's own user: another user's file is theirs.
             const bool own = st.st_uid == ::geteuid();
             if (own && age_ns(st) >= STALE_TEMP_FILE_SECONDS * 1'000'000'000 &&
                 ::unlinkat(dir_fd, name.c_str(), 0) == 0) {
-                removed.push_back(path);
+                removed.push_back(name);
             }
             continue;
         }
         if (!is_cached_download_name(name)) continue;
         const auto size = static_cast<std::uint64_t>(st.st_size);
         total += size;
-        if (path != keep) files.push_back({name, size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec});
+        if (name != keep_name) files.push_back({name, size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec});
     }
     std::sort(files.begin(), files.end(), [](const Cached_File& a, const Cached_File& b) {
         return a.seconds != b.seconds ? a.seconds < b.seconds : a.nanoseconds < b.nanoseconds;
@@ -121,9 +136,19 @@ std::vector<std::string> trim_download_cache(const std::string& folder, std::uin
         if (total <= max_bytes) break;
         if (::unlinkat(dir_fd, file.name.c_str(), 0) != 0) continue;
         total -= file.size;
-        removed.push_back(folder + "/" + file.name);
+        removed.push_back(file.name);
     }
     ::closedir(entries);
+    return removed;
+}
+
+std::vector<std::string> trim_download_cache(const std::string& folder, std::uint64_t max_bytes,
+                                             const std::string& keep) {
+    const std::string prefix = folder + "/";
+    const std::string keep_name = keep.starts_with(prefix) ? keep.substr(prefix.size()) : std::string();
+    std::vector<std::string> removed =
+        trim_download_cache(walk_to_folder(folder, Folder_Walk::existing), max_bytes, keep_name);
+    for (std::string& name : removed) name.insert(0, prefix);
     return removed;
 }
 

@@ -54,18 +54,25 @@ Finished_Fetch fetch_into_download_folder(const std::string& url) {
     Finished_Fetch done;
     // Nothing is looked at, removed or written in a folder that cannot be
     // made, or only through another user's link: the reason is the failure.
-    done.error = make_folders(std::string(IMAGE_DOWNLOAD_FOLDER));
+    // The folder is walked to once; the image's file is found, touched,
+    // written and trimmed through that one handle.
+    const std::string folder_path(IMAGE_DOWNLOAD_FOLDER);
+    const Write_Target folder = walk_to_folder(folder_path, Folder_Walk::make);
+    done.error = folder.refusal;
     if (!done.error.empty()) return done;
-    const std::string local_path = std::string(IMAGE_DOWNLOAD_FOLDER) + "/" + download_file_name(url);
-    if (reuse_cached_download(local_path)) {
+    const std::string name = download_file_name(url);
+    const std::string local_path = folder_path + "/" + name;
+    const Write_Target target = walk_to_file_in(folder, name);
+    if (reuse_cached_download(target)) {
         done.path = local_path;
         return done;
     }
-    done.error = download_to_cache(url, local_path);
+    done.error = download_to_cache(url, target);
     if (!done.error.empty()) return done;
     done.path = local_path;
-    done.removed = trim_download_cache(std::string(IMAGE_DOWNLOAD_FOLDER), resource_limits().max_download_cache_bytes,
-                                       local_path);
+    for (const std::string& removed : trim_download_cache(folder, resource_limits().max_download_cache_bytes, name)) {
+        done.removed.push_back(folder_path + "/" + removed);
+    }
     return done;
 }
 

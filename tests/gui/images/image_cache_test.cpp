@@ -284,6 +284,10 @@ TEST_F(Image_Paths_Test, NoDownloadGoesThroughAnotherUsersLinkOrRemovesTheirFile
 // for a link to a folder outside: curl writes into the program's private
 // folder, and nothing outside changes or appears; every download said to
 // be in place is the writer's file in the shared folder, with the image.
+// The image is renamed from the private folder straight to its name where
+// both share a file system (the folder's exchange races that), and copied
+// through a temporary file beside it across file systems (the temporary
+// files' swap races that, with the private folders on another one).
 TEST_F(Image_Paths_Test, DownloadsLandNowhereOutsideASharedFolderWhileAnotherUserRaces) {
     constexpr int DOWNLOADS = 20;
     Local_Http_Server server([](const Http_Request& r) {
@@ -293,6 +297,9 @@ TEST_F(Image_Paths_Test, DownloadsLandNowhereOutsideASharedFolderWhileAnotherUse
          {test::Other_User_Race::swap_temporary_files, test::Other_User_Race::swap_folder_for_link}) {
         SCOPED_TRACE(race == test::Other_User_Race::swap_temporary_files ? "temporary files" : "folder");
         const test::Shared_Folder_Scene scene(0);
+        const test::Writer_Tmpdir private_place(scene, race == test::Other_User_Race::swap_folder_for_link);
+        if (private_place.path().empty()) GTEST_SKIP() << "no second file system: every download renames its file";
+        const test::Scoped_Env private_tmpdir("TMPDIR", private_place.path());
         std::vector<int> landed;
         const test::Race_Outcome outcome = test::race_writes(scene, race, DOWNLOADS, [&](int n) {
             const std::string reason = download_to_cache(server.base_url() + "/" + std::to_string(n) + ".png",
