@@ -42,8 +42,11 @@ def exchange(a, b):
 if race == "swap_folder_for_link":
     link = os.path.join(os.path.dirname(folder), ".nobody-link")
     os.symlink(outside, link)
+    # A few exchanges between the looks at "started" and "stop": one waits
+    # while the writer holds the folder (a rename into it, a flush), so a
+    # long run of them could span every write and count none.
     def swap():
-        return sum(1 for _ in range(50) if exchange(folder, link))
+        return sum(1 for _ in range(4) if exchange(folder, link))
 else:
     spare = os.path.join(folder, ".nobody-spare")
     def swap():
