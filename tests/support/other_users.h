@@ -148,8 +148,10 @@ struct Race_Outcome {
     std::vector<std::string> failures;  // the reasons of the others
 };
 
-// The most rounds of writes race_writes runs.
-inline constexpr int RACE_ROUNDS = 8;
+// The most rounds of writes race_writes runs: enough that a loop whose
+// exchanges wait behind the writer's renames and flushes on a loaded
+// machine still meets the writes.
+inline constexpr int RACE_ROUNDS = 40;
 
 // Runs write(n) for n = 0, 1, ... in rounds of count while the race runs on
 // folder (the scene's target when empty; a folder below it that nobody may
