@@ -57,11 +57,22 @@ std::string chord_until_changed(const std::string& modifiers, const std::string&
            " \"[ \\\"\\$(region_mark " + area(r) + ")\\\" != '$before' ]\" '" + what + "'\n";
 }
 
-// The Clear Field button held until the field's pixels changed (a click:
-// no Control whose release could fall into the poll of the next typed key).
+// The status line of the window's status card: an action's message shows
+// there.
+Rectangle status_line(const classic::Classic_Frame_Values& fv) {
+    return Rectangle{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+}
+
+// The Clear Field button held until the field's pixels or the status line
+// changed (a click: no Control whose release could fall into the poll of
+// the next typed key). A field that is empty already looks the same once
+// cleared; the status line then shows that the press was read.
 std::string clear_field(const classic::Classic_Controls& c, const Rectangle& field) {
-    return "before=$(region_mark " + area(field) + ")\nclick_holding " + test::fill_of(c.clear_field_btn) +
-           " \"[ \\\"\\$(region_mark " + area(field) + ")\\\" != '$before' ]\" 'the field cleared'\n";
+    const std::string status = area(status_line(classic::frame_geometry(SCREEN_W, SCREEN_H)));
+    return "before=$(region_mark " + area(field) + ")\nstatus_before=$(region_mark " + status + ")\nclick_holding " +
+           test::fill_of(c.clear_field_btn) + " \"[ \\\"\\$(region_mark " + area(field) +
+           ")\\\" != '$before' ] || [ \\\"\\$(region_mark " + status +
+           ")\\\" != '$status_before' ]\" 'the field cleared'\n";
 }
 
 // TEXT typed fast, then "/": once the help card shows, every key before
@@ -73,7 +84,7 @@ std::string type_then_help_card(const std::string& text) {
 }
 
 std::string typing_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
-    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    const Rectangle status = status_line(fv);
     std::string s = CHORD_UNTIL + test::classic_session_start(c);
     // Autosave off, so that nothing but the keys changes the status line.
     s += chord_until_changed("ctrl+shift", "a", c.autosave_btn, "autosave off");
@@ -114,7 +125,7 @@ TEST(Classic_Typing_Window, TypesAPathsSlashAndPastesOntoTheTypedIdea) {
 // saves. An X server that keeps its layout (some Xvfb builds ignore
 // setxkbmap) says so in walk.txt.
 std::string german_shortcut_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
-    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    const Rectangle status = status_line(fv);
     std::string s = CHORD_UNTIL +
                     "keyboard_layout de\n"
                     "layout_types AB01 y && note 'German layout' || note 'the X server kept its layout'\n" +
@@ -257,7 +268,7 @@ TEST(Classic_Typing_Window, KeysReadInOneFrameActInOrderAndAltGrTypes) {
 // An X server that keeps its layout (some Xvfb builds ignore setxkbmap)
 // types "é" its own way; walk.txt says which layout typed it.
 std::string press_order_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
-    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    const Rectangle status = status_line(fv);
     const std::string genre_selected =
         "screen_colour_is " + xy(c.genre_rec.x + 4, c.genre_rec.y + c.genre_rec.height / 2) + " 'srgb(20,20,30)'";
     std::string s = CHORD_UNTIL + test::classic_session_start(c);
@@ -311,7 +322,7 @@ TEST(Classic_Typing_Window, APressTakesItsPlaceAmongTheKeysAndYesAndNoCancelAndF
 // request and "ny" sent while it is stopped: the question the request asked
 // shows and "n" answers it, the "y" with it: the window and the idea stay.
 std::string question_frame_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
-    const Rectangle status{300, static_cast<float>(fv.lower_y - classic::STATUS_CARD_ABOVE + 14 + 26), 300, 20};
+    const Rectangle status = status_line(fv);
     const std::string asked = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" != '$question' ]\"";
     const std::string gone = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" = '$question' ]\"";
     std::string s = CHORD_UNTIL + test::classic_session_start(c);
