@@ -7,15 +7,19 @@
 #              while it loads the picture
 #   committing a stroke on that panel committed (Ctrl+S), while the edit
 #              is composed, encoded and written
+#   exporting  a PDF export (Ctrl+E) of four pages whose pictures are JPEGs
+#              declaring 11000 x 11000 pixels in a few hundred bytes, while
+#              ImageMagick draws them
 # The window is driven with the shell helpers of the real-window tests
 # (tests/support/window_session.sh); SIGTERM is sent once the window's
 # record shows it busy (decodes in flight, "editor loading", "editor
-# saving"), and the time until the program has ended is taken. Target: the
+# saving", ImageMagick running below the window), and the time until the
+# program has ended is taken. Target: the
 # program ends within 2 s with status 0 and "GUI session ended", and no
 # process it started outlives it.
 #
 # Usage: bench/busy_window_bench.sh [BUILD_DIR]    (default: build of this tree)
-#   CASES      which cases (default: decoding loading committing)
+#   CASES      which cases (default: decoding loading committing exporting)
 #   SCREEN     Xvfb screen (default 1280x800x24)
 #   KEEP=1     keep the work folder and print where it is
 # Prints one line per case and exits 1 when a target is missed.
@@ -24,7 +28,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 self=$repo/bench/$(basename "${BASH_SOURCE[0]}")
 build=$(cd "${1:-$repo/build}" && pwd)
-cases=${CASES:-decoding loading committing}
+cases=${CASES:-decoding loading committing exporting}
 screen=${SCREEN:-1280x800x24}
 
 if [ "${BUSY_BENCH_INSIDE:-}" != 1 ]; then
@@ -46,15 +50,28 @@ if [ "${BUSY_BENCH_INSIDE:-}" != 1 ]; then
     fi
     # One noise picture (slow to decode and to encode), linked into each cell.
     convert -size 4096x4096 xc: +noise Random "PNG24:$work/noise.png"
+    # A small JPEG whose frame header says 11000 x 11000: ImageMagick draws
+    # a page of it for seconds.
+    convert -size 16x16 xc:gray -quality 50 "JPEG:$work/small.jpg"
+    python3 -I - "$work/small.jpg" "$work/huge.jpg" <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+i = 2
+while data[i + 1] not in (0xC0, 0xC1, 0xC2):
+    i += 2 + struct.unpack(">H", data[i + 2:i + 4])[0]
+data[i + 5:i + 9] = struct.pack(">HH", 11000, 11000)
+open(sys.argv[2], "wb").write(data)
+PYTHON
     echo "busy_window_bench: screen $screen, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
     printf '%-12s %10s %8s %s\n' case busy_with sigterm verdict
     status=0
     for c in $cases; do
         mkdir -p "$work/$c"
-        python3 - "$work/$c" "$work/noise.png" "$c" <<'PYTHON'
+        python3 - "$work/$c" "$work/noise.png" "$c" "$work/huge.jpg" <<'PYTHON'
 import json, os, sys
-folder, noise, case = sys.argv[1], sys.argv[2], sys.argv[3]
+folder, noise, case, huge = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 side = 6 if case == "decoding" else 1
+pages = 4 if case == "exporting" else 1
 panels, images, cells = [], {}, []
 for i in range(1, side * side + 1):
     pid = "p%d" % i
@@ -65,11 +82,25 @@ for i in range(1, side * side + 1):
     x, y = (i - 1) % side, (i - 1) // side
     cells.append({"panel_id": pid, "panel_number": i,
                   "layout_cell": {"x": x / side, "y": y / side, "w": 1 / side, "h": 1 / side}})
+script_pages = [{"page_number": 1, "layout_type": 0, "panels": panels}]
+layouts = [{"page_number": 1, "pattern_id": "bench", "width": 2480, "height": 3508, "panels": cells}]
+if case == "exporting":
+    script_pages, layouts = [], []
+    for n in range(1, pages + 1):
+        pid = "p%d" % n
+        path = os.path.join(folder, "huge_%d.jpg" % n)
+        os.link(huge, path)
+        images[pid] = {"url": "file://" + path, "width": 11000, "height": 11000, "seed": 1, "prompt": "bench"}
+        script_pages.append({"page_number": n, "layout_type": 0,
+                             "panels": [{"panel_id": pid, "panel_number": 1, "description": "huge"}]})
+        layouts.append({"page_number": n, "pattern_id": "splash-page", "width": 2480, "height": 3508,
+                        "panels": [{"panel_id": pid, "panel_number": 1,
+                                    "layout_cell": {"x": 0, "y": 0, "w": 1, "h": 1}}]})
+    images = {k: v for k, v in images.items() if k.startswith("p") and v["url"].endswith(".jpg")}
 state = {"story_idea": "busy window bench",
-         "script": {"title": "Bench", "pages": [{"page_number": 1, "layout_type": 0, "panels": panels}]},
+         "script": {"title": "Bench", "pages": script_pages},
          "panel_images": images,
-         "page_layouts": [{"page_number": 1, "pattern_id": "bench", "width": 2480, "height": 3508,
-                           "panels": cells}],
+         "page_layouts": layouts,
          "page_size": 0, "workflow": {"current_step": 7, "completed_steps": [0, 1, 2, 3, 4, 5, 6]}}
 with open(os.path.join(folder, "gui_project.comic.json"), "w") as f:
     json.dump({"schemaVersion": 1, "assetCacheDir": "assets", "state": state}, f)
@@ -112,6 +143,11 @@ case $case_name in
         draw_on_the_panel
         wait_until '[ "$(record_line editor)" = loading ]' 'the editor loading'
         busy="loading"
+        ;;
+    exporting)
+        key ctrl+e
+        wait_until 'descendants "$pid" | grep -qE " (magick|convert)$"' 'ImageMagick drawing a page'
+        busy="drawing"
         ;;
     committing)
         draw_on_the_panel

@@ -40,6 +40,12 @@
 // input step, the draw operations and the editor's canvas brought up to
 // date, which uploads nothing while nothing changes (counter canvas_uploads).
 //
+// BM_AutosaveFrameAtTheProjectBound: a project whose saved file would pass
+// the 256 MB bound by a few bytes (a 256 MB prompt), its own file as large
+// on disk: every frame is one in which autosave falls due and refuses it,
+// before the project's text is built or that file is read (the test checks
+// the order; this bench the time). Target: well under half a second.
+//
 // BM_DrawnFrame/editor:0|1: whole frames drawn in a real window (run the
 // program under xvfb-run; without a display these two are skipped), the
 // Panels screen of the comic with real panel images, without (0) and with (1)
@@ -61,6 +67,7 @@
 #include "core/script_panels.h"
 #include "core/state.h"
 #include "editor/editor_render.h"
+#include "gui/actions/project_actions.h"
 #include "gui/app_state.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/bridge/draw_operations.h"
@@ -73,7 +80,9 @@
 #include "gui/runtime/text_fields.h"
 #include "gui/runtime/window.h"
 #include "layout_engine/layout_engine.h"
+#include "shared/files.h"
 #include "shared/profile.h"
+#include "shared/resource_limits.h"
 
 namespace {
 
@@ -490,6 +499,47 @@ void BM_DrawnFrame(benchmark::State& bench) {
     unload_panel_textures(app.panel_textures);
     install_desktop_platform(before);
 }
+void BM_AutosaveFrameAtTheProjectBound(benchmark::State& bench) {
+    std::string dir = (std::getenv("TMPDIR") != nullptr ? std::string(std::getenv("TMPDIR")) : "/tmp") +
+                      "/inkloom-frame-bench-autosave-XXXXXX";
+    if (::mkdtemp(dir.data()) == nullptr) {
+        bench.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    {
+        const std::uint64_t size = resource_limits().max_project_file_bytes - 5;
+        // The file as the open left it (sparse: its bytes cost no time to make).
+        std::fclose(std::fopen("gui_project.comic.json", "wb"));
+        std::filesystem::resize_file("gui_project.comic.json", size);
+        std::vector<std::byte> memory(clay::min_memory_size());
+        clay::initialize(memory, {1280, 800}, {});
+        clay::set_measure_text_function(measure, nullptr);
+        GUI_App_State app = new_gui_app_state(new_initial_state(), 0.0);
+        claim_project_file(app.project_files, "./gui_project.comic.json",
+                           File_Stamp{.known = true, .size = static_cast<std::int64_t>(size), .mtime_ns = 1, .hash = 1});
+        app.controller.state.panel_images["p1"].prompt = std::string(size, 'x');
+        app.is_dirty = true;
+        Frame_Input in;
+        in.screen_w = 1280;
+        in.screen_h = 800;
+        in.dt = 1.0f / 60.0f;
+        for (auto _ : bench) {
+            app.last_autosave_at = -1e9;  // due in this frame
+            const Frame_Step step = frame_update(app, in, nullptr);
+            benchmark::DoNotOptimize(step.commands.data());
+        }
+        if (app.status_msg.rfind("Autosave failed: project file too large to save: ", 0) != 0) {
+            bench.SkipWithError(("autosave said: " + app.status_msg.substr(0, 100)).c_str());
+        }
+        clay::set_current_context(nullptr);
+    }
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AutosaveFrameAtTheProjectBound)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_DrawnFrame)
     ->ArgName("editor")
     ->Arg(0)

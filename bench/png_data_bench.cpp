@@ -5,6 +5,11 @@
 // plasma with noise, 64 MB of rows): the whole stream inflated into its
 // 32 KB window and summed; the target is well under the decoder's own time.
 //
+// BM_PngDataCheckInflationBomb: a file of 1 MB whose image data inflates to
+// 1.1 GB under a header of 4096 x 4096 grey (16 MB of rows): refused once the
+// count passes what the header announces (the test checks the refusal; this
+// bench the time). Target: well under a second.
+//
 // BM_PngDataCheckEmptyIdatChunks: a 64 MB file whose image data is split
 // by 5.6 million empty IDAT chunks: the chunks are read where they lie, so
 // the counter peak_growth_kb (how far the process's peak resident memory
@@ -66,6 +71,29 @@ void BM_PngDataCheck4096Rgba(benchmark::State& state) {
     state.counters["file_mb"] = static_cast<double>(png.size()) / (1 << 20);
 }
 BENCHMARK(BM_PngDataCheck4096Rgba)->Unit(benchmark::kMillisecond);
+
+void BM_PngDataCheckInflationBomb(benchmark::State& state) {
+    static const std::string png = made_file({"python3", "-I", "-c", R"py(
+import struct,sys,zlib
+def chunk(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))
+z=zlib.compressobj(9); block=bytes(1<<20)
+data=b''.join([z.compress(block) for _ in range(1049)])+z.flush()
+with open(sys.argv[1],'wb') as f:
+  f.write(b'\x89PNG\r\n\x1a\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',4096,4096,8,0,0,0,0)))
+  f.write(chunk(b'IDAT',data)+chunk(b'IEND',b''))
+)py"});
+    if (png.empty()) {
+        state.SkipWithError("python3 made no PNG");
+        return;
+    }
+    for (auto _ : state) {
+        const std::string problem = inkloom::png_data_problem(png);
+        if (problem.find("inflates past") == std::string::npos) state.SkipWithError("the bomb was not refused");
+        benchmark::DoNotOptimize(problem);
+    }
+    state.counters["file_mb"] = static_cast<double>(png.size()) / (1 << 20);
+}
+BENCHMARK(BM_PngDataCheckInflationBomb)->Unit(benchmark::kMillisecond);
 
 void BM_PngDataCheckEmptyIdatChunks(benchmark::State& state) {
     static const std::string png = made_file({"python3", "-I", "-c", R"py(

@@ -7,6 +7,29 @@ namespace inkloom {
 
 namespace {
 
+// The pixels of 8-bit grey, grey and alpha, RGB or RGBA data as RGBA,
+// written byte by byte; false for any other format. raylib's own
+// conversion goes through a copy of four floats a pixel (256 MB and
+// seconds of CPU for a 4096 x 4096 picture), which kept the editor loading
+// a large RGB picture for minutes on a busy machine.
+bool copy_8_bit_pixels(const Image& image, Rgba_Image& out) {
+    const auto* in = static_cast<const unsigned char*>(image.data);
+    const std::size_t n = out.pixels.size();
+    switch (image.format) {
+        case PIXELFORMAT_UNCOMPRESSED_R8G8B8A8: std::memcpy(out.pixels.data(), in, n * sizeof(Color)); return true;
+        case PIXELFORMAT_UNCOMPRESSED_R8G8B8:
+            for (std::size_t i = 0; i < n; ++i) out.pixels[i] = Color{in[3 * i], in[3 * i + 1], in[3 * i + 2], 255};
+            return true;
+        case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
+            for (std::size_t i = 0; i < n; ++i) out.pixels[i] = Color{in[2 * i], in[2 * i], in[2 * i], in[2 * i + 1]};
+            return true;
+        case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
+            for (std::size_t i = 0; i < n; ++i) out.pixels[i] = Color{in[i], in[i], in[i], 255};
+            return true;
+        default: return false;
+    }
+}
+
 // Takes the pixels of a raylib image (any uncompressed format) and releases
 // it; failure: the error when there are none.
 Result<Rgba_Image> adopt_raylib_image(Image image, const std::string& failure) {
@@ -14,7 +37,6 @@ Result<Rgba_Image> adopt_raylib_image(Image image, const std::string& failure) {
         if (image.data != nullptr) UnloadImage(image);
         return {.error = new_error(App_Error_Code::Validation, failure, false)};
     }
-    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     Rgba_Image out;
     out.width = image.width;
     out.height = image.height;
@@ -24,7 +46,10 @@ Result<Rgba_Image> adopt_raylib_image(Image image, const std::string& failure) {
         UnloadImage(image);  // raylib's pixels are not lost with the copy that failed
         throw;
     }
-    std::memcpy(out.pixels.data(), image.data, out.pixels.size() * sizeof(Color));
+    if (!copy_8_bit_pixels(image, out)) {
+        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        std::memcpy(out.pixels.data(), image.data, out.pixels.size() * sizeof(Color));
+    }
     UnloadImage(image);
     return {.value = std::move(out)};
 }

@@ -30,10 +30,10 @@
 #include "shared/file_names.h"
 #include "shared/termination.h"
 #include "support/fake_programs.h"
+#include "support/hang_guard.h"
 #include "support/hostile_services.h"
 #include "support/jpeg_streams.h"
 #include "support/png_streams.h"
-#include "support/sanitizer_build.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -622,8 +622,8 @@ TEST_F(Export_With_Fakes, image_tools_keep_their_files_in_the_export_temp_folder
 // 1 MB: one that is a FIFO (also behind a link), a device or a folder, or
 // a larger one (a sparse 1 GB file, which ImageMagick would read whole in
 // every call), in any of the user's places or a system folder, refuses the
-// export at once, before any page, naming it.
-TEST_F(Export_With_Fakes, a_configuration_file_that_is_no_regular_file_or_too_large_refuses_the_export_at_once) {
+// export unopened, before any page, naming it.
+TEST_F(Export_With_Fakes, a_configuration_file_that_is_no_regular_file_or_too_large_refuses_the_export_unopened) {
     Temp_Dir places;
     const std::string home = places.file("home");
     const std::string xdg = places.file("xdg");
@@ -717,9 +717,9 @@ TEST_F(Export_With_Fakes, a_configuration_file_that_is_no_regular_file_or_too_la
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(c.file);
-        const auto started = std::chrono::steady_clock::now();
+        // Refused unopened: a FIFO's open would wait for a writer, a device's read would not end.
+        const test::Hang_Guard guard(std::string("an export beside ") + c.name);
         const App_Error err = export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5 * test::SANITIZER_SLOWDOWN));
         EXPECT_EQ(err, new_error(App_Error_Code::Export,
                                  "failed to prepare image tool folder: ImageMagick configuration " + c.file + ": " +
                                      c.problem,

@@ -12,6 +12,7 @@
 #include "shared/accounts.h"
 #include "shared/process.h"
 #include "support/other_users.h"
+#include "support/hang_guard.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -163,9 +164,10 @@ TEST_F(ConfigTest, UnderscoreDirectoryIsTheLastResort) {
 }
 
 // A .env that is not a regular file (a FIFO nobody writes to, a link to
-// /dev/zero) or is larger than the bound gives no entry, at once and
-// without reading it whole; standard error names it and says why, once.
-// A file of exactly the bound is read.
+// /dev/zero) or is larger than the bound gives no entry, without opening
+// it (a FIFO's open would wait for a writer that never comes) or reading it
+// whole; standard error names it and says why, once. A file of exactly the
+// bound is read.
 TEST_F(ConfigTest, OnlyARegularFileWithinTheBoundIsRead) {
     struct Case {
         const char* name;
@@ -191,12 +193,11 @@ TEST_F(ConfigTest, OnlyARegularFileWithinTheBoundIsRead) {
         Temp_Dir dir;
         c.make(dir.file(".env"));
         Scoped_Cwd cwd(dir.path());
-        const auto start = std::chrono::steady_clock::now();
+        const test::Hang_Guard guard(std::string("reading the .env: ") + c.name);
         ::testing::internal::CaptureStderr();
         const std::string fal = load_config().fal_api_key;
         load_config();  // said once
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(fal, c.fal);
         EXPECT_EQ(said, c.why.empty() ? "" : "warning: .env file \".env\" not read: " + c.why + "\n");
     }

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "support/other_users.h"
+#include "support/hang_guard.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -392,13 +393,13 @@ TEST(ReadFileWithin, ReadsRegularFilesOnlyAndStopsWhenTheProgramEnds) {
     };
     for (const auto& [path, problem] : cases) {
         SCOPED_TRACE(path);
-        const auto start = std::chrono::steady_clock::now();
+        // A FIFO that nobody writes to is never opened: its open would wait.
+        const test::Hang_Guard guard("reading " + path);
         std::string content = "stale";
         EXPECT_EQ(read_file_within(path, 1'000'000, content).problem, problem);
         EXPECT_EQ(content, problem.empty() ? "text" : "");
         EXPECT_EQ(read_file_start(path, 2, content).problem, problem);
         EXPECT_EQ(content, problem.empty() ? "te" : "");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
 
     // The start of a file, and whether it is the whole file.

@@ -14,6 +14,7 @@
 #include "shared/resource_limits.h"
 #include "support/hostile_services.h"
 #include "support/png_streams.h"
+#include "support/hang_guard.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -54,9 +55,9 @@ TEST(Checked_Image, TheChecksLookAtTheBytesReadThroughOneDescriptor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto started = std::chrono::steady_clock::now();
+        // A FIFO that nobody writes to is never opened: its open would wait.
+        const test::Hang_Guard guard(std::string("checking ") + c.name);
         const Checked_Image image = read_checked_image(dir.file(c.name), c.check_data);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
         EXPECT_EQ(image.problem, c.problem);
         if (!c.problem.empty()) {
             EXPECT_TRUE(image.bytes.empty());

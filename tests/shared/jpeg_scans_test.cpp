@@ -13,6 +13,7 @@
 #include "shared/jpeg_scans.h"
 #include "shared/process.h"
 #include "support/jpeg_streams.h"
+#include "support/hang_guard.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -122,9 +123,8 @@ TEST(Jpeg_Scans, From1024ScansTheyAreRefused) {
               "it has 1024 scans, more than the 1023 a JPEG may have");
     for (const std::string& many :
          {test::jpeg_with_scans(4096, 4096, 100'000), test::jpeg_with_hidden_scans(4096, 4096, 100'000)}) {
-        const auto start = std::chrono::steady_clock::now();
+        const test::Hang_Guard guard("counting 100,000 scans");
         EXPECT_EQ(image_data_problem(many), "it has 100000 scans, more than the 1023 a JPEG may have");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     }
 
     test::Temp_Dir dir;

@@ -14,6 +14,7 @@
 #include "shared/png_data.h"
 #include "shared/process.h"
 #include "support/png_streams.h"
+#include "support/hang_guard.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -148,14 +149,13 @@ TEST(Png_Data, DataThatInflatesPastTheHeaderIsRefused) {
 }
 
 // A file of 7 MB whose data inflates to 1.1 GB, under a header of 4096 x
-// 4096 grey (16 MB): refused once the count passes 16 MB, at once.
-TEST(Png_Data, ASmallFileThatInflatesToGigabytesIsRefusedQuickly) {
+// 4096 grey (16 MB): refused by what its header announces, once the count
+// passes 16 MB (how fast: bench/png_data_bench.cpp).
+TEST(Png_Data, ASmallFileThatInflatesToGigabytesIsRefusedByItsHeader) {
     const std::string bomb = test::png_with_data(4096, 4096, 8, 0, false, test::zlib_zeros(1'100'000'000));
     EXPECT_LT(bomb.size(), 8'000'000u);
-    const auto start = std::chrono::steady_clock::now();
+    const test::Hang_Guard guard("checking the inflation bomb");
     EXPECT_EQ(png_data_problem(bomb), "its image data inflates past the 16781312 bytes its header announces");
-    // Only the first 16 MB are counted (a fraction of a second even under a sanitizer).
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(Png_Data, DamagedOrCutDataIsRefused) {
@@ -359,7 +359,7 @@ TEST(Png_Data, TextAndProfileChunksThatInflateToMegabytesAreRefused) {
 
 // A file of 1 MB whose zTXt (made by zlib itself) inflates to 1 GiB cost
 // an export 47 s and 3.3 GB: its inflating stops once it passes 4 MB.
-TEST(Png_Data, AZtxtThatInflatesToAGibibyteIsRefusedQuickly) {
+TEST(Png_Data, AZtxtThatInflatesToAGibibyteIsRefusedPastTheLimit) {
     const Process_Result made = run_process({"python3", "-I", "-c", R"py(
 import sys,zlib
 z=zlib.compressobj(9); block=bytes(1<<20)
@@ -370,11 +370,9 @@ sys.stdout.buffer.write(b''.join([z.compress(block) for _ in range(1024)]) + z.f
     const std::size_t idat = good.find("IDAT") - 4;
     const std::string bomb = good.substr(0, idat) + ztxt(made.out) + good.substr(idat);
     EXPECT_LT(bomb.size(), 1'100'000u);
-    const auto start = std::chrono::steady_clock::now();
+    const test::Hang_Guard guard("checking the zTXt bomb");
     EXPECT_EQ(png_data_problem(bomb),
               "its compressed text and profile chunks (zTXt, iTXt, iCCP) inflate past the 4 MB limit");
-    // Only the first 4 MB are inflated (a fraction of a second even under a sanitizer).
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // The windows, the editor and the export read a file through the image

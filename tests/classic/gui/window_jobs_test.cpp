@@ -25,6 +25,7 @@
 #include "shared/process.h"
 #include "shared/termination.h"
 #include "support/fake_services.h"
+#include "support/hang_guard.h"
 
 namespace inkloom {
 namespace {
@@ -432,17 +433,20 @@ TEST_F(Classic_Jobs, PanelsAfterAScriptWithoutCharactersOpenThePanelsScreen) {
     EXPECT_EQ(win.status_msg, "Panels ready: press Alt+4 to see it");
 }
 
-// A request whose service waits in a child program (as curl does): the close
-// request asks, No keeps the job, and the job stopped at the session's end
-// ends at once with its child.
+// A request whose service waits in a child program (as curl does) that
+// would run for ten minutes: the close request asks, No keeps the job, and
+// the job stopped at the session's end ends with its child, which the stop
+// ended.
 TEST_F(Classic_Jobs, LeavingAsksAndStoppingEndsTheJobAndItsChild) {
     auto child_started = std::make_shared<Gate>();
-    win.services.script_transport = [child_started](const Config&, const std::string&) {
+    auto ran_out = std::make_shared<std::atomic<bool>>(false);
+    win.services.script_transport = [child_started, ran_out](const Config&, const std::string&) {
         {
             std::lock_guard lock(child_started->m);
             ++child_started->calls;
         }
-        const Process_Result slept = run_process({"sleep", "30"});
+        const Process_Result slept = run_process({"sleep", "600"});
+        ran_out->store(slept.succeeded());
         Deepseek_Transport_Result r;
         if (!slept.succeeded()) r.err = new_error(App_Error_Code::Network, process_stop_text(slept), true);
         return r;
@@ -469,10 +473,12 @@ TEST_F(Classic_Jobs, LeavingAsksAndStoppingEndsTheJobAndItsChild) {
     run(close);
     const classic::Classic_Frame_Step step = run(key_frame({KEY_Y}));
     EXPECT_TRUE(step.end_session);
-    const auto before = std::chrono::steady_clock::now();
-    classic::end_jobs(win);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    {
+        const test::Hang_Guard guard("ending the job and its child");
+        classic::end_jobs(win);
+    }
     EXPECT_FALSE(classic::job_running(win));
+    EXPECT_FALSE(ran_out->load());
     EXPECT_EQ(child_started->call_count(), 1);  // no attempt after the stop
     clear_termination_request();
 }

@@ -18,13 +18,15 @@
 
 #include "shared/process.h"
 #include "shared/termination.h"
+#include "support/hang_guard.h"
 
 namespace inkloom {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Work that runs a 30 s child and then waits 30 s; it notes how each ended.
+// Work that runs a child of ten minutes and then waits ten minutes (far
+// past any test's hang guard): it notes how each ended.
 struct Sleeper {
     std::atomic<bool> child_ran_out{false};
     std::atomic<bool> waited_out{true};
@@ -32,15 +34,15 @@ struct Sleeper {
         return start_background_run(
             [this](Background_Run& run) {
                 report_background_progress(run, 1, 2);
-                child_ran_out = run_process({"sleep", "30"}).succeeded();
-                waited_out = background_run_wait(run, std::chrono::milliseconds(30000));
+                child_ran_out = run_process({"sleep", "600"}).succeeded();
+                waited_out = background_run_wait(run, std::chrono::milliseconds(600'000));
             },
             nullptr, nullptr);
     }
 };
 
 bool wait_until(const std::function<bool()>& done) {
-    const auto end = Clock::now() + std::chrono::seconds(30);
+    const auto end = Clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (Clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -49,6 +51,9 @@ bool wait_until(const std::function<bool()>& done) {
 }
 
 TEST(Background_Run, AStopEndsThatRunsChildAndWaitAlone) {
+    // Made first, so it watches the runs' ends too: a run that no stop
+    // reached would hold the test for twenty minutes.
+    const test::Hang_Guard guard("stopping the runs");
     clear_termination_request();
     Sleeper stopped;
     Sleeper other;
@@ -57,10 +62,8 @@ TEST(Background_Run, AStopEndsThatRunsChildAndWaitAlone) {
     ASSERT_TRUE(wait_until([&] { return run->done.load() == 1 && beside->done.load() == 1; }));
     EXPECT_EQ(run->total.load(), 2);
     // The child may not have started yet: the stop holds for the rest of the work.
-    const auto before = Clock::now();
     ask_background_run_to_stop(*run);
     ASSERT_TRUE(wait_until([&] { return background_run_finished(*run); }));
-    EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
     join_background_run(*run);
     EXPECT_FALSE(stopped.child_ran_out.load());
     EXPECT_FALSE(stopped.waited_out.load());
@@ -123,9 +126,11 @@ TEST(Background_Run, ARunLetGoOfAtTheEndIsNotWaitedFor) {
         [&woke] { woke.store(true); }, nullptr);
     run->may_let_go.store(true);
     std::weak_ptr<Background_Run> kept = run;
-    const auto started = std::chrono::steady_clock::now();
-    let_go_of_background_run(std::move(run));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    {
+        // The work goes on only once the test lets it: waiting for it would hang.
+        const test::Hang_Guard guard("letting go of the run");
+        let_go_of_background_run(std::move(run));
+    }
     EXPECT_FALSE(done.load());
     release.set_value();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -33,6 +33,7 @@
 #include "gui/views.h"
 #include "shared/termination.h"
 #include "support/fake_programs.h"
+#include "support/hang_guard.h"
 #include "support/hostile_services.h"
 #include "support/test_support.h"
 
@@ -182,8 +183,8 @@ TEST_F(Export_Job_Test, AFailureStaysOnTheStatusLineThroughAutosave) {
     EXPECT_EQ(app.status_msg, "Screen: Story");
 }
 
-// The window closing stops a running export at once: its children end and
-// no temporary folder stays.
+// The window closing stops a running export: its children, which wait for
+// a go that never comes, end, and no temporary folder stays.
 TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
     const test::Scoped_Termination_Watch watch;
     EXPECT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (2 pages)");
@@ -191,9 +192,11 @@ TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
     while (fakes.calls_of("magick").empty() && Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const auto stopping = Clock::now();
-    stop_export_job(app.export_job);
-    EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(2));
+    ASSERT_FALSE(fakes.calls_of("magick").empty());
+    {
+        const test::Hang_Guard guard("stopping the export");
+        stop_export_job(app.export_job);
+    }
     clear_termination_request();
     EXPECT_FALSE(export_job_running(app.export_job));
     EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
@@ -202,11 +205,28 @@ TEST_F(Export_Job_Test, StoppingEndsTheExportAndItsChildren) {
 
 // The same with the real ImageMagick drawing pages of pictures whose
 // headers declare 11000 x 11000 pixels in a few bytes: the window closing
-// ends the export and ImageMagick within 2 s.
-TEST_F(Export_Job_Test, StoppingEndsAnExportOfHugeJpegHeadersWithinTwoSeconds) {
-    fakes.remove("magick");  // ImageMagick of this machine
-    const std::string jpeg = test::jpeg_declaring(11000, 11000);
+// ends the export and ImageMagick. ImageMagick runs behind a stand-in that,
+// once it has drawn, waits for a go that never comes, so only the stop can
+// end the export (how fast the window ends then:
+// bench/busy_window_bench.sh).
+TEST_F(Export_Job_Test, StoppingEndsAnExportOfHugeJpegHeadersAndImageMagick) {
+    const std::string jpeg = test::jpeg_declaring(11000, 11000);  // by ImageMagick, before the stand-in is in its place
     ASSERT_FALSE(jpeg.empty());
+    // ImageMagick of this machine: magick, else convert.
+    std::string tool;
+    std::string real_tool;
+    for (const char* name : {"magick", "convert"}) {
+        for (const char* folder : {"/usr/local/bin/", "/usr/bin/", "/bin/"}) {
+            if (real_tool.empty() && ::access((std::string(folder) + name).c_str(), X_OK) == 0) {
+                tool = name;
+                real_tool = std::string(folder) + name;
+            }
+        }
+    }
+    ASSERT_FALSE(real_tool.empty());
+    fakes.remove("magick");
+    fakes.add(tool, "'" + real_tool + "' \"$@\" &\necho $! > \"$d/drawing.$n\"\nwait $!\nstatus=$?\n"
+                        "while [ ! -e \"$d/go\" ]; do /bin/sleep 0.02; done\nexit $status");
     Comic_State& state = app.controller.state;
     state.page_layouts.clear();
     for (std::int64_t n = 1; n <= 4; ++n) {
@@ -225,12 +245,21 @@ TEST_F(Export_Job_Test, StoppingEndsAnExportOfHugeJpegHeadersWithinTwoSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_FALSE(drawing.empty());
-    const auto stopping = Clock::now();
-    stop_export_job(app.export_job);
-    EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(2));
+    {
+        const test::Hang_Guard guard("stopping the export of huge JPEG headers");
+        stop_export_job(app.export_job);
+    }
     clear_termination_request();
     EXPECT_FALSE(export_job_running(app.export_job));
     for (const pid_t child : drawing) EXPECT_NE(::kill(child, 0), 0) << child;
+    // ImageMagick itself, which ran below the stand-in, ended too.
+    for (const std::string& name : test::folder_entries(fakes.dir())) {
+        if (!name.starts_with("drawing.")) continue;
+        const std::string pid = test::read_file(fakes.dir() + "/" + name);
+        const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+        const std::string now = test::file_exists(stat) ? test::read_file(stat) : "";
+        EXPECT_TRUE(now.empty() || now.find(") Z ") != std::string::npos) << name << ": " << now;
+    }
     EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
     for (const std::string& name : test::folder_entries(dir.path())) EXPECT_FALSE(name.starts_with("comic-")) << name;
 }

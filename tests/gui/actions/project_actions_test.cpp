@@ -4,6 +4,9 @@
 
 #include "gui/actions/project_actions.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 
@@ -20,7 +23,7 @@
 #include "gui/frame_driver.h"
 #include "shared/resource_limits.h"
 #include "support/hostile_services.h"
-#include "support/sanitizer_build.h"
+#include "support/hang_guard.h"
 #include "support/test_support.h"
 #include "ui/controller.h"
 
@@ -310,12 +313,11 @@ TEST_F(Project_Actions, AutosaveSaysEachDifferentRefusalOnce) {
 
 // A project whose saved file would pass the 256 MB bound by a few bytes,
 // its own file (as large) on disk: it is refused before its text is built
-// and before that file is read to tell whether it changed. The frame in
-// which autosave tries, the one in which Ctrl+S does, and the next
-// interval's each end within half a second, and the file stays as it was.
-TEST_F(Project_Actions, AutosaveOfAProjectAtTheBoundLeavesTheFrameAnswering) {
-    using Clock = std::chrono::steady_clock;
-    const auto half_second = std::chrono::milliseconds(500 * test::SANITIZER_SLOWDOWN);
+// and before that file is read to tell whether it changed. Neither the
+// frame in which autosave tries, nor the one in which Ctrl+S does, nor the
+// next interval's opens the file (a watch on it sees no open), and the file
+// stays as it was (how fast such a frame ends: bench/frame_bench.cpp).
+TEST_F(Project_Actions, AutosaveOfAProjectAtTheBoundIsRefusedWithoutOpeningItsFile) {
     const std::uint64_t size = resource_limits().max_project_file_bytes - 5;
     // The file as the open left it (sparse: its bytes cost no time to make).
     test::write_file("gui_project.comic.json", "");
@@ -326,21 +328,30 @@ TEST_F(Project_Actions, AutosaveOfAProjectAtTheBoundLeavesTheFrameAnswering) {
     app.controller.state.panel_images["p1"].prompt = std::string(size, 'x');
     app.is_dirty = true;
     test::Frame_Driver d(app);
-    const auto timed = [&](const std::function<void()>& step) {
-        const auto started = Clock::now();
-        step();
-        return Clock::now() - started;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, "gui_project.comic.json", IN_OPEN | IN_ACCESS | IN_MODIFY), 0);
+    const auto opened = [watch] {
+        alignas(inotify_event) char events[4096];
+        return ::read(watch, events, sizeof events) > 0;
     };
-    at(30.0);
-    EXPECT_LT(timed([&] { d.frame(); }), half_second);
-    EXPECT_EQ(app.status_msg.rfind("Autosave failed: project file too large to save: ", 0), 0u)
-        << app.status_msg.substr(0, 200);
-    EXPECT_LT(timed([&] { d.ctrl(KEY_S); }), half_second);
-    EXPECT_EQ(app.status_msg.rfind("project file too large to save: ", 0), 0u) << app.status_msg.substr(0, 200);
-    const std::int64_t pushes = app.action_log.count;
-    at(60.0);
-    EXPECT_LT(timed([&] { d.frame(); }), half_second);
-    EXPECT_EQ(app.action_log.count, pushes);
+    {
+        const test::Hang_Guard guard("the frames of a refused autosave");
+        at(30.0);
+        d.frame();
+        EXPECT_EQ(app.status_msg.rfind("Autosave failed: project file too large to save: ", 0), 0u)
+            << app.status_msg.substr(0, 200);
+        EXPECT_FALSE(opened()) << "autosave";
+        d.ctrl(KEY_S);
+        EXPECT_EQ(app.status_msg.rfind("project file too large to save: ", 0), 0u) << app.status_msg.substr(0, 200);
+        EXPECT_FALSE(opened()) << "Ctrl+S";
+        const std::int64_t pushes = app.action_log.count;
+        at(60.0);
+        d.frame();
+        EXPECT_EQ(app.action_log.count, pushes);
+        EXPECT_FALSE(opened()) << "the next interval";
+    }
+    ::close(watch);
     EXPECT_TRUE(app.is_dirty);
     EXPECT_EQ(std::filesystem::file_size("gui_project.comic.json"), size);
 }

@@ -41,6 +41,7 @@
 #include "gui/view_helpers/log_slots.h"
 #include "shared/termination.h"
 #include "support/fake_services.h"
+#include "support/hang_guard.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -801,17 +802,18 @@ TEST_F(Service_Jobs_Test, ASecondRequestOnTheSamePartIsRefused) {
     EXPECT_EQ(regenerate_app_panel(app, "p1"), script_refusal);
 }
 
-// The program's end stops a request that would wait for minutes.
-TEST_F(Service_Jobs_Test, StoppingEndsTheRequestAtOnce) {
+// The program's end stops a request that would otherwise wait forever.
+TEST_F(Service_Jobs_Test, StoppingEndsARequestThatWouldWaitForever) {
     const test::Scoped_Termination_Watch watch;
     app.services.script_transport = [](const Config&, const std::string&) {
         while (!termination_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return Deepseek_Transport_Result{"", 0, new_error(App_Error_Code::Network, "stopped", false)};
     };
     EXPECT_EQ(generate_app_script(app, 2), "Generating script (attempt 1 of 3, 0 s)");
-    const auto stopping = Clock::now();
-    stop_service_jobs(app);
-    EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(2));
+    {
+        const test::Hang_Guard guard("stopping the script request");
+        stop_service_jobs(app);
+    }
     EXPECT_FALSE(service_jobs_running(app));
     EXPECT_TRUE(app.controller.state.script.pages.size() == 1u);
 }
