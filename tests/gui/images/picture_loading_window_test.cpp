@@ -251,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, Picture_Window_Test, ::testing::Values(INKLOO
                              return std::string(info.index == 0 ? "inkloom" : "inkloom_lite");
                          });
 
-// The editor takes half a minute to load a picture of 4096 x 4096 on a
-// busy machine, and as long to write its edit: its sessions' waits give up
-// after three minutes rather than one.
+// On a heavily loaded machine the editor may take most of a minute to load
+// a picture of 4096 x 4096, and as long to write its edit: its sessions'
+// waits give up after three minutes rather than one.
 class Editor_Picture_Window_Test : public Picture_Window_Test {
 protected:
     std::string run(const Comic_State& state, const std::string& steps) {
