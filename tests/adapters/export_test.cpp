@@ -909,14 +909,18 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
                 ASSERT_NE(disk, call.end());
                 EXPECT_EQ(std::stoull(*(disk + 1)), caches);
             }
-            // Every page drew the local picture from one copy.
+            // Every page drew each picture from one copy, named after the
+            // panel that asked for it first (whichever page's thread that was).
             std::set<std::string> read;
             for (const auto& call : page_calls()) {
                 for (const std::string& word : call) {
                     if (word.starts_with("WEBP:")) read.insert(fs::path(word).filename().string());
                 }
             }
-            EXPECT_EQ(read, (std::set<std::string>{"local_p2.webp", "panel_p1.webp"}));
+            const std::set<std::set<std::string>> one_copy_each = {
+                {"local_p2.webp", "panel_p1.webp"}, {"local_p2.webp", "panel_p5.webp"},
+                {"local_p4.webp", "panel_p1.webp"}, {"local_p4.webp", "panel_p5.webp"}};
+            EXPECT_TRUE(one_copy_each.contains(read)) << testing::PrintToString(read);
             EXPECT_EQ(fakes.calls_of("curl").size(), downloads_before + 1);
         } else {
             EXPECT_EQ(err, new_error(App_Error_Code::Export, c.want, false)) << err.message;

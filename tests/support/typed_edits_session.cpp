@@ -112,7 +112,6 @@ void type_edits_in_a_window(const Typed_Edits_Run& run) {
     ASSERT_FALSE(has_typed_prompt(made));
 
     Program_Run how = offline_run(dir);
-    how.set_env.emplace_back("TMPDIR", dir);
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, file("boxes.txt"));
     const Process_Result ran = run_under_xvfb(window_session_script(SESSION), run.program, how, 1280, 800);
     const std::string progress = file_exists(file("walk.txt")) ? read_file(file("walk.txt")) : "";

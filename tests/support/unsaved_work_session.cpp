@@ -109,7 +109,6 @@ void try_to_lose_work_in_a_window(const Unsaved_Work_Run& run) {
     ASSERT_TRUE(make_offline_comic(dir, INKLOOM_BIN));
 
     Program_Run how = offline_run(dir);
-    how.set_env.emplace_back("TMPDIR", dir);
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, file("boxes.txt"));
     const Process_Result ran = run_under_xvfb(window_session_script(session_script(run.with_editor)), run.program,
                                               how, 1280, 800);

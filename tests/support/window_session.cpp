@@ -132,7 +132,6 @@ std::string missing_window_program() {
 
 bool make_offline_comic(const std::string& dir, const std::string& program) {
     Program_Run console = offline_run(dir);
-    console.set_env.emplace_back("TMPDIR", dir);
     console.set_env.emplace_back("PATH", path_with_first(write_fake_image_program(dir + "/image-bin")));
     console.input = "quick local all ./gui_project.comic.json pdf ./made.pdf 2\n";
     return run_program(program, {"tui"}, console).succeeded();

@@ -98,7 +98,6 @@ TEST(Classic_Silent_Service_Window, AScriptRequestLeavesTheWindowAnswering) {
     s += "hold_until F5 '[ -s accepted.txt ]' 'the chat request'\n";
     s += answers_then_ends(c);
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     const Process_Result run =
         test::run_under_xvfb(test::window_session_script(s), INKLOOM_CLASSIC_BIN, how, SCREEN_W, SCREEN_H);
     expect_answered_and_ended(dir, run);
@@ -129,7 +128,6 @@ TEST(Classic_Silent_Service_Window, AnExportWaitingForAPanelLeavesTheWindowAnswe
     s += "hold_until F8 '[ -s accepted.txt ]' 'the panel download'\n";
     s += answers_then_ends(c);
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     const Process_Result run =
         test::run_under_xvfb(test::window_session_script(s), INKLOOM_CLASSIC_BIN, how, SCREEN_W, SCREEN_H);
     expect_answered_and_ended(dir, run);
@@ -194,7 +192,6 @@ TEST(Classic_Silent_Service_Window, TheOpenQuestionShowsItsLastWordAtTheSmallest
          " 'srgb(153,50,58)'\" 'the Open question'\n";
     s += "import -window root question.png\nnote asked\nstop\n";
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     const Process_Result run = test::run_under_xvfb(test::window_session_script(s), INKLOOM_CLASSIC_BIN, how, W, H);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.err;

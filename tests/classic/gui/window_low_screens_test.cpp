@@ -111,7 +111,6 @@ TEST(Classic_Window_Low_Screens, ScrollReachesThePanelCardAndTheLogAndClosingAsk
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         Temp_Dir dir;
         test::Program_Run how = test::offline_run(dir.path());
-        how.set_env.emplace_back("TMPDIR", dir.path());
         const Process_Result run =
             test::run_under_xvfb(low_screen_session(size.w, size.h), INKLOOM_CLASSIC_BIN, how, size.w, size.h);
         ASSERT_TRUE(run.succeeded()) << run.err;

@@ -58,7 +58,6 @@ TEST_P(Panel_Image_Window_Test, SilentServersAndAPipeNeitherFreezeNorHoldTheWind
     ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
 
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     const Process_Result run = test::run_under_xvfb(test::window_session_script(SESSION_STEPS), GetParam(), how);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";

@@ -74,7 +74,6 @@ TEST(Frame_Memory_Window, TextsChangedAfterTheLayoutAreDrawnAsDeclared) {
     ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
 
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     how.set_env.emplace_back("TYPED", TYPED);
     how.set_env.emplace_back("TYPED_WITH_THE_CLICK", TYPED_WITH_THE_CLICK);

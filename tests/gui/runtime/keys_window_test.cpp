@@ -104,7 +104,6 @@ TEST(Keys_Window, HelpCardOverTheEditorAndTheScrolledTextBox) {
     const std::string placeholder = made.value.panel_images.at("panel_local_001").url;
 
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     const std::string script = test::window_session_script(SESSION_STEPS);
     const Process_Result run = test::run_under_xvfb(script, INKLOOM_BIN, how, 1280, 700);

@@ -78,7 +78,6 @@ TEST(Layout_Keys_Window, LettersAreTheLabelsOfTheUsersLayout) {
     test::Temp_Dir dir;
     ASSERT_TRUE(test::make_offline_comic(dir.path(), INKLOOM_BIN));
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     const Process_Result run =
         test::run_under_xvfb(test::window_session_script(GERMAN_KEYS_STEPS), INKLOOM_BIN, how, 1280, 800);
@@ -160,7 +159,6 @@ TEST_P(Layers_Window, TheAdjustmentPanelAndTheToastHideNothing) {
     test::Temp_Dir dir;
     ASSERT_TRUE(test::make_offline_comic(dir.path(), INKLOOM_BIN));
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     const Process_Result run = test::run_under_xvfb(test::window_session_script(LAYERS_STEPS), INKLOOM_BIN, how, w, h);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";

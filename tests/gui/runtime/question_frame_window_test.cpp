@@ -81,7 +81,6 @@ TEST_P(Question_Frame_Window, APressMadeBeforeTheQuestionAnswersNothingAndTheClo
     test::Temp_Dir dir;
     ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), test::laid_out(test::scripted(1, 2)))));
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     const Process_Result run = test::run_under_xvfb(test::window_session_script(QUESTION_STEPS), GetParam(), how);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";

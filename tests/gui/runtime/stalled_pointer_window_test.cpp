@@ -164,7 +164,6 @@ TEST(Stalled_Pointer_Window, EditorStrokesSlidersAndWheelOfOneFrame) {
     state.panel_images["p1"] = Panel_Image{.url = "file://" + dir.file("in/p1.png"), .width = IMAGE_W, .height = IMAGE_H};
     ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     const Process_Result run = test::run_under_xvfb(test::window_session_script(EDITOR_STEPS), INKLOOM_BIN, how);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
@@ -201,7 +200,6 @@ TEST(Stalled_Pointer_Window, ThreeNotchesAndAClickOfOneFrameSelectWhatSlowOnesSe
     test::Temp_Dir dir;
     ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), test::scripted(6, 10))));
     test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back("TMPDIR", dir.path());
     how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
     const Process_Result run = test::run_under_xvfb(test::window_session_script(PANELS_STEPS), INKLOOM_BIN, how);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
