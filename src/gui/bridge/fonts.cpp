@@ -68,6 +68,9 @@ std::span<const int> desktop_codepoints() {
         for (int c = 32; c <= 126; ++c) cps.push_back(c);
         for (int c = 160; c <= 255; ++c) cps.push_back(c);
         for (int c : {0x2022, 0x2026, 0x2717, 0x2713, 0x25CF, 0x25CB, 0x23F1}) cps.push_back(c);
+        // The replacement character that stands for bytes that are no UTF-8
+        // (a pasted text, an id another tool wrote), so it never shows as "?".
+        cps.push_back(0xFFFD);
         return cps;
     }();
     return codepoints;
