@@ -21,8 +21,8 @@ namespace inkloom {
 // Safe to call from several threads at once: nothing here is shared between
 // calls but the cancellation state below, every pipe is made close-on-exec
 // in the same step that creates it (so a child started by another thread at
-// that moment never inherits this call's pipe ends), and the child does only
-// async-signal-safe work between fork and exec.
+// that moment never inherits this call's pipe ends), and the child makes only
+// system calls between its start and exec.
 
 namespace {
 
@@ -115,6 +115,58 @@ void ignore_sigpipe_once() {
         return true;
     }();
     (void)done;
+}
+
+// What the child needs between its start and exec, all made before it
+// starts: it shares the program's memory until then and may not allocate.
+struct Child_Start {
+    pid_t parent = 0;
+    int input = -1;           // its standard input
+    int output = -1;          // its standard output
+    int error = -1;           // its standard error
+    int exec_report = -1;     // where a failed exec's errno goes
+    const char* folder = nullptr;  // the folder it runs in; null: ours
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;   // null: our environment
+    sigset_t mask{};          // the signal mask to run the program with
+};
+
+// The child: dies with this program (the check after the request covers a
+// parent that died before it was made), leads a process group of its own
+// (so that stopping it stops what it started), wires the pipes to the
+// standard streams, takes every signal back to its default (SIGPIPE too,
+// which this program ignores) before it unblocks them, then replaces its
+// image. Only system calls: it runs on the starting thread's stack.
+[[noreturn]] void become_child(const Child_Start& start) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != start.parent) ::_exit(127);
+    ::setpgid(0, 0);
+    ::dup2(start.input, STDIN_FILENO);
+    ::dup2(start.output, STDOUT_FILENO);
+    ::dup2(start.error, STDERR_FILENO);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) != 0) continue;
+        const bool handled = (current.sa_flags & SA_SIGINFO) != 0 ||
+                             (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+        if (handled || sig == SIGPIPE) ::sigaction(sig, &default_action, nullptr);
+    }
+    ::sigprocmask(SIG_SETMASK, &start.mask, nullptr);
+    int code = 0;
+    if (start.folder != nullptr && ::chdir(start.folder) != 0) {
+        code = -errno;  // negative: the folder, not the program
+    } else {
+        if (start.envp == nullptr) {
+            ::execvp(start.argv[0], start.argv);
+        } else {
+            ::execvpe(start.argv[0], start.argv, start.envp);
+        }
+        code = errno;
+    }
+    [[maybe_unused]] const ssize_t ignored = ::write(start.exec_report, &code, sizeof code);
+    ::_exit(127);
 }
 
 bool write_all(int fd, const char* data, std::size_t size, std::string& error) {
@@ -253,8 +305,8 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    // The child's environment is put together here, before fork: the child
-    // may not allocate. Without settings it simply inherits ours.
+    // The child's environment is put together here, before it starts: the
+    // child may not allocate. Without settings it simply inherits ours.
     std::vector<std::string> env_entries;
     std::vector<char*> envp;
     if (!options.env.empty() || options.without_python_settings) {
@@ -272,45 +324,32 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
         envp.push_back(nullptr);
     }
 
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Child: die with this program (the check after the request covers a
-        // parent that died before it was made), lead a process group of its
-        // own (so that stopping it stops what it started), wire the pipes to
-        // the standard streams, then replace the image.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
-        ::setpgid(0, 0);
-        ::dup2(own_input ? in_pipe.read_end : options.input_fd, STDIN_FILENO);
-        ::dup2(out_pipe.write_end, STDOUT_FILENO);
-        ::dup2(err_pipe.write_end, STDERR_FILENO);
-        struct sigaction sa {};
-        sa.sa_handler = SIG_DFL;
-        ::sigaction(SIGPIPE, &sa, nullptr);
-        if (!options.working_folder.empty() && ::chdir(options.working_folder.c_str()) != 0) {
-            const int code = -errno;  // negative: the folder, not the program
-            ssize_t ignored = ::write(exec_pipe.write_end, &code, sizeof code);
-            (void)ignored;
-            ::_exit(127);
-        }
-        if (envp.empty()) {
-            ::execvp(args[0], args.data());
-        } else {
-            ::execvpe(args[0], args.data(), envp.data());
-        }
-        const int code = errno;
-        ssize_t ignored = ::write(exec_pipe.write_end, &code, sizeof code);
-        (void)ignored;
-        ::_exit(127);
-    }
+    Child_Start start;
+    start.parent = ::getpid();
+    start.input = own_input ? in_pipe.read_end : options.input_fd;
+    start.output = out_pipe.write_end;
+    start.error = err_pipe.write_end;
+    start.exec_report = exec_pipe.write_end;
+    start.folder = options.working_folder.empty() ? nullptr : options.working_folder.c_str();
+    start.argv = args.data();
+    start.envp = envp.empty() ? nullptr : envp.data();
+    // The child shares this process's memory until it execs (no copy of
+    // the page tables, no copy-on-write faults in the threads that go on
+    // running here). Every signal is blocked on this thread meanwhile, so
+    // that no handler of this program runs in the child and writes into
+    // memory it shares with the program.
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &start.mask);
+    const pid_t pid = ::vfork();
+    if (pid == 0) become_child(start);
+    const int spawn_errno = errno;
+    ::pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
     if (pid < 0) {
-        result.start_error = errno_text(errno);
+        result.start_error = errno_text(spawn_errno);
         close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;
     }
-    // Also here, so the group exists whichever side runs first.
-    ::setpgid(pid, pid);
 
     close_fd(in_pipe.read_end);
     close_fd(out_pipe.write_end);

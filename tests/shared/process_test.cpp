@@ -87,6 +87,40 @@ TEST(RunProcess, SignalsAreReported) {
     EXPECT_EQ(r.term_signal, 15);
 }
 
+// A child starts with the signal mask of the thread that started it (not
+// the everything-blocked mask the start runs under) and with no handler of
+// this program: SIGPIPE, which the program ignores, kills it again, and a
+// SIGTERM it gets ends it without the program's termination watch hearing of it.
+TEST(RunProcess, AChildStartsWithTheCallersSignalMaskAndDefaultActions) {
+    const test::Scoped_Termination_Watch watch;
+    // "SigBlk:\t<mask>" and "SigIgn:\t<mask>" of the child itself, in hex.
+    const std::vector<std::string> read_masks = {"grep", "-E", "^Sig(Blk|Ign)", "/proc/self/status"};
+    struct Case {
+        bool block_usr1;
+        std::string want;
+    };
+    const Case cases[] = {
+        {false, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n"},
+        // SIGUSR1 is signal 10: bit 9.
+        {true, "SigBlk:\t0000000000000200\nSigIgn:\t0000000000000000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block_usr1);
+        sigset_t usr1, before;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        ASSERT_EQ(::pthread_sigmask(c.block_usr1 ? SIG_BLOCK : SIG_UNBLOCK, &usr1, &before), 0);
+        const Process_Result r = run_process(read_masks);
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, c.want);
+    }
+    const Process_Result killed = run_process({"sh", "-c", "kill -TERM $$; echo alive"});
+    EXPECT_EQ(killed.term_signal, SIGTERM);
+    EXPECT_EQ(killed.out, "");
+    EXPECT_FALSE(termination_requested());
+}
+
 TEST(RunProcess, AnArgumentHoldingANulByteIsRefused) {
     const Process_Result r = run_process({"printf", std::string("a\0b", 3)});
     EXPECT_FALSE(r.started);
