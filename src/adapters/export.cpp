@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -86,6 +87,7 @@ App_Error write_pdf(const std::string& temp_folder, const std::string& output_pa
         args.insert(args.end(), pages.begin(), pages.end());
         Process_Options options;
         options.without_python_settings = true;
+        options.env = export_child_environment(std::getenv("GLIBC_TUNABLES"));
         const App_Error run = command_result(run_process(args, options));
         if (!is_ok(run)) return export_error("failed to create PDF: " + run.message);
         return ok();

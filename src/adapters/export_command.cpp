@@ -27,7 +27,7 @@ App_Error command_result(const Process_Result& run) {
     return export_error("command failed: " + run.err);
 }
 
-std::vector<Env_Setting> image_command_environment(const char* existing) {
+std::vector<Env_Setting> export_child_environment(const char* existing) {
     std::string tunables =
         "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=268435456";
     if (existing != nullptr && *existing != '\0') {

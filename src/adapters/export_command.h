@@ -27,14 +27,15 @@ App_Error run_command(const std::vector<std::string>& args, const std::vector<En
 // What run_command returns for a child that has run (or was due to run).
 App_Error command_result(const Process_Result& run);
 
-// The environment of every ImageMagick call of the export: glibc's malloc
-// backs the large pixel buffers with huge pages and keeps freed memory for
+// The environment of the export's ImageMagick calls and of img2pdf: glibc's
+// malloc backs the large buffers with huge pages and keeps freed memory for
 // reuse instead of giving it back and faulting it in again. A page render
 // touches well over 100 MiB, and with small pages most of its time went to
-// page faults and address-translation misses. The results are unchanged.
-// existing is the caller's own GLIBC_TUNABLES (or null); its entries come
-// last, so they still win.
-std::vector<Env_Setting> image_command_environment(const char* existing);
+// page faults and address-translation misses; img2pdf, which holds each
+// page's bytes in memory a few times over, spent three quarters of its time
+// so. The results are unchanged. existing is the caller's own
+// GLIBC_TUNABLES (or null); its entries come last, so they still win.
+std::vector<Env_Setting> export_child_environment(const char* existing);
 
 // The full path of the first executable regular file called name in the
 // folders of PATH, in order; empty when there is none.

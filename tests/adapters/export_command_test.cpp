@@ -56,7 +56,7 @@ TEST(Export_Image_Command, environment_keeps_the_callers_tunables_last) {
         {"glibc.malloc.hugetlb=0", ours + ":glibc.malloc.hugetlb=0"},
     };
     for (const auto& c : cases) {
-        const std::vector<Env_Setting> env = image_command_environment(c.existing);
+        const std::vector<Env_Setting> env = export_child_environment(c.existing);
         ASSERT_EQ(env.size(), 1u);
         EXPECT_EQ(env[0].name, "GLIBC_TUNABLES");
         EXPECT_EQ(env[0].value, c.want);

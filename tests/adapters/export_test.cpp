@@ -545,23 +545,26 @@ TEST_F(Export_With_Fakes, each_rendered_page_is_told_with_the_count_done) {
     EXPECT_EQ(told, want);
 }
 
-// Every page call runs with the memory settings for ImageMagick, and the
-// user's own tunables stay in force after them; other tools get none.
-TEST_F(Export_With_Fakes, page_calls_run_with_the_image_memory_settings) {
+// Every page call and img2pdf run with the memory settings for large
+// buffers, and the user's own tunables stay in force after them.
+TEST_F(Export_With_Fakes, page_calls_and_img2pdf_run_with_the_memory_settings) {
     test::Scoped_Env user("GLIBC_TUNABLES", "glibc.malloc.check=0");
     fakes.add("magick", "printf '%s' \"$GLIBC_TUNABLES\" > \"$d/tunables_$n\"\n"
                         "for a in \"$@\"; do last=$a; done\nlast=${last#PNG24:}\nprintf image > \"${last#JPEG:}\"");
     fakes.add("img2pdf", "printf '%s' \"$GLIBC_TUNABLES\" > \"$d/tunables_pdf\"\n" + output_after_o("%%PDF-fake"));
     const std::vector<Page_Layout> layouts{page(1, {{"p2", 1, left_half()}}), page(2, {{"p2", 1, left_half()}})};
     ASSERT_TRUE(is_ok(export_comic(out_dir.file("c.pdf"), layouts, images, options(Export_Format::PDF))));
-    const std::string want = image_command_environment("glibc.malloc.check=0")[0].value;
+    const std::string want = export_child_environment("glibc.malloc.check=0")[0].value;
     ASSERT_EQ(fakes.calls_of("magick").size(), 2u);
+    std::size_t seen = 0;
     for (const auto& f : fs::directory_iterator(fakes.dir())) {
         const std::string name = f.path().filename().string();
         if (name.starts_with("tunables_")) {
-            EXPECT_EQ(test::read_file(f.path().string()), name == "tunables_pdf" ? "glibc.malloc.check=0" : want) << name;
+            EXPECT_EQ(test::read_file(f.path().string()), want) << name;
+            ++seen;
         }
     }
+    EXPECT_EQ(seen, 3u);
 }
 
 // ImageMagick keeps its temporary files (a large image's pixel cache) in a
