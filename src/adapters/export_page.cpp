@@ -202,19 +202,35 @@ Panel_Sources::Fetched Panel_Sources::fetch_new(const std::string& file_id, cons
         return fetched;
     }
     // A download lands in this export's own folder, where nothing but the
-    // export writes: the file checked is the file ImageMagick reads.
+    // export writes: the file checked is the file ImageMagick reads. While
+    // it runs it holds the most it may write (the image limit and the byte
+    // that shows an image passed it); once landed, its real size is kept.
     fetched.problem_source = url;
+    fetched.download_failed = true;
+    const std::uint64_t most = resource_limits().max_image_bytes + 1;
+    Disk_Hold hold(budget_, most);
+    if (!hold.held()) {
+        fetched.problem = work_is_ending() ? "stopped: the program is ending" : kept_file_problem(most, true, budget_);
+        fetched.recoverable = false;
+        return fetched;
+    }
     const std::string target = folder_ + "/panel_" + file_id + file_ext_from_url(url);
     const App_Error downloaded = download_image(url, target);
     if (!is_ok(downloaded)) {
         fetched.problem = downloaded.message;
-        fetched.download_failed = true;
         fetched.recoverable = downloaded.recoverable;
         return fetched;
     }
+    fetched.download_failed = false;
     struct stat landed {};
-    if (::stat(target.c_str(), &landed) != 0 || !kept(static_cast<std::uint64_t>(landed.st_size))) {
-        if (fetched.problem.empty()) fetched.problem = errno_text(errno);
+    if (::stat(target.c_str(), &landed) != 0) {
+        fetched.problem = errno_text(errno);
+        ::unlink(target.c_str());
+        return fetched;
+    }
+    if (!hold.keep(static_cast<std::uint64_t>(landed.st_size))) {
+        fetched.problem = kept_copy_problem(static_cast<std::uint64_t>(landed.st_size), budget_.total());
+        fetched.recoverable = false;
         ::unlink(target.c_str());
         return fetched;
     }
@@ -344,7 +360,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
     const std::vector<std::string> words = compose_words(job.image_command, page.width, page.height, entries,
                                                          job.page_path, job.encoding, limits);
     Process_Options call;  // every ImageMagick call of the page
-    call.env = image_command_environment(std::getenv("GLIBC_TUNABLES"));
+    call.env = export_child_environment(std::getenv("GLIBC_TUNABLES"));
     if (!job.image_folder.empty()) {
         for (Env_Setting& setting : image_command_folder_environment(job.image_folder)) {
             call.env.push_back(std::move(setting));

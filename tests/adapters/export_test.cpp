@@ -860,7 +860,9 @@ TEST_F(Export_With_Fakes, imagemagick_disk_is_bounded_for_the_whole_export) {
 // beside the pages' pixel caches and files: a budget that holds one copy and
 // one page is enough, one byte less fails the page, and a budget smaller
 // than the copy refuses the picture before any page is drawn. A remote
-// picture shown by two panels is downloaded once.
+// picture shown by two panels is downloaded once; while its download runs
+// it holds the most an image may take, so a budget without that room
+// beside the local copy refuses it before curl starts.
 TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_counted) {
     // Empty page files: the pages drawn first leave the same room to the
     // others, whichever order they are drawn in.
@@ -883,6 +885,8 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
     const std::uint64_t downloaded = FAKE_WEBP.size() + std::string("downloaded").size();  // the fake curl's
     const std::uint64_t both = picture + downloaded;
     const std::uint64_t need_mb = page_need / MIB + (page_need % MIB != 0 ? 1 : 0);
+    // Small images only: a download holds the image limit and one byte.
+    const std::uint64_t image_limit = 4096;
     struct Case {
         std::uint64_t budget;
         std::string want;  // empty: the export succeeds
@@ -896,11 +900,19 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
         {picture - 1, "failed to read panel image p2 (" + local_image + "): copying it into the export's temporary "
                       "folder (" + std::to_string(picture) + " bytes) would pass the " + size_text(picture - 1) +
                       " limit of an export's temporary disk"},
+        // Every page asks for the local picture first, so it is kept when
+        // the download is asked for.
+        {picture + image_limit,
+         "failed to download panel image p1 (" + std::string(REMOTE_URL) + "): writing it into the export's "
+         "temporary folder (" + std::to_string(image_limit + 1) + " bytes at most) beside the " +
+             std::to_string(picture) + " bytes kept there would pass the " + size_text(picture + image_limit) +
+             " limit of an export's temporary disk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.budget);
         Resource_Limits limits = resource_limits();
         limits.max_export_disk_bytes = c.budget;
+        limits.max_image_bytes = image_limit;
         const test::Scoped_Limits scoped(limits);
         const std::size_t composes_before = fakes.calls_of("magick").size();
         const std::size_t downloads_before = fakes.calls_of("curl").size();
@@ -928,8 +940,11 @@ TEST_F(Export_With_Fakes, a_picture_shown_by_many_panels_is_copied_once_and_coun
         } else {
             EXPECT_EQ(err, new_error(App_Error_Code::Export, c.want, false)) << err.message;
         }
-        if (c.want.starts_with("failed to read")) {
+        if (!c.want.empty() && !c.want.starts_with("failed to render")) {
             EXPECT_EQ(fakes.calls_of("magick").size(), composes_before);
+        }
+        if (c.want.starts_with("failed to download")) {
+            EXPECT_EQ(fakes.calls_of("curl").size(), downloads_before);
         }
         EXPECT_TRUE(leftover_temp_folders().empty());
     }

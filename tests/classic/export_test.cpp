@@ -573,8 +573,9 @@ TEST_F(ClassicExport, WritesNoOtherUsersLinkAndNoSpecialFile) {
 // zip counts at the most it may take, each entry whole. So a budget of
 // exactly the copy and the zip's bound holds six entries; one byte less
 // fails before python3 starts, and a budget smaller than the copy refuses
-// the picture by its first panel. Nothing is left, and the earlier file
-// stays.
+// the picture by its first panel; a download holds the most an image may
+// take while it runs, so a budget without that room refuses it before curl
+// starts. Nothing is left, and the earlier file stays.
 TEST_F(ClassicExport, APictureShownByManyPanelsIsStagedAndCountedOnce) {
     const std::string bytes = png_with("SHARED");
     test::write_file(work.file("remote.png"), bytes);
@@ -601,9 +602,9 @@ TEST_F(ClassicExport, APictureShownByManyPanelsIsStagedAndCountedOnce) {
              "): copying it into the export's temporary folder (" + std::to_string(picture) + " bytes) would pass the "},
         {"remote", remote, picture + zip, ""},
         {"remote", remote, picture + zip - 1, archive_refusal},
-        {"remote", remote, picture - 1,
-         "failed to download panel a (https://cdn.example/x/shared.png): copying it into the export's temporary "
-         "folder (" + std::to_string(picture) + " bytes) would pass the "},
+        {"remote", remote, picture,
+         "failed to download panel a (https://cdn.example/x/shared.png): writing it into the export's temporary "
+         "folder (" + std::to_string(picture + 1) + " bytes at most) beside the 0 bytes kept there would pass the "},
     };
     const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}, {"c", 3}}),
                                            layout(2, {{"d", 1}, {"e", 2}, {"f", 3}})};
@@ -615,6 +616,7 @@ TEST_F(ClassicExport, APictureShownByManyPanelsIsStagedAndCountedOnce) {
         test::write_file(out, "EARLIER");
         Resource_Limits limits = resource_limits();
         limits.max_export_disk_bytes = c.budget;
+        limits.max_image_bytes = picture;  // a download holds this and a byte
         const test::Scoped_Limits scoped(limits);
         const std::size_t downloads = fakes.calls_of("curl").size();
         const App_Error err = classic::export_comic(out, layouts, images, format(Export_Format::PNG));
@@ -631,6 +633,9 @@ TEST_F(ClassicExport, APictureShownByManyPanelsIsStagedAndCountedOnce) {
             EXPECT_EQ(err, new_error(App_Error_Code::Export,
                                      c.refusal + size_text(c.budget) + " limit of an export's temporary disk", false));
             EXPECT_EQ(test::read_file(out), "EARLIER");
+            if (c.budget == picture) {
+                EXPECT_EQ(fakes.calls_of("curl").size(), downloads);
+            }
         }
     }
 }

@@ -24,6 +24,7 @@
 #include "shared/image_data.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
+#include "shared/process.h"
 #include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 
@@ -163,6 +164,16 @@ App_Error stage_remote_panel(Staging& staging, std::int64_t position, const Orde
     const Result<std::string> download =
         join_paths(staging.folder, staged_panel_base_name(position, panel) + ".download");
     if (!download.is_ok()) return export_error(download.error.message);
+    // While it runs, the download holds the most it may write (the image
+    // limit and the byte that shows an image passed it); once landed, its
+    // real size is kept.
+    const std::uint64_t most = resource_limits().max_image_bytes + 1;
+    Disk_Hold hold(staging.budget, most);
+    if (!hold.held()) {
+        return failed(work_is_ending() ? "stopped: the program is ending"
+                                       : kept_file_problem(most, true, staging.budget),
+                      false);
+    }
     const App_Error fetched = download_image(url, download.value);
     if (!is_ok(fetched)) return failed(fetched.message, fetched.recoverable);
     const Opened_Image_File image = open_checked_image(download.value);
@@ -175,7 +186,7 @@ App_Error stage_remote_panel(Staging& staging, std::int64_t position, const Orde
         const Fd checked(image.fd);
         return ::fstat(checked.get(), &landed) == 0 ? static_cast<std::uint64_t>(landed.st_size) : 0;
     }();
-    if (!staging.budget.keep(size)) {
+    if (!hold.keep(size)) {
         ::unlink(download.value.c_str());
         return failed(kept_copy_problem(size, staging.budget.total()), false);
     }
