@@ -12,9 +12,11 @@
 # ImageMagick's defaults: PNG at its default zlib level, JPEG at quality 90
 # (which keeps the chroma whole). Then one img2pdf for the PDF (at its
 # defaults, which decode every page to look for an EXIF orientation; the
-# program's pages have none and it tells img2pdf so), or python3's zipfile
+# program's pages have none and it tells img2pdf so, and it gives img2pdf
+# the same malloc settings as ImageMagick), or python3's zipfile
 # for the CBZ, as the program does. Runs of the program and of the
-# script alternate, so that a busy machine weighs on both alike.
+# script alternate, so that a busy machine weighs on both alike; each
+# format's timed runs follow an untimed run of each command.
 #
 # Checked on the way: the program's pages are pixel for pixel the plain
 # script's (compare -metric AE over the pages of a PNG export and over the
@@ -207,9 +209,15 @@ echo "export_bench: all $pages pages pixel for pixel the same (compare -metric A
 
 echo "export_bench: $runs alternating runs of each, $workers pages at once, $threads ImageMagick thread(s) each"
 : > "$work/times.txt"
-for run in $(seq 1 "$runs"); do
-    for fmt in pdf cbz; do
-        # The order within a pair alternates too.
+# Each format's runs come together, after one untimed run of each command:
+# the first run after the other format's paid seconds more of system time
+# (faulting in memory the runs before had given back), whichever command it
+# was. Within a format the order alternates, so that a busy machine weighs
+# on both alike.
+for fmt in pdf cbz; do
+    timed "$work/inkloom_export.sh" "$fmt" "$fmt" > /dev/null
+    timed "$work/plain_$fmt.sh" > /dev/null
+    for run in $(seq 1 "$runs"); do
         if [ $((run % 2)) = 1 ]; then
             echo "$fmt inkloom $(timed "$work/inkloom_export.sh" "$fmt" "$fmt")" >> "$work/times.txt"
             echo "$fmt plain $(timed "$work/plain_$fmt.sh")" >> "$work/times.txt"
