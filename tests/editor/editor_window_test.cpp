@@ -222,10 +222,12 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         EXPECT_TRUE(near_color(at({apply.x + 2, apply.y + 2}), Color{34, 139, 34, 255})) << "Apply button";
     }
 
-    // Apply writes the panel's image and closes the editor.
+    // Apply writes the panel's image beside the frame and closes the editor
+    // once it is written.
     ASSERT_TRUE(point_at(centre(layout.apply_button)));
     ASSERT_TRUE(button("mousedown", true));
     ASSERT_TRUE(button("mouseup", false));
+    ASSERT_TRUE(frames_until("the edit written", [&] { return !app.editor.active; }));
 
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Panel edit saved");
