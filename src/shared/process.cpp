@@ -169,6 +169,15 @@ struct Child_Start {
     ::_exit(127);
 }
 
+// Starts the child (become_child) in a function of its own: the child runs
+// on this stack until it execs, and the caller, with its many objects, holds
+// no call that returns twice.
+[[gnu::noinline]] pid_t start_child(const Child_Start& start) {
+    const pid_t pid = ::vfork();
+    if (pid == 0) become_child(start);
+    return pid;
+}
+
 bool write_all(int fd, const char* data, std::size_t size, std::string& error) {
     while (size > 0) {
         const ssize_t w = ::write(fd, data, size);
@@ -341,8 +350,7 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
     sigset_t all;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &start.mask);
-    const pid_t pid = ::vfork();
-    if (pid == 0) become_child(start);
+    const pid_t pid = start_child(start);
     const int spawn_errno = errno;
     ::pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
     if (pid < 0) {
