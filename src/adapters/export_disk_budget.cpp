@@ -71,6 +71,12 @@ std::string kept_file_problem(std::uint64_t bytes, bool at_most, const Disk_Budg
            " bytes kept there would pass the " + size_text(budget.total()) + " limit of an export's temporary disk";
 }
 
+std::uint64_t download_hold_bytes() { return resource_limits().max_image_bytes + 1; }
+
+std::string refused_hold_problem(std::uint64_t bytes, const Disk_Budget& budget) {
+    return work_is_ending() ? "stopped: the program is ending" : kept_file_problem(bytes, true, budget);
+}
+
 std::string keep_file(Disk_Budget& budget, std::uint64_t bytes, bool at_most) {
     if (budget.keep(bytes)) return "";
     return kept_file_problem(bytes, at_most, budget);

@@ -75,6 +75,15 @@ std::string kept_copy_problem(std::uint64_t bytes, std::uint64_t total);
 // export's temporary disk".
 std::string kept_file_problem(std::uint64_t bytes, bool at_most, const Disk_Budget& budget);
 
+// The most one panel download may write into an export's temporary
+// folder, which it holds from the budget while it runs: the image limit and
+// the byte that shows an image passed it.
+std::uint64_t download_hold_bytes();
+
+// Why a hold of bytes (the most a file may take) was not given: "stopped:
+// the program is ending", or else kept_file_problem (at most).
+std::string refused_hold_problem(std::uint64_t bytes, const Disk_Budget& budget);
+
 // Keeps a file of bytes that the export is about to write into its
 // temporary folder (at_most as above): empty when it fits, else
 // kept_file_problem.

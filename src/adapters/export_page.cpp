@@ -203,14 +203,13 @@ Panel_Sources::Fetched Panel_Sources::fetch_new(const std::string& file_id, cons
     }
     // A download lands in this export's own folder, where nothing but the
     // export writes: the file checked is the file ImageMagick reads. While
-    // it runs it holds the most it may write (the image limit and the byte
-    // that shows an image passed it); once landed, its real size is kept.
+    // it runs it holds the most it may write; once landed, its real size is
+    // kept.
     fetched.problem_source = url;
     fetched.download_failed = true;
-    const std::uint64_t most = resource_limits().max_image_bytes + 1;
-    Disk_Hold hold(budget_, most);
+    Disk_Hold hold(budget_, download_hold_bytes());
     if (!hold.held()) {
-        fetched.problem = work_is_ending() ? "stopped: the program is ending" : kept_file_problem(most, true, budget_);
+        fetched.problem = refused_hold_problem(download_hold_bytes(), budget_);
         fetched.recoverable = false;
         return fetched;
     }

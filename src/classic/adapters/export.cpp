@@ -24,7 +24,6 @@
 #include "shared/image_data.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
-#include "shared/process.h"
 #include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 
@@ -164,16 +163,10 @@ App_Error stage_remote_panel(Staging& staging, std::int64_t position, const Orde
     const Result<std::string> download =
         join_paths(staging.folder, staged_panel_base_name(position, panel) + ".download");
     if (!download.is_ok()) return export_error(download.error.message);
-    // While it runs, the download holds the most it may write (the image
-    // limit and the byte that shows an image passed it); once landed, its
-    // real size is kept.
-    const std::uint64_t most = resource_limits().max_image_bytes + 1;
-    Disk_Hold hold(staging.budget, most);
-    if (!hold.held()) {
-        return failed(work_is_ending() ? "stopped: the program is ending"
-                                       : kept_file_problem(most, true, staging.budget),
-                      false);
-    }
+    // While it runs, the download holds the most it may write; once
+    // landed, its real size is kept.
+    Disk_Hold hold(staging.budget, download_hold_bytes());
+    if (!hold.held()) return failed(refused_hold_problem(download_hold_bytes(), staging.budget), false);
     const App_Error fetched = download_image(url, download.value);
     if (!is_ok(fetched)) return failed(fetched.message, fetched.recoverable);
     const Opened_Image_File image = open_checked_image(download.value);
