@@ -80,7 +80,7 @@
 #include "gui/runtime/text_fields.h"
 #include "gui/runtime/window.h"
 #include "layout_engine/layout_engine.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
 #include "shared/profile.h"
 #include "shared/resource_limits.h"
 

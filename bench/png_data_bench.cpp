@@ -25,9 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "shared/files.h"
+#include "shared/file_reads.h"
 #include "shared/png_data.h"
 #include "shared/process.h"
+#include "shared/temp_folders.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <cerrno>
 
 #include "adapters/export_command.h"
-#include "shared/files.h"
+#include "shared/fd.h"
+#include "shared/temp_folders.h"
 
 namespace inkloom {
 

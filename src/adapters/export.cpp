@@ -24,10 +24,11 @@
 #include "adapters/export_page.h"
 #include "adapters/image_command_folder.h"
 #include "core/layout.h"
-#include "shared/files.h"
+#include "shared/path_walk.h"
 #include "shared/paths.h"
 #include "shared/process.h"
 #include "shared/resource_limits.h"
+#include "shared/temp_folders.h"
 
 namespace inkloom {
 

@@ -5,8 +5,9 @@
 #include <cerrno>
 
 #include "adapters/export_command.h"
-#include "shared/files.h"
+#include "shared/path_walk.h"
 #include "shared/paths.h"
+#include "shared/replacing_writes.h"
 
 namespace inkloom {
 

@@ -23,11 +23,11 @@
 #include "adapters/local_images.h"
 #include "shared/fd.h"
 #include "shared/file_names.h"
-#include "shared/files.h"
 #include "shared/image_data.h"
 #include "shared/image_file.h"
 #include "shared/paths.h"
 #include "shared/process.h"
+#include "shared/replacing_writes.h"
 #include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "core/layout.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
 
 namespace inkloom {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "adapters/export_command.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
 #include "shared/resource_limits.h"
 #include "shared/visible_controls.h"
 

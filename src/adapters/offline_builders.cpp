@@ -9,8 +9,8 @@
 #include "shared/errors.h"
 #include "shared/fd.h"
 #include "shared/file_names.h"
-#include "shared/files.h"
 #include "shared/process.h"
+#include "shared/temp_folders.h"
 
 namespace inkloom {
 

@@ -12,6 +12,7 @@
 #include "adapters/project_image_urls.h"
 #include "core/bubble_ids.h"
 #include "core/id_bounds.h"
+#include "shared/path_walk.h"
 #include "shared/paths.h"
 #include "shared/resource_limits.h"
 
@@ -64,17 +65,49 @@ Result<std::string> derive_asset_cache_dir(const std::string& project_file_path)
     return join_paths(dir, "assets");
 }
 
-App_Error ensure_project_layout(const std::string& project_file_path) {
-    const std::string dir = path_directory(project_file_path);
-    if (!dir.empty()) {
-        const std::string reason = make_folders(dir);
-        if (!reason.empty()) return storage_error("failed to create project directory: " + reason, true);
+namespace {
+
+// The project file's name in its folder: "." for a path that ends in a
+// separator, which names the folder itself (a write refuses it as a folder).
+std::string project_file_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.empty() ? "." : name;
+}
+
+// The project file's folder, reached by one walk and made where it is
+// missing (only where the walk allows it).
+App_Error walk_to_project_folder(const std::string& path, Write_Target& folder) {
+    const std::string dir = path_directory(path);
+    folder = walk_to_folder(dir.empty() ? "." : dir, Folder_Walk::make);
+    if (!folder.refusal.empty()) {
+        return storage_error("failed to create project directory: " + reason_naming(dir.empty() ? "." : dir, folder.refusal),
+                             true);
     }
-    const Result<std::string> assets = derive_asset_cache_dir(project_file_path);
-    if (!assets.is_ok()) return assets.error;
-    const std::string reason = make_folders(assets.value);
-    if (!reason.empty()) return storage_error("failed to create asset cache directory: " + reason, true);
+    // A bare file name: what is walked to from here is named as it was
+    // given ("p.json", "assets"), not "./p.json".
+    if (dir.empty()) folder.shown.clear();
     return ok();
+}
+
+// The asset folder beside the project file, made in the handle of the
+// project's folder that the walk reached.
+App_Error make_asset_folder(const std::string& path, const Write_Target& folder) {
+    const Result<std::string> assets = derive_asset_cache_dir(path);
+    if (!assets.is_ok()) return assets.error;
+    const Write_Target made = walk_to_folder_in(folder, "assets", Folder_Walk::make);
+    if (!made.refusal.empty()) {
+        return storage_error("failed to create asset cache directory: " + reason_naming(assets.value, made.refusal), true);
+    }
+    return ok();
+}
+
+}  // namespace
+
+App_Error ensure_project_layout(const std::string& project_file_path) {
+    Write_Target folder;
+    if (App_Error walked = walk_to_project_folder(project_file_path, folder); !is_ok(walked)) return walked;
+    return make_asset_folder(project_file_path, folder);
 }
 
 namespace {
@@ -143,25 +176,23 @@ App_Error save_project(const std::string& path, const Comic_State& state, const 
         return storage_error(std::string("failed to marshal project: ") + e.what(), false);
     }
     if (App_Error refused = size_refusal(document.size, bound); !is_ok(refused)) return refused;
-    // The project's folder first (made only where the walk allows it), then
-    // a save the write would refuse there (a link that is not followed, a
-    // FIFO at the path) stops before the asset folder is made: a refused
-    // save makes nothing.
-    const std::string dir = path_directory(path);
-    if (!dir.empty()) {
-        const std::string reason = make_folders(dir);
-        if (!reason.empty()) return storage_error("failed to create project directory: " + reason, true);
+    // One walk to the project's folder (made where missing), and on from its
+    // handle to the file and to the asset folder: a save the write would
+    // refuse there (a link that is not followed, a FIFO at the path) stops
+    // before the asset folder is made, so a refused save makes nothing, and
+    // the file is written in the very folder the walk reached.
+    Write_Target folder;
+    if (App_Error walked = walk_to_project_folder(path, folder); !is_ok(walked)) return walked;
+    const Write_Target target = walk_to_file_in(folder, project_file_name(path));
+    if (!target.refusal.empty()) {
+        return storage_error("failed to write project file: " + reason_naming(path, target.refusal), true);
     }
-    if (const std::string refusal = write_refusal(path); !refusal.empty()) {
-        return storage_error("failed to write project file: " + refusal, true);
-    }
-    App_Error err = ensure_project_layout(path);
-    if (!is_ok(err)) return err;
+    if (App_Error made = make_asset_folder(path, folder); !is_ok(made)) return made;
 
     // A new file beside the old one replaces it only once fully on disk, so
     // a full disk or a crash never costs the previous project.
-    const std::string reason = write_file_replacing(path, document.text, write_step, written);
-    if (!reason.empty()) return storage_error("failed to write project file: " + reason, true);
+    const std::string reason = write_into(target, document.text, write_step, written);
+    if (!reason.empty()) return storage_error("failed to write project file: " + reason_naming(path, reason), true);
     return ok();
 }
 

@@ -7,7 +7,8 @@
 #include "adapters/storage_ids.h"
 #include "core/types.h"
 #include "shared/errors.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
+#include "shared/replacing_writes.h"
 
 namespace inkloom {
 

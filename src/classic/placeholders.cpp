@@ -9,7 +9,7 @@
 #include "adapters/offline_builders.h"
 #include "shared/errors.h"
 #include "shared/fd.h"
-#include "shared/files.h"
+#include "shared/temp_folders.h"
 
 namespace inkloom::classic {
 

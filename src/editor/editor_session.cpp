@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "editor/color_adjust.h"
 #include "platform/assets_folder.h"
 #include "shared/file_names.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
 #include "shared/hash.h"
+#include "shared/path_walk.h"
 #include "shared/paths.h"
+#include "shared/replacing_writes.h"
 #include "shared/url_scheme.h"
 
 namespace inkloom {
@@ -38,17 +38,29 @@ std::string numbered(const std::string& name, int n) {
     return stem + "-" + std::to_string(n) + ".png";
 }
 
-// Where the PNG goes in folder: a new name, or a file that holds these
-// very bytes already. Empty when every name tried holds other bytes.
-std::string free_or_same_file(const std::string& folder, const std::string& name, const std::string& png) {
+// Where the PNG goes in the folder a walk reached: the first name tried
+// that holds nothing yet, or one that holds these very bytes already, with
+// its target walked to from the folder's handle.
+struct Edit_File {
+    std::string name;      // empty when every name tried holds other bytes
+    Write_Target target;
+    std::string problem;   // a name's walk was refused (another user's link there)
+};
+
+Edit_File free_or_same_file(const Write_Target& folder, const std::string& name, const std::string& png) {
     for (int n = 1; n <= MAX_NAME_TRIES; ++n) {
-        const std::string path = folder + "/" + numbered(name, n);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec) && !ec) return path;
+        Edit_File file{numbered(name, n), walk_to_file_in(folder, numbered(name, n)), ""};
+        if (!file.target.refusal.empty()) {
+            file.problem = file.target.refusal;
+            return file;
+        }
+        if (!file.target.exists) return file;
+        // The very file the walk reached, read no further than the PNG's size.
         std::string held;
-        if (read_whole_file(path, held).empty() && held == png) return path;
+        const Bounded_Read read = read_file_in(file.target.folder.get(), file.target.name, png.size(), held);
+        if (read.problem.empty() && read.too_large == 0 && held == png) return file;
     }
-    return "";
+    return {};
 }
 
 // The commit's failure with its reason, as a project save reports one.
@@ -230,26 +242,31 @@ void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) 
         save.problem = "the edit was dropped";
         return;
     }
-    const std::string folder = edited_image_folder(save.project_file);
-    const std::string no_folder = make_folders(folder);
-    if (!no_folder.empty()) {
-        save.problem = reason_naming(folder, no_folder);
+    // One walk to the folder (made where missing), and every name tried,
+    // read and written on from its handle.
+    const std::string folder_path = edited_image_folder(save.project_file);
+    const Write_Target folder = walk_to_folder(folder_path, Folder_Walk::make);
+    if (!folder.refusal.empty()) {
+        save.problem = reason_naming(folder_path, folder.refusal);
         return;
     }
-    const std::string path = free_or_same_file(folder, edited_image_name(save.project_file, save.panel_id, composed), png);
-    if (path.empty()) {
-        save.problem = "every name for it in " + folder + " holds another image";
+    const Edit_File file = free_or_same_file(folder, edited_image_name(save.project_file, save.panel_id, composed), png);
+    if (!file.problem.empty()) {
+        save.problem = file.problem;
         return;
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        const std::string not_written = write_file_replacing(path, png, save.write_step);
+    if (file.name.empty()) {
+        save.problem = "every name for it in " + folder_path + " holds another image";
+        return;
+    }
+    if (!file.target.exists) {
+        const std::string not_written = write_into(file.target, png, save.write_step);
         if (!not_written.empty()) {
             save.problem = not_written;
             return;
         }
     }
-    save.path = path;
+    save.path = folder_path + "/" + file.name;
 }
 
 Editor_Commit_Outcome editor_finish_commit(Panel_Editor_State& ed, Comic_State& state) {

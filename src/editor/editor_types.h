@@ -12,7 +12,7 @@
 #include <raylib.h>
 
 #include "editor/rgba_image.h"
-#include "shared/files.h"
+#include "shared/replacing_writes.h"
 
 namespace inkloom {
 

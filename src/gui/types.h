@@ -22,7 +22,7 @@
 #include "platform/platform.h"
 #include "raylib.h"
 #include "shared/config.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
 #include "shared/layout.h"
 #include "ui/controller.h"
 

@@ -11,7 +11,8 @@
 #include <set>
 #include <string_view>
 
-#include "shared/files.h"
+#include "shared/change_risk.h"
+#include "shared/file_reads.h"
 #include "shared/resource_limits.h"
 #include "shared/visible_controls.h"
 
@@ -65,15 +66,19 @@ void report_unread_dotenv(const std::string& path, const std::string& why) {
 // Another user's file (or one they may rewrite) in a folder the search
 // passes, such as /tmp/kiln/.env, would otherwise send the user's stories
 // under that user's key, or hand them an address that sees every request.
-// Group write counts only when the group has a member besides the file's
-// owner: where every user has a group of their own (umask 002), the user's
-// own 0664 file is still theirs alone.
-std::string dotenv_owner_problem(const struct stat& opened) {
+// Who may write is what the mode bits and the file's access control list
+// grant together (file_change_risk): an entry naming another user, or a
+// group with another member, counts. Group write counts only when the
+// group has a member besides the file's owner: where every user has a
+// group of their own (umask 002), the user's own 0664 file is still theirs
+// alone.
+std::string dotenv_owner_problem(int fd, const struct stat& opened) {
     if (opened.st_uid != ::geteuid() && opened.st_uid != 0) {
         return "it belongs to another user (uid " + std::to_string(opened.st_uid) + ")";
     }
-    const Change_Risk risk = file_change_risk(opened, ::geteuid());
+    const Change_Risk risk = file_change_risk(fd, opened, ::geteuid());
     if (risk == Change_Risk::none) return "";
+    if (risk == Change_Risk::access_list) return "its access control list lets other users write it";
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(opened.st_mode & 07777));
     const char* who = risk == Change_Risk::group_members ? "other members of its group" : "other users";

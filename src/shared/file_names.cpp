@@ -1,5 +1,10 @@
 #include "shared/file_names.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -31,6 +36,26 @@ std::string sanitize_file_id(std::string_view id) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "-%08x", static_cast<unsigned>(fnv1a32(id)));
     return out + suffix;
+}
+
+std::string random_name_suffix() {
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[RANDOM_NAME_SUFFIX_LENGTH];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // No randomness from the kernel: a name that still differs from run
+        // to run and from call to call (whoever guesses it only makes the
+        // exclusive create fail, and the caller tries another).
+        static std::atomic<unsigned long> counter{0};
+        unsigned long seed = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                             (counter++ * 2654435761UL) ^ static_cast<unsigned long>(::getpid());
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(seed);
+            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+        }
+    }
+    std::string out;
+    for (const unsigned char b : bytes) out += ALPHABET[b % (sizeof ALPHABET - 1)];
+    return out;
 }
 
 }  // namespace inkloom

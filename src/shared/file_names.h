@@ -1,6 +1,7 @@
 #pragma once
-// The one sanitiser for ids (panel ids and the like, from services or project
-// files) that become part of a file name.
+// Names the program gives files: the one sanitiser for ids (panel ids and
+// the like, from services or project files) that become part of a file
+// name, and the random part of the names of temporary files and folders.
 
 #include <cstddef>
 #include <string>
@@ -15,5 +16,10 @@ inline constexpr std::size_t FILE_ID_MAX_LENGTH = 64;
 // ("-" and 8 hex digits) so that different ids stay different. An id that
 // needs no change comes back exactly as it was.
 std::string sanitize_file_id(std::string_view id);
+
+// Six random letters and digits, the part of a temporary file's or a
+// private folder's name that no other program can guess.
+inline constexpr std::size_t RANDOM_NAME_SUFFIX_LENGTH = 6;
+std::string random_name_suffix();
 
 }  // namespace inkloom

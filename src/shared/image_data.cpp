@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shared/files.h"
+#include "shared/file_reads.h"
 #include "shared/image_file.h"
 #include "shared/jpeg_scans.h"
 #include "shared/png_data.h"

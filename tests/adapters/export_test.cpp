@@ -445,7 +445,10 @@ TEST_F(Export_With_Fakes, temp_folder_that_cannot_be_made) {
     Scoped_Env gone("TMPDIR", tmp.file("no-such-folder"));
     const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}})};
     EXPECT_EQ(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF)),
-              new_error(App_Error_Code::Export, "failed to create temp dir: No such file or directory", true));
+              new_error(App_Error_Code::Export,
+                        "failed to create temp dir: TMPDIR \"" + tmp.file("no-such-folder") +
+                            "\" is not used: No such file or directory",
+                        true));
     EXPECT_TRUE(fakes.calls().empty());
 }
 

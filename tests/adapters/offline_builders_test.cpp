@@ -126,7 +126,9 @@ TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
     Scoped_Env gone("TMPDIR", tmp.file("no-such-folder"));
     EXPECT_EQ(build_local_panel_images(panels).error,
               new_error(App_Error_Code::Generation,
-                        "failed to create local panel temp dir: No such file or directory", true));
+                        "failed to create local panel temp dir: TMPDIR \"" + tmp.file("no-such-folder") +
+                            "\" is not used: No such file or directory",
+                        true));
     // A TMPDIR where another user could rename the private folder and put a
     // link in its place is not used, and the message names it.
     test::make_shared_folder(tmp.file("shared"));

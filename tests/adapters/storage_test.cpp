@@ -745,10 +745,12 @@ TEST(ProjectSave, RefusalsAndFolderErrors) {
     const Case cases[] = {
         {"", "save path is empty", false},
         {dir.file(std::string("plain\0.json", 11)), "save path holds a NUL byte", false},
-        {dir.file("plain/p.json"), "failed to create project directory: Not a directory", true},
-        {dir.file("plain/x/p.json"), "failed to create project directory: Not a directory", true},
-        {dir.file("side/p.json"), "failed to create asset cache directory: Not a directory", true},
-        {dir.file("taken.json"), "failed to write project file: Is a directory", true},
+        {dir.file("plain/p.json"), "failed to create project directory: " + dir.file("plain") + ": Not a directory", true},
+        {dir.file("plain/x/p.json"), "failed to create project directory: " + dir.file("plain/x") + ": Not a directory",
+         true},
+        {dir.file("side/p.json"), "failed to create asset cache directory: " + dir.file("side/assets") + ": Not a directory",
+         true},
+        {dir.file("taken.json"), "failed to write project file: " + dir.file("taken.json") + ": Is a directory", true},
     };
     for (const Case& c : cases) {
         const App_Error err = save_project(c.path, small_state());
@@ -966,13 +968,53 @@ TEST(ProjectSave, AFailedWriteKeepsTheOldProject) {
     const App_Error err = save_project(path, small_state(), half_then_full);
     EXPECT_GT(written, 0u);
     EXPECT_EQ(err.code, App_Error_Code::Storage);
-    EXPECT_EQ(err.message, "failed to write project file: No space left on device");
+    EXPECT_EQ(err.message, "failed to write project file: " + path + ": No space left on device");
     EXPECT_TRUE(err.recoverable);
     EXPECT_EQ(read_file(path), before);
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"assets", "p.json"}));
     const Result<Comic_State> loaded = load_project(path);
     ASSERT_TRUE(loaded.is_ok());
     EXPECT_EQ(loaded.value, full_state());
+}
+
+// A save the system refuses names the file or folder it was about: a full
+// disk while the project is written, a read-only file system where the
+// asset folder is made. The previous file stays, and nothing is left.
+TEST(ProjectSave, FailuresOfTheSystemNameTheFileOrFolder) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.file("full"));
+    std::filesystem::create_directory(dir.file("ro"));
+    const Process_Result full = run_process({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", dir.file("full")});
+    const Process_Result ro = run_process({"mount", "-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", dir.file("ro")});
+    struct Unmount {
+        std::vector<std::string> points;
+        ~Unmount() {
+            for (const std::string& p : points) run_process({"umount", p});
+        }
+    } unmount;
+    if (full.exit_code == 0) unmount.points.push_back(dir.file("full"));
+    if (ro.exit_code == 0) unmount.points.push_back(dir.file("ro"));
+    if (full.exit_code != 0 || ro.exit_code != 0) GTEST_SKIP() << "cannot mount here: " << full.err << ro.err;
+    const std::string project = dir.file("full/p.comic.json");
+    ASSERT_TRUE(is_ok(save_project(project, small_state())));
+    const std::string before = read_file(project);
+    Comic_State large = small_state();
+    large.story_idea = std::string(200 * 1024, 'x');  // more than the file system holds
+    const std::pair<std::string, std::string> cases[] = {
+        {project, "failed to write project file: " + project + ": No space left on device"},
+        {dir.file("ro/p.comic.json"),
+         "failed to create asset cache directory: " + dir.file("ro/assets") + ": Read-only file system"},
+    };
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path);
+        const App_Error err = save_project(path, large);
+        EXPECT_EQ(err.code, App_Error_Code::Storage);
+        EXPECT_EQ(err.message, message);
+        EXPECT_TRUE(err.recoverable);
+    }
+    EXPECT_EQ(read_file(project), before);
+    EXPECT_EQ(folder_entries(dir.file("full")), (std::vector<std::string>{"assets", "p.comic.json"}));
+    EXPECT_TRUE(folder_entries(dir.file("ro")).empty());
 }
 
 // Local panel images inside the project's folder are kept relative to it,

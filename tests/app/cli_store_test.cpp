@@ -61,7 +61,7 @@ TEST(CliStore, StoreErrorsPrintOneLine) {
         {{"load", "folder.json"}, "failed to read project file: Is a directory"},
         {{"load", "broken.json"}, "failed to decode project payload: expected ':' at line 1 column 7"},
         {{"load", "future.json"}, "unsupported schemaVersion: 2"},
-        {{"save", "folder.json"}, "failed to write project file: Is a directory"},
+        {{"save", "folder.json"}, "failed to write project file: folder.json: Is a directory"},
     };
     for (const Case& c : cases) {
         const Process_Result r = run(dir.path(), c.args);

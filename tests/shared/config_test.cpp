@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "shared/accounts.h"
 #include "shared/process.h"
 #include "support/other_users.h"
 #include "support/hang_guard.h"
@@ -27,24 +26,9 @@ using test::write_file;
 // keys in the environment and no "_" to fall back on.
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_dotenv_cache_for_tests();
-        group_members(false);
-    }
-    void TearDown() override {
-        reset_dotenv_cache_for_tests();
-        set_account_files("", "");
-    }
+    void SetUp() override { reset_dotenv_cache_for_tests(); }
+    void TearDown() override { reset_dotenv_cache_for_tests(); }
 
-    // The account files read: root's group (gid 0) holds root alone, or
-    // also another user (uid 4242) when other_member.
-    void group_members(bool other_member) {
-        write_file(accounts.file("group"), other_member ? "root:x:0:someone\n" : "root:x:0:\n");
-        write_file(accounts.file("passwd"), "root:x:0:0::/root:/bin/sh\nsomeone:x:4242:4242::/:/bin/false\n");
-        set_account_files(accounts.file("group"), accounts.file("passwd"));
-    }
-
-    Temp_Dir accounts;
     Temp_Dir root;
     Scoped_Env no_deepseek{"DEEPSEEK_API_KEY", std::nullopt};
     Scoped_Env no_fal{"FAL_API_KEY", std::nullopt};
@@ -206,8 +190,11 @@ TEST_F(ConfigTest, OnlyARegularFileWithinTheBoundIsRead) {
 // A .env gives keys only when it is the user's own (or root's) and no other
 // user can write it: one that another user wrote into a shared folder the
 // search passes (../kiln/.env from a working folder under /tmp), or one
-// anybody may rewrite, gives none, and standard error names it once. The
-// owner and mode are those of the file read, wherever a link leads.
+// anybody may rewrite, by its mode bits or by its access control list,
+// gives none, and standard error names it once. A group counts as the
+// owner's only when the system's databases know it and name no other
+// member. The owner, mode and list are those of the file read, wherever a
+// link leads.
 TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
     struct Case {
         const char* name;
@@ -242,11 +229,36 @@ TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
         {"writable by its group, which has another member",
          [&](const std::string& k) {
              own(k, 0664);
-             group_members(true);
+             // nogroup: nobody's primary group.
+             ASSERT_EQ(::chown((k + "/.env").c_str(), static_cast<uid_t>(-1), test::ANOTHER_USER), 0);
+         },
+         "", "other members of its group can write it (mode 0664)"},
+        {"writable by its group, which no database knows",
+         [&](const std::string& k) {
+             own(k, 0664);
+             ASSERT_EQ(::chown((k + "/.env").c_str(), static_cast<uid_t>(-1), test::group_no_database_knows()), 0);
          },
          "", "other members of its group can write it (mode 0664)"},
         {"writable by its group, whose only member is the owner",
          [&](const std::string& k) { own(k, 0664); }, "from-file", ""},
+        {"its access control list lets another user write it",
+         [&](const std::string& k) {
+             own(k, 0644);
+             test::add_acl_entries(k + "/.env", "u:nobody:rw");
+         },
+         "", "its access control list lets other users write it"},
+        {"its access control list lets a group with another member write it",
+         [&](const std::string& k) {
+             own(k, 0600);
+             test::add_acl_entries(k + "/.env", "g:nogroup:rw");
+         },
+         "", "its access control list lets other users write it"},
+        {"its access control list names only the user",
+         [&](const std::string& k) {
+             own(k, 0600);
+             test::add_acl_entries(k + "/.env", "u:root:rw,g:root:rw");
+         },
+         "from-file", ""},
         {"another user's link to the user's own file",
          [&](const std::string& k) {
              own(k, 0600);
@@ -266,7 +278,6 @@ TEST_F(ConfigTest, OnlyTheUsersOwnDotEnvGivesKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_dotenv_cache_for_tests();
-        group_members(false);
         // A shared folder as /tmp/kiln is: owned by another user, anybody
         // may write it, not sticky; the working folder beside it.
         // Where the other user can reach it, whatever folder TMPDIR names.

@@ -1,24 +1,31 @@
-// A test-only writer: the program's write helpers run by another user
-// than the tests' own (setpriv), where who owns a link or a file decides.
+// A test-only writer: the program's file helpers run by another user than
+// the tests' own (setpriv), where who owns a link or a file decides, or
+// under made-up account files (run_with_accounts), where who belongs to a
+// group does.
 //
-//   files_writer write <path> <content>   write_file_replacing
+//   files_writer write <path> <content>   write_into the target walk_to_file reached
 //   files_writer make <folder>            make_folders
 //   files_writer save <path>              save_project of a fresh project
 //   files_writer saves <path> <count>     save_project count times, to <path>.<n>.comic.json
-//   files_writer accounts <group file> <passwd file> <op> ...
-//                                         the same with the account files read from there
+//   files_writer tmpdir <prefix>          make_temp_dir under $TMPDIR: prints the folder's path
+//   files_writer group <gid> <owner>      prints "others" when group_has_member_besides, else "none"
 //
 // Prints the reason of each refusal (one a line) and, for "saves", the
 // number of saves that succeeded; exits 0 when all succeeded, 1 otherwise,
 // 2 on a usage error.
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "adapters/storage.h"
 #include "core/state.h"
 #include "shared/accounts.h"
-#include "shared/files.h"
+#include "shared/path_walk.h"
+#include "shared/replacing_writes.h"
+#include "shared/temp_folders.h"
 
 namespace {
 
@@ -32,15 +39,10 @@ int report(const std::string& reason) {
 
 int main(int argc, char** argv) {
     using namespace inkloom;
-    if (argc > 4 && std::string(argv[1]) == "accounts") {
-        set_account_files(argv[2], argv[3]);
-        argc -= 3;
-        argv += 3;
-    }
     if (argc < 3) return 2;
     const std::string op = argv[1];
     const std::string path = argv[2];
-    if (op == "write" && argc == 4) return report(write_file_replacing(path, argv[3]));
+    if (op == "write" && argc == 4) return report(write_into(walk_to_file(path), argv[3]));
     if (op == "make" && argc == 3) return report(make_folders(path));
     if (op == "save" && argc == 3) return report(save_project(path, new_initial_state()).message);
     if (op == "saves" && argc == 4) {
@@ -56,6 +58,19 @@ int main(int argc, char** argv) {
         }
         std::printf("saved %d\n", saved);
         return saved == count ? 0 : 1;
+    }
+    if (op == "tmpdir" && argc == 3) {
+        std::string error;
+        const std::optional<std::string> made = make_temp_dir(path, error);
+        if (!made) return report(error);
+        std::printf("%s\n", made->c_str());
+        return 0;
+    }
+    if (op == "group" && argc == 4) {
+        const bool others = group_has_member_besides(static_cast<gid_t>(std::stoul(path)),
+                                                     static_cast<uid_t>(std::stoul(argv[3])), ::geteuid());
+        std::printf("%s\n", others ? "others" : "none");
+        return 0;
     }
     return 2;
 }

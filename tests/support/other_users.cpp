@@ -1,6 +1,7 @@
 #include "support/other_users.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,6 +161,11 @@ void give_folder(const std::string& path, uid_t owner, mode_t mode) {
     if (::chown(path.c_str(), owner, owner) != 0 || ::chmod(path.c_str(), mode) != 0) {
         throw std::runtime_error("cannot give " + path);
     }
+}
+
+void add_acl_entries(const std::string& path, const std::string& entries) {
+    const Process_Result set = run_process({"setfacl", "-m", entries, path});
+    if (set.exit_code != 0) throw std::runtime_error("setfacl -m " + entries + " " + path + ": " + set.err + set.start_error);
 }
 
 void make_shared_folder(const std::string& path) { give_folder(path, ANOTHER_USER, 0777); }
@@ -325,6 +331,39 @@ Process_Result run_as_ordinary_user(const std::vector<std::string>& argv) {
     std::vector<std::string> all = as_ordinary_user();
     all.insert(all.end(), argv.begin(), argv.end());
     return run_process(all);
+}
+
+Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv) {
+    const Temp_Dir files;
+    write_file(files.file("passwd"), accounts.passwd);
+    write_file(files.file("group"), accounts.group);
+    for (const char* name : {"passwd", "group"}) {
+        if (::chmod(files.file(name).c_str(), 0644) != 0) throw std::runtime_error("cannot chmod the account files");
+    }
+    // The binds are made as root, before the step becomes the writer;
+    // they go with the namespace when the step ends.
+    std::vector<std::string> all{"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+                                 "mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && shift 2 && "
+                                 "exec \"$@\"",
+                                 "sh", files.file("passwd"), files.file("group")};
+    if (writer != 0) {
+        const std::vector<std::string> as_writer = setpriv(std::to_string(writer), std::to_string(writer));
+        all.insert(all.end(), as_writer.begin(), as_writer.end());
+    }
+    all.insert(all.end(), argv.begin(), argv.end());
+    return run_process(all);
+}
+
+bool accounts_can_be_made_up() {
+    static const bool can = run_process({"unshare", "--mount", "--", "sh", "-c", "mount --bind /etc/group /etc/group"})
+                                .exit_code == 0;
+    return can;
+}
+
+gid_t group_no_database_knows() {
+    for (gid_t gid = 4242;; ++gid) {
+        if (::getgrgid(gid) == nullptr) return gid;
+    }
 }
 
 std::string files_writer_program() {

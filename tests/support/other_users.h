@@ -47,6 +47,11 @@ private:
     std::string path_;
 };
 
+// Adds entries to the access control list of path (setfacl -m entries,
+// such as "u:nobody:rwx" or "d:g:4242:rwx"), as an owner grants another
+// user access on a shared machine.
+void add_acl_entries(const std::string& path, const std::string& entries);
+
 // A folder at path that nobody owns and anyone may write (0777, not sticky).
 void make_shared_folder(const std::string& path);
 // A folder (made when missing) given to owner with mode.
@@ -169,6 +174,28 @@ testing::AssertionResult race_ran(const Race_Outcome& outcome);
 
 // Runs argv as ORDINARY_USER.
 Process_Result run_as_ordinary_user(const std::vector<std::string>& argv);
+
+// The lines of the account files that the system's user and group
+// databases read for one run of run_with_accounts.
+struct Made_Up_Accounts {
+    std::string passwd;  // "name:x:uid:gid::home:shell" lines
+    std::string group;   // "name:x:gid:member,member" lines
+};
+
+// Runs argv as writer (root, or another uid and its own gid through
+// setpriv) while the system's user and group databases answer from made-up
+// account files: in a mount namespace of the run's own (unshare), the files
+// are bound over /etc/passwd and /etc/group, so the name service reads
+// them as it reads the system's own, which stay as they were. For steps
+// where who belongs to a group decides. False from accounts_can_be_made_up
+// where no mount namespace can be made (the tests then skip, saying so).
+Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv);
+bool accounts_can_be_made_up();
+inline constexpr const char* NO_MADE_UP_ACCOUNTS = "no mount namespace here: the account files cannot be made up";
+
+// A group id that none of the system's group databases knows (the first
+// from 4242 up that getgrgid does not find).
+gid_t group_no_database_knows();
 
 // The test-only writer program (tests/shared/files_writer.cpp), as a copy
 // that every user can run (made once in a Reachable_Folder that goes when

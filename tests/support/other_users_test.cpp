@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "shared/files.h"
+#include "shared/path_walk.h"
+#include "shared/replacing_writes.h"
 #include "support/test_support.h"
+#include "support/walked_writes.h"
 
 namespace inkloom {
 namespace {
@@ -43,7 +45,7 @@ TEST(OtherUserLoop, SaysWhetherItsSwapsMetTheWrites) {
             scene, c.race, WRITES,
             [&](int n) {
                 const std::string path = scene.target + "/f" + std::to_string(n);
-                return c.folders ? make_folders(path + "/deeper") : write_file_replacing(path, "x");
+                return c.folders ? make_folders(path + "/deeper") : test::write_at(path, "x");
             },
             c.loop_folder_missing ? scene.target + "/not-there" : "");
         EXPECT_EQ(static_cast<bool>(test::race_ran(outcome)), c.ran) << test::race_ran(outcome).message();

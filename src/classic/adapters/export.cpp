@@ -20,11 +20,14 @@
 #include "classic/adapters/image_data_check.h"
 #include "classic/adapters/simple_pdf.h"
 #include "shared/fd.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
 #include "shared/image_data.h"
 #include "shared/image_file.h"
+#include "shared/path_walk.h"
 #include "shared/paths.h"
+#include "shared/replacing_writes.h"
 #include "shared/resource_limits.h"
+#include "shared/temp_folders.h"
 #include "shared/url_scheme.h"
 
 namespace inkloom::classic {

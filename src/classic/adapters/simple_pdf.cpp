@@ -5,7 +5,8 @@
 
 #include "adapters/export_command.h"
 #include "adapters/export_output.h"
-#include "shared/files.h"
+#include "shared/path_walk.h"
+#include "shared/replacing_writes.h"
 
 namespace inkloom::classic {
 
@@ -38,7 +39,7 @@ std::string simple_pdf_bytes(std::int64_t panel_count) {
 }
 
 App_Error write_simple_pdf(const std::string& output_path, std::int64_t panel_count) {
-    const std::string failure = write_file_replacing(output_path, simple_pdf_bytes(panel_count));
+    const std::string failure = write_into(walk_to_file(output_path), simple_pdf_bytes(panel_count));
     if (!failure.empty()) return export_error("failed to write pdf: " + output_failure(output_path, failure));
     return ok();
 }

@@ -6,8 +6,9 @@
 
 #include "gui/actions/session_helpers.h"
 #include "platform/platform.h"
-#include "shared/files.h"
+#include "shared/path_walk.h"
 #include "shared/paths.h"
+#include "shared/replacing_writes.h"
 #include "ui/screens.h"
 #include "ui/views.h"
 
@@ -33,7 +34,7 @@ std::string path_beside_project(std::string_view project_path, std::string_view 
 std::string write_beside_project(std::string_view project_path, std::string_view name, std::string_view text,
                                  std::string_view success_prefix, std::string_view failure) {
     const std::string path = path_beside_project(project_path, name);
-    if (!write_file_replacing(path, mask_service_keys(std::string(text))).empty()) return std::string(failure);
+    if (!write_into(walk_to_file(path), mask_service_keys(std::string(text))).empty()) return std::string(failure);
     return std::string(success_prefix) + path;
 }
 

@@ -14,7 +14,8 @@
 #include "gui/actions/path_helpers.h"
 #include "gui/actions/session_helpers.h"
 #include "platform/platform.h"
-#include "shared/files.h"
+#include "shared/file_reads.h"
+#include "shared/replacing_writes.h"
 #include "shared/words.h"
 
 namespace inkloom {

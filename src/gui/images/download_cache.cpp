@@ -11,9 +11,11 @@
 
 #include "adapters/image_download.h"
 #include "shared/errors.h"
-#include "shared/files.h"
 #include "shared/image_file.h"
+#include "shared/path_walk.h"
+#include "shared/replacing_writes.h"
 #include "shared/resource_limits.h"
+#include "shared/temp_folders.h"
 
 namespace inkloom {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shared/files.h"
+#include "shared/path_walk.h"
 
 namespace inkloom {
 

@@ -11,8 +11,8 @@
 #include "adapters/local_images.h"
 #include "gui/images/download_cache.h"
 #include "gui/images/string_pool.h"
-#include "shared/files.h"
 #include "shared/hash.h"
+#include "shared/path_walk.h"
 #include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 

@@ -8,7 +8,8 @@
 
 #include "gui/images/image_decodes.h"
 #include "layout_engine/layout_engine.h"
-#include "shared/files.h"
+#include "shared/path_walk.h"
+#include "shared/replacing_writes.h"
 #include "ui/screens.h"
 
 namespace inkloom {
@@ -86,7 +87,7 @@ void update_element_box_dump(Element_Box_Dump& dump, const GUI_App_State& app, c
     count_input(dump.seen, in);
     std::string text = element_boxes_text(app, dump.seen);
     if (text == dump.last_text) return;
-    if (write_file_replacing(dump.path, text).empty()) dump.last_text = std::move(text);
+    if (write_into(walk_to_file(dump.path), text).empty()) dump.last_text = std::move(text);
 }
 
 }  // namespace inkloom

@@ -1,0 +1,117 @@
+#include "shared/change_risk.h"
+
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "shared/accounts.h"
+
+namespace inkloom {
+
+namespace {
+
+// An access control list read through a descriptor, freed when it goes.
+class Access_List {
+public:
+    explicit Access_List(int fd) {
+        acl_ = ::acl_get_fd(fd);
+        if (acl_ == nullptr && errno == EBADF) {
+            // A handle opened with O_PATH (the walk's folder handles) gives
+            // no extended attribute itself; its name under /proc leads to
+            // the very same file, whatever is renamed meanwhile.
+            char name[64];
+            std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+            acl_ = ::acl_get_file(name, ACL_TYPE_ACCESS);
+        }
+        // A file system without access control lists has the mode bits alone.
+        unsupported_ = acl_ == nullptr && (errno == ENOTSUP || errno == EOPNOTSUPP);
+    }
+    ~Access_List() {
+        if (acl_ != nullptr) ::acl_free(acl_);
+    }
+    Access_List(const Access_List&) = delete;
+    Access_List& operator=(const Access_List&) = delete;
+    acl_t get() const { return acl_; }
+    bool unsupported() const { return unsupported_; }
+
+private:
+    acl_t acl_ = nullptr;
+    bool unsupported_ = false;
+};
+
+// What the entries of an access control list let others do.
+struct Writers {
+    bool others_named = false;  // a named user, or a named group with a member, besides the owner, the user and root
+    bool group = false;         // the owning group may write
+};
+
+bool entry_writes(acl_entry_t entry) {
+    acl_permset_t permset = nullptr;
+    return ::acl_get_permset(entry, &permset) == 0 && ::acl_get_perm(permset, ACL_WRITE) == 1;
+}
+
+// Who the entries of acl let write, each under the mask when there is one
+// (the mask bounds the named entries and the owning group alike).
+Writers writers_of(acl_t acl, uid_t owner, uid_t self) {
+    bool mask_writes = true;
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        if (::acl_get_tag_type(entry, &tag) == 0 && tag == ACL_MASK) mask_writes = entry_writes(entry);
+    }
+    Writers out;
+    if (!mask_writes) return out;
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        if (::acl_get_tag_type(entry, &tag) != 0 || !entry_writes(entry)) continue;
+        if (tag == ACL_GROUP_OBJ) {
+            out.group = true;
+        } else if (tag == ACL_USER || tag == ACL_GROUP) {
+            void* qualifier = ::acl_get_qualifier(entry);
+            if (qualifier == nullptr) {
+                out.others_named = true;  // unknown whom it names
+                continue;
+            }
+            if (tag == ACL_USER) {
+                const uid_t uid = *static_cast<uid_t*>(qualifier);
+                out.others_named = out.others_named || (uid != owner && uid != self && uid != 0);
+            } else {
+                const gid_t gid = *static_cast<gid_t*>(qualifier);
+                out.others_named = out.others_named || group_has_member_besides(gid, owner, self);
+            }
+            ::acl_free(qualifier);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Change_Risk file_change_risk(int fd, const struct stat& st, uid_t self) {
+    if ((st.st_mode & S_IWOTH) != 0) return Change_Risk::other_users;
+    // The group class's write bit is the mask's when there is an access
+    // control list: without it neither a named entry nor the group writes.
+    if ((st.st_mode & S_IWGRP) == 0) return Change_Risk::none;
+    const Access_List acl(fd);
+    bool group_writes = true;
+    if (acl.get() != nullptr) {
+        const Writers writers = writers_of(acl.get(), st.st_uid, self);
+        if (writers.others_named) return Change_Risk::access_list;
+        group_writes = writers.group;
+    } else if (!acl.unsupported()) {
+        // Who may write cannot be told: counted as others.
+        return Change_Risk::access_list;
+    }
+    if (group_writes && group_has_member_besides(st.st_gid, st.st_uid, self)) return Change_Risk::group_members;
+    return Change_Risk::none;
+}
+
+Change_Risk folder_change_risk(int fd, const struct stat& st, uid_t self) {
+    if (st.st_uid != self && st.st_uid != 0) return Change_Risk::another_owner;
+    if ((st.st_mode & S_ISVTX) != 0) return Change_Risk::none;
+    return file_change_risk(fd, st, self);
+}
+
+}  // namespace inkloom
