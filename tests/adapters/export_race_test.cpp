@@ -208,5 +208,35 @@ TEST_F(Export_Race, the_console_sends_nothing_outside) {
     }
 }
 
+// TMPDIR names a folder of another user (nobody) in a sticky folder of
+// root's, as /tmp is, and nobody exchanges it, again and again, for a link
+// of theirs to a folder of the user's: the path that a look at TMPDIR
+// would pass at one moment (the link's folder is the user's) and a folder
+// made by name would follow into nobody's hands the next. Every export, in
+// every format and through both front ends' calls, refuses that TMPDIR by
+// name, whichever of the two it found, and nothing is made anywhere: not
+// in the folder the link names, not in nobody's folder, not at the target.
+TEST_F(Export_Race, a_tmpdir_exchanged_for_another_users_link_sends_nothing_outside) {
+    test::give_folder(scene.shared, 0, 01777);
+    const Temp_Dir out;
+    const std::string walked = fs::canonical(scene.shared).string() + "/d";
+    const std::string refused = "failed to create temp dir: TMPDIR \"" + scene.target + "\" is not used: ";
+    const std::string theirs = refused + "another user owns " + walked;
+    const std::string their_link = refused + walked + " is a link owned by another user";
+    const Scoped_Env raced_tmpdir("TMPDIR", scene.target);
+    const test::Race_Outcome outcome =
+        test::race_writes(scene, test::Other_User_Race::swap_folder_for_link, 3 * EXPORTS_PER_FORMAT, [&](int n) {
+            const Format_Case& f = FORMATS[(n / EXPORTS_PER_FORMAT) % std::size(FORMATS)];
+            const App_Error err = export_as(n % 2 == 1, out.file(f.file), f.format);
+            EXPECT_TRUE(err.message == theirs || err.message == their_link) << err.message;
+            return err.message;
+        });
+    EXPECT_TRUE(test::race_ran(outcome));
+    EXPECT_EQ(outcome.succeeded, 0);
+    EXPECT_EQ(scene.outside_now(), scene.outside_before);
+    EXPECT_TRUE(test::folder_entries(scene.target).empty());
+    EXPECT_TRUE(test::folder_entries(out.path()).empty());
+}
+
 }  // namespace
 }  // namespace inkloom
