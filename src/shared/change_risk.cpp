@@ -47,31 +47,40 @@ struct Writers {
     bool group = false;         // the owning group may write
 };
 
+// Whether the entry grants write; one whose permissions cannot be read
+// counts as granting it.
 bool entry_writes(acl_entry_t entry) {
     acl_permset_t permset = nullptr;
-    return ::acl_get_permset(entry, &permset) == 0 && ::acl_get_perm(permset, ACL_WRITE) == 1;
+    return ::acl_get_permset(entry, &permset) != 0 || ::acl_get_perm(permset, ACL_WRITE) != 0;
 }
 
 // Who the entries of acl let write, each under the mask when there is one
-// (the mask bounds the named entries and the owning group alike).
+// (the mask bounds the named entries and the owning group alike). An entry
+// that cannot be read counts as one that lets others write.
 Writers writers_of(acl_t acl, uid_t owner, uid_t self) {
+    Writers out;
     bool mask_writes = true;
     acl_entry_t entry = nullptr;
-    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    int got = 0;
+    for (int which = ACL_FIRST_ENTRY; (got = ::acl_get_entry(acl, which, &entry)) == 1; which = ACL_NEXT_ENTRY) {
         acl_tag_t tag = ACL_UNDEFINED_TAG;
         if (::acl_get_tag_type(entry, &tag) == 0 && tag == ACL_MASK) mask_writes = entry_writes(entry);
     }
-    Writers out;
-    if (!mask_writes) return out;
-    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    if (got < 0) out.others_named = true;
+    if (!mask_writes || out.others_named) return out;
+    for (int which = ACL_FIRST_ENTRY; (got = ::acl_get_entry(acl, which, &entry)) == 1; which = ACL_NEXT_ENTRY) {
         acl_tag_t tag = ACL_UNDEFINED_TAG;
-        if (::acl_get_tag_type(entry, &tag) != 0 || !entry_writes(entry)) continue;
+        if (::acl_get_tag_type(entry, &tag) != 0) {
+            out.others_named = true;
+            continue;
+        }
+        if (!entry_writes(entry)) continue;
         if (tag == ACL_GROUP_OBJ) {
             out.group = true;
         } else if (tag == ACL_USER || tag == ACL_GROUP) {
             void* qualifier = ::acl_get_qualifier(entry);
             if (qualifier == nullptr) {
-                out.others_named = true;  // unknown whom it names
+                out.others_named = true;  // whom it names cannot be told
                 continue;
             }
             if (tag == ACL_USER) {
@@ -84,6 +93,7 @@ Writers writers_of(acl_t acl, uid_t owner, uid_t self) {
             ::acl_free(qualifier);
         }
     }
+    if (got < 0) out.others_named = true;
     return out;
 }
 
