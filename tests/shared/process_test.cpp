@@ -70,6 +70,43 @@ TEST(RunProcess, ReadsStandardInputFromTheCallersDescriptor) {
     ::close(fds[0]);
 }
 
+// Started with standard streams closed ("inkloom gui 0<&-"), the program's
+// pipes take those numbers: the child still gets its input, and its output
+// and error reach the caller, and nothing else of the caller's.
+TEST(RunProcess, AChildGetsItsStreamsWhenTheProgramsOwnAreClosed) {
+    const std::vector<std::string> check{
+        "sh", "-c", "cat; for f in /proc/$$/fd/*; do printf ' %s' \"${f##*/}\"; done; printf err >&2"};
+    // What a child lists with the program's streams open (its three, and
+    // whatever this test was started with).
+    const Process_Result open = run_process(check, std::string("fed\n"));
+    ASSERT_TRUE(open.succeeded()) << open.err;
+    ASSERT_TRUE(open.out.starts_with("fed\n")) << open.out;
+    const std::string listed = open.out.substr(4);
+    for (const char* fd : {" 0 ", " 1 ", " 2 "}) ASSERT_NE((listed + " ").find(fd), std::string::npos) << listed;
+    const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 1}, {0, 1, 2}};
+    for (const std::vector<int>& closed : cases) {
+        SCOPED_TRACE(::testing::PrintToString(closed));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::vector<int> saved;
+        for (const int fd : closed) {
+            saved.push_back(::fcntl(fd, F_DUPFD_CLOEXEC, 10));
+            ASSERT_GE(saved.back(), 0);
+            ::close(fd);
+        }
+        const Process_Result fed = run_process(check, std::string("fed\n"));
+        const Process_Result empty = run_process(check);
+        for (std::size_t i = 0; i < closed.size(); ++i) {
+            ::dup2(saved[i], closed[i]);
+            ::close(saved[i]);
+        }
+        EXPECT_TRUE(fed.succeeded()) << fed.start_error << fed.err;
+        EXPECT_EQ(fed.out, "fed\n" + listed);
+        EXPECT_EQ(fed.err, "err");
+        EXPECT_EQ(empty.out, listed);
+    }
+}
+
 TEST(RunProcess, ArgumentsAreNotInterpretedByAShell) {
     const Process_Result r = run_process({"printf", "%s|", "$(echo hi)", "a b", "*"});
     EXPECT_EQ(r.out, "$(echo hi)|a b|*|");
