@@ -359,7 +359,7 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
     };
     const Case cases[] = {
         {"download", Export_Format::PDF, false, "curl:*", "", "", "",
-         "failed to download panel image p1 (" + REMOTE_URL + "): command failed: curl failed here\n"},
+         "failed to download panel image p1 (" + REMOTE_URL + "): command failed: curl failed here"},
         {"curl missing", Export_Format::PDF, false, "", "curl", "", "",
          "failed to download panel image p1 (" + REMOTE_URL +
              "): command failed to execute: No such file or directory"},

@@ -686,7 +686,7 @@ TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {
         EXPECT_EQ(classic::export_comic(out, one, {{"p1", image("http://cdn/p1.png")}}, format(Export_Format::CBZ)),
                   new_error(App_Error_Code::Export,
                             "failed to download panel p1 (http://cdn/p1.png): command failed: curl: (22) The "
-                            "requested URL returned error: 404\n",
+                            "requested URL returned error: 404",
                             true));
     }
     {
