@@ -282,7 +282,9 @@ App_Error ensure_export_output_parent_dir(const std::string& output_path) {
     const std::string folder = path_directory(output_path);
     if (folder.empty()) return ok();
     const std::string reason = make_folders(folder);
-    if (!reason.empty()) return export_error("failed to create export output directory: " + reason);
+    if (!reason.empty()) {
+        return export_error("failed to create export output directory: " + reason_naming(folder, reason));
+    }
     return ok();
 }
 

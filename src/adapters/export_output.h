@@ -21,8 +21,8 @@ namespace inkloom {
 Result<std::string> private_output_file(const std::string& temp_folder, std::string_view file_name);
 
 // A write's reason for refusing or failing at path, with path named where
-// the reason alone would not say which file it is about ("Is a directory"
-// for an export onto a folder).
+// the reason alone does not name it or a folder on its way ("out.pdf: Is a
+// directory", "out.pdf: No space left on device"; reason_naming).
 std::string output_failure(const std::string& path, const std::string& reason);
 
 // The refusal that put_export_output would meet at output_path as things

@@ -447,7 +447,7 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
         {"empty output path", Export_Format::PDF, "", one, {}, error("output path is empty", false)},
         {"no layouts", Export_Format::CBZ, "o.cbz", {}, {}, error("no layouts available for export", false)},
         {"output folder under a file", Export_Format::PDF, "plain-file/o.pdf", one, {},
-         error("failed to create export output directory: Not a directory")},
+         error("failed to create export output directory: " + work.file("plain-file") + ": Not a directory")},
         {"layouts without panels", Export_Format::PNG, "made/o.zip", empty_pages, {},
          error("no panels available for export", false)},
         {"unknown format", static_cast<Export_Format>(9), "o.bin", one, {}, error("unknown export format", false)},

@@ -35,7 +35,9 @@ App_Error ensure_output_folder(const std::string& output_path) {
     const std::string folder = path_directory(output_path);
     if (folder.empty()) return ok();
     const std::string failure = make_folders(folder);
-    if (!failure.empty()) return export_error("failed to create export output directory: " + failure);
+    if (!failure.empty()) {
+        return export_error("failed to create export output directory: " + reason_naming(folder, failure));
+    }
     return ok();
 }
 
