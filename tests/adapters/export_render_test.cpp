@@ -460,6 +460,56 @@ TEST_F(Export_Real_Tools, pdf_cbz_and_png_archive_pass_independent_checks) {
     EXPECT_TRUE(temp_folders(tmp.path()).empty());
 }
 
+// A TMPDIR whose name ImageMagick would read as its own syntax (a "%d" it
+// writes as a scene number, "%s", a "[1]" frame, a leading "-" of an
+// option) holds the export's work like any other: every format succeeds,
+// its pages are those drawn in the private folder, and nothing is written
+// beside TMPDIR (where "pct%d" would put the pages into "pct0").
+TEST_F(Export_Real_Tools, a_tmpdir_named_with_imagemagick_syntax_holds_the_export) {
+    const std::string place = work.file("place");
+    fs::create_directories(place + "/pct0");  // where "%d" would lead
+    const Scoped_Cwd cwd(place);
+    struct Case {
+        std::string tmpdir;  // the variable's value, from the working folder when not absolute
+        std::string folder;  // the folder it names, in place
+        std::vector<Export_Format> formats;
+    };
+    const Case cases[] = {
+        {place + "/pct%d", "pct%d", {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}},
+        {place + "/s%s%%x%[w]", "s%s%%x%[w]", {Export_Format::CBZ}},
+        {place + "/b[1]", "b[1]", {Export_Format::PNG}},
+        {"-u%d[0]", "-u%d[0]", {Export_Format::PDF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpdir);
+        fs::create_directories(place + "/" + c.folder);
+        const Scoped_Env tmpdir("TMPDIR", c.tmpdir);
+        for (const Export_Format format : c.formats) {
+            SCOPED_TRACE(static_cast<int>(format));
+            const std::string out = work.file("out/comic" + std::to_string(static_cast<int>(format)));
+            const App_Error err = export_comic(out, two_pages(), images, {format, Page_Size_Name::Square, 300, 90});
+            ASSERT_EQ(err, ok()) << err.message;
+            if (format == Export_Format::PNG) {
+                const std::string unzipped = work.file("unzipped");
+                ASSERT_TRUE(run_process({"unzip", "-oq", out, "-d", unzipped}).succeeded());
+                EXPECT_EQ(pixel(unzipped + "/page_001.png", 270, 540), "FF0000");
+                EXPECT_EQ(pixel(unzipped + "/page_002.png", 540, 540), "0000FF");
+                fs::remove_all(unzipped);
+            } else if (format == Export_Format::CBZ) {
+                EXPECT_TRUE(run_process({"unzip", "-tq", out}).succeeded());
+            } else {
+                const std::string info = tool_output({"pdfinfo", out});
+                EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+            }
+            fs::remove(out);
+        }
+        // Nothing stays in TMPDIR, and nothing was made beside it.
+        for (const auto& entry : fs::directory_iterator(place)) {
+            EXPECT_TRUE(fs::is_empty(entry.path())) << entry.path();
+        }
+    }
+}
+
 TEST_F(Export_Real_Tools, an_a4_comic_prints_as_a4) {
     const std::vector<Page_Layout> layouts{
         Page_Layout{1, "splash-page", {{"red", 1, {0.02f, 0.02f, 0.96f, 0.96f}}}, 2480, 3508}};
