@@ -12,6 +12,8 @@
 #include "adapters/export_disk_budget.h"
 #include "adapters/export_scripts.h"
 #include "adapters/image_command_folder.h"
+#include "adapters/storage.h"
+#include "core/state.h"
 #include "shared/process.h"
 #include "shared/url_scheme.h"
 #include "support/fake_programs.h"
@@ -508,6 +510,28 @@ TEST_F(Export_Real_Tools, a_tmpdir_named_with_imagemagick_syntax_holds_the_expor
             EXPECT_TRUE(fs::is_empty(entry.path())) << entry.path();
         }
     }
+}
+
+// A panel whose picture's file name is no UTF-8 keeps it through a save and
+// a reopen (the project file holds those bytes as percent escapes), and the
+// export of the reopened project draws it.
+TEST_F(Export_Real_Tools, a_picture_whose_name_is_no_utf8_exports_after_save_and_reopen) {
+    const std::string odd = work.file("pic\xff%d.png");
+    fs::copy_file(red, odd);
+    Comic_State state = new_initial_state();
+    state.panel_images["p1"] = Panel_Image{"file://" + odd, 16, 12, 1, ""};
+    state.page_layouts = {Page_Layout{1, "splash-page", {{"p1", 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080}};
+    const std::string project = work.file("p.comic.json");
+    ASSERT_EQ(save_project(project, state), ok());
+    const Result<Comic_State> reopened = load_project(project);
+    ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+    EXPECT_EQ(reopened.value.panel_images.at("p1").url, "file://" + odd);
+    const std::string zip = work.file("pages.zip");
+    const App_Error err = export_comic(zip, reopened.value.page_layouts, reopened.value.panel_images,
+                                       {Export_Format::PNG, Page_Size_Name::Square, 300, 90});
+    ASSERT_EQ(err, ok()) << err.message;
+    ASSERT_TRUE(run_process({"unzip", "-q", zip, "-d", work.file("unzipped")}).succeeded());
+    EXPECT_EQ(pixel(work.file("unzipped/page_001.png"), 540, 540), "FF0000");
 }
 
 TEST_F(Export_Real_Tools, an_a4_comic_prints_as_a4) {
