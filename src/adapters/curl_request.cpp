@@ -25,6 +25,14 @@ constexpr std::size_t CURL_ERROR_BYTES = 64 * 1024;
 // How long the wait on curl gives curl beyond its own deadline.
 constexpr std::chrono::milliseconds CURL_DEADLINE_GRACE{2000};
 
+// curl's message without the line feed that ends it: it is quoted inside
+// longer messages ("curl failed: curl: (7) ...; gave up after ..."), where
+// that line feed would show as "\x0a".
+std::string without_closing_line_feed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
 std::string seconds_word(std::chrono::milliseconds ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms.count() / 1000),
@@ -177,7 +185,7 @@ Curl_Response curl_end_response(const Process_Result& run, const Curl_Limits& li
         response.detail = process_stop_text(run);
     } else if (run.exit_code != 0) {
         response.outcome = Curl_Outcome::Failed;
-        response.detail = mask_secrets(run.err, secrets);
+        response.detail = mask_secrets(without_closing_line_feed(run.err), secrets);
     }
     return response;
 }

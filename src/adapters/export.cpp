@@ -47,25 +47,6 @@ private:
     std::string path_;
 };
 
-// The output is produced by a child program into a file of the folder
-// "output" in the export's temporary folder (never a path in the user's
-// folders, where another user could swap it for a link while the child
-// writes), and moved to output_path only when the producer succeeded;
-// otherwise whatever was at output_path stays. The file counts in the
-// export's disk budget at bound, worked out before the child starts
-// (make_counted_file): one that would pass it fails with failure first.
-template <typename Produce>
-App_Error write_output_replacing(const std::string& temp_folder, std::string_view finished_name,
-                                 const std::string& output_path, Disk_Budget& budget, std::uint64_t bound,
-                                 const std::string& failure, Produce produce) {
-    const Result<std::string> finished = private_output_file(temp_folder, finished_name);
-    if (!finished.is_ok()) return finished.error;
-    const App_Error produced =
-        make_counted_file(budget, bound, finished.value, failure, [&] { return produce(finished.value); });
-    if (!is_ok(produced)) return produced;
-    return put_export_output(finished.value, output_path);
-}
-
 // The PDF: one page per page image, each sized from its pixels at the page
 // size's dpi (an A4 comic prints as A4). img2pdf embeds the PNGs as they are.
 // The pages carry no EXIF orientation, so img2pdf is told not to look for
@@ -82,8 +63,8 @@ App_Error write_pdf(const std::string& temp_folder, const std::string& output_pa
         const std::uintmax_t bytes = std::filesystem::file_size(page, ec);
         sizes.push_back(ec ? 0 : static_cast<std::uint64_t>(bytes));
     }
-    return write_output_replacing(temp_folder, "comic.pdf", output_path, budget, pdf_size_bound(sizes),
-                                  "failed to create PDF: ", [&](const std::string& finished) {
+    return write_finished_file(temp_folder, "comic.pdf", output_path, budget, pdf_size_bound(sizes),
+                               "failed to create PDF: ", [&](const std::string& finished) {
         std::vector<std::string> args{"img2pdf", "--imgsize", dpi + "x" + dpi, "-o", finished, "--rotation=none", "--"};
         args.insert(args.end(), pages.begin(), pages.end());
         Process_Options options;
@@ -95,16 +76,12 @@ App_Error write_pdf(const std::string& temp_folder, const std::string& output_pa
     });
 }
 
-// The archive's entries are the regular files of source_dir; the zip is
-// made in a folder inside the temporary folder, which the archiver passes
-// over.
-App_Error write_archive(Pending_Zip& zip, const std::string& temp_folder, const std::string& output_path,
-                        const std::string& source_dir, bool include_comic_info, Disk_Budget& budget) {
-    const std::string_view name = include_comic_info ? "comic.cbz" : "comic.zip";
-    const std::uint64_t bound = zip_size_bound(archive_entry_sizes(source_dir, include_comic_info));
-    return write_output_replacing(temp_folder, name, output_path, budget, bound, "failed to create archive: ",
-                                  [&](const std::string& finished) {
-        return zip.finish(finished, source_dir, include_comic_info);
+// The archive's entries are the regular files of root, where the pages
+// are; the zip is made in a folder inside it, which the archiver passes over.
+App_Error write_archive(Pending_Zip& zip, const std::string& root, const std::string& output_path,
+                        bool include_comic_info, Disk_Budget& budget) {
+    return write_finished_archive(root, root, include_comic_info, output_path, budget, [&](const std::string& finished) {
+        return zip.finish(finished, root, include_comic_info);
     });
 }
 
@@ -178,7 +155,7 @@ App_Error for_each_page(std::size_t count, unsigned workers, const std::function
 // names. The panel images are checked into the rendering folder (downloaded
 // there, or a local image's checked bytes copied there), from where
 // ImageMagick reads them. The finished PDF or archive is made in the folder
-// "output" inside root (see write_output_replacing), which the archiver
+// "output" inside root (see write_finished_file), which the archiver
 // passes over too.
 App_Error export_pages(const std::string& root, const std::string& output_path,
                        const std::vector<Page_Layout>& layouts, const Panel_Map<Panel_Image>& panel_images,
@@ -215,7 +192,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
     const std::atomic<bool>* const stop = thread_stop_flag();
     const std::function<void()> start_zip = [&] { zip.emplace(stop); };
 
-    Panel_Sources sources(render_dir, &local_places, disk_budget);
+    Picture_Staging pictures(render_dir, &local_places, disk_budget, {});
     std::vector<std::string> pages(layouts.size());
     std::atomic<std::size_t> pages_done{0};
     const App_Error rendered = for_each_page(layouts.size(), workers, [&](std::size_t i) {
@@ -233,7 +210,7 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         } else {
             job.page_path = render_dir + "/" + numbered_name("page_", page_idx + 1, ".png");
         }
-        App_Error page = render_page(layouts[i], panel_images, job, sources);
+        App_Error page = render_page(layouts[i], panel_images, job, pictures);
         if (!is_ok(page)) return page;
         if (opts.format == Export_Format::PNG) {
             const std::string entry = root + "/" + numbered_name("page_", page_idx + 1, ".png");
@@ -254,10 +231,10 @@ App_Error export_pages(const std::string& root, const std::string& output_path,
         case Export_Format::CBZ: {
             const App_Error info = write_counted_comic_info(root, static_cast<std::int64_t>(layouts.size()), disk_budget);
             if (!is_ok(info)) return info;
-            return write_archive(*zip, root, output_path, root, true, disk_budget);
+            return write_archive(*zip, root, output_path, true, disk_budget);
         }
         case Export_Format::PNG:
-            return write_archive(*zip, root, output_path, root, false, disk_budget);
+            return write_archive(*zip, root, output_path, false, disk_budget);
     }
     return export_error("unknown export format", false);
 }
@@ -283,7 +260,9 @@ App_Error ensure_export_output_parent_dir(const std::string& output_path) {
     const std::string folder = path_directory(output_path);
     if (folder.empty()) return ok();
     const std::string reason = make_folders(folder);
-    if (!reason.empty()) return export_error("failed to create export output directory: " + reason);
+    if (!reason.empty()) {
+        return export_error("failed to create export output directory: " + reason_naming(folder, reason));
+    }
     return ok();
 }
 

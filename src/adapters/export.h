@@ -105,7 +105,9 @@ struct Page_Dimensions {
 Page_Dimensions get_page_dimensions(Page_Size_Name page_size);
 
 // Makes the folder that will hold output_path (with missing parents); a
-// folder that exists already is fine.
+// folder that exists already is fine. "failed to create export output
+// directory: %s" with why, the folder named where the reason does not name
+// it or a folder on its way ("out/sub: Not a directory").
 App_Error ensure_export_output_parent_dir(const std::string& output_path);
 
 // Joins two path parts with "/" and cleans the result lexically.

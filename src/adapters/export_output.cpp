@@ -25,8 +25,7 @@ Result<std::string> private_output_file(const std::string& temp_folder, std::str
 }
 
 std::string output_failure(const std::string& path, const std::string& reason) {
-    if (reason == errno_text(EISDIR)) return path + ": " + reason;
-    return reason;
+    return reason_naming(path, reason);
 }
 
 App_Error export_output_refusal(const std::string& output_path) {

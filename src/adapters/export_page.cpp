@@ -1,14 +1,12 @@
-// Rendering of one page: panel sources (downloaded once per export or read
-// in place), then one ImageMagick call that resizes and composes them all,
-// or a plain white page when no panel is drawn.
+// Rendering of one page: panel sources (the export's staged pictures), then
+// one ImageMagick call that resizes and composes them all, or a plain white
+// page when no panel is drawn.
 
 #include "adapters/export_page.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,8 +18,6 @@
 #include "adapters/export_command.h"
 #include "adapters/image_command_folder.h"
 #include "adapters/image_download.h"
-#include "adapters/local_images.h"
-#include "shared/fd.h"
 #include "shared/file_names.h"
 #include "shared/image_data.h"
 #include "shared/image_file.h"
@@ -120,29 +116,6 @@ std::string image_format_name(Image_Kind kind) {
     return "PNG";
 }
 
-// Writes bytes into a new file at path (in the export's own folder, made by
-// this export alone); why it failed, empty when it did not.
-std::string write_new_file(const std::string& path, std::string_view bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.ok()) return errno_text(errno);
-    std::string reason;
-    if (!write_all(fd.get(), bytes)) reason = errno_text(errno);
-    if (!fd.close() && reason.empty()) reason = errno_text(errno);
-    if (!reason.empty()) ::unlink(path.c_str());
-    return reason;
-}
-
-// The source of checked bytes kept in the file at path.
-Panel_Source checked_source(const Checked_Image& image, std::string path, std::string shown) {
-    Panel_Source source;
-    source.path = std::move(path);
-    source.format = image_format_name(image.kind);
-    source.shown = std::move(shown);
-    source.handling = panel_source_handling_of(image.bytes);
-    source.size = image.size;
-    return source;
-}
-
 // Leaves out the cells that a later cell hides wholly: one of the same
 // place and size whose image is opaque covers every pixel of it. A page
 // that lists one panel many times in one place draws it once.
@@ -173,106 +146,31 @@ void drop_hidden_cells(std::vector<Panel_Render_Entry>& entries, std::vector<Dra
 
 }  // namespace
 
-Panel_Sources::Fetched Panel_Sources::fetch_new(const std::string& file_id, const std::string& url) {
-    Fetched fetched;
-    // The file's bytes count in the budget for as long as the export runs.
-    const auto kept = [&](std::uint64_t bytes) {
-        if (budget_.keep(bytes)) return true;
-        fetched.problem = kept_copy_problem(bytes, budget_.total());
-        fetched.recoverable = false;
-        return false;
-    };
-    if (is_file_url(url)) {
-        // A local image is opened and read once; what ImageMagick reads is
-        // a copy of the bytes checked, in this export's own folder.
-        const Local_Image found = local_places_ != nullptr ? find_local_image(file_url_path(url), *local_places_)
-                                                           : find_local_image(file_url_path(url));
-        fetched.problem_source = found.places;
-        const Checked_Image image = read_checked_image(found.path);
-        if (!image.problem.empty()) {
-            fetched.problem = image.problem;
-        } else if (kept(image.bytes.size())) {
-            const std::string copy = folder_ + "/local_" + file_id + image_kind_extension(image.kind);
-            if (const std::string reason = write_new_file(copy, image.bytes); !reason.empty()) {
-                fetched.problem = "cannot copy it into the export's folder: " + reason;
-            } else {
-                fetched.source = checked_source(image, absolute_path(copy), found.path);
-            }
+Panel_Source panel_source(Picture_Staging& pictures, const std::string& panel_id, const std::string& url) {
+    // A picture's file is named after the first panel that asks for it.
+    const std::string file_id = sanitize_file_id(panel_id);
+    const Staged_Picture picture = pictures.stage(url, [&](const std::string& staged_url, Image_Kind kind) {
+        return is_file_url(staged_url) ? "local_" + file_id + image_kind_extension(kind)
+                                       : "panel_" + file_id + file_ext_from_url(staged_url);
+    });
+    Panel_Source source;
+    if (!picture.problem.empty()) {
+        if (picture.download_failed) {
+            source.error = export_error("failed to download panel image " + panel_id + shown_source(url) + ": " +
+                                            picture.problem,
+                                        picture.recoverable);
+        } else {
+            source.error = panel_image_error(panel_id, picture.source, picture.problem);
+            source.error.recoverable = picture.recoverable;
         }
-        return fetched;
+        return source;
     }
-    // A download lands in this export's own folder, where nothing but the
-    // export writes: the file checked is the file ImageMagick reads. While
-    // it runs it holds the most it may write; once landed, its real size is
-    // kept.
-    fetched.problem_source = url;
-    fetched.download_failed = true;
-    Disk_Hold hold(budget_, download_hold_bytes());
-    if (!hold.held()) {
-        fetched.problem = refused_hold_problem(download_hold_bytes(), budget_);
-        fetched.recoverable = false;
-        return fetched;
-    }
-    const std::string target = folder_ + "/panel_" + file_id + file_ext_from_url(url);
-    const App_Error downloaded = download_image(url, target);
-    if (!is_ok(downloaded)) {
-        fetched.problem = downloaded.message;
-        fetched.recoverable = downloaded.recoverable;
-        return fetched;
-    }
-    fetched.download_failed = false;
-    struct stat landed {};
-    if (::stat(target.c_str(), &landed) != 0) {
-        fetched.problem = errno_text(errno);
-        ::unlink(target.c_str());
-        return fetched;
-    }
-    if (!hold.keep(static_cast<std::uint64_t>(landed.st_size))) {
-        fetched.problem = kept_copy_problem(static_cast<std::uint64_t>(landed.st_size), budget_.total());
-        fetched.recoverable = false;
-        ::unlink(target.c_str());
-        return fetched;
-    }
-    const Checked_Image image = read_checked_image(target);
-    if (!image.problem.empty()) {
-        fetched.problem = image.problem;
-    } else {
-        fetched.source = checked_source(image, absolute_path(target), url);
-    }
-    return fetched;
-}
-
-Panel_Source Panel_Sources::fetch(const std::string& panel_id, const std::string& url) {
-    std::promise<Fetched> promise;
-    std::shared_future<Fetched> answer;
-    bool first = false;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        auto [entry, inserted] = fetched_.try_emplace(url);
-        if (inserted) entry->second = promise.get_future().share();
-        answer = entry->second;
-        first = inserted;
-    }
-    if (first) {
-        try {
-            promise.set_value(fetch_new(sanitize_file_id(panel_id), url));
-        } catch (...) {
-            // The pages waiting for it hear the same failure.
-            promise.set_exception(std::current_exception());
-        }
-    }
-    const Fetched& fetched = answer.get();
-    if (fetched.problem.empty()) return fetched.source;
-    Panel_Source failed;
-    if (fetched.download_failed) {
-        failed.error = export_error("failed to download panel image " + panel_id + shown_source(url) + ": " +
-                                        fetched.problem,
-                                    fetched.recoverable);
-    } else {
-        failed.error = panel_image_error(panel_id, fetched.problem_source, fetched.problem);
-        failed.error.recoverable = fetched.recoverable;
-    }
-    return failed;
+    source.path = absolute_path(pictures.folder() + "/" + picture.file_name);
+    source.format = image_format_name(picture.kind);
+    source.shown = picture.source;
+    source.handling = picture.handling;
+    source.size = picture.size;
+    return source;
 }
 
 App_Error download_or_copy_panel(const std::string& url, const std::string& out_path) {
@@ -282,7 +180,7 @@ App_Error download_or_copy_panel(const std::string& url, const std::string& out_
 }
 
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
-                      const Page_Render_Job& given, Panel_Sources& panel_sources) {
+                      const Page_Render_Job& given, Picture_Staging& pictures) {
     // ImageMagick runs in the page's folder (image_call_folder), so every
     // path it is given is absolute.
     Page_Render_Job job = given;
@@ -298,7 +196,7 @@ App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& p
         if (image == panel_images.end() || image->second.url.empty()) continue;
         auto known = sources.find(panel.panel_id);
         if (known == sources.end()) {
-            known = sources.emplace(panel.panel_id, panel_sources.fetch(panel.panel_id, image->second.url)).first;
+            known = sources.emplace(panel.panel_id, panel_source(pictures, panel.panel_id, image->second.url)).first;
         }
         const Panel_Source& source = known->second;
         if (!is_ok(source.error)) return source.error;
@@ -407,8 +305,8 @@ Result<std::string> render_page_to_image(const Page_Layout& layout, const Panel_
     if (!is_ok(prepared)) return {"", prepared};
     Disk_Budget budget(resource_limits().max_export_disk_bytes);
     job.disk_budget = &budget;
-    Panel_Sources sources(temp_dir, nullptr, budget);
-    const App_Error rendered = render_page(layout, panel_images, job, sources);
+    Picture_Staging pictures(temp_dir, nullptr, budget, {});
+    const App_Error rendered = render_page(layout, panel_images, job, pictures);
     if (!is_ok(rendered)) return {"", rendered};
     return {job.page_path, ok()};
 }

@@ -5,14 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <future>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "adapters/export_disk_budget.h"
+#include "adapters/export_pictures.h"
 #include "adapters/export_scripts.h"
-#include "adapters/local_images.h"
 #include "core/types.h"
 #include "shared/image_file.h"
 #include "shared/errors.h"
@@ -34,46 +31,19 @@ struct Panel_Source {
     Image_Pixel_Size size;      // as its header announces it
 };
 
-// The panel images of one export, each fetched and checked once however
-// many panels, cells and pages show it (a url is one picture): a remote
-// image downloaded into the folder ("panel_<file id><extension>"), a local
-// one ("file://") read once and its checked bytes written there
-// ("local_<file id><kind's extension>"), the file id being that of the
-// first panel that asked for it. Each such file counts in the export's
-// disk budget until the export ends; one that would pass what the budget
-// leaves is not kept, and the image is refused. A page that asks for an
-// image another page is fetching waits for it.
-class Panel_Sources {
-public:
-    Panel_Sources(std::string folder, const Local_Image_Places* local_places, Disk_Budget& budget)
-        : folder_(std::move(folder)), local_places_(local_places), budget_(budget) {}
-    // The panel's source for url, or the error that names the panel and
-    // where its image came from: the download's ("failed to download panel
-    // image %s (%s): %s") or the image check's ("failed to read panel image
-    // %s (%s): %s"), among them a copy that does not fit in the budget
-    // ("copying it into the export's temporary folder (%d bytes) would pass
-    // the %s limit of an export's temporary disk"); the same answer for
-    // every panel that shows url, each named by its own id.
-    Panel_Source fetch(const std::string& panel_id, const std::string& url);
-
-    // What fetching one url found, whichever panel asked first.
-    struct Fetched {
-        Panel_Source source;        // its error unset
-        std::string problem;        // why it cannot be drawn; empty when it can
-        std::string problem_source; // where that was: the places looked at, or the url
-        bool download_failed = false;  // problem is the download's own
-        bool recoverable = true;
-    };
-
-private:
-    Fetched fetch_new(const std::string& file_id, const std::string& url);
-
-    std::string folder_;
-    const Local_Image_Places* local_places_;  // null: those recorded now
-    Disk_Budget& budget_;
-    std::mutex mutex_;
-    std::map<std::string, std::shared_future<Fetched>> fetched_;  // by url
-};
+// The panel's source for url from the export's staged pictures
+// (export_pictures.h), each fetched and checked once however many panels,
+// cells and pages show it: a remote image downloaded into the folder
+// ("panel_<file id><extension>"), a local one ("file://") read once and its
+// checked bytes written there ("local_<file id><kind's extension>"), the
+// file id being that of the first panel that asked for it. Or the error that
+// names the panel and where its image came from: the download's ("failed
+// to download panel image %s (%s): %s") or the image check's ("failed to
+// read panel image %s (%s): %s"), among them a copy that does not fit in
+// the budget ("copying it into the export's temporary folder (%d bytes)
+// would pass the %s limit of an export's temporary disk"); the same answer
+// for every panel that shows url, each named by its own id.
+Panel_Source panel_source(Picture_Staging& pictures, const std::string& panel_id, const std::string& url);
 
 // What one page render needs besides the layout and the images.
 struct Page_Render_Job {
@@ -87,7 +57,7 @@ struct Page_Render_Job {
     // leaves its temporary files where the system has them.
     std::string image_folder;
     // The export's temporary disk, shared by the pages drawn at once and
-    // the panel images' files (Panel_Sources); null: the page has a budget
+    // the panel images' files (Picture_Staging); null: the page has a budget
     // of max_export_disk_bytes to itself.
     Disk_Budget* disk_budget = nullptr;
 };
@@ -136,6 +106,6 @@ inline constexpr std::size_t PAGE_FAILURE_PROBES = 8;
 // an export leaves beside its panel images and pages". A failed call's
 // page file is removed.
 App_Error render_page(const Page_Layout& layout, const Panel_Map<Panel_Image>& panel_images,
-                      const Page_Render_Job& job, Panel_Sources& sources);
+                      const Page_Render_Job& job, Picture_Staging& pictures);
 
 }  // namespace inkloom

@@ -195,6 +195,15 @@ std::string image_file_argument(std::string_view path) {
     return "./" + std::string(path);
 }
 
+std::string image_output_argument(std::string_view path) {
+    std::string argument;
+    for (const char c : image_file_argument(path)) {
+        argument += c;
+        if (c == '%') argument += '%';
+    }
+    return argument;
+}
+
 namespace {
 
 std::uint32_t big_endian_32(const unsigned char* p) {
@@ -452,11 +461,11 @@ std::vector<std::string> compose_words(std::string_view image_command, std::int6
         // second pass over a page's worth of coefficients (about a third of
         // a CBZ page's time) for a file some 5% smaller.
         words.insert(words.end(), {"-depth", "8", "-quality", std::to_string(encoding.jpeg_quality), "-define",
-                                   JPEG_CODING_DEFINE, "JPEG:" + image_file_argument(page_path)});
+                                   JPEG_CODING_DEFINE, "JPEG:" + image_output_argument(page_path)});
     } else {
         // zlib's fastest level: the same pixels, a somewhat larger file, and
         // a fraction of the time the default level spends compressing.
-        words.insert(words.end(), {"-define", PNG_COMPRESSION_DEFINE, "PNG24:" + image_file_argument(page_path)});
+        words.insert(words.end(), {"-define", PNG_COMPRESSION_DEFINE, "PNG24:" + image_output_argument(page_path)});
     }
     return words;
 }

@@ -153,10 +153,21 @@ std::string numbered_name(std::string_view prefix, std::int64_t number, std::str
 // is kept; anything else, or no extension, gives ".png".
 std::string file_ext_from_url(std::string_view url);
 
-// A path as an ImageMagick file argument: a relative path gets "./" in
-// front, so that neither a leading "-" nor a "name:" coder prefix is read
-// from it. Absolute paths are unchanged.
+// A path as an ImageMagick file argument for a file it reads: a relative
+// path gets "./" in front, so that neither a leading "-" nor a "name:"
+// coder prefix is read from it. Absolute paths are unchanged. ImageMagick
+// opens a file it reads by its name as given: "%" in it is read as a
+// scene number only beside a scene range ("name-%d.png[1-3]"), which no
+// path of the export's ends with, and "[...]" only where the name with it
+// names no file.
 std::string image_file_argument(std::string_view path);
+
+// The same for a file ImageMagick writes, which it names by its own
+// format first: "%d", "%o", "%x" (with flags and a width) become the
+// image's scene number and "%[...]" a property, so every "%" is written
+// "%%", which it reads as one "%". A TMPDIR of "/tmp/pct%d" then holds the
+// pages instead of "/tmp/pct0".
+std::string image_output_argument(std::string_view path);
 
 // The entry's source as an ImageMagick file argument: image_file_argument
 // of its path, after "<format>:" when its format is known.

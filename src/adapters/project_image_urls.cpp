@@ -62,7 +62,7 @@ struct Read_Url {
     std::string unfound_working_path;
 };
 
-Read_Url read_url(std::string_view url, std::string_view project_path) {
+Read_Url read_plain_url(std::string_view url, std::string_view project_path) {
     if (!is_file_url(url)) return {std::string(url), ""};
     const std::string_view path = file_url_path(url);
     if (path.empty() || path.front() == '/') return {std::string(url), ""};
@@ -82,6 +82,26 @@ Read_Url read_url(std::string_view url, std::string_view project_path) {
         unfound = working_path;
     }
     return {file_url(joined.value), std::move(unfound)};
+}
+
+// Whether a stored file URL, read as read_plain_url reads it, names
+// something.
+bool names_something(std::string_view url, std::string_view project_path) {
+    const Read_Url read = read_plain_url(url, project_path);
+    return something_at(std::string(file_url_path(read.url)));
+}
+
+// A stored URL read from the project file at project_path: a file URL's
+// escapes (stored_file_url) turned back into the bytes of its path, then
+// read_plain_url. A path stored before such escapes were written may hold
+// "%" and hex digits in its names ("caf%E9.png", a name a browser saved):
+// where that file is and the unescaped one is not, it keeps naming it.
+Read_Url read_url(std::string_view stored, std::string_view project_path) {
+    const std::string unescaped = file_url_from_stored(stored);
+    if (unescaped != stored && !names_something(unescaped, project_path) && names_something(stored, project_path)) {
+        return read_plain_url(stored, project_path);
+    }
+    return read_plain_url(unescaped, project_path);
 }
 
 // Whether two in-memory URLs name the same image: local paths compared
@@ -150,9 +170,9 @@ std::string project_image_url_to_store(std::string_view url, std::string_view pr
         if (found != texts.by_url.end()) candidates.assign(found->second.begin(), found->second.end());
     }
     for (const std::string& stored : candidates) {
-        if (same_image(read_url(stored, project_path).url, url)) return stored;
+        if (same_image(read_url(stored, project_path).url, url)) return stored_file_url(stored);
     }
-    return image_url_for_project_file(url, project_path);
+    return stored_file_url(image_url_for_project_file(url, project_path));
 }
 
 }  // namespace inkloom

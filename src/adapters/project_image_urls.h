@@ -18,7 +18,10 @@ namespace inkloom {
 std::string image_url_for_project_file(std::string_view url, std::string_view project_path);
 
 // The URL read from the project file at project_path, made usable from the
-// working folder: a relative "file://" path is taken from the project file's
+// working folder: the bytes a stored file URL holds as escapes turned back
+// into its path's bytes (file_url_from_stored; a path stored earlier with
+// "%" and hex digits in its names keeps naming its file where that file
+// is and the unescaped one is not); a relative "file://" path is taken from the project file's
 // folder (and kept as it is when that folder is the working folder); when
 // nothing is there but something is at the path from the working folder,
 // the URL is kept as it is, so it names that file (files saved with
@@ -42,6 +45,8 @@ void keep_project_image_urls_only(const std::vector<std::string>& urls);
 // The URL as a save to project_path stores it: a text that a loaded project
 // held for url (read_project_image_url) when reading that text from
 // project_path names the same image again; else image_url_for_project_file.
+// Either in the form a project file holds (stored_file_url): the bytes of a
+// file URL's path that are no UTF-8 as percent escapes.
 // (Two texts read for the same image, such as "file://./assets/x.png" and
 // "file://assets/x.png", may each come back as the other.)
 std::string project_image_url_to_store(std::string_view url, std::string_view project_path);

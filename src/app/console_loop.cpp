@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -37,15 +38,31 @@ void draw_screen(const Console_Io& io, const App_Controller& controller, const s
 }
 
 // Runs one command; what it throws is its failure, so that the session
-// and its unsaved project outlive it.
+// and its unsaved project outlive it, and, as after any failed command, the
+// project, the screen and the jobs are then as they were before it: a copy
+// of them is kept while it runs. When even that copy cannot be made, the
+// command fails without running.
 Console_Command_Result run_command(const Console_Io& io, App_Controller& controller, std::string_view command,
                                    std::int64_t& last_job_id) {
+    const auto failure = [] {
+        Console_Command_Result failed;
+        failed.error = new_error(App_Error_Code::Validation, "command failed: " + current_exception_text(), true);
+        return failed;
+    };
+    std::optional<App_Controller> before;
+    try {
+        before.emplace(controller);
+    } catch (...) {
+        return failure();
+    }
+    const std::int64_t job_before = last_job_id;
     try {
         return io.run_command ? io.run_command(controller, command, last_job_id)
                               : run_tui_command(controller, command, last_job_id);
     } catch (...) {
-        Console_Command_Result failed;
-        failed.error = new_error(App_Error_Code::Validation, "command failed: " + current_exception_text(), true);
+        Console_Command_Result failed = failure();
+        controller = std::move(*before);
+        last_job_id = job_before;
         return failed;
     }
 }

@@ -46,7 +46,7 @@ void clear_screen();
 // that throws (it ran out of memory: a lossless comic's pages run to
 // gigabytes) fails with "command failed: out of memory" (or what the
 // exception says), as any failed command does, and the console goes on with
-// its project as the command left it.
+// its project, screen and jobs as they were before that command.
 Result<std::string> run_tui_loop(Comic_State& state);
 
 // The same with the given input and output.

@@ -106,6 +106,27 @@ void close_all(Pipe& a, Pipe& b, Pipe& c, Pipe& d) {
     for (Pipe* p : {&a, &b, &c, &d}) p->close_both();
 }
 
+// Moves a descriptor that took the number of a standard stream (the program
+// was started with that stream closed, "inkloom gui 0<&-") above them,
+// close-on-exec still: the child's dup2 onto that same number would change
+// nothing and leave it close-on-exec, and wiring one stream could overwrite
+// another one's pipe end before that is wired. False when it cannot move.
+bool lift_above_standard_streams(int& fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return true;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (moved < 0) return false;
+    ::close(fd);
+    fd = moved;
+    return true;
+}
+
+bool lift_above_standard_streams(Pipe& a, Pipe& b, Pipe& c, Pipe& d) {
+    for (Pipe* p : {&a, &b, &c, &d}) {
+        if (!lift_above_standard_streams(p->read_end) || !lift_above_standard_streams(p->write_end)) return false;
+    }
+    return true;
+}
+
 // Writes on a pipe whose reader went away must not kill this process.
 void ignore_sigpipe_once() {
     static const bool done = [] {
@@ -141,9 +162,18 @@ struct Child_Start {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != start.parent) ::_exit(127);
     ::setpgid(0, 0);
-    ::dup2(start.input, STDIN_FILENO);
-    ::dup2(start.output, STDOUT_FILENO);
-    ::dup2(start.error, STDERR_FILENO);
+    // A descriptor already at its stream's number (the caller's own
+    // standard input handed on) is kept open across the exec.
+    const auto wire = [](int from, int to) {
+        if (from == to) {
+            ::fcntl(to, F_SETFD, 0);
+        } else {
+            ::dup2(from, to);
+        }
+    };
+    wire(start.input, STDIN_FILENO);
+    wire(start.output, STDOUT_FILENO);
+    wire(start.error, STDERR_FILENO);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) {
@@ -303,7 +333,8 @@ Process_Result run_process(const std::vector<std::string>& argv, const Process_O
     // With the caller's descriptor as standard input, there is no input pipe.
     const bool own_input = options.input_fd < 0;
     Pipe in_pipe, out_pipe, err_pipe, exec_pipe;
-    if ((own_input && !in_pipe.open()) || !out_pipe.open() || !err_pipe.open() || !exec_pipe.open()) {
+    if ((own_input && !in_pipe.open()) || !out_pipe.open() || !err_pipe.open() || !exec_pipe.open() ||
+        !lift_above_standard_streams(in_pipe, out_pipe, err_pipe, exec_pipe)) {
         result.start_error = errno_text(errno);
         close_all(in_pipe, out_pipe, err_pipe, exec_pipe);
         return result;

@@ -1,5 +1,7 @@
 #include "shared/url_scheme.h"
 
+#include "shared/utf8.h"
+
 namespace inkloom {
 
 namespace {
@@ -17,6 +19,15 @@ bool starts_with_any_case(std::string_view text, std::string_view lower) {
         if (lower_ascii(text[i]) != lower[i]) return false;
     }
     return true;
+}
+
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
 }
 
 }  // namespace
@@ -41,6 +52,50 @@ std::string_view file_url_path(std::string_view url) {
 std::string file_url(std::string_view path) {
     const bool reads_as_host = starts_with_any_case(path, LOCALHOST) && path.substr(LOCALHOST.size()).starts_with('/');
     return std::string(FILE_SCHEME) + std::string(SCHEME_END) + (reads_as_host ? "./" : "") + std::string(path);
+}
+
+std::string stored_file_url(std::string_view url) {
+    if (!is_file_url(url)) return std::string(url);
+    const std::string_view rest = url.substr(FILE_SCHEME.size() + SCHEME_END.size());
+    if (is_valid_utf8(rest)) return std::string(url);
+    std::string out(url.substr(0, url.size() - rest.size()));
+    std::size_t at = 0;
+    while (at < rest.size()) {
+        const std::size_t start = at;
+        const bool utf8 = decode_utf8(rest, at).has_value();
+        for (std::size_t i = start; i < at; ++i) {
+            const auto byte = static_cast<unsigned char>(rest[i]);
+            if (utf8 && byte != '%') {
+                out += rest[i];
+            } else {
+                out += '%';
+                out += HEX_DIGITS[byte >> 4];
+                out += HEX_DIGITS[byte & 0x0F];
+            }
+        }
+    }
+    return out;
+}
+
+std::string file_url_from_stored(std::string_view url) {
+    if (!is_file_url(url)) return std::string(url);
+    const std::string_view rest = url.substr(FILE_SCHEME.size() + SCHEME_END.size());
+    std::string path;
+    bool escaped = false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        const int high = i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1;
+        const int low = high >= 0 ? hex_value(rest[i + 2]) : -1;
+        if (low < 0) return std::string(url);  // a plain "%": not the stored form
+        path += static_cast<char>(high * 16 + low);
+        escaped = true;
+        i += 2;
+    }
+    if (!escaped || is_valid_utf8(path)) return std::string(url);
+    return std::string(url.substr(0, url.size() - rest.size())) + path;
 }
 
 }  // namespace inkloom

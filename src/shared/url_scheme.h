@@ -31,4 +31,20 @@ std::string_view file_url_path(std::string_view url);
 // folder, which would otherwise read as the host.
 std::string file_url(std::string_view path);
 
+// A file:// URL as a project file keeps it. A project file holds only
+// UTF-8, so a path whose bytes are not all UTF-8 (a file name another tool
+// made) holds each byte of a run that is no UTF-8 as a percent escape
+// ("%FF", RFC 8089 and RFC 3986), and every "%" of it as "%25", so that
+// the file names the very same file again. Any other url, and a file URL
+// whose path is UTF-8, is kept as it is: what a project stored before
+// reads as it always did.
+std::string stored_file_url(std::string_view url);
+
+// The file:// URL that stored_file_url stored: a url in its form (a file
+// URL whose path holds escapes, every "%" of it starting one, that give
+// bytes which are no UTF-8) with every escape turned back into its byte.
+// Any other url is kept as it is, so a path with a plain "%" in its names
+// ("100%.png", "a%41.png") names what it named before.
+std::string file_url_from_stored(std::string_view url);
+
 }  // namespace inkloom

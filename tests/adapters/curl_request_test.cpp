@@ -150,7 +150,9 @@ TEST(RunCurl, ReportsEachWayCurlCanFailWithSecretsMasked) {
     Curl_Response response = run_curl(request);
     EXPECT_EQ(response.outcome, Curl_Outcome::Failed);
     EXPECT_EQ(response.exit_code, 6);
-    EXPECT_EQ(response.detail, "curl: (6) Could not resolve host for ***\n");
+    // Without the line feed that ends curl's message, which would show
+    // inside the longer messages that quote it.
+    EXPECT_EQ(response.detail, "curl: (6) Could not resolve host for ***");
     EXPECT_EQ(response.body, "");
     EXPECT_EQ(response.status, 0);
 

@@ -98,9 +98,9 @@ TEST(DeepseekTransport, CurlOutcomesBecomeNetworkErrors) {
         {"marker with no digits", "abc\n__STATUS__:", "", 0, {"abc\n", 0, ok()}},
         {"no marker", "garbled output", "", 0,
          {"garbled output", 0, network_error("unable to parse curl status output")}},
-        {"curl fails", "", "curl: (7) Failed to connect\n", 7, {"", 0, network_error("curl failed: curl: (7) Failed to connect\n")}},
+        {"curl fails", "", "curl: (7) Failed to connect\n", 7, {"", 0, network_error("curl failed: curl: (7) Failed to connect")}},
         {"curl fails echoing the key", "", "bad header Bearer " + KEY + "\n", 2,
-         {"", 0, network_error("curl failed: bad header Bearer ***\n")}},
+         {"", 0, network_error("curl failed: bad header Bearer ***")}},
     };
     Fake_Curl fake;
     for (const Case& c : cases) {

@@ -12,6 +12,8 @@
 #include "adapters/export_disk_budget.h"
 #include "adapters/export_scripts.h"
 #include "adapters/image_command_folder.h"
+#include "adapters/storage.h"
+#include "core/state.h"
 #include "shared/process.h"
 #include "shared/url_scheme.h"
 #include "support/fake_programs.h"
@@ -458,6 +460,78 @@ TEST_F(Export_Real_Tools, pdf_cbz_and_png_archive_pass_independent_checks) {
     EXPECT_EQ(pixel(work.file("unzipped/page_002.png"), 540, 540), "0000FF");
 
     EXPECT_TRUE(temp_folders(tmp.path()).empty());
+}
+
+// A TMPDIR whose name ImageMagick would read as its own syntax (a "%d" it
+// writes as a scene number, "%s", a "[1]" frame, a leading "-" of an
+// option) holds the export's work like any other: every format succeeds,
+// its pages are those drawn in the private folder, and nothing is written
+// beside TMPDIR (where "pct%d" would put the pages into "pct0").
+TEST_F(Export_Real_Tools, a_tmpdir_named_with_imagemagick_syntax_holds_the_export) {
+    const std::string place = work.file("place");
+    fs::create_directories(place + "/pct0");  // where "%d" would lead
+    const Scoped_Cwd cwd(place);
+    struct Case {
+        std::string tmpdir;  // the variable's value, from the working folder when not absolute
+        std::string folder;  // the folder it names, in place
+        std::vector<Export_Format> formats;
+    };
+    const Case cases[] = {
+        {place + "/pct%d", "pct%d", {Export_Format::PDF, Export_Format::CBZ, Export_Format::PNG}},
+        {place + "/s%s%%x%[w]", "s%s%%x%[w]", {Export_Format::CBZ}},
+        {place + "/b[1]", "b[1]", {Export_Format::PNG}},
+        {"-u%d[0]", "-u%d[0]", {Export_Format::PDF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpdir);
+        fs::create_directories(place + "/" + c.folder);
+        const Scoped_Env tmpdir("TMPDIR", c.tmpdir);
+        for (const Export_Format format : c.formats) {
+            SCOPED_TRACE(static_cast<int>(format));
+            const std::string out = work.file("out/comic" + std::to_string(static_cast<int>(format)));
+            const App_Error err = export_comic(out, two_pages(), images, {format, Page_Size_Name::Square, 300, 90});
+            ASSERT_EQ(err, ok()) << err.message;
+            if (format == Export_Format::PNG) {
+                const std::string unzipped = work.file("unzipped");
+                ASSERT_TRUE(run_process({"unzip", "-oq", out, "-d", unzipped}).succeeded());
+                EXPECT_EQ(pixel(unzipped + "/page_001.png", 270, 540), "FF0000");
+                EXPECT_EQ(pixel(unzipped + "/page_002.png", 540, 540), "0000FF");
+                fs::remove_all(unzipped);
+            } else if (format == Export_Format::CBZ) {
+                EXPECT_TRUE(run_process({"unzip", "-tq", out}).succeeded());
+            } else {
+                const std::string info = tool_output({"pdfinfo", out});
+                EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+            }
+            fs::remove(out);
+        }
+        // Nothing stays in TMPDIR, and nothing was made beside it.
+        for (const auto& entry : fs::directory_iterator(place)) {
+            EXPECT_TRUE(fs::is_empty(entry.path())) << entry.path();
+        }
+    }
+}
+
+// A panel whose picture's file name is no UTF-8 keeps it through a save and
+// a reopen (the project file holds those bytes as percent escapes), and the
+// export of the reopened project draws it.
+TEST_F(Export_Real_Tools, a_picture_whose_name_is_no_utf8_exports_after_save_and_reopen) {
+    const std::string odd = work.file("pic\xff%d.png");
+    fs::copy_file(red, odd);
+    Comic_State state = new_initial_state();
+    state.panel_images["p1"] = Panel_Image{"file://" + odd, 16, 12, 1, ""};
+    state.page_layouts = {Page_Layout{1, "splash-page", {{"p1", 1, {0.0f, 0.0f, 1.0f, 1.0f}}}, 1080, 1080}};
+    const std::string project = work.file("p.comic.json");
+    ASSERT_EQ(save_project(project, state), ok());
+    const Result<Comic_State> reopened = load_project(project);
+    ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+    EXPECT_EQ(reopened.value.panel_images.at("p1").url, "file://" + odd);
+    const std::string zip = work.file("pages.zip");
+    const App_Error err = export_comic(zip, reopened.value.page_layouts, reopened.value.panel_images,
+                                       {Export_Format::PNG, Page_Size_Name::Square, 300, 90});
+    ASSERT_EQ(err, ok()) << err.message;
+    ASSERT_TRUE(run_process({"unzip", "-q", zip, "-d", work.file("unzipped")}).succeeded());
+    EXPECT_EQ(pixel(work.file("unzipped/page_001.png"), 540, 540), "FF0000");
 }
 
 TEST_F(Export_Real_Tools, an_a4_comic_prints_as_a4) {

@@ -212,7 +212,8 @@ TEST_F(Export_With_Fakes, argument_checks_come_first_in_order) {
         {out_dir.file("not/made/a.pdf"), {}, no_urls, unknown,
          new_error(App_Error_Code::Export, "no layouts available for export", false)},
         {local_image + "/a.pdf", one_page, no_urls, unknown,
-         new_error(App_Error_Code::Export, "failed to create export output directory: Not a directory", true)},
+         new_error(App_Error_Code::Export,
+                   "failed to create export output directory: " + local_image + ": Not a directory", true)},
         {out_dir.file("made/on/the/way/a.pdf"), one_page, no_urls, unknown,
          new_error(App_Error_Code::Export, "no panel images available for export", false)},
         {out_dir.file("a.pdf"), one_page, images, unknown,
@@ -359,7 +360,7 @@ TEST_F(Export_With_Fakes, every_failure_keeps_the_old_output_and_removes_the_tem
     };
     const Case cases[] = {
         {"download", Export_Format::PDF, false, "curl:*", "", "", "",
-         "failed to download panel image p1 (" + REMOTE_URL + "): command failed: curl failed here\n"},
+         "failed to download panel image p1 (" + REMOTE_URL + "): command failed: curl failed here"},
         {"curl missing", Export_Format::PDF, false, "", "curl", "", "",
          "failed to download panel image p1 (" + REMOTE_URL +
              "): command failed to execute: No such file or directory"},

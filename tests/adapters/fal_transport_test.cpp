@@ -79,7 +79,7 @@ TEST(FalTransport, OutcomeOfEachKindOfCurlRun) {
         {"an echoed key is masked in the message", "bad key " + KEY + "\n__STATUS__:401", "", 0,
          "", 401, validation_error("fal request failed (401): bad key ***\n")},
         {"curl exits non-zero", "", "curl: (6) Could not resolve host " + KEY + "\n", 6, "", 0,
-         network_error("curl failed: curl: (6) Could not resolve host ***\n")},
+         network_error("curl failed: curl: (6) Could not resolve host ***")},
         {"no status trailer", "{\"images\":[{\"url\":\"https://a\"}]}", "", 0, "", 0,
          network_error("unable to parse curl status output")},
         {"no images", "{\"images\":[]}\n__STATUS__:200", "", 0, "", 200,

@@ -39,7 +39,7 @@ TEST(Image_Download, KeepsOnlyAnImageAndGivesUpAtTheLimits) {
         {"/huge", "too large: more than the 64 KB limit"},
         {"/endless", "too large: more than the 64 KB limit"},
         {"/silent", "timed out: no complete reply within 0.5 s (connect limit 0.5 s)"},
-        {"/missing", "command failed: curl: (22) The requested URL returned error: 404\n"},
+        {"/missing", "command failed: curl: (22) The requested URL returned error: 404"},
     };
     test::Temp_Dir dir;
     for (const Case& c : cases) {
@@ -75,7 +75,8 @@ TEST(Image_Download, AFailureNamesTheUrlWithItsControlsMadeVisible) {
             // A NUL byte is shown as "\x00" like any control.
             const std::string named = " (" + scheme + "://cdn.example/a" + h.shown + ".png)";
             EXPECT_TRUE(err.message.starts_with("failed to download panel image p1" + named + ": ")) << err.message;
-            EXPECT_EQ(test::raw_controls(err.message.substr(0, err.message.rfind('\n'))), "");
+            // curl's own closing line feed is not kept either.
+            EXPECT_EQ(test::raw_controls(err.message), "");
             EXPECT_FALSE(test::file_exists(dir.file("out.png")));
         }
     }

@@ -15,102 +15,29 @@
 #include <vector>
 
 #include "adapters/storage_ids.h"
-#include "app/cli.h"
-#include "app/console_commands.h"
 #include "core/dispose.h"
 #include "core/state.h"
-#include "gui/actions/project_actions.h"
-#include "gui/fake_platform.h"
 #include "shared/utf8.h"
 #include "support/hostile_texts.h"
+#include "support/raw_id_projects.h"
 #include "support/test_support.h"
-#include "ui/controller.h"
 
 namespace inkloom {
 namespace {
 
+using test::file_with_raw_ids;
+using test::Ids;
+using test::project_of;
 using test::read_file;
 using test::Temp_Dir;
 using test::write_file;
 
 const std::string FFFD = "\xef\xbf\xbd";
 
-// A stand-in for an id in the document's text, swapped for the id's own
-// bytes once written, as a tool that writes them unchanged would.
-std::string token(char kind, std::size_t i) { return "@" + std::string(1, kind) + std::to_string(i) + "@"; }
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 std::string repeated(const std::string& text, std::size_t times) {
     std::string out;
     for (std::size_t i = 0; i < times; ++i) out += text;
     return out;
-}
-
-struct Ids {
-    std::vector<std::string> panels;      // the script's panels, in order
-    std::vector<std::string> characters;  // the characters, in order
-    std::vector<std::string> bubbles;     // one bubble for each panel
-    std::vector<std::string> orphans;     // panel_errors keys that no panel has
-};
-
-// One page: panel i has picture i, error i, layout cell i and bubble i,
-// spoken by character i (of those there are); every character is present
-// in every panel, and character j first appears in panel j.
-Comic_State project_of(const Ids& ids) {
-    Comic_State s;
-    s.project.project_id = "proj_ids";
-    Page page{1, Layout_Type::Grid, {}};
-    Page_Layout layout{1, "grid-2x2", {}, 2480, 3508};
-    const auto speaker = [&](std::size_t i) { return ids.characters.empty() ? "" : ids.characters[i % ids.characters.size()]; };
-    for (std::size_t i = 0; i < ids.panels.size(); ++i) {
-        const std::string& id = ids.panels[i];
-        const std::string n = std::to_string(i);
-        Panel panel;
-        panel.panel_id = id;
-        panel.panel_number = static_cast<std::int64_t>(i + 1);
-        panel.characters_present = ids.characters;
-        panel.dialogue = {Dialogue{.speaker_id = speaker(i), .text = "line " + n}};
-        page.panels.push_back(panel);
-        layout.panels.push_back({id, panel.panel_number, {0.5f, 0.0f, 0.5f, 0.5f}});
-        s.panel_images[id] = Panel_Image{.url = "https://cdn.example/picture" + n + ".png", .width = 8, .height = 8};
-        s.panel_errors[id] = "error " + n;
-        s.speech_bubbles[id] = {Speech_Bubble{.id = ids.bubbles.empty() ? "bubble" + n : ids.bubbles[i],
-                                              .panel_id = id,
-                                              .text = "bubble " + n,
-                                              .speaker_id = speaker(i)}};
-    }
-    for (std::size_t k = 0; k < ids.orphans.size(); ++k) s.panel_errors[ids.orphans[k]] = "orphan " + std::to_string(k);
-    for (std::size_t j = 0; j < ids.characters.size(); ++j) {
-        Character c;
-        c.id = ids.characters[j];
-        c.name = "name " + std::to_string(j);
-        c.first_appearance_panel = ids.panels.empty() ? "" : ids.panels[j % ids.panels.size()];
-        s.script.characters.push_back(c);
-    }
-    s.characters = s.script.characters;
-    s.script.pages = {page};
-    s.page_layouts = {layout};
-    return s;
-}
-
-// The project file as a tool that writes ids byte for byte would write it.
-std::string file_with_raw_ids(const Ids& ids) {
-    Ids tokens;
-    for (std::size_t i = 0; i < ids.panels.size(); ++i) tokens.panels.push_back(token('p', i));
-    for (std::size_t i = 0; i < ids.characters.size(); ++i) tokens.characters.push_back(token('c', i));
-    for (std::size_t i = 0; i < ids.bubbles.size(); ++i) tokens.bubbles.push_back(token('b', i));
-    for (std::size_t i = 0; i < ids.orphans.size(); ++i) tokens.orphans.push_back(token('o', i));
-    std::string text = write_project_document(CURRENT_PROJECT_SCHEMA_VERSION, "assets", project_of(tokens));
-    for (std::size_t i = 0; i < ids.panels.size(); ++i) replace_all(text, token('p', i), ids.panels[i]);
-    for (std::size_t i = 0; i < ids.characters.size(); ++i) replace_all(text, token('c', i), ids.characters[i]);
-    for (std::size_t i = 0; i < ids.bubbles.size(); ++i) replace_all(text, token('b', i), ids.bubbles[i]);
-    for (std::size_t i = 0; i < ids.orphans.size(); ++i) replace_all(text, token('o', i), ids.orphans[i]);
-    return text;
 }
 
 // The reopened project is the one written with each id under its stored
@@ -288,85 +215,6 @@ TEST(ProjectIds, TheNoticeNamesEachRenamedIdAndItsNewName) {
         EXPECT_EQ(notice, c.notice);
         EXPECT_TRUE(is_valid_utf8(notice));
         EXPECT_EQ(test::raw_controls(notice), "");
-    }
-}
-
-// Each front end that opens a project says which ids the open renamed,
-// beside its own words for the open, and holds the renamed project: the
-// command line and the console a line each, the desktop windows (inkloom,
-// inkloom-lite and inkloom-classic share their Open) on the status line,
-// the first few only.
-TEST(ProjectIds, EveryOpenSaysWhichIdsItRenamed) {
-    test::Temp_Dir dir;
-    test::Scoped_Cwd cwd{dir.path()};
-    test::Scoped_Fake_Platform platform;
-    const std::string path = dir.file("odd.comic.json");
-    const auto line = [](const std::string& id, const std::string& name) {
-        return "panel id \"" + id + "\" is not UTF-8: opened as \"" + name + "\", the id the next save writes";
-    };
-    using Open = std::function<std::string(App_Controller&)>;
-    const Open command_line = [&](App_Controller& c) {
-        const Result<std::string> r = run_cli_command({CLI_Command_Kind::Load, path}, c.state);
-        EXPECT_TRUE(is_ok(r.error)) << r.error.message;
-        return r.value;
-    };
-    const Open console = [&](App_Controller& c) {
-        std::int64_t last_job_id = 0;
-        const Console_Command_Result r = run_tui_command(c, "open " + path, last_job_id);
-        EXPECT_TRUE(is_ok(r.error)) << r.error.message;
-        return r.output;
-    };
-    const Open desktop = [&](App_Controller& c) {
-        std::string project_path = path;
-        std::string export_path = "comic.pdf";
-        bool dirty = true;
-        double last_autosave_at = 0.0;
-        Session_Project_Files files;
-        bool opened = false;
-        const std::string text = open_project_session(c, project_path, export_path, Export_Format::PDF, dirty,
-                                                      last_autosave_at, files, &opened);
-        EXPECT_TRUE(opened) << text;
-        EXPECT_FALSE(dirty) << "the file is as it was: nothing to ask about on leaving";
-        return text;
-    };
-    const std::string desktop_opened = "Opened project: " + path + " (export -> " + dir.file("comic.pdf") + ")";
-    struct Case {
-        const char* name;
-        const Open* open;
-        Ids ids;
-        std::string text;
-        Ids shown;
-    };
-    const Ids two = {.panels = {"a\xff", "a\xfe"}};
-    const Ids two_shown = {.panels = {"a" + FFFD + " (2)", "a" + FFFD}};
-    const std::string two_lines_after = line("a\\xfe", "a" + FFFD) + "@" + line("a\\xff", "a" + FFFD + " (2)");
-    const auto two_lines = [&](const std::string& separator) {
-        std::string text = two_lines_after;
-        replace_all(text, "@", separator);
-        return separator + text;
-    };
-    const std::vector<Case> cases = {
-        {"command line", &command_line, two, "Loaded project from " + path + two_lines("\n"), two_shown},
-        {"console", &console, two, "loaded from " + path + two_lines("\n"), two_shown},
-        {"desktop", &desktop, two, desktop_opened + two_lines("; "), two_shown},
-        {"desktop, many ids",
-         &desktop,
-         {.panels = {"a\x81", "a\x82", "a\x83", "a\x84", "a\x85", "a\x86"}},
-         desktop_opened + "; " + line("a\\x81", "a" + FFFD) + "; " + line("a\\x82", "a" + FFFD + " (2)") + "; " +
-             line("a\\x83", "a" + FFFD + " (3)") +
-             "; 3 more ids are not UTF-8: each opened as the id the next save writes",
-         {.panels = {"a" + FFFD, "a" + FFFD + " (2)", "a" + FFFD + " (3)", "a" + FFFD + " (4)", "a" + FFFD + " (5)",
-                     "a" + FFFD + " (6)"}}},
-        {"command line, every id UTF-8", &command_line, {.panels = {"p1", "p2"}}, "Loaded project from " + path,
-         {.panels = {"p1", "p2"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        write_file(path, file_with_raw_ids(c.ids));
-        App_Controller controller = new_controller(new_initial_state());
-        EXPECT_EQ((*c.open)(controller), c.text);
-        EXPECT_EQ(controller.state, project_of(c.shown)) << "the project holds the names the save writes";
-        dispose_state(controller.state);
     }
 }
 

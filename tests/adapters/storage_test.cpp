@@ -1188,6 +1188,75 @@ TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
     }
 }
 
+// A picture whose file name is no UTF-8 keeps it through a save and a
+// reopen: the project file (UTF-8 only) holds those bytes as percent
+// escapes, and every "%" of such a path as "%25". Paths stored before, and
+// by hand, read as they always did: UTF-8 ones with "%" in their names,
+// and those whose bytes an earlier save wrote as U+FFFD; one whose "%" and
+// hex digits could be either reading names the file that is there.
+TEST(ProjectImages, APictureWhoseNameIsNoUtf8KeepsItThroughSaveAndReopen) {
+    Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::create_directories("out/assets");
+    const std::string fffd = "\xef\xbf\xbd";
+    struct Saved {
+        std::string url;     // in memory
+        std::string stored;  // in out/p.comic.json
+    };
+    const Saved saved[] = {
+        {"file://" + here + "/pic\xff.png", "file://" + here + "/pic%FF.png"},
+        {"file://out/assets/p\xfe\xc3\xa9%1.png", "file://./assets/p%FE\xc3\xa9%251.png"},
+        {"FILE://localhost" + here + "/l\xe9.png", "FILE://localhost" + here + "/l%E9.png"},
+    };
+    for (const Saved& c : saved) {
+        SCOPED_TRACE(c.stored);
+        write_file(std::string(file_url_path(c.url)), "picture");
+        Comic_State state = new_initial_state();
+        state.panel_images["p1"] = {c.url, 4, 4, 1, ""};
+        ASSERT_TRUE(is_ok(save_project("out/p.comic.json", state)));
+        const std::string text = read_file("out/p.comic.json");
+        EXPECT_NE(text.find("\"url\": \"" + c.stored + "\""), std::string::npos) << text;
+        EXPECT_EQ(text.find(fffd), std::string::npos);
+        const Result<Comic_State> reopened = load_project("out/p.comic.json");
+        ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+        EXPECT_EQ(reopened.value.panel_images.at("p1").url, c.url);
+        // Saved again as it was read.
+        ASSERT_TRUE(is_ok(save_project("out/p.comic.json", reopened.value)));
+        EXPECT_EQ(read_file("out/p.comic.json"), text);
+    }
+
+    struct Stored {
+        const char* name;
+        std::string stored;
+        std::vector<std::string> files;  // made beside it
+        std::string read;
+    };
+    const std::string at = "file://" + here + "/";
+    const Stored stored[] = {
+        {"a plain percent", at + "100%.png", {"100%.png"}, at + "100%.png"},
+        {"escapes that give UTF-8", at + "a%41%C3%A9.png", {"a%41%C3%A9.png"}, at + "a%41%C3%A9.png"},
+        {"an earlier save's U+FFFD", at + "pic" + fffd + ".png", {}, at + "pic" + fffd + ".png"},
+        {"an escape beside a plain percent", at + "b%E9%.png", {}, at + "b%E9%.png"},
+        {"escaped, the file there", at + "caf%E9.png", {"caf\xe9.png"}, at + "caf\xe9.png"},
+        {"escaped, neither there", at + "cafe%E9.png", {}, at + "cafe\xe9.png"},
+        {"a name with the escape in it, that file there", at + "caff%E9.png", {"caff%E9.png"}, at + "caff%E9.png"},
+        {"both there", at + "cafff%E9.png", {"cafff%E9.png", "cafff\xe9.png"}, at + "cafff\xe9.png"},
+    };
+    for (const Stored& c : stored) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& file : c.files) write_file(file, "picture");
+        write_file("out/p.comic.json",
+                   R"({"schemaVersion": 1, "state": {"panel_images": {"p1": {"url": ")" + c.stored + R"("}}}})");
+        const Result<Comic_State> loaded = load_project("out/p.comic.json");
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        EXPECT_EQ(loaded.value.panel_images.at("p1").url, c.read);
+        ASSERT_TRUE(is_ok(save_project("out/p.comic.json", loaded.value)));
+        EXPECT_NE(read_file("out/p.comic.json").find("\"url\": \"" + c.stored + "\""), std::string::npos)
+            << "saved as it was read";
+    }
+}
+
 // What a load remembers of its URLs (the texts read, the working-folder
 // places) lasts while that project is the one open: the next load keeps its
 // own URLs' and drops the rest, so a long run does not hold every URL it

@@ -160,9 +160,11 @@ TEST_F(Console_Loop, FailedCommandsFailTheScriptedConsoleOnly) {
 }
 
 // A command that runs out of memory (or throws anything else) is that
-// command's failure: the console says so, runs the next commands, and ends
-// with the project the earlier commands made.
-TEST_F(Console_Loop, ACommandThatRunsOutOfMemoryLeavesTheSessionAndItsProject) {
+// command's failure: the console says so, runs the next commands, and the
+// project, the screen and the jobs are as they were before the failed
+// command, whatever it had done before it threw: the session ends with the
+// project the other commands made.
+TEST_F(Console_Loop, ACommandThatThrowsLeavesTheSessionAndTheProjectAsBeforeIt) {
     struct Case {
         const char* name;
         std::function<void()> fail;
@@ -175,22 +177,37 @@ TEST_F(Console_Loop, ACommandThatRunsOutOfMemoryLeavesTheSessionAndItsProject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scripted_Io script;
-        script.lines = {"set idea a quiet robot", "export png big.zip", "s", "set genre noir", "q"};
+        script.lines = {"set idea a quiet robot", "export png big.zip", "set idea a loud robot", "start panel",
+                        "s", "set genre noir", "start panel", "q"};
         Console_Io io = script.io();
         io.report_failed_commands = true;
         std::vector<std::string> ran;
+        bool failed_once = false;
         io.run_command = [&](App_Controller& controller, std::string_view command, std::int64_t& last_job_id) {
             ran.emplace_back(command);
+            // The export fails before it runs; the idea and the first job
+            // are changed and then the command fails.
             if (command.starts_with("export")) c.fail();
-            return run_tui_command(controller, command, last_job_id);
+            Console_Command_Result result = run_tui_command(controller, command, last_job_id);
+            if (command == "set idea a loud robot" || (command == "start panel" && !failed_once)) {
+                failed_once = failed_once || command == "start panel";
+                c.fail();
+            }
+            return result;
         };
         Comic_State state = new_initial_state();
         const Result<std::string> result = run_tui_loop_with(state, io);
-        EXPECT_EQ(result.error, new_error(App_Error_Code::Validation, "1 console command failed", true));
-        EXPECT_EQ(ran, (std::vector<std::string>{"set idea a quiet robot", "export png big.zip", "status",
-                                                 "set genre noir", "quit"}));
-        EXPECT_NE(script.output.find(pass(ROBOT_SCREEN) + c.said + pass(ROBOT_SCREEN)), std::string::npos)
+        EXPECT_EQ(result.error, new_error(App_Error_Code::Validation, "3 console commands failed", true));
+        EXPECT_EQ(ran, (std::vector<std::string>{"set idea a quiet robot", "export png big.zip",
+                                                 "set idea a loud robot", "start panel", "status", "set genre noir",
+                                                 "start panel", "quit"}));
+        EXPECT_NE(script.output.find(pass(ROBOT_SCREEN) + c.said + pass(ROBOT_SCREEN) + c.said + pass(ROBOT_SCREEN) +
+                                     c.said + pass(ROBOT_SCREEN) + ROBOT_SCREEN + "\n"),
+                  std::string::npos)
             << script.output;
+        // The job the failed command started is gone: the next one is job 1.
+        EXPECT_NE(script.output.find("started job 1\n"), std::string::npos) << script.output;
+        EXPECT_EQ(script.output.find("started job 2"), std::string::npos) << script.output;
         EXPECT_EQ(state.story_idea, "a quiet robot");
         EXPECT_EQ(state.story_genre, "noir");
     }

@@ -131,6 +131,26 @@ TEST_F(ClassicExport, ArchivesHoldThePanelFilesInReadingOrder) {
     EXPECT_EQ(test::tool_output({"unzip", "-Z1", png}), "001_page001_panel001.png\n003_page002_panel001.jpg\n");
 }
 
+// A TMPDIR whose name a child could read as its own syntax (a leading "-"
+// of an option, "%d", "[1]") holds the staging like any other: python3 gets
+// every name after its program, as an argument and never an option.
+TEST_F(ClassicExport, ATmpdirNamedWithChildSyntaxHoldsTheStaging) {
+    const std::vector<Page_Layout> layouts{layout(1, {{"a", 1}, {"b", 2}})};
+    const Panel_Map<Panel_Image> images{{"a", local("a.png", png_with("AAA"))}, {"b", local("b.png", png_with("BBB"))}};
+    const test::Scoped_Cwd cwd(tmp.path());
+    for (const std::string folder : {"-t", "pct%d", "b[1]", "-u %s"}) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(tmp.file(folder));
+        const test::Scoped_Env named("TMPDIR", folder);
+        const std::string cbz = work.file("comic.cbz");
+        ASSERT_EQ(classic::export_comic(cbz, layouts, images, format(Export_Format::CBZ)), ok());
+        EXPECT_EQ(test::tool_output({"unzip", "-Z1", cbz}),
+                  "001_page001_panel001.png\n002_page001_panel002.png\nComicInfo.xml\n");
+        EXPECT_TRUE(fs::is_empty(tmp.file(folder)));
+        fs::remove(cbz);
+    }
+}
+
 // Remote panels are fetched by curl, held to http(s), failing on an HTTP
 // error status and within the download limits; the URL comes after "--".
 TEST_F(ClassicExport, RemotePanelsAreDownloadedWithCurl) {
@@ -447,7 +467,7 @@ TEST_F(ClassicExport, EachFailureWithItsText) {
         {"empty output path", Export_Format::PDF, "", one, {}, error("output path is empty", false)},
         {"no layouts", Export_Format::CBZ, "o.cbz", {}, {}, error("no layouts available for export", false)},
         {"output folder under a file", Export_Format::PDF, "plain-file/o.pdf", one, {},
-         error("failed to create export output directory: Not a directory")},
+         error("failed to create export output directory: " + work.file("plain-file") + ": Not a directory")},
         {"layouts without panels", Export_Format::PNG, "made/o.zip", empty_pages, {},
          error("no panels available for export", false)},
         {"unknown format", static_cast<Export_Format>(9), "o.bin", one, {}, error("unknown export format", false)},
@@ -686,7 +706,7 @@ TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {
         EXPECT_EQ(classic::export_comic(out, one, {{"p1", image("http://cdn/p1.png")}}, format(Export_Format::CBZ)),
                   new_error(App_Error_Code::Export,
                             "failed to download panel p1 (http://cdn/p1.png): command failed: curl: (22) The "
-                            "requested URL returned error: 404\n",
+                            "requested URL returned error: 404",
                             true));
     }
     {

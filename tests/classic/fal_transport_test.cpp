@@ -66,7 +66,7 @@ TEST(ClassicFalTransport, OutcomeOfEachKindOfCurlRun) {
         {"an HTTP error status is handed back for the caller to judge", "bad key " + KEY + "\n__STATUS__:401", "",
          0, "", 401, ok()},
         {"curl fails; the key is masked", "", "curl: (6) Could not resolve host " + KEY + "\n", 6, "", 0,
-         network_error("curl failed: curl: (6) Could not resolve host ***\n")},
+         network_error("curl failed: curl: (6) Could not resolve host ***")},
         {"no status trailer", "{\"images\":[{\"url\":\"https://a\"}]}", "", 0, "", 0,
          network_error("unable to parse curl status output")},
         {"no images", "{\"images\":[]}\n__STATUS__:200", "", 0, "", 200,

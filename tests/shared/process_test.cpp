@@ -10,9 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,43 @@ TEST(RunProcess, ReadsStandardInputFromTheCallersDescriptor) {
     ::close(fds[0]);
 }
 
+// Started with standard streams closed ("inkloom gui 0<&-"), the program's
+// pipes take those numbers: the child still gets its input, and its output
+// and error reach the caller, and nothing else of the caller's.
+TEST(RunProcess, AChildGetsItsStreamsWhenTheProgramsOwnAreClosed) {
+    const std::vector<std::string> check{
+        "sh", "-c", "cat; for f in /proc/$$/fd/*; do printf ' %s' \"${f##*/}\"; done; printf err >&2"};
+    // What a child lists with the program's streams open (its three, and
+    // whatever this test was started with).
+    const Process_Result open = run_process(check, std::string("fed\n"));
+    ASSERT_TRUE(open.succeeded()) << open.err;
+    ASSERT_TRUE(open.out.starts_with("fed\n")) << open.out;
+    const std::string listed = open.out.substr(4);
+    for (const char* fd : {" 0 ", " 1 ", " 2 "}) ASSERT_NE((listed + " ").find(fd), std::string::npos) << listed;
+    const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 1}, {0, 1, 2}};
+    for (const std::vector<int>& closed : cases) {
+        SCOPED_TRACE(::testing::PrintToString(closed));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::vector<int> saved;
+        for (const int fd : closed) {
+            saved.push_back(::fcntl(fd, F_DUPFD_CLOEXEC, 10));
+            ASSERT_GE(saved.back(), 0);
+            ::close(fd);
+        }
+        const Process_Result fed = run_process(check, std::string("fed\n"));
+        const Process_Result empty = run_process(check);
+        for (std::size_t i = 0; i < closed.size(); ++i) {
+            ::dup2(saved[i], closed[i]);
+            ::close(saved[i]);
+        }
+        EXPECT_TRUE(fed.succeeded()) << fed.start_error << fed.err;
+        EXPECT_EQ(fed.out, "fed\n" + listed);
+        EXPECT_EQ(fed.err, "err");
+        EXPECT_EQ(empty.out, listed);
+    }
+}
+
 TEST(RunProcess, ArgumentsAreNotInterpretedByAShell) {
     const Process_Result r = run_process({"printf", "%s|", "$(echo hi)", "a b", "*"});
     EXPECT_EQ(r.out, "$(echo hi)|a b|*|");
@@ -87,33 +126,78 @@ TEST(RunProcess, SignalsAreReported) {
     EXPECT_EQ(r.term_signal, 15);
 }
 
+// A signal set as the kernel shows it in /proc/<pid>/status: bit n-1 for
+// signal n, in 16 hex digits.
+std::string kernel_mask(const std::function<bool(int)>& holds) {
+    std::uint64_t mask = 0;
+    for (int sig = 1; sig <= 64; ++sig) {
+        if (holds(sig)) mask |= std::uint64_t{1} << (sig - 1);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mask));
+    return text;
+}
+
+// "SigBlk:" and "SigIgn:" as a child started now should show them: the
+// calling thread's mask, and the signals the caller ignores, passed on as
+// they are (started by nohup, or as a background job of a script, SIGINT
+// and SIGQUIT are ignored already), less SIGPIPE, which the program ignores
+// for itself and a child gets back at its default.
+std::string masks_a_child_gets() {
+    sigset_t blocked;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &blocked);
+    const std::string blk = kernel_mask([&](int sig) { return sigismember(&blocked, sig) == 1; });
+    const std::string ign = kernel_mask([](int sig) {
+        struct sigaction current {};
+        if (sig == SIGPIPE || ::sigaction(sig, nullptr, &current) != 0) return false;
+        return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+    });
+    return "SigBlk:\t" + blk + "\nSigIgn:\t" + ign + "\n";
+}
+
 // A child starts with the signal mask of the thread that started it (not
-// the everything-blocked mask the start runs under) and with no handler of
-// this program: SIGPIPE, which the program ignores, kills it again, and a
-// SIGTERM it gets ends it without the program's termination watch hearing of it.
+// the everything-blocked mask the start runs under), with the signals its
+// caller ignores still ignored, and with no handler of this program:
+// SIGPIPE, which the program ignores, kills it again, and a SIGTERM it gets
+// ends it without the program's termination watch hearing of it. The
+// expectation is taken from the caller as it stands, so that the test
+// passes however it was started (nohup, a script's background job).
 TEST(RunProcess, AChildStartsWithTheCallersSignalMaskAndDefaultActions) {
     const test::Scoped_Termination_Watch watch;
     // "SigBlk:\t<mask>" and "SigIgn:\t<mask>" of the child itself, in hex.
     const std::vector<std::string> read_masks = {"grep", "-E", "^Sig(Blk|Ign)", "/proc/self/status"};
     struct Case {
         bool block_usr1;
-        std::string want;
+        bool ignore_usr2;
     };
-    const Case cases[] = {
-        {false, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n"},
-        // SIGUSR1 is signal 10: bit 9.
-        {true, "SigBlk:\t0000000000000200\nSigIgn:\t0000000000000000\n"},
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    // SIGUSR1 is signal 10 (bit 9), SIGUSR2 signal 12 (bit 11), SIGPIPE
+    // signal 13 (bit 12): the last four hex digits hold them.
+    const auto low_bits = [](const std::string& masks, const std::string& name) {
+        const std::size_t at = masks.find(name + ":\t");
+        return at == std::string::npos ? -1 : std::stoi(masks.substr(at + name.size() + 2 + 12, 4), nullptr, 16);
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.block_usr1);
+        SCOPED_TRACE(std::to_string(c.block_usr1) + std::to_string(c.ignore_usr2));
         sigset_t usr1, before;
         sigemptyset(&usr1);
         sigaddset(&usr1, SIGUSR1);
         ASSERT_EQ(::pthread_sigmask(c.block_usr1 ? SIG_BLOCK : SIG_UNBLOCK, &usr1, &before), 0);
+        struct sigaction ignore {}, previous {};
+        ignore.sa_handler = c.ignore_usr2 ? SIG_IGN : SIG_DFL;
+        ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previous), 0);
+        const std::string want = masks_a_child_gets();
         const Process_Result r = run_process(read_masks);
+        ::sigaction(SIGUSR2, &previous, nullptr);
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.out, c.want);
+        EXPECT_EQ(r.out, want);
+        // The cases are what they say, whatever the caller's own start.
+        const int blk = low_bits(want, "SigBlk");
+        const int ign = low_bits(want, "SigIgn");
+        EXPECT_EQ((blk & 0x200) != 0, c.block_usr1);
+        EXPECT_EQ((ign & 0x800) != 0, c.ignore_usr2);
+        EXPECT_EQ(ign & 0x1000, 0) << "SIGPIPE is the child's at its default";
     }
     const Process_Result killed = run_process({"sh", "-c", "kill -TERM $$; echo alive"});
     EXPECT_EQ(killed.term_signal, SIGTERM);

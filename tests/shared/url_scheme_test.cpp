@@ -78,5 +78,38 @@ TEST(Url_Scheme, AFileUrlReadsBackAsItsPath) {
     }
 }
 
+// A file URL whose path is no UTF-8 is stored with those bytes (and every
+// "%" of it) as percent escapes, and reads back to the same bytes; every
+// other URL, and every text stored another way, is kept as it is.
+TEST(Url_Scheme, AFileUrlIsStoredAsUtf8AndReadsBackToItsBytes) {
+    struct Case {
+        std::string url;
+        std::string stored;
+    };
+    const std::vector<Case> escaped = {
+        {"file:///tmp/pic\xff.png", "file:///tmp/pic%FF.png"},
+        {"file:///t/100%\xfe.png", "file:///t/100%25%FE.png"},
+        {"file://./assets/\xc3\xa9\xe2\x9c.png", "file://./assets/\xc3\xa9%E2%9C.png"},  // one cut short
+        {"FILE://localhost/a\x80%41", "FILE://localhost/a%80%2541"},
+        {"file://%\xc0\xaf", "file://%25%C0%AF"},  // an overlong form
+    };
+    for (const Case& c : escaped) {
+        EXPECT_EQ(stored_file_url(c.url), c.stored) << c.url;
+        EXPECT_EQ(file_url_from_stored(c.stored), c.url) << c.stored;
+    }
+    const std::vector<std::string> kept = {
+        "file:///tmp/a.png", "file:///t/100%.png", "file:///t/a%41.png", "file:///t/a%C3%A9.png",
+        "file:///t/pic\xef\xbf\xbd.png", "file:///t/b%E9%.png", "file:///t/c%E", "file:///t/d%g0%FF",
+        "https://cdn.example/a%FF.png", "https://cdn.example/\xff.png", "", "file://",
+    };
+    for (const std::string& url : kept) {
+        EXPECT_EQ(file_url_from_stored(url), url) << url;
+        if (!url.starts_with("https")) {
+            EXPECT_EQ(stored_file_url(url), url) << url;
+        }
+    }
+    EXPECT_EQ(stored_file_url("https://cdn.example/\xff.png"), "https://cdn.example/\xff.png");
+}
+
 }  // namespace
 }  // namespace inkloom

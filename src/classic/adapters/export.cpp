@@ -11,9 +11,10 @@
 
 #include "adapters/archive.h"
 #include "adapters/comic_info.h"
-#include "adapters/export_disk_budget.h"
 #include "adapters/export_command.h"
+#include "adapters/export_disk_budget.h"
 #include "adapters/export_output.h"
+#include "adapters/export_pictures.h"
 #include "adapters/export_scripts.h"
 #include "adapters/image_download.h"
 #include "adapters/local_images.h"
@@ -38,7 +39,9 @@ App_Error ensure_output_folder(const std::string& output_path) {
     const std::string folder = path_directory(output_path);
     if (folder.empty()) return ok();
     const std::string failure = make_folders(folder);
-    if (!failure.empty()) return export_error("failed to create export output directory: " + failure);
+    if (!failure.empty()) {
+        return export_error("failed to create export output directory: " + reason_naming(folder, failure));
+    }
     return ok();
 }
 
@@ -64,138 +67,56 @@ std::string staged_image_extension(const std::string& url, Image_Kind kind) {
     return names_kind ? ext : image_kind_extension(kind);
 }
 
-// Writes the checked bytes to a new file at target (in the export's own
-// folder) with the source's permission bits; why it failed, empty when it
-// did not.
-std::string write_staged_copy(const std::string& target, std::string_view bytes, unsigned mode) {
-    std::string reason;
-    Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!out.ok()) return errno_text(errno);
-    if (!write_all(out.get(), bytes)) reason = errno_text(errno);
-    // The permission bits of the source, whatever the umask took away.
-    if (reason.empty() && ::fchmod(out.get(), static_cast<mode_t>(mode)) != 0) reason = errno_text(errno);
-    if (!out.close() && reason.empty()) reason = errno_text(errno);
-    if (!reason.empty()) ::unlink(target.c_str());
-    return reason;
-}
-
-// The staging of one export: the folder, where local images are found,
-// the temporary disk that the staged copies take, and the picture each url
-// gave, so that a url shown by many panels is read, downloaded and copied
-// once and each later panel's entry is a second name of that one file.
-struct Staging {
-    const std::string& folder;
-    const Local_Image_Places* local_places;
-    Disk_Budget& budget;
-    struct Picture {
-        std::string file_name;  // the entry staged first
-        Image_Kind kind = Image_Kind::Png;
-    };
-    std::map<std::string, Picture> pictures;  // by url
-};
-
 // Stages another entry of a picture staged before: a second name (a hard
-// link) of its file in the staging folder, or a copy of it where the file
-// system has none. Why it failed, empty when it did not.
-std::string stage_again(Staging& staging, const Staging::Picture& picture, const std::string& target) {
-    const std::string first = staging.folder + "/" + picture.file_name;
-    if (::link(first.c_str(), target.c_str()) == 0) return "";
+// link) of its file in the staging folder, or a copy of it, with its
+// permission bits, where the file system has none; the copy counts in the
+// budget. Why it failed, empty when it did not.
+std::string stage_again(Picture_Staging& pictures, Disk_Budget& budget, const std::string& first,
+                        const std::string& name) {
+    const int folder = pictures.folder_handle();
+    if (::linkat(folder, first.c_str(), folder, name.c_str(), 0) == 0) return "";
     std::string bytes;
-    if (const std::string problem = read_whole_file(first, bytes); !problem.empty()) return problem;
-    if (!staging.budget.keep(bytes.size())) return kept_copy_problem(bytes.size(), staging.budget.total());
+    if (const std::string problem = read_whole_file(pictures.folder() + "/" + first, bytes); !problem.empty()) {
+        return problem;
+    }
+    if (!budget.keep(bytes.size())) return kept_copy_problem(bytes.size(), budget.total());
     struct stat info {};
-    const unsigned mode = ::stat(first.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : 0600;
-    return write_staged_copy(target, bytes, mode);
-}
-
-// A local panel image is staged only when it passes the image check: a
-// project that names any other file (a key, a password file, a device) or an
-// image too large to decode gets nothing of it into the archive. The entry
-// is named by the kind the bytes show.
-App_Error stage_local_panel(Staging& staging, std::int64_t position, const Ordered_Panel& panel,
-                            const std::string& url, std::vector<Staged_Panel>& staged) {
-    const Local_Image local = staging.local_places != nullptr
-                                  ? find_local_image(file_url_path(url), *staging.local_places)
-                                  : find_local_image(file_url_path(url));
-    const std::string failure = "failed to copy local panel image " + panel.panel_id + shown_source(local.places) + ": ";
-    if (const auto known = staging.pictures.find(url); known != staging.pictures.end()) {
-        const std::string name = staged_panel_file_name(position, panel, url, known->second.kind);
-        const Result<std::string> target = join_paths(staging.folder, name);
-        if (!target.is_ok()) return export_error(target.error.message);
-        const std::string reason = stage_again(staging, known->second, target.value);
-        if (!reason.empty()) return export_error(failure + reason);
-        staged.push_back({name, failure});
-        return ok();
-    }
-    // Opened and read once: the bytes staged are the bytes checked, whatever
-    // is put at the name afterwards. Their data is looked at with the others
-    // before the zip.
-    const Checked_Image image = read_checked_image(local.path, false);
-    if (!image.problem.empty()) return export_error(failure + image.problem);
-    const std::string name = staged_panel_file_name(position, panel, url, image.kind);
-    const Result<std::string> target = join_paths(staging.folder, name);
-    if (!target.is_ok()) return export_error(target.error.message);
-    if (!staging.budget.keep(image.bytes.size())) {
-        return export_error(failure + kept_copy_problem(image.bytes.size(), staging.budget.total()), false);
-    }
-    const std::string reason = write_staged_copy(target.value, image.bytes, image.mode);
-    if (!reason.empty()) return export_error(failure + reason);
-    staging.pictures[url] = {name, image.kind};
-    staged.push_back({name, failure});
-    return ok();
-}
-
-// Web URLs only, within the download limits; the download passes the same
-// image check as a local file before it is staged under the name of its kind.
-App_Error stage_remote_panel(Staging& staging, std::int64_t position, const Ordered_Panel& panel,
-                             const std::string& url, std::vector<Staged_Panel>& staged) {
-    const std::string failure = "failed to download panel " + panel.panel_id + shown_source(url) + ": ";
-    const auto failed = [&](const std::string& why, bool recoverable) {
-        return export_error(failure + why, recoverable);
-    };
-    if (const auto known = staging.pictures.find(url); known != staging.pictures.end()) {
-        const std::string name = staged_panel_file_name(position, panel, url, known->second.kind);
-        const Result<std::string> target = join_paths(staging.folder, name);
-        if (!target.is_ok()) return export_error(target.error.message);
-        const std::string reason = stage_again(staging, known->second, target.value);
-        if (!reason.empty()) return failed("cannot write the download: " + reason, true);
-        staged.push_back({name, failure + "downloaded file: "});
-        return ok();
-    }
-    // Its name until the bytes show its kind; never left in the folder.
-    const Result<std::string> download =
-        join_paths(staging.folder, staged_panel_base_name(position, panel) + ".download");
-    if (!download.is_ok()) return export_error(download.error.message);
-    // While it runs, the download holds the most it may write; once
-    // landed, its real size is kept.
-    Disk_Hold hold(staging.budget, download_hold_bytes());
-    if (!hold.held()) return failed(refused_hold_problem(download_hold_bytes(), staging.budget), false);
-    const App_Error fetched = download_image(url, download.value);
-    if (!is_ok(fetched)) return failed(fetched.message, fetched.recoverable);
-    const Opened_Image_File image = open_checked_image(download.value);
-    if (image.fd < 0) {
-        ::unlink(download.value.c_str());
-        return failed("downloaded file: " + image.problem, true);
-    }
-    struct stat landed {};
-    const std::uint64_t size = [&] {
-        const Fd checked(image.fd);
-        return ::fstat(checked.get(), &landed) == 0 ? static_cast<std::uint64_t>(landed.st_size) : 0;
-    }();
-    if (!hold.keep(size)) {
-        ::unlink(download.value.c_str());
-        return failed(kept_copy_problem(size, staging.budget.total()), false);
-    }
-    const std::string name = staged_panel_file_name(position, panel, url, image.kind);
-    const Result<std::string> target = join_paths(staging.folder, name);
-    if (!target.is_ok()) return export_error(target.error.message);
-    if (::rename(download.value.c_str(), target.value.c_str()) != 0) {
+    const mode_t mode = ::fstatat(folder, first.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? info.st_mode & 07777 : 0600;
+    if (std::string reason = write_new_file_in(folder, name, bytes); !reason.empty()) return reason;
+    if (::fchmodat(folder, name.c_str(), mode, 0) != 0) {
         const std::string reason = errno_text(errno);
-        ::unlink(download.value.c_str());
-        return failed("cannot write the download: " + reason, true);
+        ::unlinkat(folder, name.c_str(), 0);
+        return reason;
     }
-    staging.pictures[url] = {name, image.kind};
-    staged.push_back({name, failure + "downloaded file: "});
+    return "";
+}
+
+// Stages the panel's image (staging it once per url: a later panel's entry
+// is a second name of that file). A local image is staged only when it
+// passes the image check: a project that names any other file (a key, a
+// password file, a device) or an image too large to decode gets nothing of
+// it into the archive. A download passes the same check once it landed.
+// The entry is named by the kind the bytes show.
+App_Error stage_panel(Picture_Staging& pictures, Disk_Budget& budget, std::int64_t position,
+                      const Ordered_Panel& panel, const std::string& url, std::vector<Staged_Panel>& staged) {
+    const Staged_Picture picture = pictures.stage(url, [&](const std::string& staged_url, Image_Kind kind) {
+        return staged_panel_file_name(position, panel, staged_url, kind);
+    });
+    const bool local = is_file_url(url);
+    const std::string failure =
+        local ? "failed to copy local panel image " + panel.panel_id + shown_source(picture.source) + ": "
+              : "failed to download panel " + panel.panel_id + shown_source(url) + ": ";
+    // What refuses a staged download's data: the file that landed.
+    const std::string landed = local ? failure : failure + "downloaded file: ";
+    if (!picture.problem.empty()) {
+        return export_error((picture.download_failed ? failure : landed) + picture.problem, picture.recoverable);
+    }
+    const std::string name = staged_panel_file_name(position, panel, url, picture.kind);
+    if (name != picture.file_name) {
+        const std::string reason = stage_again(pictures, budget, picture.file_name, name);
+        if (!reason.empty()) return export_error(failure + (local ? "" : "cannot write the download: ") + reason);
+    }
+    staged.push_back({name, landed});
     return ok();
 }
 
@@ -218,22 +139,16 @@ App_Error zip_folder(const std::string& zip_path, const std::string& folder, boo
 
 // The zip is written by python3 into the folder "output" inside the staging
 // folder (which the archiver passes over), never into the user's folder,
-// and moved to the output (the output's own links followed, as every write
-// does) only when python3 succeeded.
-// The zip counts in the export's disk budget beside the staged files at
-// the most it may take (zip_size_bound of its entries: a picture staged once
-// and shown by many panels is an entry for each), kept before python3
-// starts; a zip that would pass the budget is not begun.
+// counted in the export's disk budget beside the staged files at the most
+// it may take (a picture staged once and shown by many panels is an entry
+// for each), and moved to the output only when python3 succeeded
+// (write_finished_archive).
 App_Error write_archive(const std::string& output_path, const std::string& folder, bool include_comic_info,
                         const std::vector<Staged_Panel>& staged, Disk_Budget& budget) {
-    const Result<std::string> finished = private_output_file(folder, include_comic_info ? "comic.cbz" : "comic.zip");
-    if (!finished.is_ok()) return finished.error;
-    const std::uint64_t bound = zip_size_bound(archive_entry_sizes(folder, include_comic_info));
-    const App_Error zipped = make_counted_file(budget, bound, finished.value, "failed to create archive: ", [&] {
-        return zip_folder(finished.value, folder, include_comic_info, staged);
-    });
-    if (!is_ok(zipped)) return zipped;
-    return put_export_output(finished.value, output_path);
+    return write_finished_archive(folder, folder, include_comic_info, output_path, budget,
+                                  [&](const std::string& finished) {
+                                      return zip_folder(finished, folder, include_comic_info, staged);
+                                  });
 }
 
 // Stages the panels (and ComicInfo.xml for CBZ) in folder and zips them.
@@ -294,15 +209,14 @@ Result<std::vector<Staged_Panel>> stage_panel_images(const std::string& temp_dir
                                                      Disk_Budget* budget) {
     std::vector<Staged_Panel> staged;
     Disk_Budget own_budget(resource_limits().max_export_disk_bytes);
-    Staging staging{temp_dir, local_places, budget != nullptr ? *budget : own_budget};
+    Disk_Budget& counted = budget != nullptr ? *budget : own_budget;
+    Picture_Staging pictures(temp_dir, local_places, counted, {.check_data = false, .keep_mode = true});
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const Ordered_Panel& panel = ordered[i];
         const auto image = panel_images.find(panel.panel_id);
         if (image == panel_images.end() || image->second.url.empty()) continue;
-        const std::string& url = image->second.url;
         const auto position = static_cast<std::int64_t>(i) + 1;
-        const App_Error err = is_file_url(url) ? stage_local_panel(staging, position, panel, url, staged)
-                                               : stage_remote_panel(staging, position, panel, url, staged);
+        const App_Error err = stage_panel(pictures, counted, position, panel, image->second.url, staged);
         if (!is_ok(err)) return {{}, err};
     }
     if (staged.empty()) return {{}, export_error("no panel images available for export", false)};

@@ -58,12 +58,16 @@ struct Staged_Panel {
 // download panel %s (%s): %s" with the panel id and the URL; "downloaded
 // file: %s" when the check refuses it); any other URL is refused with the
 // latter message. A url shown by many panels is read (or downloaded) and
-// checked once; each later panel's entry is a second name of that file (a
-// copy where the file system has no hard links). The copies staged count
-// in budget (null: one of max_export_disk_bytes of its own): one that
-// would pass it fails the export with the panel's message and "copying it
-// into the export's temporary folder (%d bytes) would pass the %s limit of
-// an export's temporary disk" (not recoverable). No panel staged: "no panel images available for export"
+// checked once (the export's one staging of pictures, export_pictures.h);
+// each later panel's entry is a second name of that file (a copy where the
+// file system has no hard links). The copies staged count in budget (null:
+// one of max_export_disk_bytes of its own): one that would pass it fails
+// the export with the panel's message and "copying it into the export's
+// temporary folder (%d bytes) would pass the %s limit of an export's
+// temporary disk" (not recoverable); a download holds the most it may
+// write while it runs, and one that does not fit is refused before curl
+// starts ("writing it into the export's temporary folder (%d bytes at
+// most) beside the %d bytes kept there would pass ..."). No panel staged: "no panel images available for export"
 // (not recoverable). Stops at the first failure. Their image data is looked
 // at when the archive is written (image_data_check.h). Local images are
 // found through local_places (local_images.h; null: those recorded now).
