@@ -122,7 +122,19 @@ Staged_Picture Picture_Staging::stage_download(const std::string& url, const Nam
         return picture;
     }
     picture.download_failed = false;
-    const Checked_Image image = read_checked_image(folder_ + "/" + landing, rules_.check_data);
+    // An export that draws the picture reads it whole (its data checked,
+    // its handling told); an archive that takes the file as it landed reads
+    // its header alone, so memory does not grow with the picture.
+    Checked_Image image;
+    if (rules_.check_data) {
+        image = read_checked_image(folder_ + "/" + landing, true);
+    } else {
+        const Opened_Image_File opened = open_checked_image(folder_ + "/" + landing);
+        if (opened.fd >= 0) ::close(opened.fd);
+        image.problem = opened.problem;
+        image.kind = opened.kind;
+        image.size = opened.size;
+    }
     if (!image.problem.empty()) {
         picture.problem = image.problem;
         drop();
@@ -138,7 +150,7 @@ Staged_Picture Picture_Staging::stage_download(const std::string& url, const Nam
     picture.file_name = name;
     picture.kind = image.kind;
     picture.size = image.size;
-    picture.handling = panel_source_handling_of(image.bytes);
+    if (rules_.check_data) picture.handling = panel_source_handling_of(image.bytes);
     return picture;
 }
 

@@ -46,7 +46,7 @@ struct Staged_Picture {
 struct Picture_Staging_Rules {
     // The image data is looked at too (image_data.h), for an export that
     // draws the picture; inkloom-classic's archive looks at it later, its
-    // own way.
+    // own way, and reads only the header of a picture it downloads.
     bool check_data = true;
     // A local picture's copy keeps the permission bits of the file read
     // (inkloom-classic's archive entries); otherwise 0644 less the umask.
