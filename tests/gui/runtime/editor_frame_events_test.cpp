@@ -1,7 +1,8 @@
 // The panel editor driven through the desktop frame by the window system's
-// own events: they go through the frame's event watch (key_events), the
-// frame's stepping (frame_update, keep_frame_events) and the editor's input
-// (frame_editor_input), the way the window's loop runs them. Every case runs
+// own events: they go through the frame's event watch (input_events), the
+// frame's walk of its events (frame_update, which hands the editor its
+// presses, moves and releases among the keys), the way the window's loop
+// runs them. Every case runs
 // twice: with all its events in one stalled frame, and with a frame after
 // each event. Both give the same strokes along their own points, the same
 // undo depth, zoom and adjustments: two strokes in one frame stay two, a
@@ -28,7 +29,7 @@
 #include "gui/frame_driver.h"
 #include "gui/runtime/panel_editor.h"
 #include "gui/runtime/runtime.h"
-#include "platform/key_events.h"
+#include "platform/input_events.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -50,7 +51,7 @@ public:
         e.motion.state = left ? SDL_BUTTON_LMASK : 0;
         e.motion.x = static_cast<int>(p.x);
         e.motion.y = static_cast<int>(p.y);
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
     void button(bool down, Vector2 p) {
         pointer = p;
@@ -60,7 +61,7 @@ public:
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = static_cast<int>(p.x);
         e.button.y = static_cast<int>(p.y);
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
     void notch(int dy) {
         SDL_Event e{};
@@ -68,7 +69,7 @@ public:
         e.wheel.y = dy;
         e.wheel.mouseX = static_cast<int>(pointer.x);
         e.wheel.mouseY = static_cast<int>(pointer.y);
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
     // A key pressed and let go, with the character it types ("" for none).
     void key(SDL_Scancode scancode, Uint16 mod, const char* text = "") {
@@ -76,15 +77,15 @@ public:
         e.type = SDL_KEYDOWN;
         e.key.keysym.scancode = scancode;
         e.key.keysym.mod = mod;
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
         if (*text != '\0') {
             SDL_Event t{};
             t.type = SDL_TEXTINPUT;
             std::snprintf(t.text.text, sizeof t.text.text, "%s", text);
-            note_key_event(nullptr, &t);
+            note_input_event(nullptr, &t);
         }
         e.type = SDL_KEYUP;
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
 };
 
@@ -116,7 +117,7 @@ protected:
         Offline_Folder_Test::TearDown();
     }
     static void drop_waiting_events() {
-        for (Frame_Input in; take_key_events(in), in.event_count > 0 || in.left_path_count > 0;) {
+        for (Frame_Input in; take_input_events(in), in.event_count > 0 || in.left_path_count > 0;) {
         }
     }
 
@@ -130,14 +131,10 @@ protected:
         in.mouse_x = window.pointer.x;
         in.mouse_y = window.pointer.y;
         in.left_down = window.left;
-        take_key_events(in);
-        const Vector2 wheel = in.leading_wheel();
-        in.wheel = wheel.y;
-        in.wheel_x = wheel.x;
+        take_input_events(in);
         const bool any = in.event_count > 0 || in.left_path_count > 0;
         const Frame_Step step = frame_update(app, in, nullptr);
         keep_frame_events(in, step);
-        frame_editor_input(app, in, step);
         return any;
     }
     // Frames until every noted event was taken (a bounded number).
