@@ -24,6 +24,7 @@
 
 #include "editor/editor_canvas.h"
 #include "editor/editor_controls.h"
+#include "editor/rgba_image.h"
 #include "editor/editor_test_support.h"
 #include "gui/app_state.h"
 #include "gui/frame_driver.h"
@@ -310,6 +311,128 @@ TEST_F(Editor_Frame_Events, AReleaseAndThePressAfterItOrAShortcutBeforeIt) {
     EXPECT_EQ(app.editor.undo_stack.size(), 2u);
     EXPECT_FALSE(inked(50, 35)) << "the undone stroke";
     for (const auto& [x, y] : {std::pair{8, 40}, {15, 40}, {24, 40}}) EXPECT_TRUE(inked(x, y)) << x << "," << y;
+}
+
+// Keys and the window's buttons act in their place among the strokes,
+// whether all of it comes in one stalled frame or a frame an event: Ctrl+Z
+// undoes the strokes made before it only, a key and a notch before a stroke
+// leave it drawn, a stroke whose release comes past the frame's room keeps
+// its way, and a stroke then Ctrl+S or the bottom bar's Save is committed
+// with the project's save.
+TEST_F(Editor_Frame_Events, KeysAndButtonsActInTheirPlaceAmongTheStrokes) {
+    const auto at_fn = [this](float x, float y) { return at(x, y); };
+    const auto undo = [this](const auto& each) {
+        window.key(SDL_SCANCODE_Z, KMOD_LCTRL);
+        each();
+    };
+    struct Case {
+        const char* what;
+        Script script;
+        std::size_t strokes;
+        std::vector<std::pair<int, int>> ink;
+        std::vector<std::pair<int, int>> clear;
+        bool zoomed = false;
+    };
+    const Case cases[] = {
+        {"A, B, Ctrl+Z: A stays",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             stroke(window, at_fn, 35, 58, 35, each);
+             undo(each);
+         },
+         1, {{10, 10}, {24, 10}}, {{40, 35}, {57, 35}}},
+        {"A, Ctrl+Z: nothing stays",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             undo(each);
+         },
+         0, {}, {{10, 10}, {24, 10}}},
+        {"A, Ctrl+Z, B: B stays",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             undo(each);
+             stroke(window, at_fn, 35, 58, 35, each);
+         },
+         1, {{40, 35}, {57, 35}}, {{10, 10}, {24, 10}}},
+        {"a key, a notch, a stroke: zoomed and drawn",
+         [&](const auto& each) {
+             window.move(at_fn(32, 24));
+             each();
+             window.key(SDL_SCANCODE_B, KMOD_NONE, "b");
+             each();
+             window.notch(1);
+             each();
+             stroke(window, at_fn, 30, 34, 24, each, 2);
+         },
+         1, {}, {}, true},
+        {"a stroke whose release comes past the frame's room",
+         [&](const auto& each) {
+             window.button(true, at_fn(5, 10));
+             each();
+             for (int k = 0; k < 40; ++k) {
+                 window.key(SDL_SCANCODE_X, KMOD_NONE, "x");
+                 each();
+             }
+             window.move(at_fn(25, 10));
+             each();
+             window.button(false, at_fn(25, 10));
+             each();
+         },
+         1, {{8, 10}, {15, 10}, {24, 10}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(stalled ? "in one frame" : "a frame an event");
+            const Outcome got = run(c.script, stalled);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(got.strokes, c.strokes);
+            for (const auto& [x, y] : c.ink) EXPECT_TRUE(inked(x, y)) << "no ink at " << x << "," << y;
+            for (const auto& [x, y] : c.clear) EXPECT_FALSE(inked(x, y)) << "ink at " << x << "," << y;
+            if (c.zoomed) {
+                EXPECT_NEAR(got.zoom, 1.1f, 1e-4);
+            } else {
+                EXPECT_NEAR(got.zoom, 1.0f, 1e-4);
+            }
+        }
+    }
+}
+
+TEST_F(Editor_Frame_Events, AStrokeThenCtrlSOrSaveIsCommittedAndSaved) {
+    for (const bool by_button : {false, true}) {
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(std::string(by_button ? "Save" : "Ctrl+S") + (stalled ? ", in one frame" : ", a frame an event"));
+            std::filesystem::remove_all("assets");
+            std::filesystem::remove("gui_project.comic.json");
+            open_editor();
+            ASSERT_FALSE(HasFatalFailure());
+            const clay::Element_Data save = test::Frame_Driver::element("btn_save");
+            ASSERT_TRUE(save.found);
+            const Vector2 on_save{save.bounding_box.x + save.bounding_box.width / 2,
+                                  save.bounding_box.y + save.bounding_box.height / 2};
+            const auto each = [&] {
+                if (!stalled) frames_until_taken();
+            };
+            stroke(window, [this](float x, float y) { return at(x, y); }, 5, 25, 10, each);
+            if (by_button) {
+                window.move(on_save);
+                window.button(true, on_save);
+                window.button(false, on_save);
+            } else {
+                window.key(SDL_SCANCODE_S, KMOD_LCTRL);
+            }
+            frames_until_taken();
+            for (int i = 0; i < 200 && app.editor.active; ++i) frame();
+            EXPECT_FALSE(app.editor.active);
+            const std::string url = app.controller.state.panel_images["p1"].url;
+            EXPECT_NE(url, "file://./in/p1.png") << app.status_msg;
+            ASSERT_TRUE(std::filesystem::exists("gui_project.comic.json")) << app.status_msg;
+            const std::string path = url.substr(std::string("file://").size());
+            const Result<Rgba_Image> edited = load_rgba_image(path);
+            ASSERT_TRUE(edited.is_ok()) << path;
+            EXPECT_LT(edited.value.at(15, 10).r, 128) << "the stroke is in the saved image";
+        }
+    }
 }
 
 // A slider clicked, or dragged, within one frame takes the value under its
