@@ -350,6 +350,7 @@ std::string question_frame_session(const classic::Classic_Controls& c) {
     s += "hover_at " + test::fill_of(c.confirm_no_btn) + "\n";
     s += "eval " + asked + " || give_up 'the keys answered the question'\n";
     s += "kill -0 \"$pid\" || give_up 'the window ended'\nnote 'the close request kept its question'\n";
+    s += "xdotool mousemove " + xy(static_cast<float>(SCREEN_W - 10), static_cast<float>(SCREEN_H - 10)) + "\n";
     s += "hold_until n " + gone + " 'the question gone'\n";
     s += "xdotool mousemove " + xy(c.confirm_yes_btn.x + c.confirm_yes_btn.width / 2,
                                    c.confirm_yes_btn.y + c.confirm_yes_btn.height / 2) + "\n";
