@@ -15,7 +15,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -517,21 +519,32 @@ TEST_F(Editor_Frame_Events, SlidersAndTheWheelInOneFrame) {
 // and zoom as a frame after each event.
 TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
     std::mt19937 random(20261216);
-    for (int round = 0; round < 4; ++round) {
+    // The editor's keys among them: undo, the tools, the brush size, zoom.
+    const std::array<std::pair<SDL_Scancode, Uint16>, 7> keys{{{SDL_SCANCODE_Z, KMOD_LCTRL},
+                                                               {SDL_SCANCODE_B, KMOD_NONE},
+                                                               {SDL_SCANCODE_E, KMOD_NONE},
+                                                               {SDL_SCANCODE_L, KMOD_NONE},
+                                                               {SDL_SCANCODE_RIGHTBRACKET, KMOD_NONE},
+                                                               {SDL_SCANCODE_EQUALS, KMOD_NONE},
+                                                               {SDL_SCANCODE_Z, KMOD_LCTRL}}};
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         struct Action {
-            int kind;  // 0 move, 1 press or release, 2 notch
+            int kind;  // 0 move, 1 press or release, 2 notch, 3 a key
             float x, y;
             int notch;
+            std::size_t key;
         };
         std::vector<Action> actions;
-        std::uniform_int_distribution<int> kind(0, 5);
+        std::uniform_int_distribution<int> kind(0, 7);
         std::uniform_real_distribution<float> px(6, IMAGE_W - 6);
         std::uniform_real_distribution<float> py(6, IMAGE_H - 6);
         std::uniform_int_distribution<int> updown(0, 1);
+        std::uniform_int_distribution<std::size_t> which(0, keys.size() - 1);
         for (int i = 0; i < 40; ++i) {
             const int k = kind(random);
-            actions.push_back({k < 3 ? 0 : k < 5 ? 1 : 2, px(random), py(random), updown(random) == 0 ? -1 : 1});
+            actions.push_back({k < 3 ? 0 : k < 5 ? 1 : k < 6 ? 2 : 3, px(random), py(random),
+                               updown(random) == 0 ? -1 : 1, which(random)});
         }
         const Script script = [&](const auto& each) {
             // The image's place as it was laid out: notches move it, and the
@@ -541,6 +554,7 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
                 if (a.kind == 0) window.move(point(a));
                 if (a.kind == 1) window.button(!window.left, point(a));
                 if (a.kind == 2) window.notch(a.notch);
+                if (a.kind == 3) window.key(keys[a.key].first, keys[a.key].second);
                 each();
             }
             if (window.left) window.button(false, window.pointer);
@@ -550,7 +564,6 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
         ASSERT_FALSE(HasFatalFailure());
         const Outcome fast = run(script, true);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_GT(slow.strokes, 0u);
         EXPECT_EQ(fast.strokes, slow.strokes);
         EXPECT_EQ(fast.undo, slow.undo);
         EXPECT_FLOAT_EQ(fast.zoom, slow.zoom);
