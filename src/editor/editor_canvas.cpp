@@ -1,6 +1,7 @@
 #include "editor/editor_canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "editor/pen_input.h"
 #include "editor/stroke_raster.h"
@@ -9,6 +10,11 @@
 namespace inkloom {
 
 namespace {
+
+// The editor's ids stand apart from the layout engine's hashes by their top bits.
+constexpr std::uint64_t EDITOR_ID_TAG = 0xED17'0000'0000'0000ull;
+constexpr std::uint64_t EDITOR_ID_MASK = 0xFFFF'0000'0000'0000ull;
+
 
 bool same_point(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 
@@ -58,6 +64,16 @@ void editor_end_stroke(Panel_Editor_State& ed) {
     ed.committed_strokes.push_back(std::move(ed.current_stroke));
     ed.current_stroke = fresh_stroke(ed);
     ed.needs_redraw = true;
+}
+
+std::uint64_t editor_part_id(Editor_Part part, std::size_t index) {
+    return EDITOR_ID_TAG | (static_cast<std::uint64_t>(part) << 16) | (index & 0xFFFF);
+}
+
+bool is_editor_part_id(std::uint64_t id) { return (id & EDITOR_ID_MASK) == EDITOR_ID_TAG; }
+
+bool editor_under_holds_any(const Under_Point& under) {
+    return std::any_of(under.ids.begin(), under.ids.begin() + under.count, is_editor_part_id);
 }
 
 Rectangle editor_image_rect(const Panel_Editor_State& ed) {

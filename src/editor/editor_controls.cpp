@@ -105,10 +105,6 @@ bool over_controls_shown(const Editor_Layout& layout, bool color_panel_shown, bo
            (adjust_panel_shown && editor_point_in(layout.adjust_panel, p));
 }
 
-// The editor's ids stand apart from the layout engine's hashes by their top bits.
-constexpr std::uint64_t EDITOR_ID_TAG = 0xED17'0000'0000'0000ull;
-constexpr std::uint64_t EDITOR_ID_MASK = 0xFFFF'0000'0000'0000ull;
-
 template <std::size_t N>
 void add_under(Under_Point& under, Editor_Part part, const std::array<Rectangle, N>& rects, Vector2 p) {
     for (std::size_t k = 0; k < N; ++k) {
@@ -121,16 +117,6 @@ void add_under(Under_Point& under, Editor_Part part, Rectangle r, Vector2 p) {
 }
 
 }  // namespace
-
-std::uint64_t editor_part_id(Editor_Part part, std::size_t index) {
-    return EDITOR_ID_TAG | (static_cast<std::uint64_t>(part) << 16) | (index & 0xFFFF);
-}
-
-bool is_editor_part_id(std::uint64_t id) { return (id & EDITOR_ID_MASK) == EDITOR_ID_TAG; }
-
-bool editor_under_holds_any(const Under_Point& under) {
-    return std::any_of(under.ids.begin(), under.ids.begin() + under.count, is_editor_part_id);
-}
 
 void editor_under_point(const Panel_Editor_State& ed, const Editor_Layout& l, Vector2 p, Under_Point& under) {
     if (!ed.active) return;
