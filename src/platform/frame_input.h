@@ -126,8 +126,9 @@ struct Frame_Input {
     float mouse_x = 0.0f;
     float mouse_y = 0.0f;
     bool left_down = false;  // the left button is held
-    // Vertical wheel movement of this frame (positive: away from the user):
-    // every notch the frame takes (leading_wheel), each one counted.
+    // Vertical wheel movement of a scripted snapshot (positive: away from
+    // the user), at the pointer; the window's notches come as events, each
+    // with its own place, and leave it 0.
     float wheel = 0.0f;
     float dt = 0.0f;         // duration of the last frame, seconds
     std::int32_t screen_w = 0;
@@ -142,7 +143,7 @@ struct Frame_Input {
     bool middle_pressed = false;
     bool middle_down = false;
     bool middle_released = false;
-    float wheel_x = 0.0f;  // horizontal wheel movement of this frame
+    float wheel_x = 0.0f;  // horizontal wheel movement of a scripted snapshot
     // The keys held when the poll ended, and those held before it and up
     // when it ended (the window library's key state: held keys pan the
     // editor, Shift sizes its brush).
