@@ -485,13 +485,13 @@ void BM_DrawnFrame(benchmark::State& bench) {
     in.dt = 1.0f / 60.0f;
     in.mouse_x = static_cast<float>(in.screen_w) / 2;
     in.mouse_y = static_cast<float>(in.screen_h) / 2;
-    for (int warm = 0; warm < 10; ++warm) frame_draw(app, in, frame_update(app, in, nullptr));
+    for (int warm = 0; warm < 10; ++warm) frame_draw(app, frame_update(app, in, nullptr));
     // The panel images are decoded beside the frame: the frames timed draw them.
     wait_for_image_decodes();
-    for (int warm = 0; warm < 10; ++warm) frame_draw(app, in, frame_update(app, in, nullptr));
+    for (int warm = 0; warm < 10; ++warm) frame_draw(app, frame_update(app, in, nullptr));
     for (auto _ : bench) {
         const Frame_Step step = frame_update(app, in, nullptr);
-        frame_draw(app, in, step);
+        frame_draw(app, step);
     }
     bench.counters["screen_w"] = in.screen_w;
     bench.counters["screen_h"] = in.screen_h;

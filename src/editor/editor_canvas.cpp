@@ -1,6 +1,7 @@
 #include "editor/editor_canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "editor/pen_input.h"
 #include "editor/stroke_raster.h"
@@ -9,6 +10,11 @@
 namespace inkloom {
 
 namespace {
+
+// The editor's ids stand apart from the layout engine's hashes by their top bits.
+constexpr std::uint64_t EDITOR_ID_TAG = 0xED17'0000'0000'0000ull;
+constexpr std::uint64_t EDITOR_ID_MASK = 0xFFFF'0000'0000'0000ull;
+
 
 bool same_point(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 
@@ -49,7 +55,9 @@ void begin_stroke(Panel_Editor_State& ed, const Pen_Tablet_State& pen, Vector2 p
     }
 }
 
-void end_stroke(Panel_Editor_State& ed) {
+}  // namespace
+
+void editor_end_stroke(Panel_Editor_State& ed) {
     ed.is_drawing = false;
     editor_push_undo(ed);
     rasterize_stroke(ed.drawing_layer, ed.current_stroke);
@@ -58,7 +66,15 @@ void end_stroke(Panel_Editor_State& ed) {
     ed.needs_redraw = true;
 }
 
-}  // namespace
+std::uint64_t editor_part_id(Editor_Part part, std::size_t index) {
+    return EDITOR_ID_TAG | (static_cast<std::uint64_t>(part) << 16) | (index & 0xFFFF);
+}
+
+bool is_editor_part_id(std::uint64_t id) { return (id & EDITOR_ID_MASK) == EDITOR_ID_TAG; }
+
+bool editor_under_holds_any(const Under_Point& under) {
+    return std::any_of(under.ids.begin(), under.ids.begin() + under.count, is_editor_part_id);
+}
 
 Rectangle editor_image_rect(const Panel_Editor_State& ed) {
     const Rectangle c = ed.canvas_rect;
@@ -104,47 +120,57 @@ void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Edi
     };
     const auto events = in.events.begin();
     const auto count = static_cast<std::ptrdiff_t>(std::min(in.event_count, in.events.size()));
-    if (std::none_of(events, events + count, [](const Key_Event& e) { return e.is_wheel(); })) {
+    if (std::none_of(events, events + count, [](const Input_Event& e) { return e.is_wheel(); })) {
         turn(in.wheel, in.mouse(), in.shift_held());
         return;
     }
     for (std::size_t i = 0; i < in.leading_wheel_end(); ++i) {
-        const Key_Event& e = in.events[i];
+        const Input_Event& e = in.events[i];
         if (e.is_wheel()) turn(e.wheel_y, Vector2{e.x, e.y}, e.shift);
     }
 }
 
 void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
                           const Editor_Controls_Test& over_controls) {
-    editor_update_canvas(ed, pen, in, left_pointer_steps(in), over_controls, [](const Pointer_Step&) { return false; });
+    if (!ed.active) return;
+    editor_pan_input(ed, in, over_controls);
+    editor_walk_steps(ed, pen, left_pointer_steps(in), over_controls, [](const Pointer_Step&) { return false; });
+    // The button is up while its release was not among the steps (a
+    // scripted snapshot says so by its fields alone).
+    if (ed.is_drawing && !in.left_down && !in.window_events && !in.has_button_events()) editor_end_stroke(ed);
 }
 
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                          const std::vector<Pointer_Step>& steps, const Editor_Controls_Test& over_controls,
-                          const Editor_Controls_Step& controls_step) {
+void editor_pan_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls) {
     if (!ed.active) return;
-    const auto in_canvas_at = [&](Vector2 p) { return !over_controls(p) && point_in(ed.canvas_rect, p); };
     const Vector2 m = in.mouse();
-
-    if (in.right_pressed && in_canvas_at(m)) {
+    if (in.right_pressed && !over_controls(m) && point_in(ed.canvas_rect, m)) {
         ed.is_panning = true;
         ed.pan_start = m;
         ed.pan_offset_start = ed.pan_offset;
     }
-    if (ed.is_panning) {
-        const float s = image_scale(ed);
-        if (in.right_down && s > 0) {
-            // The image follows the mouse: screen movement in image pixels.
-            ed.pan_offset = {ed.pan_offset_start.x + (m.x - ed.pan_start.x) / s,
-                             ed.pan_offset_start.y + (m.y - ed.pan_start.y) / s};
-        } else if (!in.right_down) {
-            ed.is_panning = false;
-        }
+    if (!ed.is_panning) return;
+    const float s = image_scale(ed);
+    if (in.right_down && s > 0) {
+        // The image follows the mouse: screen movement in image pixels.
+        ed.pan_offset = {ed.pan_offset_start.x + (m.x - ed.pan_start.x) / s,
+                         ed.pan_offset_start.y + (m.y - ed.pan_start.y) / s};
+    } else if (!in.right_down) {
+        ed.is_panning = false;
     }
+}
 
+void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const std::vector<Pointer_Step>& steps,
+                       const Editor_Controls_Test& over_controls, const Editor_Controls_Step& controls_step) {
+    if (!ed.active) return;
+    const auto in_canvas_at = [&](Vector2 p) { return !over_controls(p) && point_in(ed.canvas_rect, p); };
+    // A press lay on the canvas when it was made; one not read from the
+    // window lies on it now.
+    const auto pressed_on_canvas = [&](const Pointer_Step& step) {
+        return step.read ? step.under.holds(editor_part_id(Editor_Part::Canvas)) : in_canvas_at(step.at);
+    };
     // Each press, move and release in the order it came: a stroke runs from
     // its own press to its own release along its own points, also when the
-    // frame holds the end of one stroke and the start of the next.
+    // steps hold the end of one stroke and the start of the next.
     const auto capture = [&](Vector2 at) {
         if (ed.is_drawing && !ed.is_panning && in_canvas_at(at)) {
             stroke_capture_point(ed.current_stroke, ed.current_tool, editor_screen_to_canvas(ed, at));
@@ -154,8 +180,8 @@ void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, c
         if (controls_step(step)) continue;
         switch (step.kind) {
             case Pointer_Step_Kind::Press: {
-                if (ed.is_drawing) end_stroke(ed);  // its release never came
-                if (ed.is_panning || !in_canvas_at(step.at)) break;
+                if (ed.is_drawing) editor_end_stroke(ed);  // its release never came
+                if (ed.is_panning || !pressed_on_canvas(step)) break;
                 const Vector2 p = editor_screen_to_canvas(ed, step.at);
                 if (ed.current_tool == Editor_Tool::Color_Pick) {
                     pick_color(ed, p);
@@ -167,12 +193,10 @@ void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, c
             case Pointer_Step_Kind::Move: capture(step.at); break;
             case Pointer_Step_Kind::Release:
                 capture(step.at);
-                if (ed.is_drawing) end_stroke(ed);
+                if (ed.is_drawing) editor_end_stroke(ed);
                 break;
         }
     }
-    // The button is up while its release was not among the steps.
-    if (ed.is_drawing && !in.left_down) end_stroke(ed);
 }
 
 void editor_push_undo(Panel_Editor_State& ed) {

@@ -4,6 +4,7 @@
 // Works on the editor state alone, driven by the frame's input snapshot, so
 // tests run it without a window.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,32 @@ Vector2 editor_screen_to_canvas(const Panel_Editor_State& ed, Vector2 screen);
 // A point equal to the one before it is dropped, so no segment has length 0.
 void stroke_capture_point(Brush_Stroke& stroke, Editor_Tool tool, Vector2 p);
 
+// The editor screen's parts and controls as a press records what lay under
+// it (Under_Point): the canvas, the toolbar and its buttons, the colour popup
+// and its swatches while it shows, the adjustment panel and its controls
+// while it shows.
+enum class Editor_Part : std::uint8_t {
+    Canvas = 1,
+    Toolbar,
+    Tool,
+    Color_Swatch,
+    Adjust_Button,
+    Undo,
+    Commit,
+    Cancel,
+    Color_Popup,
+    Palette,
+    Adjust_Panel,
+    Slider,
+    Tint,
+    Preset,
+    Apply,
+    Reset,
+};
+std::uint64_t editor_part_id(Editor_Part part, std::size_t index = 0);
+// The id is one of the editor's (none of the layout engine's).
+bool is_editor_part_id(std::uint64_t id);
+bool editor_under_holds_any(const Under_Point& under);
 // Whether a screen point lies on one of the editor's own controls (toolbar,
 // popup, adjustment panel), which keep presses and the wheel from the canvas.
 using Editor_Controls_Test = std::function<bool(Vector2)>;
@@ -39,20 +66,26 @@ inline bool no_editor_controls(Vector2) { return false; }
 void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls);
 
 // One frame of canvas input: the right-button pan, then the left button's
-// presses, moves and releases in order (left_pointer_steps). A stroke starts
-// where its press went down and takes every point the pointer passed over
-// the canvas up to its own release, the release point included; a colour
-// pick reads the pixel under its press. A press while a stroke is still
-// drawn (its release was never seen) commits that stroke first.
+// presses, moves and releases in order (left_pointer_steps), then the
+// frame's end (a scripted snapshot's button up ends the stroke).
 void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
                           const Editor_Controls_Test& over_controls);
-// The same with the steps given, each offered first to the editor's
+// The right button's pan: a right press on the canvas starts it, the image
+// follows the pointer while the button is held.
+void editor_pan_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls);
+// The left button's steps in order, each offered first to the editor's
 // controls (a press on a button, a slider's drag): a step they take (true)
-// is not the canvas's.
+// is not the canvas's. A stroke starts where its press went down (a press
+// that lay on the canvas when it was made) and takes every point the
+// pointer passed over the canvas up to its own release, the release point
+// included; a colour pick reads the pixel under its press. A press while a
+// stroke is still drawn (its release was never seen) commits that stroke
+// first.
 using Editor_Controls_Step = std::function<bool(const Pointer_Step&)>;
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                          const std::vector<Pointer_Step>& steps, const Editor_Controls_Test& over_controls,
-                          const Editor_Controls_Step& controls_step);
+void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const std::vector<Pointer_Step>& steps,
+                       const Editor_Controls_Test& over_controls, const Editor_Controls_Step& controls_step);
+// Ends the stroke being drawn: it is committed, undoable.
+void editor_end_stroke(Panel_Editor_State& ed);
 
 // Snapshot of the committed strokes before a new one; the oldest snapshot
 // goes when EDITOR_UNDO_MAX are held.

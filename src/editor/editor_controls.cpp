@@ -1,6 +1,7 @@
 #include "editor/editor_controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "editor/color_adjust.h"
@@ -104,7 +105,45 @@ bool over_controls_shown(const Editor_Layout& layout, bool color_panel_shown, bo
            (adjust_panel_shown && editor_point_in(layout.adjust_panel, p));
 }
 
+template <std::size_t N>
+void add_under(Under_Point& under, Editor_Part part, const std::array<Rectangle, N>& rects, Vector2 p) {
+    for (std::size_t k = 0; k < N; ++k) {
+        if (editor_point_in(rects[k], p)) under.add(editor_part_id(part, k));
+    }
+}
+
+void add_under(Under_Point& under, Editor_Part part, Rectangle r, Vector2 p) {
+    if (editor_point_in(r, p)) under.add(editor_part_id(part));
+}
+
 }  // namespace
+
+void editor_under_point(const Panel_Editor_State& ed, const Editor_Layout& l, Vector2 p, Under_Point& under) {
+    if (!ed.active) return;
+    if (!editor_over_controls(ed, l, p)) {
+        add_under(under, Editor_Part::Canvas, l.canvas, p);
+        return;
+    }
+    add_under(under, Editor_Part::Toolbar, l.toolbar, p);
+    add_under(under, Editor_Part::Tool, l.tool_buttons, p);
+    add_under(under, Editor_Part::Color_Swatch, l.color_swatch, p);
+    add_under(under, Editor_Part::Adjust_Button, l.adjust_button, p);
+    add_under(under, Editor_Part::Undo, l.undo_button, p);
+    add_under(under, Editor_Part::Commit, l.commit_button, p);
+    add_under(under, Editor_Part::Cancel, l.cancel_button, p);
+    if (ed.show_color_panel) {
+        add_under(under, Editor_Part::Color_Popup, l.color_popup, p);
+        add_under(under, Editor_Part::Palette, l.palette_swatches, p);
+    }
+    if (ed.show_adjust_panel) {
+        add_under(under, Editor_Part::Adjust_Panel, l.adjust_panel, p);
+        add_under(under, Editor_Part::Slider, l.sliders, p);
+        add_under(under, Editor_Part::Tint, l.tint_swatches, p);
+        add_under(under, Editor_Part::Preset, l.preset_buttons, p);
+        add_under(under, Editor_Part::Apply, l.apply_button, p);
+        add_under(under, Editor_Part::Reset, l.reset_button, p);
+    }
+}
 
 bool editor_over_controls(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
     return over_controls_shown(layout, ed.show_color_panel, ed.show_adjust_panel, p);
@@ -114,52 +153,53 @@ bool editor_covers_point(const Panel_Editor_State& ed, const Editor_Layout& layo
     return ed.active && (editor_over_controls(ed, layout, p) || editor_point_in(layout.canvas, p));
 }
 
-void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
-    // The panels react as they were shown when the press came.
-    const bool color_panel_open = ed.show_color_panel;
-    const bool adjust_panel_open = ed.show_adjust_panel;
-
-    for (std::size_t i = 0; i < layout.tool_buttons.size(); ++i) {
-        if (editor_point_in(layout.tool_buttons[i], p)) ed.current_tool = static_cast<Editor_Tool>(i);
+void editor_handle_clicks(Panel_Editor_State& ed, const Under_Point& under) {
+    const auto on = [&](Editor_Part part, std::size_t index = 0) { return under.holds(editor_part_id(part, index)); };
+    for (std::size_t i = 0; i < EDITOR_TOOL_LABELS.size(); ++i) {
+        if (on(Editor_Part::Tool, i)) ed.current_tool = static_cast<Editor_Tool>(i);
     }
-    if (editor_point_in(layout.color_swatch, p)) ed.show_color_panel = !ed.show_color_panel;
-    if (editor_point_in(layout.adjust_button, p)) ed.show_adjust_panel = !ed.show_adjust_panel;
-    if (editor_point_in(layout.undo_button, p)) editor_undo(ed);
-    if (editor_point_in(layout.commit_button, p)) request(ed, Editor_Request::Commit);
-    if (editor_point_in(layout.cancel_button, p)) request(ed, Editor_Request::Cancel);
+    if (on(Editor_Part::Color_Swatch)) ed.show_color_panel = !ed.show_color_panel;
+    if (on(Editor_Part::Adjust_Button)) ed.show_adjust_panel = !ed.show_adjust_panel;
+    if (on(Editor_Part::Undo)) editor_undo(ed);
+    if (on(Editor_Part::Commit)) request(ed, Editor_Request::Commit);
+    if (on(Editor_Part::Cancel)) request(ed, Editor_Request::Cancel);
 
-    if (color_panel_open) {
-        for (std::size_t k = 0; k < layout.palette_swatches.size(); ++k) {
-            if (!editor_point_in(layout.palette_swatches[k], p)) continue;
-            ed.brush_color = EDITOR_BRUSH_PALETTE[k];
-            ed.show_color_panel = false;
-        }
+    // A palette swatch was under the press only while the popup showed.
+    for (std::size_t k = 0; k < EDITOR_BRUSH_PALETTE.size(); ++k) {
+        if (!on(Editor_Part::Palette, k)) continue;
+        ed.brush_color = EDITOR_BRUSH_PALETTE[k];
+        ed.show_color_panel = false;
     }
 
     // The adjustments a commit is writing stay as they are until it ended.
-    if (adjust_panel_open && !ed.saving) {
-        Color_Adjustments& adj = ed.adjustments;
-        for (std::size_t k = 0; k < layout.tint_swatches.size(); ++k) {
-            if (!editor_point_in(layout.tint_swatches[k], p)) continue;
-            adj.tint_color = EDITOR_TINT_SWATCHES[k];
-            ed.adjustments_dirty = true;
-        }
-        for (std::size_t k = 0; k < layout.preset_buttons.size(); ++k) {
-            if (!editor_point_in(layout.preset_buttons[k], p)) continue;
-            adj.filter = static_cast<Color_Filter>(k);
-            editor_apply_filter_preset(adj);
-            ed.adjustments_dirty = true;
-        }
-        if (editor_point_in(layout.apply_button, p)) request(ed, Editor_Request::Commit);
-        if (editor_point_in(layout.reset_button, p)) {
-            adj = editor_default_adjustments();
-            ed.adjustments_dirty = true;
-        }
+    if (ed.saving) return;
+    Color_Adjustments& adj = ed.adjustments;
+    for (std::size_t k = 0; k < EDITOR_TINT_SWATCHES.size(); ++k) {
+        if (!on(Editor_Part::Tint, k)) continue;
+        adj.tint_color = EDITOR_TINT_SWATCHES[k];
+        ed.adjustments_dirty = true;
+    }
+    for (std::size_t k = 0; k < EDITOR_PRESET_LABELS.size(); ++k) {
+        if (!on(Editor_Part::Preset, k)) continue;
+        adj.filter = static_cast<Color_Filter>(k);
+        editor_apply_filter_preset(adj);
+        ed.adjustments_dirty = true;
+    }
+    if (on(Editor_Part::Apply)) request(ed, Editor_Request::Commit);
+    if (on(Editor_Part::Reset)) {
+        adj = editor_default_adjustments();
+        ed.adjustments_dirty = true;
     }
 }
 
+void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
+    Under_Point under;
+    editor_under_point(ed, layout, p, under);
+    editor_handle_clicks(ed, under);
+}
+
 void editor_set_slider(Panel_Editor_State& ed, const Editor_Layout& layout, std::size_t k, float x) {
-    if (k >= layout.sliders.size()) return;
+    if (k >= layout.sliders.size() || ed.saving) return;
     Color_Adjustments& adj = ed.adjustments;
     float* const values[4] = {&adj.brightness, &adj.contrast, &adj.saturation, &adj.tint_amount};
     const float lo = k == 3 ? 0.0f : -1.0f;
@@ -172,67 +212,102 @@ void editor_set_slider(Panel_Editor_State& ed, const Editor_Layout& layout, std:
     ed.adjustments_dirty = true;
 }
 
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in, int sidebar_w,
-                         float top, float bottom_room) {
-    if (!ed.active) return false;
-    std::vector<Pointer_Step> steps = left_pointer_steps(in);
+void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout_Of& layout_of,
+                       std::vector<Pointer_Step> steps) {
+    if (!ed.active) return;
     if (ed.awaiting_release) {
         // The press that opened the editor is not its own: nothing of the
         // left button counts until it came up.
         const auto up = std::find_if(steps.begin(), steps.end(),
                                      [](const Pointer_Step& s) { return s.kind == Pointer_Step_Kind::Release; });
-        if (up != steps.end()) {
-            steps.erase(steps.begin(), up + 1);
-            ed.awaiting_release = false;
-        } else if (in.left_down) {
-            steps.clear();
-        } else {
-            ed.awaiting_release = false;
-        }
+        if (up == steps.end()) return;
+        steps.erase(steps.begin(), up + 1);
+        ed.awaiting_release = false;
     }
-    Editor_Layout layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
-    const bool covered = editor_covers_point(ed, layout, in.mouse());
-    // The controls as they were shown when the frame began keep their
+    const Editor_Layout layout = layout_of(ed);
+    // What each press lay on, as the editor showed it when the press was
+    // made: a press not read from the window is found on the editor as it
+    // shows now.
+    for (Pointer_Step& step : steps) {
+        if (step.kind != Pointer_Step_Kind::Press || step.read) continue;
+        editor_under_point(ed, layout, step.at, step.under);
+        step.read = true;
+    }
+    Editor_Layout now = layout;
+    ed.canvas_rect = now.canvas;
+    // The controls as they were shown when the steps began keep their
     // points from the canvas, also when a click there closes them.
-    const Editor_Layout shown = layout;
     const bool color_panel_shown = ed.show_color_panel;
     const bool adjust_panel_shown = ed.show_adjust_panel;
     const auto over_controls = [&](Vector2 p) {
-        return over_controls_shown(shown, color_panel_shown, adjust_panel_shown, p);
+        return over_controls_shown(layout, color_panel_shown, adjust_panel_shown, p);
     };
-    ed.canvas_rect = layout.canvas;
-    // A control acts where its press went down; a slider follows the
+    // A control acts on the press that lay on it; a slider follows the
     // pointer from its press to its release. The adjustments a commit is
     // writing stay as they are until it ended.
     const auto controls_step = [&](const Pointer_Step& step) {
         if (step.kind != Pointer_Step_Kind::Press) {
             if (ed.dragged_slider < 0) return false;
-            editor_set_slider(ed, layout, static_cast<std::size_t>(ed.dragged_slider), step.at.x);
+            editor_set_slider(ed, now, static_cast<std::size_t>(ed.dragged_slider), step.at.x);
             if (step.kind == Pointer_Step_Kind::Release) ed.dragged_slider = -1;
             return true;
         }
-        if (!editor_over_controls(ed, layout, step.at)) return false;
-        const bool adjust_panel_open = ed.show_adjust_panel;
-        editor_handle_clicks(ed, layout, step.at);
-        for (std::size_t k = 0; k < layout.sliders.size() && adjust_panel_open && !ed.saving; ++k) {
-            if (!editor_point_in(layout.sliders[k], step.at)) continue;
-            ed.dragged_slider = static_cast<int>(k);
-            editor_set_slider(ed, layout, k, step.at.x);
+        if (!editor_under_holds_any(step.under) || step.under.holds(editor_part_id(Editor_Part::Canvas))) {
+            return false;
         }
-        layout = editor_layout(in.screen_w, in.screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
-        ed.canvas_rect = layout.canvas;
+        editor_handle_clicks(ed, step.under);
+        for (std::size_t k = 0; k < now.sliders.size() && !ed.saving; ++k) {
+            if (!step.under.holds(editor_part_id(Editor_Part::Slider, k))) continue;
+            ed.dragged_slider = static_cast<int>(k);
+            editor_set_slider(ed, now, k, step.at.x);
+        }
+        now = layout_of(ed);
+        ed.canvas_rect = now.canvas;
         return true;
     };
     // Strokes only once the image is there and while no commit is written:
     // the canvas shows that it loads or saves.
     if (ed.base_image_valid && !ed.saving) {
-        editor_update_canvas(ed, pen, in, steps, over_controls, controls_step);
+        editor_walk_steps(ed, pen, steps, over_controls, controls_step);
     } else {
         for (const Pointer_Step& step : steps) controls_step(step);
     }
-    // The button is up while the slider's release was not among the steps.
-    if (!in.left_down) ed.dragged_slider = -1;
+}
+
+bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
+                         const Editor_Layout_Of& layout_of) {
+    if (!ed.active) return false;
+    const Editor_Layout layout = layout_of(ed);
+    const bool covered = editor_covers_point(ed, layout, in.mouse());
+    ed.canvas_rect = layout.canvas;
+    editor_pan_frame(ed, in, layout);
+    editor_take_steps(ed, pen, layout_of, left_pointer_steps(in));
+    editor_end_frame_input(ed, in);
     return covered;
+}
+
+bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in, int sidebar_w,
+                         float top, float bottom_room) {
+    return editor_update_input(ed, pen, in, [&](const Panel_Editor_State& now) {
+        return editor_layout(in.screen_w, in.screen_h, sidebar_w, now.show_adjust_panel, top, bottom_room);
+    });
+}
+
+void editor_pan_frame(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Layout& layout) {
+    if (!ed.active || !ed.base_image_valid || ed.saving) return;
+    ed.canvas_rect = layout.canvas;
+    editor_pan_input(ed, in, [&](Vector2 p) { return editor_over_controls(ed, layout, p); });
+}
+
+void editor_end_frame_input(Panel_Editor_State& ed, const Frame_Input& in) {
+    // A snapshot with no button events tells the button's state by its
+    // fields alone: up, the stroke or the slider it held ends. The window's
+    // events end them only by their own release, whichever frame takes it.
+    if (in.left_down) return;
+    ed.awaiting_release = false;  // the press that opened the editor is up
+    if (in.window_events || in.has_button_events()) return;
+    ed.dragged_slider = -1;
+    if (ed.is_drawing) editor_end_stroke(ed);
 }
 
 }  // namespace inkloom

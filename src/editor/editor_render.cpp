@@ -284,9 +284,12 @@ void editor_render_stroke_preview(const Panel_Editor_State& ed, Rectangle dest) 
 
 void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, int screen_w, int screen_h,
                           int sidebar_w, float top, float bottom_room) {
+    editor_render_screen(ed, pen, editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room));
+}
+
+void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout& l) {
     if (!ed.active) return;
     const bool layers_ready = editor_sync_textures(ed);
-    const Editor_Layout l = editor_layout(screen_w, screen_h, sidebar_w, ed.show_adjust_panel, top, bottom_room);
     ed.canvas_rect = l.canvas;
     ed.adjust_panel_rect = ed.show_adjust_panel ? l.adjust_panel : Rectangle{};
     if (!layers_ready) {

@@ -48,5 +48,7 @@ void editor_render_stroke_preview(const Panel_Editor_State& ed, Rectangle dest);
 // drawing pass; nothing while closed.
 void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, int screen_w, int screen_h,
                           int sidebar_w, float top = EDITOR_TOP_BAR_H, float bottom_room = EDITOR_BOTTOM_ROOM);
+// The same in the layout given (the one its caller computes for input and drawing alike).
+void editor_render_screen(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout& layout);
 
 }  // namespace inkloom

@@ -298,16 +298,14 @@ struct GUI_App_State {
     // dialog's buttons answer, until the field lets the keys go (Escape, Tab
     // or a click on the dialog); from then on its keys answer too.
     bool confirm_leaves_keys_to_field = false;
-    // A press that a frame left to the next one (keys before it moved the
-    // keyboard): where it went down and the elements that lay there in the
-    // layout shown when it was made. It clicks only one of those.
-    struct Held_Press {
-        bool held = false;
-        float x = 0.0f;
-        float y = 0.0f;
-        int button = -1;
-        std::vector<std::uint64_t> under;
-    } held_press;
+    // The frames run so far: events read at the start of frame K were made
+    // while the picture of frame K - 1 showed (Input_Event::seen is K).
+    std::uint64_t frame_count = 0;
+    // The first frame whose events were read while the open question showed
+    // (0: it has not shown yet), and which question that is: only events
+    // made while a question was on screen answer it.
+    std::uint64_t confirm_shown_at = 0;
+    Pending_Confirm_Action confirm_shown_for = Pending_Confirm_Action::None;
     Panel_Texture_Cache panel_textures;
     std::uint64_t images_arrived = 0;  // background image downloads taken in (each may change what is drawn)
     std::array<Rectangle, WIREFRAME_CELL_CAPACITY> wireframe_cell_rects{};  // window pixels
@@ -375,7 +373,9 @@ struct Frame_Values {
     bool has_deepseek_key = false;
     bool has_fal_key = false;
     bool interaction_locked = false;  // an overlay was open when the frame began
-    bool confirm_was_open = false;    // the confirmation dialog was open when the frame began
+    // The event stepped now was made while the open question showed on
+    // screen: it may answer it (an event made before never does).
+    bool question_seen = false;
     // The selected field was shown (in the latest layout) when the frame
     // began, with no overlay and no panel editor open: it has the keyboard,
     // so printable keys are typed into it rather than read as commands.

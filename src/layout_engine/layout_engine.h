@@ -408,6 +408,39 @@ void set_pointer_state(Vector2 position, bool pointer_down);
 // Offsets are kept per id across frames and clamped to the content.
 void update_scroll_containers(bool enable_drag_scrolling, Vector2 scroll_delta, float delta_time);
 
+// An element under a point: in a floating layer or in the main tree, and
+// beneath a floating layer that captures the pointer there (which hides it
+// from set_pointer_state's set).
+struct Element_Hit {
+    std::uint64_t id = 0;
+    bool floating = false;
+    bool beneath = false;
+};
+
+// The elements under a point in the latest finished layout, as
+// set_pointer_state finds them (the topmost layer first, parents before
+// children), and then those beneath a layer that captures the pointer there,
+// without moving the pointer. Nothing while a layout is declared.
+void visit_elements_at(Vector2 point, void (*visit)(const Element_Hit& hit, void* user), void* user);
+
+// One wheel movement at its own place: the innermost scroll container under
+// the point that scrolls along a moved axis (as update_scroll_containers
+// picks it) moves by `delta`, clamped to its content. What moved (id 0:
+// nothing) and by how much.
+struct Scroll_Move {
+    std::uint64_t container = 0;
+    Vector2 moved{0, 0};
+};
+Scroll_Move scroll_at(Vector2 point, Vector2 delta);
+
+// What lies under a point once a scroll container's content moved by
+// `moved` since the latest finished layout: `under` (a point's elements, as
+// visit_elements_at gave them) with those inside that container found anew
+// against its content as it then lies, and the rest kept. When the
+// container is not among them, `under` as it is.
+void visit_elements_at_scrolled(std::span<const Element_Hit> under, std::uint64_t container, Vector2 point,
+                                Vector2 moved, void (*visit)(const Element_Hit& hit, void* user), void* user);
+
 void begin_layout();
 
 // Lays out the declared tree. The commands hold the main tree in declaration

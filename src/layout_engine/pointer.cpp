@@ -22,10 +22,11 @@ bool node_under(const Node& n, Vector2 p) {
     return inside(p, {n.pos[0], n.pos[1], n.size[0], n.size[1]}) && inside_edges(p, n.visible);
 }
 
-// Collects the ids under the pointer in one layer (a root and its subtree
+// Collects the ids under the point in one layer (a root and its subtree
 // without floating subtrees), parents before children: elements are stored
 // in declaration order.
-void hit_layer(Context& ctx, std::uint32_t root, std::uint32_t layer) {
+template <typename Visit>
+void hit_layer(const Context& ctx, Vector2 p, std::uint32_t root, std::uint32_t layer, Visit visit) {
     for (std::uint32_t i = root; i < ctx.nodes[root].end;) {
         const Node& n = ctx.nodes[i];
         if (i != root && n.floating) {
@@ -34,11 +35,27 @@ void hit_layer(Context& ctx, std::uint32_t root, std::uint32_t layer) {
         }
         if (n.text == no_index) {
             const std::uint64_t id = ctx.declarations[i].id.value;
-            if (id != 0 && ctx.hit_count < ctx.hit_capacity && node_under(n, ctx.pointer)) {
-                ctx.hits[ctx.hit_count++] = {id, layer};
-            }
+            if (id != 0 && node_under(n, p)) visit(id, layer);
         }
         ++i;
+    }
+}
+
+// Every layer under the point from the top (floating roots by falling
+// z-index, the main tree last). A floating root that captures the pointer
+// there hides the layers below it: their ids are visited as beneath it.
+template <typename Visit>
+void hit_layers(const Context& ctx, Vector2 p, Visit visit) {
+    bool beneath = false;
+    for (std::uint32_t r = ctx.root_count; r-- > 0;) {
+        const std::uint32_t root = ctx.roots[r];
+        hit_layer(ctx, p, root, ctx.root_count - 1 - r,
+                  [&](std::uint64_t id, std::uint32_t layer) { visit(id, layer, beneath); });
+        const Node& n = ctx.nodes[root];
+        if (n.floating && ctx.declarations[root].floating.pointer_capture == Pointer_Capture::Capture &&
+            node_under(n, p)) {
+            beneath = true;
+        }
     }
 }
 
@@ -111,14 +128,74 @@ void set_pointer_state(Vector2 position, bool pointer_down) {
     ctx->pointer = position;
     ctx->hit_count = 0;
     if (!ctx->has_layout) return;
-    // Layers from the top: floating roots by falling z-index, the main tree last.
-    for (std::uint32_t r = ctx->root_count; r-- > 0;) {
-        const std::uint32_t root = ctx->roots[r];
-        hit_layer(*ctx, root, ctx->root_count - 1 - r);
-        const Node& n = ctx->nodes[root];
-        if (n.floating && ctx->declarations[root].floating.pointer_capture == Pointer_Capture::Capture &&
-            node_under(n, position)) {
-            break;
+    hit_layers(*ctx, position, [ctx](std::uint64_t id, std::uint32_t layer, bool beneath) {
+        if (!beneath && ctx->hit_count < ctx->hit_capacity) ctx->hits[ctx->hit_count++] = {id, layer};
+    });
+}
+
+void visit_elements_at(Vector2 point, void (*visit)(const Element_Hit& hit, void* user), void* user) {
+    const Context* ctx = current();
+    if (ctx == nullptr || !ctx->has_layout || ctx->in_layout) return;
+    const std::uint32_t main_layer = ctx->root_count - 1;  // the main tree is the bottom layer
+    hit_layers(*ctx, point, [&](std::uint64_t id, std::uint32_t layer, bool beneath) {
+        visit(Element_Hit{id, layer != main_layer, beneath}, user);
+    });
+}
+
+Scroll_Move scroll_at(Vector2 point, Vector2 delta) {
+    Context* ctx = current();
+    if (ctx == nullptr || !ctx->has_layout || ctx->in_layout || (delta.x == 0 && delta.y == 0)) return {};
+    // The innermost container that scrolls along a moved axis, in the
+    // topmost layer that has one.
+    Scroll_State* best = nullptr;
+    std::uint32_t best_layer = UINT32_MAX;
+    hit_layers(*ctx, point, [&](std::uint64_t id, std::uint32_t layer, bool beneath) {
+        if (beneath || layer > best_layer) return;
+        Scroll_State* s = find_scroll(*ctx, id);
+        if (s != nullptr && ((s->vertical && delta.y != 0) || (s->horizontal && delta.x != 0))) {
+            best = s;
+            best_layer = layer;
+        }
+    });
+    if (best == nullptr) return {};
+    const Vector2 before = best->position;
+    best->position.x += delta.x;
+    best->position.y += delta.y;
+    clamp_scroll(*best);
+    return {best->id, {best->position.x - before.x, best->position.y - before.y}};
+}
+
+void visit_elements_at_scrolled(std::span<const Element_Hit> under, std::uint64_t container, Vector2 point,
+                                Vector2 moved, void (*visit)(const Element_Hit& hit, void* user), void* user) {
+    const Context* ctx = current();
+    if (ctx == nullptr || !ctx->has_layout || ctx->in_layout) return;
+    const std::uint32_t c = find_id(*ctx, container);
+    const bool known = c != no_index && std::any_of(under.begin(), under.end(),
+                                                    [&](const Element_Hit& h) { return h.id == container; });
+    const auto inside_container = [&](std::uint64_t id) {
+        const std::uint32_t i = find_id(*ctx, id);
+        return known && i != no_index && i > c && i < ctx->nodes[c].end;
+    };
+    // What moved with the content: the point, seen from the content as it
+    // lay, and the clipping boxes between the container and an element.
+    const Vector2 q{point.x - moved.x, point.y - moved.y};
+    const auto under_moved = [&](std::uint32_t i) {
+        for (std::uint32_t a = i; a != c && a != no_index; a = ctx->nodes[a].parent) {
+            const Node& n = ctx->nodes[a];
+            if (n.floating) return false;  // a layer of its own
+            const bool clips = ctx->declarations[a].clip.horizontal || ctx->declarations[a].clip.vertical;
+            if ((a == i || clips) && !inside(q, {n.pos[0], n.pos[1], n.size[0], n.size[1]})) return false;
+        }
+        return true;
+    };
+    for (const Element_Hit& hit : under) {
+        if (inside_container(hit.id)) continue;
+        visit(hit, user);
+        if (!known || hit.id != container) continue;
+        for (std::uint32_t i = c + 1; i < ctx->nodes[c].end; ++i) {
+            if (ctx->nodes[i].text != no_index) continue;
+            const std::uint64_t inner = ctx->declarations[i].id.value;
+            if (inner != 0 && under_moved(i)) visit(Element_Hit{inner, hit.floating, hit.beneath}, user);
         }
     }
 }

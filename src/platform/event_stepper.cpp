@@ -2,12 +2,12 @@
 
 namespace inkloom {
 
-bool types_a_character(const Key_Event& e) {
+bool types_a_character(const Input_Event& e) {
     if (!e.is_key()) return false;
     return (e.key >= KEY_SPACE && e.key <= KEY_GRAVE) || (e.key >= KEY_KP_0 && e.key <= KEY_KP_EQUAL && e.key != KEY_KP_ENTER);
 }
 
-Answer answer_key(const Key_Event& e) {
+Answer answer_key(const Input_Event& e) {
     if (!e.is_key() || e.repeat || e.altgr || e.shortcut()) return Answer::None;
     if (e.key == KEY_ESCAPE || e.key == KEY_N) return Answer::No;
     if (e.key == KEY_ENTER || e.key == KEY_KP_ENTER || e.key == KEY_Y) return Answer::Yes;
@@ -35,7 +35,7 @@ Frame_Input step_input(const Frame_Input& in, std::size_t index, bool first) {
         one.middle_pressed = false;
     }
     if (index >= count) return one;
-    const Key_Event& e = in.events[index];
+    const Input_Event& e = in.events[index];
     if (e.is_press()) {
         one = frame_buttons(in, index + 1, index);
         one.event_count = 0;

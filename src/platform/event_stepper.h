@@ -2,32 +2,34 @@
 // The frame's events, stepped one at a time in the order they came, for
 // every program's frame: each program passes its own steps in, and the rules
 // of where the frame's share of the events ends are written here once.
+// What lay under a press or a notch was recorded on the event when it was
+// read (Frame_Input::read_events): a step acts on that, never on where the
+// pointer is found again later.
 //
 // - A key, a character: the program's step runs with a snapshot holding that
 //   event alone. A key pressed with AltGr acts only through the character it
 //   types: its step holds no event.
-// - A press of a mouse button: its step holds no event and the press (the
-//   pointer where it went down); the frame's clicks act on it after the
-//   layout, which is the one the keyboard had when the frame began. The rest
-//   of the events wait for the next frame, laid out where the keyboard then is.
-// - A release: taken, it tells the frame's button state (frame_buttons).
+// - A press or release of a mouse button: the program's pointer step takes
+//   it in its place (the open panel editor takes its strokes, tools and
+//   sliders there). A press then runs a step holding no event and the press
+//   (the pointer where it went down, what lay under it); the frame's clicks
+//   act on it after the layout. The rest of the events wait for the next
+//   frame, laid out where the keyboard then is.
 // - A wheel notch: taken (no step) at the head of the events, so the
-//   frame's wheel (leading_wheel) is applied before its keys and buttons;
-//   one after another event waits for the next frame, where it comes
-//   first. A press after a notch waits too: it clicks the layout the notch
-//   moved.
+//   frame's notches are applied, each at its own place, before its keys and
+//   buttons; one after another event waits for the next frame, where it
+//   comes first.
 // - Any event but a release that came after the pointer moved with the
 //   left button held waits for the next frame: this frame follows the
-//   pointer's way up to it first (a zoom key in a stroke maps only the
-//   points after it anew).
+//   pointer's way up to it first.
 // - After a shortcut, or an event that moved the keyboard (the program's
 //   place changed), the rest wait for the next frame. The character the key
 //   that moved it brought (the "3" of a digit that switched screens, the "y"
 //   that answered a question) is that key's: no typing where the keyboard went.
 // - The window's close request is a step of its own, before the events:
-//   when it opens a question, the events wait for the next frame (as if
-//   each came in a frame of its own), where the question answers them (a
-//   press there too: it comes after the question).
+//   when it asks a question (or ends the session) the frame takes no event;
+//   they come after the question, which takes none of them that were made
+//   before it showed.
 // - An answer to a question takes the answer keys and dialog presses that
 //   follow it directly (each key with the character it brings, each press
 //   with its release): a no among them wins over a yes, and all of them are
@@ -50,7 +52,7 @@ enum class Answer { None, Yes, No };
 // What a key says to a question that takes the keys: Enter (either) and Y
 // yes, Escape and N no; nothing for a repeat, an AltGr key, a shortcut
 // (Ctrl+N is no N), a character or a button.
-Answer answer_key(const Key_Event& e);
+Answer answer_key(const Input_Event& e);
 // What the snapshot's keys answer: no when any of them says no, else yes
 // when any says yes.
 Answer keys_answer(const Frame_Input& in);
@@ -58,18 +60,15 @@ Answer keys_answer(const Frame_Input& in);
 struct Stepped_Events {
     std::size_t taken = 0;         // the frame's events it took, from the first
     std::size_t press = NO_PRESS;  // the one of them its clicks act on
-    // The close request asked a question: the frame's events wait for the
-    // next frame, where it shows (they come after it, as in frames of their own).
+    // The close request asked a question (or ended the session): the
+    // frame's events wait for the next frame.
     bool close_asked_first = false;
-    // The first press left waits behind the frame's wheel notches: it clicks
-    // the layout they scrolled, as it would after slow notches.
-    bool press_after_notches = false;
 };
 
 // A key of a character (a letter, a digit, a sign, the keypad's digits and
 // signs, not its Enter): the window system sends the character it types
 // right after it.
-bool types_a_character(const Key_Event& e);
+bool types_a_character(const Input_Event& e);
 
 // The snapshot a step reads for the event at `index` of `in` (NO_PRESS: for
 // no event): that key or character alone, or no event for a button's press
@@ -104,8 +103,8 @@ template <class Answer_Of>
 Answer_Span answer_span(const Frame_Input& in, std::size_t first, std::size_t limit, Answer_Of answer) {
     Answer_Span out{first, false};
     for (std::size_t j = first + 1; j < limit; ++j) {
-        const Key_Event& next = in.events[j];
-        const Key_Event& before = in.events[j - 1];
+        const Input_Event& next = in.events[j];
+        const Input_Event& before = in.events[j - 1];
         const bool own_part = j - 1 == out.last && ((next.is_text() && types_a_character(before)) ||
                                                     (before.is_press() && next.button_up && next.button == before.button));
         if (own_part) {
@@ -123,6 +122,7 @@ Answer_Span answer_span(const Frame_Input& in, std::size_t first, std::size_t li
 
 // Steps the frame's events. Steps is the program's own:
 //   place()            where the keyboard is (compared with ==)
+//   pointer(in, index) takes the press or release at `index` in its place
 //   run(one, index)    the program's key part for one event (index in `in`,
 //                      NO_PRESS for none: the close request, or a frame with
 //                      no event)
@@ -151,9 +151,11 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
     std::size_t i = 0;
     std::size_t notches = 0;  // the notches at the head, all taken
     while (i < limit) {
-        const Key_Event& e = in.events[i];
+        const Input_Event& e = in.events[i];
         if (e.is_button() && e.button_up) {
+            steps.pointer(in, i);
             out.taken = ++i;
+            if (steps.ended()) return out;
             continue;
         }
         if (e.path_end > 0) break;
@@ -163,10 +165,7 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
             out.taken = ++i;
             continue;
         }
-        if (e.is_press() && notches > 0) {
-            out.press_after_notches = true;
-            break;
-        }
+        if (e.is_press()) steps.pointer(in, i);
         const auto before = steps.place();
         Answer_Span span{i, false};
         if (const Answer first_answer = steps.answer(in, i); first_answer != Answer::None) {
@@ -193,7 +192,7 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
             i = out.taken;
             continue;
         }
-        const Key_Event& mover = in.events[span.last];
+        const Input_Event& mover = in.events[span.last];
         if (types_a_character(mover) && out.taken < count && in.events[out.taken].is_text()) ++out.taken;
         break;
     }

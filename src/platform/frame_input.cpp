@@ -1,7 +1,7 @@
 #include "platform/frame_input.h"
 
 #include "platform/close_requests.h"
-#include "platform/key_events.h"
+#include "platform/input_events.h"
 
 namespace inkloom {
 
@@ -52,7 +52,11 @@ Frame_Input frame_buttons(const Frame_Input& in, std::size_t taken, std::size_t 
     if (press < taken) {
         out.mouse_x = in.events[press].x;
         out.mouse_y = in.events[press].y;
+        out.pointer_under = in.events[press].under;
+    } else {
+        out.pointer_under = Under_Point{};
     }
+    out.pointer_read = true;
     return out;
 }
 
@@ -83,13 +87,10 @@ Frame_Input read_frame_input() {
     }
     while (GetCharPressed() != 0) {
     }
-    watch_key_events();
-    take_key_events(in);
+    watch_input_events();
+    take_input_events(in);
     // raylib keeps one wheel movement per poll: the frame's notches come as
-    // events, and the frame takes those at their head.
-    const Vector2 wheel = in.leading_wheel();
-    in.wheel = wheel.y;
-    in.wheel_x = wheel.x;
+    // events, each with its own place (wheel stays 0).
     in.close_requested = WindowShouldClose();
     in.close_asked = take_close_request();
     return in;

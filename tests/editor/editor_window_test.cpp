@@ -146,7 +146,7 @@ TEST(Editor_Window, DISABLED_WindowSession) {
         in = read_frame_input();
         const Frame_Step step = frame_update(app, in, nullptr);
         keep_frame_events(in, step);
-        frame_draw(app, in, step);
+        frame_draw(app, step);
         if (!app.editor.active) return;
         const int sidebar = sidebar_width(step.values.bp, app.sidebar_collapsed, app.sidebar_anim);
         layout = editor_layout(in.screen_w, in.screen_h, sidebar, app.editor.show_adjust_panel);

@@ -1,7 +1,8 @@
 #pragma once
 // Clicks for the dispatch without a window and without the views: the
 // element of an id is declared alone in a layout of the real engine, the
-// pointer is put on it and the left button pressed, and process_clicks runs
+// left button is pressed on it (what lies under the press found as a frame
+// finds it), and process_clicks runs
 // with the frame's values worked out from the state as the frame does.
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "gui/actions/click_dispatch.h"
 #include "gui/actions/field_numbers.h"
 #include "gui/actions/path_helpers.h"
+#include "gui/runtime/press_targets.h"
 #include "gui/types.h"
 #include "layout_engine/engine_fixture.h"
 #include "shared/config.h"
@@ -58,6 +60,8 @@ public:
         in.mouse_y = y;
         in.left_pressed = true;
         in.left_down = true;
+        // What lies under the press, found as a frame reading it finds it.
+        in.read_events(1, [&](Vector2 p, Under_Point& under) { record_under_point(app_, 1000, 800, p, under); });
         process_clicks(app_, in, values());
         engine_.frame([] {});
     }

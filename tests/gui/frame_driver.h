@@ -63,12 +63,12 @@ public:
             std::fclose(sink);
         }
         trace_log_ += trace_;
-        std::vector<Key_Event> waiting(input_.events.begin() + static_cast<std::ptrdiff_t>(step.events_taken),
+        std::vector<Input_Event> waiting(input_.events.begin() + static_cast<std::ptrdiff_t>(step.events_taken),
                                        input_.events.begin() + static_cast<std::ptrdiff_t>(input_.event_count));
         waiting.insert(waiting.end(), overflow_.begin(), overflow_.end());
         overflow_.clear();
         clear_one_frame_input();
-        for (const Key_Event& e : waiting) add_event(e);
+        for (const Input_Event& e : waiting) add_event(e);
         return step;
     }
     void frames(int n) {
@@ -135,7 +135,7 @@ public:
         for (const char c : ascii) add_event(text_event(static_cast<unsigned char>(c)));
     }
     // An event at the end of the next frame's (the frames after, past its room).
-    void add_event(const Key_Event& e) {
+    void add_event(const Input_Event& e) {
         if (!overflow_.empty() || !input_.add_event(e)) overflow_.push_back(e);
     }
     // Events waiting past the next frame's room.
@@ -171,7 +171,7 @@ private:
     std::string trace_log_;
     std::bitset<FRAME_KEY_COUNT> taps_;
     std::vector<clay::Error_Type> errors_;
-    std::vector<Key_Event> overflow_;
+    std::vector<Input_Event> overflow_;
     bool release_left_ = false;
 };
 

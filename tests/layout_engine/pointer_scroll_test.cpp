@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "layout_engine/engine_fixture.h"
 
 namespace inkloom::clay {
@@ -130,6 +134,79 @@ TEST(Scroll_Test, NestedContainersTakeTheWheelAlongTheirOwnAxis) {
     engine.frame(declare, {50, 10}, false, {0, -20});
     EXPECT_EQ(tree.list_offset.y, -20);
     EXPECT_EQ(get_scroll_container_data(make_id("Chips")).scroll_position.x, -200);
+}
+
+// What lies under a point, as a press records it: the pointer's set, then
+// what a capturing layer hides there, said to lie beneath it.
+std::vector<Element_Hit> hits_at(Vector2 p) {
+    std::vector<Element_Hit> out;
+    visit_elements_at(p, [](const Element_Hit& hit, void* user) { static_cast<std::vector<Element_Hit>*>(user)->push_back(hit); }, &out);
+    return out;
+}
+
+std::vector<std::uint64_t> ids_of(const std::vector<Element_Hit>& hits, bool beneath) {
+    std::vector<std::uint64_t> out;
+    for (const Element_Hit& h : hits) {
+        if (h.beneath == beneath) out.push_back(h.id);
+    }
+    return out;
+}
+
+TEST(Pointer_Test, APointsElementsIncludeWhatACapturingLayerHides) {
+    Engine engine;
+    auto declare = [&] {
+        { Element button(element("btn_save", {fixed(100), fixed(40)})); }
+        Element backdrop({.id = make_id("Backdrop"),
+                          .layout = {.sizing = {grow(), grow()}},
+                          .floating = {.z_index = 5, .pointer_capture = Pointer_Capture::Capture, .attach_to = Attach_To::Root}});
+    };
+    engine.frame(declare, {10, 10});
+    engine.frame(declare, {10, 10});
+    const std::vector<Element_Hit> hits = hits_at({10, 10});
+    EXPECT_EQ(ids_of(hits, false), (std::vector<std::uint64_t>{make_id("Backdrop").value}));
+    const std::vector<std::uint64_t> beneath = ids_of(hits, true);
+    EXPECT_NE(std::find(beneath.begin(), beneath.end(), make_id("btn_save").value), beneath.end());
+    ASSERT_FALSE(hits.empty());
+    EXPECT_TRUE(hits.front().floating);
+    EXPECT_FALSE(hits.back().floating);
+    // The pointer's own set is untouched by the look-up.
+    EXPECT_TRUE(pointer_over(make_id("Backdrop")));
+}
+
+// One notch at its own place scrolls the innermost container there and
+// says by how much (clamped); a press recorded before it is found anew
+// inside that container as the content then lies, its other ids kept.
+TEST(Scroll_Test, ANotchAtItsPlaceAndAPressFoundAnewInsideWhatItScrolled) {
+    Engine engine;
+    Scroll_Tree tree;
+    auto declare = [&] { tree(); };
+    engine.frame(declare, {50, 60});
+    engine.frame(declare, {50, 60});
+    const std::vector<Element_Hit> press = hits_at({50, 60});  // on Row 1
+    ASSERT_NE(std::find_if(press.begin(), press.end(), [](const Element_Hit& h) { return h.id == make_id("Row", 1).value; }),
+              press.end());
+
+    const Scroll_Move move = scroll_at({50, 30}, {0, -40});
+    EXPECT_EQ(move.container, make_id("List").value);
+    EXPECT_EQ(move.moved, (Vector2{0, -40}));
+    std::vector<Element_Hit> found;
+    visit_elements_at_scrolled(press, move.container, {50, 60}, move.moved,
+                               [](const Element_Hit& hit, void* user) {
+                                   static_cast<std::vector<Element_Hit>*>(user)->push_back(hit);
+                               },
+                               &found);
+    std::vector<std::uint64_t> ids = ids_of(found, false);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), make_id("Row", 2).value), ids.end()) << "row 2 came under it";
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), make_id("Row", 1).value), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), make_id("Column").value), ids.end()) << "outside it: kept";
+    engine.frame(declare, {50, 60});
+    EXPECT_EQ(tree.list_offset, (Vector2{0, -40})) << "the next layout lays the list out scrolled";
+
+    // Past the content's end the notch moves only what is left; over what
+    // does not scroll, nothing.
+    const Scroll_Move last = scroll_at({50, 30}, {0, -1000});
+    EXPECT_EQ(last.moved, (Vector2{0, -110}));
+    EXPECT_EQ(scroll_at({50, 150}, {0, -40}).container, 0u);
 }
 
 TEST(Scroll_Test, DraggingMovesContentWithThePointer) {

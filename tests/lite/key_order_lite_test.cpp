@@ -26,7 +26,7 @@ TEST_F(Lite_Key_Order, YesAndNoInOneFrameCancel) { test::expect_yes_and_no_in_on
 TEST_F(Lite_Key_Order, APressMadeBeforeTheQuestionShowedAnswersNothing) {
     test::expect_a_press_made_before_the_question_showed_answers_nothing();
 }
-TEST_F(Lite_Key_Order, TheCloseRequestIsAnsweredByTheFramesKeys) { test::expect_the_close_request_is_answered_by_the_frames_keys(); }
+TEST_F(Lite_Key_Order, TheCloseRequestsQuestionTakesOnlyWhatCameWhileItShowed) { test::expect_the_close_requests_question_takes_only_what_came_while_it_showed(); }
 TEST_F(Lite_Key_Order, AnAnsweredQuestionTakesNoPress) { test::expect_an_answered_question_takes_no_press(); }
 TEST_F(Lite_Key_Order, AnswersInOneFrameAsOneEventPerFrame) { test::expect_answers_in_one_frame_as_one_event_per_frame(); }
 TEST_F(Lite_Key_Order, OneFrameWithPressesAsOneEventPerFrame) { test::expect_one_frame_with_presses_as_one_event_per_frame(); }

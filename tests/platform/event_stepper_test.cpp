@@ -28,9 +28,13 @@ struct Test_Steps {
     bool asks = false;
     bool close_asks = false;
     std::string log;  // what each step held: k<key> t<char> p(ress) -(nothing) c(lose request); d: declined
+    std::string pointer_log;  // the presses (P) and releases (R) the pointer step took, in order
 
     int place() const { return place_; }
     bool ended() const { return false; }
+    void pointer(const Frame_Input& in, std::size_t index) {
+        pointer_log += in.events[index].button_up ? "R" : "P";
+    }
     void run(const Frame_Input& one, std::size_t) {
         if (one.close_asked) {
             log += "c ";
@@ -41,14 +45,14 @@ struct Test_Steps {
             log += one.left_pressed ? "p " : "- ";
             return;
         }
-        const Key_Event& e = one.events[0];
+        const Input_Event& e = one.events[0];
         log += e.is_text() ? "t" + std::string(1, static_cast<char>(e.text)) + " " : "k" + std::to_string(e.key) + " ";
         if (e.key == KEY_TAB || e.key == KEY_KP_ENTER || (asks && (e.key == KEY_Y || e.key == KEY_N))) ++place_;
         if (e.key == KEY_Y || e.key == KEY_N) asks = false;
     }
     Answer answer(const Frame_Input& in, std::size_t index) const {
         if (!asks) return Answer::None;
-        const Key_Event& e = in.events[index];
+        const Input_Event& e = in.events[index];
         if (e.is_press()) return e.x == NO_BUTTON_X ? Answer::No : e.x == YES_BUTTON_X ? Answer::Yes : Answer::None;
         return answer_key(e);
     }
@@ -59,12 +63,12 @@ struct Test_Steps {
     }
 };
 
-Key_Event letter_key(char c) { return key_event(KEY_A + (c - 'a')); }
-Key_Event press_at(float x) { return button_event(MOUSE_BUTTON_LEFT, false, x, 5.0f); }
-Key_Event release_at(float x) { return button_event(MOUSE_BUTTON_LEFT, true, x, 5.0f); }
-Key_Event notch() { return wheel_event(0.0f, -1.0f, 1.0f, 5.0f); }
+Input_Event letter_key(char c) { return key_event(KEY_A + (c - 'a')); }
+Input_Event press_at(float x) { return button_event(MOUSE_BUTTON_LEFT, false, x, 5.0f); }
+Input_Event release_at(float x) { return button_event(MOUSE_BUTTON_LEFT, true, x, 5.0f); }
+Input_Event notch() { return wheel_event(0.0f, -1.0f, 1.0f, 5.0f); }
 // The event after the pointer moved with the left button held in the frame.
-Key_Event after_moves(Key_Event e) {
+Input_Event after_moves(Input_Event e) {
     e.path_end = 2;
     return e;
 }
@@ -72,7 +76,7 @@ Key_Event after_moves(Key_Event e) {
 TEST(Event_Stepper, WhereTheFramesShareEnds) {
     struct Case {
         const char* what;
-        std::vector<Key_Event> events;
+        std::vector<Input_Event> events;
         bool asks;
         std::size_t taken;
         std::size_t press;
@@ -124,8 +128,8 @@ TEST(Event_Stepper, WhereTheFramesShareEnds) {
         {"a notch after a release waits", {release_at(1), notch()}, false, 1, NO_PRESS, "- "},
         {"a notch after a key waits", {key_event(KEY_ZERO), notch(), key_event(KEY_ONE)}, false, 1, NO_PRESS,
          "k48 "},
-        {"a press after notches waits: it clicks what they scrolled", {notch(), notch(), notch(), press_at(1)}, false,
-         3, NO_PRESS, "- "},
+        {"a press after notches: taken with them, it clicks what they scrolled",
+         {notch(), notch(), notch(), press_at(1)}, false, 4, 3, "p "},
         {"a press, then notches: they wait", {press_at(1), notch(), release_at(1)}, false, 1, 0, "p "},
         {"a key after the held pointer moved waits: the way up to it first",
          {release_at(1), after_moves(key_event(KEY_ZERO))}, false, 1, NO_PRESS, "- "},
@@ -134,7 +138,7 @@ TEST(Event_Stepper, WhereTheFramesShareEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Frame_Input in;
-        for (const Key_Event& e : c.events) in.add_event(e);
+        for (const Input_Event& e : c.events) in.add_event(e);
         Test_Steps steps;
         steps.asks = c.asks;
         const Stepped_Events out = step_frame_events(in, steps);
@@ -144,25 +148,29 @@ TEST(Event_Stepper, WhereTheFramesShareEnds) {
     }
 }
 
-// A press left behind the frame's wheel notches clicks what they scrolled:
-// the stepper says so, and the program does not hold it to what lay under
-// it before. One left behind a key is held as usual.
-TEST(Event_Stepper, APressLeftBehindNotchesIsSaidToBe) {
+// The pointer step takes each press and release the frame takes, in its
+// place among the keys: a release the frame takes, the press it ends at, and
+// none of those it leaves to the next frame.
+TEST(Event_Stepper, ThePointerStepTakesPressesAndReleasesInTheirPlace) {
     const struct {
         const char* what;
-        std::vector<Key_Event> events;
-        bool after_notches;
+        std::vector<Input_Event> events;
+        std::string pointer_log;
+        std::string log;
     } cases[] = {
-        {"notches, a press", {notch(), notch(), notch(), press_at(1)}, true},
-        {"a key that moved the keyboard, a press", {key_event(KEY_TAB), press_at(1)}, false},
-        {"a notch alone", {notch()}, false},
+        {"a release, a key, a press, its release", {release_at(1), letter_key('a'), press_at(1), release_at(1)}, "RP",
+         "k65 p "},
+        {"a key that moved the keyboard, a press", {key_event(KEY_TAB), press_at(1)}, "", "k258 "},
+        {"notches, a press", {notch(), notch(), press_at(1)}, "P", "p "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Frame_Input in;
-        for (const Key_Event& e : c.events) in.add_event(e);
+        for (const Input_Event& e : c.events) in.add_event(e);
         Test_Steps steps;
-        EXPECT_EQ(step_frame_events(in, steps).press_after_notches, c.after_notches);
+        step_frame_events(in, steps);
+        EXPECT_EQ(steps.pointer_log, c.pointer_log);
+        EXPECT_EQ(steps.log, c.log);
     }
 }
 
@@ -248,6 +256,77 @@ TEST(Event_Stepper, KeysOfCharacters) {
     EXPECT_FALSE(types_a_character(key_event(KEY_ENTER)));
     EXPECT_FALSE(types_a_character(text_event('a')));
     EXPECT_FALSE(types_a_character(press_at(1)));
+}
+
+}  // namespace
+}  // namespace inkloom
+
+namespace inkloom {
+namespace {
+
+// Reading a snapshot's events marks the new ones with the frame that showed
+// and records what lay under each press and notch, once: what a frame
+// leaves to the next keeps what it recorded. A scripted press is found
+// anew in each frame; the frame's buttons carry the press's ids.
+TEST(Frame_Input_Reading, EachPressAndNotchKeepsWhatLayUnderItWhenItWasRead) {
+    Frame_Input in;
+    in.add_event(letter_key('a'));
+    in.add_event(press_at(10));
+    in.add_event(notch());
+    int asked = 0;
+    in.read_events(4, [&](Vector2 p, Under_Point& under) {
+        ++asked;
+        under.add(static_cast<std::uint64_t>(p.x) + 100);
+    });
+    EXPECT_EQ(asked, 2) << "the press and the notch, not the key";
+    for (std::size_t i = 0; i < in.event_count; ++i) EXPECT_EQ(in.events[i].seen, 4u) << i;
+    EXPECT_TRUE(in.events[1].under.holds(110));
+    in.add_event(press_at(20));
+    in.read_events(5, [&](Vector2 p, Under_Point& under) {
+        ++asked;
+        under.add(static_cast<std::uint64_t>(p.x) + 200);
+    });
+    EXPECT_EQ(asked, 3) << "only the new press";
+    EXPECT_EQ(in.events[1].seen, 4u);
+    EXPECT_TRUE(in.events[1].under.holds(110));
+    EXPECT_FALSE(in.events[1].under.holds(210));
+    EXPECT_EQ(in.events[3].seen, 5u);
+    EXPECT_TRUE(in.events[3].under.holds(220));
+
+    const Frame_Input clicks = frame_buttons(in, 2, 1);
+    EXPECT_TRUE(clicks.left_press_on(110));
+    EXPECT_FALSE(clicks.left_press_on(220));
+    EXPECT_FALSE(frame_buttons(in, 1, NO_PRESS).left_press_on(110));
+
+    Frame_Input scripted;
+    scripted.left_pressed = true;
+    scripted.mouse_x = 30;
+    for (const std::uint64_t frame : {1u, 2u}) {
+        scripted.read_events(frame, [&](Vector2 p, Under_Point& under) { under.add(static_cast<std::uint64_t>(p.x) + frame); });
+        EXPECT_TRUE(scripted.pointer_read);
+        EXPECT_TRUE(scripted.left_press_on(30 + frame)) << "found anew";
+    }
+}
+
+// What lay beneath a layer that took the pointer is no aim of the press
+// while that layer shows (holds), and is met once it is gone (the frame's
+// clicks, left_press_on). Past its room a point keeps its outermost ids.
+TEST(Frame_Input_Reading, WhatLayBeneathALayerThatTookThePointer) {
+    Under_Point under;
+    under.add(1);
+    under.add(2, true);
+    under.add(3);
+    EXPECT_TRUE(under.holds(1));
+    EXPECT_FALSE(under.holds(2));
+    EXPECT_FALSE(under.holds(3)) << "after the first beneath, all are beneath";
+    EXPECT_TRUE(under.holds_beneath(3));
+    EXPECT_FALSE(under.holds(0));
+
+    Under_Point full;
+    for (std::uint64_t id = 1; id <= UNDER_CAPACITY + 5; ++id) full.add(id);
+    EXPECT_EQ(full.count, UNDER_CAPACITY);
+    EXPECT_TRUE(full.holds(1));
+    EXPECT_FALSE(full.holds(UNDER_CAPACITY + 1));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace inkloom::test {
 
 // The event of the key going down (or repeating) with the modifiers that `in` holds down.
-inline Key_Event key_with_held_modifiers(const Frame_Input& in, int key, bool repeat = false) {
+inline Input_Event key_with_held_modifiers(const Frame_Input& in, int key, bool repeat = false) {
     const bool altgr = in.held(KEY_RIGHT_ALT);
     return key_event(key, !altgr && (in.held(KEY_LEFT_CONTROL) || in.held(KEY_RIGHT_CONTROL)),
                      !altgr && in.held(KEY_LEFT_ALT), in.held(KEY_LEFT_SHIFT) || in.held(KEY_RIGHT_SHIFT), repeat,

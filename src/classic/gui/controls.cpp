@@ -93,7 +93,8 @@ Classic_Controls build_controls(const Classic_Frame_Values& fv) {
     return c;
 }
 
-Rectangle field_rect(const Classic_Controls& c, std::int64_t field) {
+const Rectangle& field_rect(const Classic_Controls& c, std::int64_t field) {
+    static const Rectangle none{};
     switch (field) {
         case 0: return c.idea_rec;
         case 1: return c.genre_rec;
@@ -102,12 +103,8 @@ Rectangle field_rect(const Classic_Controls& c, std::int64_t field) {
         case 4: return c.pages_rec;
         case 5: return c.project_rec;
         case 6: return c.autosave_rec;
-        default: return Rectangle{};
+        default: return none;
     }
-}
-
-bool button_clicked(const Rectangle& r, const Frame_Input& in) {
-    return in.left_pressed && CheckCollisionPointRec(in.mouse(), r);
 }
 
 }  // namespace inkloom::classic

@@ -34,9 +34,7 @@ struct Classic_Controls {
 Classic_Controls build_controls(const Classic_Frame_Values& fv);
 
 // The text fields' rectangles by field number (0 to 6).
-Rectangle field_rect(const Classic_Controls& c, std::int64_t field);
+const Rectangle& field_rect(const Classic_Controls& c, std::int64_t field);
 
-// The left button went down in this frame with the pointer inside r.
-bool button_clicked(const Rectangle& r, const Frame_Input& in);
 
 }  // namespace inkloom::classic

@@ -9,6 +9,7 @@
 #include "classic/gui/actions.h"
 #include "classic/gui/autosave_wait.h"
 #include "classic/gui/keys.h"
+#include "classic/gui/press_targets.h"
 #include "classic/gui/summary_views.h"
 #include "classic/gui/window_jobs.h"
 #include "gui/actions/diagnostics.h"
@@ -45,8 +46,8 @@ void cancel_confirmation(Classic_Window& win) {
 void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
                        Classic_Frame_Step& step) {
     const Answer by_keys = keys_answer(in);
-    const bool no = button_clicked(c.confirm_no_btn, in) || by_keys == Answer::No;
-    const bool yes = button_clicked(c.confirm_yes_btn, in) || by_keys == Answer::Yes;
+    const bool no = button_clicked(c, c.confirm_no_btn, in) || by_keys == Answer::No;
+    const bool yes = button_clicked(c, c.confirm_yes_btn, in) || by_keys == Answer::Yes;
     if (no) {
         cancel_confirmation(win);
         return;
@@ -80,21 +81,19 @@ void close_request_step(Classic_Window& win, Classic_Frame_Step& step) {
                                    Pending_Confirm_Action::Leave_Session, "Confirm quit?"));
 }
 
-// main_in is the frame's input for the main column's controls: its press
-// counts only where the column shows (not under the header).
-void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
-                             const Frame_Input& main_in) {
+// The sidebar's entries, the fields and the interval presets, each by the
+// press that lay on it.
+void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
     for (int i = 0; i < NAV_ITEM_COUNT; ++i) {
-        if (button_clicked(c.nav[static_cast<std::size_t>(i)], in)) {
+        if (button_clicked(c, c.nav[static_cast<std::size_t>(i)], in)) {
             push(win, navigate_screen_with_status(win.controller, static_cast<App_Screen>(i)));
         }
     }
     for (std::int64_t field = 0; field < CLASSIC_FIELD_COUNT; ++field) {
-        // The pages field sits in the header; the others scroll with the main column.
-        if (button_clicked(field_rect(c, field), field == CLASSIC_PAGES_FIELD ? in : main_in)) win.selected_field = field;
+        if (button_clicked(c, field_rect(c, field), in)) win.selected_field = field;
     }
     const auto preset = [&](const Rectangle& r, std::int64_t seconds) {
-        if (button_clicked(r, main_in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, seconds));
+        if (button_clicked(c, r, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, seconds));
     };
     preset(c.autosave_15_btn, 15);
     preset(c.autosave_30_btn, 30);
@@ -160,17 +159,17 @@ void bring_selected_field_into_view(Classic_Window& win, Classic_Frame_Step& ste
 // One key or typed character of the frame, at its place in the order: the
 // help card's "/" and Escape (also with an overlay open), then, unless an
 // overlay shows, typing, Backspace and the screen and field keys, the
-// confirmation's keys while it shows (one that showed as the frame began),
+// confirmation's keys while it shows (when the key was made while it showed),
 // and, unless an overlay showed, the function keys and shortcuts. `one`
 // holds this event only and no click (no event: only the frame's values);
 // `brings` is the character the key brings (0: none).
 void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_Input& one, Help_Key help,
-                    bool confirm_was_open, std::int32_t brings) {
+                    bool question_seen, std::int32_t brings) {
     if (one.event_count == 0) {
         derive_values(win, step.values, one);
         return;
     }
-    const Key_Event& e = one.events[0];
+    const Input_Event& e = one.events[0];
     bool typed_slash = false;
     if (help == Help_Key::Stroke || help == Help_Key::Typed_Stroke) {
         const bool help_was_open = win.show_help_overlay;
@@ -200,7 +199,7 @@ void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_I
         }
     }
     derive_values(win, step.values, one);
-    if (confirm_was_open && win.show_confirm_overlay) {
+    if (question_seen && win.show_confirm_overlay) {
         confirmation_step(win, step.controls, one, step);
         if (step.end_session) return;
     }
@@ -220,7 +219,7 @@ void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Cl
                    const Frame_Input& in) {
     App_Controller& ctl = win.controller;
     const App_Screen screen = ctl.active_screen;
-    auto clicked = [&](const Rectangle& r) { return button_clicked(r, in); };
+    auto clicked = [&](const Rectangle& r) { return button_clicked(c, r, in); };
 
     if (clicked(c.export_copy_btn)) push(win, copy_text_with_status(win.export_path, "Copied export path to clipboard"));
     if (clicked(c.export_preset_btn)) push_dirty(win, set_export_preset_with_message(win.export_path, win.export_format));
@@ -302,121 +301,83 @@ std::string viewing_panel(std::int64_t cursor, std::int64_t count) {
     return "Viewing panel " + std::to_string(cursor + 1) + "/" + std::to_string(count);
 }
 
-Rectangle panels_card_rect(const Classic_Frame_Values& fv) {
-    return Rectangle{static_cast<float>(fv.log_x), static_cast<float>(fv.lower_y), static_cast<float>(fv.detail_w),
-                     static_cast<float>(DETAIL_CARD_H)};
-}
-
-// The wheel moves the Panels screen's panel cursor when the whole main
-// column shows, or when the pointer is over the panel card; otherwise it
-// scrolls the main column.
-bool wheel_moves_panel_cursor(const Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
-    if (win.controller.active_screen != App_Screen::Panels) return false;
-    return fv.max_scroll == 0 || (in_main_view(fv, in.mouse()) && CheckCollisionPointRec(in.mouse(), panels_card_rect(fv)));
-}
-
 // The Panels screen's card: a click on a list row moves the panel cursor, a
-// click on its button generates the panel at the cursor again, and the wheel
-// (where it serves the card) moves the cursor (clamped to the panels).
-void panels_card_step(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
+// click on its button generates the panel at the cursor again.
+void panels_card_step(Classic_Window& win, const Frame_Input& in) {
     App_Controller& ctl = win.controller;
-    if (ctl.active_screen != App_Screen::Panels) return;
+    if (ctl.active_screen != App_Screen::Panels || !in.left_pressed) return;
     std::int64_t& cursor = win.summary_opts.panel_cursor;
     const std::int64_t count = count_script_panels(ctl.state.script);
-    const Panels_Detail view = panels_detail_view(ctl.state, fv.log_x, fv.lower_y, fv.detail_w, DETAIL_CARD_H, cursor);
-    const Panels_Card_Result result = panels_detail_clicks(view, cursor, in);
-    if (result.new_cursor != cursor) {
-        cursor = result.new_cursor;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (!in.left_press_on(panel_row_id(i)) || i == cursor) continue;
+        cursor = i;
         push(win, viewing_panel(cursor, count));
+        break;
     }
-    if (result.retry_clicked) {
+    if (in.left_press_on(RETRY_ID)) {
         const Flat_Panel found = panel_by_flat_index(ctl.state.script, clamp_panel_cursor(count, cursor));
         if (found.panel != nullptr) push(win, start_panel_job(win, found.panel->panel_id, gui_now()));
     }
-    if (in.wheel != 0.0f && count > 0 && wheel_moves_panel_cursor(win, fv, in)) {
-        cursor = std::clamp<std::int64_t>(cursor - static_cast<std::int64_t>(in.wheel), 0, count - 1);
-        push(win, viewing_panel(cursor, count));
+}
+
+// The frame's wheel notches (those it takes, before any other event), each
+// at its own place as the window then lay: on the Panels screen one over
+// the panel card (or any, while the whole column shows) steps the panel
+// cursor, else it scrolls the main column. A press made after a notch that
+// scrolled the column is found anew where the column then lay. Nothing
+// moves under an overlay, nor in a frame with the window's close request.
+void apply_frame_notches(Classic_Window& win, Classic_Frame_Values& fv, Frame_Input& in) {
+    if (in.close_asked || win.show_help_overlay || win.show_confirm_overlay) return;
+    App_Controller& ctl = win.controller;
+    const std::int32_t shown_scroll = win.shown.valid ? win.shown.scroll : fv.scroll;
+    const std::size_t count = std::min(in.event_count, in.events.size());
+    // A scripted snapshot's wheel is one movement at the pointer.
+    const bool scripted = in.wheel != 0.0f && std::none_of(in.events.begin(), in.events.begin() + static_cast<std::ptrdiff_t>(count),
+                                                           [](const Input_Event& e) { return e.is_wheel(); });
+    const std::size_t notches = scripted ? 1 : in.leading_wheel_end();
+    for (std::size_t i = 0; i < notches; ++i) {
+        Input_Event notch = scripted ? wheel_event(0.0f, in.wheel, in.mouse_x, in.mouse_y) : in.events[i];
+        if (scripted) classic_under_point(win.shown, shown_scroll, {notch.x, notch.y}, notch.under);
+        const int steps = static_cast<int>(notch.wheel_y);
+        if (steps == 0) continue;
+        Under_Point under = notch.under;
+        if (fv.scroll != shown_scroll) {
+            under = Under_Point{};
+            classic_under_point(win.shown, fv.scroll, {notch.x, notch.y}, under);
+        }
+        const std::int64_t panels = count_script_panels(ctl.state.script);
+        const bool on_card = ctl.active_screen == App_Screen::Panels && panels > 0 &&
+                             (fv.max_scroll == 0 || under.holds(PANEL_CARD_ID));
+        if (on_card) {
+            std::int64_t& cursor = win.summary_opts.panel_cursor;
+            cursor = std::clamp<std::int64_t>(cursor - steps, 0, panels - 1);
+            push(win, viewing_panel(cursor, panels));
+            continue;
+        }
+        if (fv.max_scroll <= 0) continue;
+        const std::int32_t before = fv.scroll;
+        set_main_scroll(fv, fv.scroll - steps * SCROLL_STEP);
+        win.main_scroll = fv.scroll;
+        if (fv.scroll == before) continue;
+        for (std::size_t j = scripted ? 0 : i + 1; j < count; ++j) {
+            Input_Event& press = in.events[j];
+            if (!press.is_press() || !press.under.holds(MAIN_VIEW_ID)) continue;
+            press.under = Under_Point{};
+            classic_under_point(win.shown, fv.scroll, {press.x, press.y}, press.under);
+        }
     }
 }
 
-// The window as it showed when the frame began: what the frame's presses
-// were aimed at.
-struct Shown_Window {
-    App_Screen screen = App_Screen::Story;
-    bool help = false;
-    bool confirm = false;
-    Classic_Frame_Values fv;
-    Classic_Controls controls;
-};
-
-enum class Where { Always, Log_Card, Script, Script_Or_Panels };
-
-// The confirmation dialog's size, centred in the window (its buttons are
-// placed from it in the controls).
-constexpr int CONFIRM_DIALOG_W = 520;
-constexpr int CONFIRM_DIALOG_H = 230;
-
-// What a press at p meets in the shown window: a dialog button or the
-// dialog, the help card, a control by its name and place, "" for nothing.
-// Beside the dialog it meets what lies beneath (an answered question takes
-// no press there).
-std::string press_target(const Shown_Window& w, Vector2 p) {
-    const Classic_Controls& c = w.controls;
-    const auto on = [&](const Rectangle& r) { return CheckCollisionPointRec(p, r); };
-    const auto named = [](const std::string& name, const Rectangle& r) {
-        return name + "@" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y));
-    };
-    if (w.confirm) {
-        if (on(c.confirm_yes_btn)) return "confirm_yes";
-        if (on(c.confirm_no_btn)) return "confirm_no";
-        const Rectangle dialog{static_cast<float>((w.fv.screen_w - CONFIRM_DIALOG_W) / 2),
-                               static_cast<float>((w.fv.screen_h - CONFIRM_DIALOG_H) / 2),
-                               static_cast<float>(CONFIRM_DIALOG_W), static_cast<float>(CONFIRM_DIALOG_H)};
-        if (on(dialog)) return "dialog";
-    }
-    if (w.help) return "help";
-    for (std::size_t i = 0; i < c.nav.size(); ++i) {
-        if (on(c.nav[i])) return named("nav" + std::to_string(i), c.nav[i]);
-    }
-    if (on(c.pages_rec)) return named("pages", c.pages_rec);
-    if (!in_main_view(w.fv, p)) return "";
-    for (std::int64_t field = 0; field < CLASSIC_FIELD_COUNT; ++field) {
-        if (field != CLASSIC_PAGES_FIELD && on(field_rect(c, field))) return named("field" + std::to_string(field), field_rect(c, field));
-    }
-    const bool script = w.screen == App_Screen::Script;
-    const bool panels = w.screen == App_Screen::Panels;
-    const std::pair<const Rectangle*, Where> controls[] = {
-        {&c.export_copy_btn, Where::Always}, {&c.export_preset_btn, Where::Always}, {&c.path_fix_btn, Where::Always},
-        {&c.project_fix_btn, Where::Always}, {&c.project_from_export_btn, Where::Always},
-        {&c.export_project_btn, Where::Always}, {&c.pdf_format_btn, Where::Always}, {&c.png_format_btn, Where::Always},
-        {&c.cbz_format_btn, Where::Always}, {&c.script_src_local_btn, Where::Always},
-        {&c.script_src_deepseek_btn, Where::Always}, {&c.new_btn, Where::Always}, {&c.script_btn, Where::Always},
-        {&c.panels_btn, Where::Always}, {&c.layout_btn, Where::Always}, {&c.export_btn, Where::Always},
-        {&c.save_btn, Where::Always}, {&c.open_btn, Where::Always}, {&c.next_btn, Where::Always},
-        {&c.auto_btn, Where::Always}, {&c.auto_save_btn, Where::Always}, {&c.autosave_btn, Where::Always},
-        {&c.autosave_15_btn, Where::Always}, {&c.autosave_30_btn, Where::Always}, {&c.autosave_60_btn, Where::Always},
-        {&c.help_btn, Where::Always}, {&c.clear_field_btn, Where::Always}, {&c.reset_helpers_btn, Where::Always},
-        {&c.path_fix_project_status_btn, Where::Always}, {&c.path_fix_export_status_btn, Where::Always},
-        {&c.path_fix_all_status_btn, Where::Always}, {&c.summary_show_btn, Where::Always},
-        {&c.summary_sort_btn, Where::Always}, {&c.summary_prev_btn, Where::Script_Or_Panels},
-        {&c.summary_next_btn, Where::Script_Or_Panels}, {&c.log_reset_btn, Where::Log_Card},
-        {&c.report_file_btn, Where::Log_Card}, {&c.log_copy_btn, Where::Log_Card}, {&c.diag_file_btn, Where::Log_Card},
-        {&c.status_copy_btn, Where::Log_Card}, {&c.log_clear_btn, Where::Log_Card}, {&c.diag_copy_btn, Where::Log_Card},
-        {&c.script_copy_page_btn, Where::Script}, {&c.script_copy_all_btn, Where::Script},
-    };
-    for (std::size_t i = 0; i < std::size(controls); ++i) {
-        const auto& [r, where] = controls[i];
-        const bool shown = where == Where::Always || (where == Where::Log_Card && !script && !panels) ||
-                           (where == Where::Script && script) || (where == Where::Script_Or_Panels && (script || panels));
-        if (shown && on(*r)) return named("control" + std::to_string(i), *r);
-    }
-    if (panels && on(panels_card_rect(w.fv))) return named("panel card", panels_card_rect(w.fv));
-    return "";
+// The event read while the frame `seen` began was made while the open
+// question showed on screen: only such an event answers it.
+bool question_seen(const Classic_Window& win, std::uint64_t seen) {
+    return win.show_confirm_overlay && win.confirm_shown_at != 0 && win.confirm_shown_for == win.pending_confirm_action &&
+           seen >= win.confirm_shown_at;
 }
 
-bool is_held_press(const Classic_Window& win, const Key_Event& e) {
-    return win.held_press.held && e.is_press() && e.button == win.held_press.button && e.x == win.held_press.x &&
-           e.y == win.held_press.y;
+// A question answered or replaced is not the one that showed.
+void forget_question_if_gone(Classic_Window& win) {
+    if (!win.show_confirm_overlay || win.confirm_shown_for != win.pending_confirm_action) win.confirm_shown_at = 0;
 }
 
 // This program's steps of the frame's events (event_stepper.h).
@@ -424,11 +385,11 @@ struct Classic_Steps {
     Classic_Window& win;
     Classic_Frame_Step& step;
     const Frame_Input& in;
-    bool confirm_was_open;
-    std::size_t stale_press;  // a press that meets another control than it was aimed at (NO_PRESS: none)
+    std::uint64_t frame;  // the frame's own number: what its scripted input was read with
 
     Keyboard_Place place() const { return keyboard_place(win); }
     bool ended() const { return step.end_session; }
+    void pointer(const Frame_Input&, std::size_t) {}
     void run(const Frame_Input& one, std::size_t index) {
         if (one.close_asked) {
             close_request_step(win, step);
@@ -442,29 +403,31 @@ struct Classic_Steps {
         // The dialog's buttons are clicked with the frame's clicks, after the keys.
         Frame_Input keys = one;
         keys.left_pressed = false;
-        key_event_step(win, step, keys, help_key_of(in, index), confirm_was_open, brings);
+        const std::uint64_t seen = index < in.event_count ? in.events[index].seen : frame;
+        key_event_step(win, step, keys, help_key_of(in, index), question_seen(win, seen), brings);
+        forget_question_if_gone(win);
     }
-    // The dialog's keys and presses on its buttons, while it shows and
-    // showed as the frame began.
-    Answer answer(const Frame_Input& frame, std::size_t index) const {
-        if (!confirm_was_open || !win.show_confirm_overlay || win.show_help_overlay) return Answer::None;
-        const Key_Event& e = frame.events[index];
+    // The dialog's keys and presses on its buttons, made while it showed.
+    Answer answer(const Frame_Input& all, std::size_t index) const {
+        if (!win.show_confirm_overlay || win.show_help_overlay) return Answer::None;
+        const Input_Event& e = all.events[index];
+        if (!question_seen(win, e.seen)) return Answer::None;
         if (e.is_press()) {
-            if (e.button != MOUSE_BUTTON_LEFT || index == stale_press) return Answer::None;
-            const Vector2 at{e.x, e.y};
-            if (CheckCollisionPointRec(at, step.controls.confirm_no_btn)) return Answer::No;
-            return CheckCollisionPointRec(at, step.controls.confirm_yes_btn) ? Answer::Yes : Answer::None;
+            if (e.button != MOUSE_BUTTON_LEFT) return Answer::None;
+            if (e.under.holds(control_id(step.controls, step.controls.confirm_no_btn))) return Answer::No;
+            return e.under.holds(control_id(step.controls, step.controls.confirm_yes_btn)) ? Answer::Yes : Answer::None;
         }
         return answer_key(e);
     }
     void decline() {
         if (win.show_confirm_overlay) cancel_confirmation(win);
+        forget_question_if_gone(win);
     }
 };
 
 }  // namespace
 
-Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in) {
+Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in) {
     Classic_Frame_Step step;
     Classic_Frame_Values& fv = step.values;
     fv = frame_geometry(in.screen_w, in.screen_h, win.main_scroll);
@@ -473,6 +436,13 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     step.controls = build_controls(fv);
     const Classic_Controls& c = step.controls;
 
+    // The events new to this frame were made while the latest frame showed
+    // (before any, the window as it stands): each press and notch keeps
+    // what lay under it there.
+    const std::uint64_t frame = ++win.frame_count;
+    if (!win.shown.valid) win.shown = shown_window(win, fv);
+    in.read_events(frame, [&](Vector2 p, Under_Point& under) { classic_under_point(win.shown, win.shown.scroll, p, under); });
+
     // A termination request (SIGTERM, SIGINT) ends the session at once, never asking.
     if (in.close_requested || termination_requested()) {
         step.end_session = true;
@@ -480,73 +450,54 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& 
     }
     // A job's progress and end come first: this frame's keys see its result.
     job_frame_step(win, gui_now());
-
-    // The window system's close request comes first, as a step of its own:
-    // a dialog it opens is answered by the keys of the next frame.
     const bool confirm_was_open = win.show_confirm_overlay;
+
+    // The wheel notches the frame takes come first, each where it was made.
+    const std::int32_t scroll_before = fv.scroll;
+    apply_frame_notches(win, fv, in);
+    if (fv.scroll != scroll_before) step.controls = build_controls(fv);
 
     // The keys, typed characters and presses, one at a time in order, before
     // the frame's clicks: a button that takes a field's text (Save, Script,
     // Export ...) takes the characters typed before it. A press, a key that
     // moves the keyboard or a shortcut ends the frame's share; the rest wait.
-    // A press an earlier frame left over clicks only the very control it
-    // was aimed at, where the window shows it still.
-    const Shown_Window shown{win.controller.active_screen, win.show_help_overlay, win.show_confirm_overlay, fv,
-                             step.controls};
-    const std::size_t first_press = in.first_press();
-    const bool held_here = first_press < in.event_count && is_held_press(win, in.events[first_press]);
-    const bool stale = held_here && press_target(shown, {in.events[first_press].x, in.events[first_press].y}) !=
-                                        win.held_press.target;
-    Classic_Steps steps{win, step, in, confirm_was_open, stale ? first_press : NO_PRESS};
+    // The window's close request comes first, as a step of its own: a
+    // question it asks takes only what comes once it showed.
+    Classic_Steps steps{win, step, in, frame};
     const Stepped_Events stepped = step_frame_events(in, steps);
     step.events_taken = stepped.taken;
     step.press = stepped.press;
-    // The first press left to the next frame keeps what it was aimed at here;
-    // one kept from an earlier frame stays until its press is taken.
-    // (Not one that waits for the question of the close request: it comes
-    // after that question; nor one behind the frame's wheel notches: it
-    // clicks what they scrolled.)
-    if (!(held_here && first_press >= stepped.taken)) {
-        win.held_press = {};
-        const bool free = stepped.close_asked_first || stepped.press_after_notches;
-        for (std::size_t i = stepped.taken; i < in.event_count && !free; ++i) {
-            const Key_Event& e = in.events[i];
-            if (!e.is_press()) continue;
-            win.held_press = {.held = true, .x = e.x, .y = e.y, .button = e.button, .target = press_target(shown, {e.x, e.y})};
-            break;
-        }
-    }
     if (step.end_session) return step;
     Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
-    if (stale && stepped.press == first_press) clicks_in.left_pressed = false;
     clicks_in.event_count = 0;
-    Frame_Input main_in = clicks_in;
-    if (!in_main_view(fv, clicks_in.mouse())) main_in.left_pressed = false;
 
     // Escape never ends the session; the clicks wait while an overlay shows,
     // and in the frame that answered the confirmation.
     fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
     const bool clicks_locked = fv.interaction_locked || confirm_was_open;
-    if (!clicks_locked) screen_and_field_clicks(win, c, clicks_in, main_in);
+    if (!clicks_locked) screen_and_field_clicks(win, c, clicks_in);
     derive_values(win, fv, in);
 
-    // A dialog opened in this frame waits for the next frame's answer.
-    if (win.show_confirm_overlay && confirm_was_open) {
+    // The dialog's buttons, pressed while it showed.
+    const std::uint64_t press_seen = stepped.press < in.event_count ? in.events[stepped.press].seen : frame;
+    if (win.show_confirm_overlay && question_seen(win, press_seen)) {
         confirmation_step(win, c, clicks_in, step);
+        forget_question_if_gone(win);
         if (step.end_session) return step;
     }
-    if (!clicks_locked) button_clicks(win, fv, c, main_in);
+    if (!clicks_locked) button_clicks(win, fv, c, clicks_in);
     Frame_Input taken_in = in;
     taken_in.event_count = step.events_taken;
     confirm_project_path_on(win, taken_in);
     autosave_step(win);
-    if (!win.show_help_overlay && !win.show_confirm_overlay) {
-        panels_card_step(win, fv, main_in);
-        if (in.wheel != 0.0f && fv.max_scroll > 0 && !wheel_moves_panel_cursor(win, fv, in)) {
-            set_main_scroll(fv, fv.scroll - static_cast<std::int32_t>(in.wheel * static_cast<float>(SCROLL_STEP)));
-            win.main_scroll = fv.scroll;
-            step.controls = build_controls(fv);
-        }
+    if (!win.show_help_overlay && !win.show_confirm_overlay) panels_card_step(win, clicks_in);
+    // What this frame leaves on screen, for the presses made while it shows;
+    // a question open now shows from the next frame's events on.
+    win.shown = shown_window(win, fv);
+    forget_question_if_gone(win);
+    if (win.show_confirm_overlay && win.confirm_shown_at == 0) {
+        win.confirm_shown_at = frame + 1;
+        win.confirm_shown_for = win.pending_confirm_action;
     }
     return step;
 }

@@ -31,6 +31,6 @@ struct Classic_Frame_Step {
     std::size_t press = NO_PRESS;
 };
 
-Classic_Frame_Step classic_frame_update(Classic_Window& win, const Frame_Input& in);
+Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in);
 
 }  // namespace inkloom::classic

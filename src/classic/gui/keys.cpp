@@ -192,7 +192,7 @@ namespace {
 // of a French 2, Shift+2's "@") is typing, and so is a shifted key that
 // brings none: a dead key (Shift+6's circumflex on US-international) waiting
 // to compose with the next key.
-bool digit_switches_screen(const Key_Event& e, char digit, std::int32_t brings) {
+bool digit_switches_screen(const Input_Event& e, char digit, std::int32_t brings) {
     if (brings != 0) return brings == digit;
     return e.shortcut() || !e.shift;
 }
@@ -202,7 +202,7 @@ bool digit_switches_screen(const Key_Event& e, char digit, std::int32_t brings) 
 bool apply_screen_and_field_keys(Classic_Window& win, const Frame_Input& in, std::int32_t brings) {
     for (int i = 0; i < 8; ++i) {
         const int key = KEY_ONE + i;
-        const auto screen_key = [&](const Key_Event& e) {
+        const auto screen_key = [&](const Input_Event& e) {
             return e.key == key && !e.repeat && digit_switches_screen(e, static_cast<char>('1' + i), brings);
         };
         if (std::none_of(in.events.begin(), in.events.begin() + static_cast<std::ptrdiff_t>(in.event_count),
@@ -309,7 +309,7 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
 
 Help_Key help_key_of(const Frame_Input& in, std::size_t index) {
     if (index >= in.event_count) return Help_Key::None;
-    const Key_Event& e = in.events[index];
+    const Input_Event& e = in.events[index];
     if (e.is_text()) {
         if (e.text != '/') return Help_Key::None;
         // The text right after a key is that key's: a held key's repeat

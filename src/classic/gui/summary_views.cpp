@@ -285,17 +285,6 @@ Panels_Detail panels_detail_view(const Comic_State& state, int x, int y, int w, 
     return view;
 }
 
-Panels_Card_Result panels_detail_clicks(const Panels_Detail& view, std::int64_t cursor, const Frame_Input& in) {
-    Panels_Card_Result result{false, cursor};
-    if (!in.left_pressed) return result;
-    const Vector2 at = in.mouse();
-    if (view.has_button && CheckCollisionPointRec(at, view.retry_btn)) result.retry_clicked = true;
-    for (const Panel_Row& row : view.rows) {
-        if (CheckCollisionPointRec(at, row.rect)) result.new_cursor = row.index;
-    }
-    return result;
-}
-
 std::string build_script_page_detail_text(const Comic_State& state, std::int64_t cursor) {
     const Comic_Script& script = state.script;
     if (script.pages.empty()) return "No script pages available.";

@@ -79,14 +79,6 @@ struct Panels_Detail {
 // The Panels screen's panel card at (x, y, w, h) for the panel cursor.
 Panels_Detail panels_detail_view(const Comic_State& state, int x, int y, int w, int h, std::int64_t cursor);
 
-struct Panels_Card_Result {
-    bool retry_clicked = false;
-    std::int64_t new_cursor = 0;
-};
-// A press on a list row picks that panel; a press on the button asks for the
-// panel to be generated again.
-Panels_Card_Result panels_detail_clicks(const Panels_Detail& view, std::int64_t cursor, const Frame_Input& in);
-
 // The page at the cursor with each panel's shot, description, dialogue and
 // caption; "No script pages available." without pages.
 std::string build_script_page_detail_text(const Comic_State& state, std::int64_t cursor);

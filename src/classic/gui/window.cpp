@@ -9,7 +9,7 @@
 #include "gui/actions/session_helpers.h"
 #include "platform/close_requests.h"
 #include "platform/frame_input.h"
-#include "platform/key_events.h"
+#include "platform/input_events.h"
 #include "platform/platform.h"
 #include "gui/runtime/window.h"
 #include "gui/runtime/window_idle.h"
@@ -29,11 +29,11 @@ App_Error run_gui_app(Comic_State& state) {
     // quiet for a while, each frame first waits for input (briefly).
     Paced_Frames pace;
     for (;;) {
-        const Frame_Input in = next_frame_input(pace);
+        Frame_Input in = next_frame_input(pace);
         const Classic_Frame_Step step = classic_frame_update(win, in);
         if (step.end_session) break;
         // The keys and characters the frame left come first in the next one.
-        return_key_events(in, step.events_taken);
+        return_input_events(in, step.events_taken);
         const Frame_Pace_Facts facts = classic_frame_pace_facts(win, step.values, gui_now());
         if (draw_this_frame(pace, facts)) classic_frame_draw(win, step);
         end_paced_frame(pace, facts);

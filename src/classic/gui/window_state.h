@@ -38,6 +38,27 @@ inline constexpr std::int32_t CONTENT_BELOW_LOWER_Y = 240;
 // One notch of the mouse wheel scrolls the main column by this much.
 inline constexpr std::int32_t SCROLL_STEP = 48;
 
+// What a frame of the window showed, for the presses made while it was on
+// screen: the screen, the overlays, the window's size and the main column's
+// scroll (the controls lie where build_controls puts them then), and the
+// Panels screen's card with its rows.
+struct Shown_Window {
+    bool valid = false;  // a frame has shown
+    App_Screen screen = App_Screen::Story;
+    bool help = false;
+    bool confirm = false;
+    std::int32_t screen_w = 0;
+    std::int32_t screen_h = 0;
+    std::int32_t scroll = 0;
+    struct Row {
+        Rectangle rect{};
+        std::int64_t index = 0;  // flat panel index
+    };
+    std::vector<Row> panel_rows;  // the Panels screen's list, as drawn at `scroll`
+    bool has_retry = false;
+    Rectangle retry{};
+};
+
 struct Classic_Window {
     App_Controller controller;
     std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 6
@@ -76,16 +97,17 @@ struct Classic_Window {
     // and are then let go; nothing they made is taken in.
     std::vector<std::shared_ptr<Background_Run>> stopped_runs;
     Classic_Services services;
-    // A press that a frame left to the next one (keys before it moved the
-    // keyboard): where it went down and what lay there in the window shown
-    // when it was made. It clicks only that very control.
-    struct Held_Press {
-        bool held = false;
-        float x = 0.0f;
-        float y = 0.0f;
-        int button = -1;
-        std::string target;
-    } held_press;
+    // The window as its latest frame showed it (what the drawing of that
+    // frame put on screen): each press and wheel notch read since is
+    // hit-tested against it once (classic_under_point), and acts on what lay
+    // under it there alone.
+    Shown_Window shown;
+    // The frames run so far (events read at the start of frame K are marked
+    // K), and the first frame whose events were read while the open question
+    // showed (0: not shown yet): only those answer it.
+    std::uint64_t frame_count = 0;
+    std::uint64_t confirm_shown_at = 0;
+    Pending_Confirm_Action confirm_shown_for = Pending_Confirm_Action::None;
 };
 
 // The window's state for the project, with "GUI ready" pushed; now is the

@@ -23,6 +23,7 @@
 #include "gui/actions/session_helpers.h"
 #include "gui/actions/unsaved_work.h"
 #include "gui/runtime/panel_editor.h"
+#include "gui/runtime/press_targets.h"
 #include "gui/view_helpers/element_ids.h"
 #include "layout_engine/layout_engine.h"
 #include "shared/config.h"
@@ -398,14 +399,11 @@ void handle_layout_clicks(Dispatch& d) {
         app.layout_selected_panel = -1;
         d.push("Viewing layout page " + std::to_string(i + 1) + "/" + std::to_string(layouts));
     }
-    // The cells the page wireframe drew in the previous frame.
+    // The cells the page wireframe drew, as they lay under the press.
     if (app.wireframe_cell_count <= 0 || !d.in.left_pressed) return;
     const std::int64_t cells = std::min<std::int64_t>(app.wireframe_cell_count, WIREFRAME_CELL_CAPACITY);
     for (std::int64_t i = 0; i < cells; ++i) {
-        const Rectangle& r = app.wireframe_cell_rects[static_cast<std::size_t>(i)];
-        const float px = d.in.mouse_x;
-        const float py = d.in.mouse_y;
-        if (px < r.x || px > r.x + r.width || py < r.y || py > r.y + r.height) continue;
+        if (!d.in.left_press_on(wireframe_cell_id(i))) continue;
         app.layout_selected_panel = app.layout_selected_panel == i ? -1 : i;
         return;
     }
@@ -543,24 +541,9 @@ void handle_detail_clicks(Dispatch& d) {
 
 void set_click_probe(Click_Probe probe) { click_probe() = std::move(probe); }
 
-namespace {
-const std::vector<std::uint64_t>*& click_limit() {
-    static const std::vector<std::uint64_t>* limit = nullptr;
-    return limit;
-}
-}  // namespace
-
-void limit_clicks_to(const std::vector<std::uint64_t>* ids) { click_limit() = ids; }
-
-bool click_allowed(std::string_view label, std::uint32_t index) {
-    const std::vector<std::uint64_t>* limit = click_limit();
-    if (limit == nullptr) return true;
-    return std::find(limit->begin(), limit->end(), clay::make_id(label, index).value) != limit->end();
-}
-
 bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index) {
     if (click_probe()) click_probe()(label, index);
-    return in.left_pressed && click_allowed(label, index) && clay::pointer_over(clay::make_id(label, index));
+    return in.left_press_on(clay::make_id(label, index).value);
 }
 
 void process_clicks(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {

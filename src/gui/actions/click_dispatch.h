@@ -1,7 +1,7 @@
 #pragma once
 // Clicks, resolved after the frame's layout has been declared, by element id:
-// the pointer is over the element (this frame's mouse against the previous
-// frame's boxes) and the left button went down in this frame.
+// the left button went down in this frame on the element, as the picture on
+// screen showed it when the press was made (Frame_Input::pointer_under).
 
 #include <cstdint>
 #include <functional>
@@ -14,15 +14,8 @@
 namespace inkloom {
 
 // The element (label, index) was clicked in this frame: the left button went
-// down and the layout engine has the pointer over it.
+// down on it.
 bool clicked(const Frame_Input& in, std::string_view label, std::uint32_t index = 0);
-
-// A press made while an earlier layout showed (a frame left it to the
-// next) clicks only an element that lay under it in that layout: while a
-// limit is set, clicked() and click_allowed() accept only the ids it holds
-// (clay::Element_Id values). nullptr lifts the limit; the list must outlive it.
-void limit_clicks_to(const std::vector<std::uint64_t>* ids);
-bool click_allowed(std::string_view label, std::uint32_t index = 0);
 
 // For checks of the views against the dispatch: while a probe is set,
 // clicked() first hands it every id it is asked about (clicked or not).

@@ -3,6 +3,7 @@
 
 #include "gui/bridge/clay_bridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,8 +21,6 @@ namespace {
 std::vector<Draw_Op> frame_ops;
 std::string frame_trace;
 std::string text_copy;
-
-constexpr float wheel_step = 40;
 
 void draw(const Draw_Op& op) {
     switch (op.kind) {
@@ -69,7 +68,9 @@ void clay_update_dimensions(int screen_w, int screen_h) {
 // scrolls vertically.
 void clay_update_input(const Frame_Input& input) {
     clay::set_pointer_state({input.mouse_x, input.mouse_y}, input.left_down);
-    clay::update_scroll_containers(true, {0, input.wheel * wheel_step}, input.dt);
+    const bool notches = std::any_of(input.events.begin(), input.events.begin() + static_cast<std::ptrdiff_t>(input.event_count),
+                                     [](const Input_Event& e) { return e.is_wheel(); });
+    clay::update_scroll_containers(true, {0, notches ? 0.0f : input.wheel * WHEEL_STEP_PIXELS}, input.dt);
 }
 
 void clay_raylib_render(std::span<const clay::Render_Command> render_commands) {

@@ -37,7 +37,12 @@ extern std::vector<Raylib_Font> raylib_fonts;
 void clay_init(int screen_w, int screen_h);
 // Every frame, before any key handling.
 void clay_update_dimensions(int screen_w, int screen_h);
-// Every frame after clay_update_dimensions: pointer, button and wheel.
+// The pixels one wheel notch scrolls.
+inline constexpr float WHEEL_STEP_PIXELS = 40;
+
+// Every frame after clay_update_dimensions: pointer and button (a drag
+// scrolls), and a scripted snapshot's wheel at the pointer; the window's
+// notches come as events, each applied at its own place (scroll_at).
 void clay_update_input(const Frame_Input& input);
 // Inside the drawing pass, after the window was cleared.
 void clay_raylib_render(std::span<const clay::Render_Command> render_commands);

@@ -69,7 +69,8 @@ void handle_editor_keys(GUI_App_State& app, const Frame_Input& in) {
     if (in.pressed(KEY_MINUS) || in.pressed(KEY_KP_SUBTRACT)) {
         ed.zoom = std::max(ZOOM_MIN, ed.zoom - ZOOM_STEP);
     }
-    if (plain(KEY_A)) ed.show_adjust_panel = !ed.show_adjust_panel;
+    // With Control too (Ctrl+Shift+A stays the autosave switch).
+    if (in.pressed(KEY_A) && !in.ctrl_shift_pressed(KEY_A)) ed.show_adjust_panel = !ed.show_adjust_panel;
 }
 
 // Escape in the panel editor: an edit with nothing to lose is cancelled at
@@ -165,8 +166,8 @@ void handle_screen_keys(GUI_App_State& app, const Frame_Input& in, const Frame_V
 }
 
 void handle_confirmation_keys(GUI_App_State& app, const Frame_Input& in, const Frame_Values& fv) {
-    // A dialog opened earlier in this frame is answered from the next one on.
-    if (!app.show_confirm_overlay || !fv.confirm_was_open) return;
+    // Only what was made while the question showed answers it.
+    if (!app.show_confirm_overlay || !fv.question_seen) return;
     // A question a job asked while a field had the keys leaves them to the
     // field (what is typed there is no answer) while the field is shown.
     if (app.confirm_leaves_keys_to_field && !fv.field_has_keyboard) give_keys_to_question(app);

@@ -22,7 +22,7 @@
 // the rest act in the next frame, where the keyboard then is. Then come the
 // click dispatch and the drawing.
 //
-// A modifier belongs to the key it came with (Key_Event::ctrl and alt), not
+// A modifier belongs to the key it came with (Input_Event::ctrl and alt), not
 // to the frame: a shortcut is a key pressed while Control (Left Alt) was
 // down; the letters typed before and after it are typing, whatever the
 // frame also held. Right Alt is AltGr: what it types is typing, never a

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "editor/editor_canvas.h"
 #include "editor/editor_controls.h"
@@ -22,6 +23,7 @@
 #include "layout_engine/layout_engine.h"
 #include "platform/panel_image_file.h"
 #include "platform/platform.h"
+#include "platform/pointer_path.h"
 #include "shared/layout.h"
 #include "shared/profile.h"
 #include "shared/resource_limits.h"
@@ -192,7 +194,9 @@ bool editor_take_saved_image(GUI_App_State& app) {
     const std::string panel_id = app.editor.panel_id;
     const std::string status = land_commit(app, panel_id);
     if (status.empty()) return false;
-    push_status(app.status_msg, app.action_log, status);
+    // The prompt of a question asked meanwhile (Esc right after Commit)
+    // stays on the status line; the news goes to the action log.
+    push_quiet_status_if_nonempty(app.status_msg, app.action_log, status, app.show_confirm_overlay);
     // A question about this edit that is open now (Esc's cancel, a new
     // script's) says from now on that it was saved, and so does its answer.
     const Pending_Confirm_Action asked = app.pending_confirm;
@@ -207,13 +211,22 @@ bool editor_take_saved_image(GUI_App_State& app) {
     return then_save && !app.editor.active;
 }
 
-void editor_update(GUI_App_State& app, const Frame_Input& in) {
+Editor_Layout editor_frame_layout(const GUI_App_State& app, int screen_w, int screen_h) {
+    return editor_layout(screen_w, screen_h, editor_sidebar_width(app, screen_w, screen_h), app.editor.show_adjust_panel,
+                         editor_toolbar_top(), editor_bottom_room(screen_h));
+}
+
+namespace {
+
+Editor_Layout_Of frame_layout_of(const GUI_App_State& app, const Frame_Input& in) {
+    return [&app, w = in.screen_w, h = in.screen_h](const Panel_Editor_State&) { return editor_frame_layout(app, w, h); };
+}
+
+// What Commit, Apply or Cancel asked for, at once: a stroke made before
+// them is in the commit, and what comes after them finds the editor closed.
+void take_editor_request(GUI_App_State& app) {
     Panel_Editor_State& ed = app.editor;
-    if (!ed.active) return;
-    editor_update_input(ed, app.pen, in, editor_sidebar_width(app, in.screen_w, in.screen_h), editor_toolbar_top(),
-                        editor_bottom_room(in.screen_h));
-    const Editor_Request request = ed.pending_request;
-    ed.pending_request = Editor_Request::None;
+    const Editor_Request request = std::exchange(ed.pending_request, Editor_Request::None);
     if (request == Editor_Request::Commit) {
         push_status(app.status_msg, app.action_log, editor_commit(app));
     } else if (request == Editor_Request::Cancel) {
@@ -222,32 +235,54 @@ void editor_update(GUI_App_State& app, const Frame_Input& in) {
     }
 }
 
+}  // namespace
+
+void editor_update(GUI_App_State& app, const Frame_Input& in) {
+    if (!app.editor.active) return;
+    editor_update_input(app.editor, app.pen, in, frame_layout_of(app, in));
+    take_editor_request(app);
+}
+
+void editor_take_pointer(GUI_App_State& app, const Frame_Input& in, std::size_t& path_from, std::size_t event) {
+    std::vector<Pointer_Step> steps = left_pointer_steps_to(in, path_from, event);
+    if (!app.editor.active || steps.empty()) return;
+    editor_take_steps(app.editor, app.pen, frame_layout_of(app, in), std::move(steps));
+    take_editor_request(app);
+}
+
+void editor_end_frame(GUI_App_State& app, const Frame_Input& in) {
+    Panel_Editor_State& ed = app.editor;
+    if (!ed.active) return;
+    pen_tablet_poll(app.pen, in);
+    const Editor_Layout layout = editor_frame_layout(app, in.screen_w, in.screen_h);
+    ed.canvas_rect = layout.canvas;
+    editor_pan_frame(ed, in, layout);
+    editor_end_frame_input(ed, in);
+}
+
 void editor_take_wheel(GUI_App_State& app, const Frame_Input& in) {
     Panel_Editor_State& ed = app.editor;
     if (!ed.active || !ed.base_image_valid || ed.saving) return;
-    const Editor_Layout layout = editor_layout(
-        in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel,
-        editor_toolbar_top());
+    const Editor_Layout layout = editor_frame_layout(app, in.screen_w, in.screen_h);
     editor_wheel_input(ed, in, [&](Vector2 p) { return editor_over_controls(ed, layout, p); });
 }
 
 bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
     const Panel_Editor_State& ed = app.editor;
     if (!ed.active) return false;
-    const Editor_Layout layout = editor_layout(
-        in.screen_w, in.screen_h, editor_sidebar_width(app, in.screen_w, in.screen_h), ed.show_adjust_panel,
-        editor_toolbar_top(), editor_bottom_room(in.screen_h));
-    // A press the editor takes where the button went down is its own too.
+    const Editor_Layout layout = editor_frame_layout(app, in.screen_w, in.screen_h);
     return editor_covers_point(ed, layout, in.mouse()) ||
            (in.left_pressed && editor_covers_point(ed, layout, in.left_press_point()));
 }
 
+void editor_under_shown_point(const GUI_App_State& app, int screen_w, int screen_h, Vector2 p, Under_Point& under) {
+    if (!app.editor.active) return;
+    editor_under_point(app.editor, editor_frame_layout(app, screen_w, screen_h), p, under);
+}
+
 void editor_render(GUI_App_State& app) {
     if (!app.editor.active) return;
-    const int w = GetScreenWidth();
-    const int h = GetScreenHeight();
-    editor_render_screen(app.editor, app.pen, w, h, editor_sidebar_width(app, w, h), editor_toolbar_top(),
-                         editor_bottom_room(h));
+    editor_render_screen(app.editor, app.pen, editor_frame_layout(app, GetScreenWidth(), GetScreenHeight()));
 }
 
 }  // namespace inkloom

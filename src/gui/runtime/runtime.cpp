@@ -13,13 +13,14 @@
 #include "gui/actions/project_actions.h"
 #include "gui/actions/session_helpers.h"
 #include "gui/app_state.h"
+#include "editor/editor_controls.h"
 #include "gui/bridge/clay_bridge.h"
 #include "gui/images/image_decodes.h"
 #include "gui/images/image_paths.h"
 #include "gui/images/texture_cache.h"
 #include "platform/close_requests.h"
 #include "platform/event_stepper.h"
-#include "platform/key_events.h"
+#include "platform/input_events.h"
 #include "platform/platform.h"
 #include "gui/runtime/animations.h"
 #include "gui/runtime/element_boxes.h"
@@ -27,6 +28,7 @@
 #include "gui/runtime/frame_pace_facts.h"
 #include "gui/runtime/keys.h"
 #include "gui/runtime/panel_editor.h"
+#include "gui/runtime/press_targets.h"
 #include "gui/runtime/text_fields.h"
 #include "gui/runtime/window.h"
 #include "gui/runtime/window_idle.h"
@@ -193,86 +195,89 @@ void run_frame_keys(GUI_App_State& app, const Frame_Input& in, Frame_Values& fv)
     confirm_project_path_unless_typed(app, in, fv);
 }
 
-// The left press at (x, y) lies on the element's box in the latest layout
-// (and, for a press made while an earlier layout showed, held, lay on it there).
-bool press_on(const Key_Event& e, std::string_view label, bool held) {
-    if (e.button != MOUSE_BUTTON_LEFT || (held && !click_allowed(label))) return false;
-    const clay::Element_Data box = clay::get_element_data(clay::make_id(label));
-    return box.found && e.x >= box.bounding_box.x && e.x < box.bounding_box.x + box.bounding_box.width &&
-           e.y >= box.bounding_box.y && e.y < box.bounding_box.y + box.bounding_box.height;
+// The event read while the frame `seen` began was made while the open
+// question showed on screen: only such an event answers it.
+bool question_seen(const GUI_App_State& app, std::uint64_t seen) {
+    return app.show_confirm_overlay && app.confirm_shown_at != 0 && app.confirm_shown_for == app.pending_confirm &&
+           seen >= app.confirm_shown_at;
+}
+
+// A question answered or replaced in a step is not the one that showed.
+void forget_question_if_gone(GUI_App_State& app) {
+    if (!app.show_confirm_overlay || app.confirm_shown_for != app.pending_confirm) app.confirm_shown_at = 0;
+}
+
+// The frame's end: a question open now shows from the next frame's events
+// on (they are read once this frame's picture is on screen).
+void note_question_shown(GUI_App_State& app) {
+    forget_question_if_gone(app);
+    if (app.show_confirm_overlay && app.confirm_shown_at == 0) {
+        app.confirm_shown_at = app.frame_count + 1;
+        app.confirm_shown_for = app.pending_confirm;
+    }
+}
+
+// The help card or the confirmation lies over the open panel editor: it
+// takes none of the pointer's events.
+bool editor_covered(const GUI_App_State& app, const Frame_Values& fv) {
+    return fv.interaction_locked || app.show_help_overlay || app.show_confirm_overlay;
 }
 
 // This program's steps of the frame's events (event_stepper.h).
 struct Gui_Steps {
     GUI_App_State& app;
     Frame_Values& fv;
-    std::size_t held_press;  // the index of a press an earlier frame left over (NO_PRESS: none)
+    const Frame_Input& in;
+    std::uint64_t frame;         // the frame's own number: what its scripted input was read with
+    std::size_t path_taken = 0;  // the left button's path points walked so far
 
     Keyboard_Place place() const { return keyboard_place(app); }
-    void run(const Frame_Input& one, std::size_t) { run_frame_keys(app, one, fv); }
     bool ended() const { return false; }
+    // The open editor takes the left button's way and its presses and
+    // releases in their place among the keys (none while an overlay lies
+    // over it: the way is passed over).
+    void pointer(const Frame_Input& all, std::size_t index) {
+        if (!app.editor.active || editor_covered(app, fv)) {
+            path_taken = std::max(path_taken, std::min(all.events[index].path_end, all.left_path_count));
+            return;
+        }
+        editor_take_pointer(app, all, path_taken, index);
+    }
+    void run(const Frame_Input& one, std::size_t index) {
+        fv.question_seen = question_seen(app, index == NO_PRESS ? frame : seen_of(index));
+        run_frame_keys(app, one, fv);
+        forget_question_if_gone(app);
+    }
     // The dialog's keys while they answer it (not while a field keeps them),
-    // and presses on its buttons; a question opened in this frame is
-    // answered from the next one on.
-    Answer answer(const Frame_Input& in, std::size_t index) const {
-        if (!app.show_confirm_overlay || !fv.confirm_was_open || app.show_help_overlay) return Answer::None;
-        const Key_Event& e = in.events[index];
+    // and presses on its buttons, of events made while it showed.
+    Answer answer(const Frame_Input& all, std::size_t index) const {
+        if (!app.show_confirm_overlay || app.show_help_overlay) return Answer::None;
+        const Input_Event& e = all.events[index];
+        if (!question_seen(app, e.seen)) return Answer::None;
         if (e.is_press()) {
-            if (press_on(e, "confirm_no", index == held_press)) return Answer::No;
-            return press_on(e, "confirm_yes", index == held_press) ? Answer::Yes : Answer::None;
+            if (e.button != MOUSE_BUTTON_LEFT) return Answer::None;
+            if (e.under.holds(clay::make_id("confirm_no").value)) return Answer::No;
+            return e.under.holds(clay::make_id("confirm_yes").value) ? Answer::Yes : Answer::None;
         }
         return app.confirm_leaves_keys_to_field ? Answer::None : answer_key(e);
     }
     // Answered as N alone answers it: what the answer did holds the status line.
     void decline() {
         if (app.show_confirm_overlay) push_answer_if_nonempty(app.status_msg, app.action_log, decline_app_confirmation(app));
+        forget_question_if_gone(app);
     }
+
+    std::uint64_t seen_of(std::size_t index) const { return index < in.event_count ? in.events[index].seen : frame; }
 };
-
-struct Ids_At {
-    Vector2 point;
-    std::vector<std::uint64_t>* ids;
-};
-
-// The elements whose boxes in the latest layout hold the point, whatever
-// lies over them (an answered question's dialog is no longer there when
-// the press acts).
-std::vector<std::uint64_t> elements_at(float x, float y) {
-    std::vector<std::uint64_t> ids;
-    Ids_At at{Vector2{x, y}, &ids};
-    clay::visit_element_ids(
-        [](const clay::Element_Id& id, void* user) {
-            auto& a = *static_cast<Ids_At*>(user);
-            const clay::Element_Data box = clay::get_element_data(id);
-            if (box.found && a.point.x >= box.bounding_box.x && a.point.y >= box.bounding_box.y &&
-                a.point.x < box.bounding_box.x + box.bounding_box.width &&
-                a.point.y < box.bounding_box.y + box.bounding_box.height) {
-                a.ids->push_back(id.value);
-            }
-        },
-        &at);
-    return ids;
-}
-
-bool is_held_press(const GUI_App_State& app, const Key_Event& e) {
-    return app.held_press.held && e.is_press() && e.button == app.held_press.button && e.x == app.held_press.x &&
-           e.y == app.held_press.y;
-}
-
-// The first press the frame leaves to the next one, made while the latest
-// layout showed, with what lay under it there (held false: none).
-GUI_App_State::Held_Press press_left_over(const Frame_Input& in, const Stepped_Events& stepped) {
-    for (std::size_t i = stepped.taken; i < std::min(in.event_count, in.events.size()); ++i) {
-        const Key_Event& e = in.events[i];
-        if (e.is_press()) return {.held = true, .x = e.x, .y = e.y, .button = e.button, .under = elements_at(e.x, e.y)};
-    }
-    return {};
-}
 
 }  // namespace
 
-Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace) {
+Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     frame_arena().clear();
+    // The events new to this frame were made while the latest frame showed:
+    // each press and notch keeps what lay under it there.
+    const std::uint64_t frame = ++app.frame_count;
+    in.read_events(frame, [&](Vector2 p, Under_Point& under) { record_under_point(app, in.screen_w, in.screen_h, p, under); });
     begin_panel_texture_frame(app.panel_textures);
     editor_take_loaded_image(app);
     // A commit written beside the frame that ended; the project's save that
@@ -302,10 +307,8 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     gui::clay_update_dimensions(fv.screen_w, fv.screen_h);
     keep_workspace_scroll_per_screen(app);
     fv.interaction_locked = app.show_help_overlay || app.show_confirm_overlay;
-    fv.confirm_was_open = app.show_confirm_overlay;
     // The pointer is where the frame's first press went down (the one press
-    // the frame may click with): it is clicked on what lay there, the layout
-    // the user saw.
+    // the frame may click with), for what lights up under it and a drag.
     Frame_Input pointer_in = in;
     if (const std::size_t press = in.first_press(); press < in.event_count) {
         pointer_in.mouse_x = in.events[press].x;
@@ -334,33 +337,33 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     // The frame's keys come after them: what a key says is the newest news.
     push_job_result_if_nonempty(app.status_msg, app.action_log, update_app_export(app));
     update_app_jobs(app);
-    // The frame's keys, characters and presses act one at a time, in the
-    // order they came: a character goes to the field that has the keyboard
-    // at its place in the list, an editing key edits it there, a press
-    // clicks the layout shown. After a press, a key that moved the keyboard
-    // or a shortcut the frame takes no more: the rest wait for the next
-    // frame, laid out where the keyboard then is.
-    // A press an earlier frame left over clicks only what lay under it when
-    // it was made: never a question that showed only since.
-    const std::size_t first_press = in.first_press();
-    const bool held_here = first_press < in.event_count && is_held_press(app, in.events[first_press]);
-    if (held_here) limit_clicks_to(&app.held_press.under);
     // The wheel notches the frame takes come before its keys (the stepper
-    // leaves a later one to the next frame): the open editor zooms first.
-    if (!fv.interaction_locked) editor_take_wheel(app, in);
-    Gui_Steps steps{app, fv, held_here ? first_press : NO_PRESS};
+    // leaves a later one to the next frame), each where it was made.
+    apply_frame_notches(app, in, fv.interaction_locked);
+    // The frame's keys, characters, presses and releases act one at a time,
+    // in the order they came: a character goes to the field that has the
+    // keyboard at its place in the list, an editing key edits it there, the
+    // open editor takes its strokes and controls there, a press clicks what
+    // lay under it when it was made. After a press, a key that moved the
+    // keyboard or a shortcut the frame takes no more: the rest wait for the
+    // next frame, laid out where the keyboard then is.
+    Gui_Steps steps{app, fv, in, frame};
     const Stepped_Events stepped = step_frame_events(in, steps);
-    // One kept from an earlier frame stays until its press is taken.
-    const bool still_held = held_here && first_press >= stepped.taken;
-    // (Not one that waits for the question of the close request: it comes
-    // after that question; nor one behind the frame's wheel notches: it
-    // clicks what they scrolled.)
-    GUI_App_State::Held_Press left_over = still_held || stepped.close_asked_first || stepped.press_after_notches
-                                              ? GUI_App_State::Held_Press{}
-                                              : press_left_over(in, stepped);
     step.events_taken = stepped.taken;
     step.press = stepped.press;
     const Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
+    // The rest of the left button's way the frame took, the right button's
+    // pan and the pen, for the open editor.
+    if (app.editor.active) {
+        if (editor_covered(app, fv)) {
+            editor_end_frame(app, under_overlay(clicks_in));
+        } else {
+            Frame_Input taken = in;
+            taken.keep_events(stepped.taken);
+            editor_take_pointer(app, taken, steps.path_taken, NO_PRESS);
+            editor_end_frame(app, clicks_in);
+        }
+    }
     // Autosave's news is quiet: it never hides an error the user has not
     // read, nor the prompt of an open question.
     push_quiet_status_if_nonempty(app.status_msg, app.action_log, autosave_app_project(app), app.show_confirm_overlay);
@@ -371,17 +374,16 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
     declare_frame(app, fv);
     step.commands = clay::end_layout();
 
-    // A press on the open panel editor belongs to the editor alone (it reads
-    // it while drawing): the interface under the editor never sees it.
-    if (editor_covers_pointer(app, clicks_in)) {
+    // A press on the open panel editor was the editor's alone: the
+    // interface under the editor never sees it.
+    if (editor_under_holds_any(clicks_in.pointer_under)) {
         Frame_Input under_editor = clicks_in;
         under_editor.left_pressed = false;
         process_clicks(app, under_editor, fv);
     } else {
         process_clicks(app, clicks_in, fv);
     }
-    limit_clicks_to(nullptr);
-    if (!still_held) app.held_press = std::move(left_over);
+    note_question_shown(app);
     if (app.editor.active) app.controller.active_screen = screen_behind_editor;
     // A panel image that did not load (here, or while the last frame drew
     // the page wireframe) is said once on the status line.
@@ -400,7 +402,7 @@ Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* tr
 }
 
 void keep_frame_events(Frame_Input& in, const Frame_Step& step) {
-    return_key_events(in, step.events_taken);
+    return_input_events(in, step.events_taken);
     in = frame_buttons(in, step.events_taken, step.press);
     in.keep_events(step.events_taken);
 }
@@ -456,15 +458,7 @@ void declare_frame(GUI_App_State& app, const Frame_Values& fv) {
     declare_overlays(app, fv.bp, static_cast<float>(fv.screen_w));
 }
 
-void frame_editor_input(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {
-    if (!app.editor.active) return;
-    const bool covered = step.values.interaction_locked || app.show_help_overlay || app.show_confirm_overlay;
-    const Frame_Input editor_in = covered ? under_overlay(in) : in;
-    pen_tablet_poll(app.pen, editor_in);
-    editor_update(app, editor_in);
-}
-
-void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step) {
+void frame_draw(GUI_App_State& app, const Frame_Step& step) {
     BeginDrawing();
     EndScissorMode();
     ClearBackground(raylib_color(build_profile().frame_background_rgba));
@@ -475,7 +469,6 @@ void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& ste
     if (!app.editor.active) {
         draw_layout_wireframe(app);
     } else {
-        frame_editor_input(app, in, step);
         editor_render(app);
     }
     // The text box under an open overlay only for a field that keeps the
@@ -513,7 +506,7 @@ App_Error run_gui_app(Comic_State& state) {
         const Frame_Step step = frame_update(app, in, stderr);
         keep_frame_events(in, step);
         const Frame_Pace_Facts facts = gui_frame_pace_facts(app, step.values, gui_now());
-        if (draw_this_frame(pace, facts)) frame_draw(app, in, step);
+        if (draw_this_frame(pace, facts)) frame_draw(app, step);
         // After drawing: the open editor places its canvas while it draws.
         update_element_box_dump(box_dump, app, in);
         if (step.end_session) break;

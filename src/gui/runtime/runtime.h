@@ -36,8 +36,12 @@ struct Frame_Step {
     bool end_session = false;
 };
 
-// One frame without drawing. The layout trace line goes to trace (nullptr: nowhere).
-Frame_Step frame_update(GUI_App_State& app, const Frame_Input& in, std::FILE* trace);
+// One frame without drawing. The layout trace line goes to trace (nullptr:
+// nowhere). The input's events new to the frame are marked read, each
+// press and notch with what lay under it on the latest frame's picture
+// (Frame_Input::read_events), so that the ones the frame leaves to the next
+// (keep_frame_events) keep it.
+Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace);
 
 // After frame_update on the window's input: the events the frame did not
 // take go back to come first in the next frame, and `in` becomes what the
@@ -59,12 +63,7 @@ void write_layout_trace(GUI_App_State& app, const Frame_Values& fv, std::FILE* t
 void declare_frame(GUI_App_State& app, const Frame_Values& fv);
 
 // Draws the frame into the open window.
-void frame_draw(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step);
-// The open panel editor's input of the frame, which frame_draw runs after
-// the layout's drawing: the pen, then the editor's presses, moves and
-// releases (none of them while an overlay lies over it).
-void frame_editor_input(GUI_App_State& app, const Frame_Input& in, const Frame_Step& step);
-
+void frame_draw(GUI_App_State& app, const Frame_Step& step);
 // Runs the window session on the project. The project moves into the
 // session and back into state when the window closes (nothing is saved).
 // A window that cannot be opened is an error and leaves state untouched.

@@ -215,7 +215,7 @@ bool edit_selected_field(GUI_App_State& app, const Frame_Input& in) {
     // (Ctrl+Backspace empties the field) and edits nothing here; the
     // snapshot's characters are all typing (a shortcut's text is not among them).
     for (std::size_t i = 0; i < in.event_count; ++i) {
-        const Key_Event& e = in.events[i];
+        const Input_Event& e = in.events[i];
         if (e.is_text()) {
             const std::string bytes = utf8_of(e.text);
             if (bytes.empty()) continue;

@@ -63,16 +63,6 @@ TEST(Classic_Controls, GeometryForWindowSizes) {
     }
 }
 
-TEST(Classic_Controls, ClickNeedsThePressInsideTheRectangle) {
-    const Rectangle r{10, 10, 20, 20};
-    Frame_Input in = test::click_frame(r);
-    EXPECT_TRUE(classic::button_clicked(r, in));
-    in.left_pressed = false;
-    EXPECT_FALSE(classic::button_clicked(r, in));
-    in = test::click_frame(Rectangle{40, 40, 5, 5});
-    EXPECT_FALSE(classic::button_clicked(r, in));
-}
-
 using Classic_Clicks = test::Classic_Frame_Test;
 
 // A click on each control reaches its action (the status it shows, or the

@@ -22,7 +22,7 @@
 namespace inkloom {
 namespace {
 
-using Events = std::vector<Key_Event>;
+using Events = std::vector<Input_Event>;
 
 Events typed(const std::string& ascii) {
     Events out;
@@ -43,7 +43,7 @@ Events seq(std::initializer_list<Events> parts) {
 
 Frame_Input frame_of(const Events& events, int w = 1600, int h = 1000) {
     Frame_Input in = test::classic_frame(w, h);
-    for (const Key_Event& e : events) in.add_event(e);
+    for (const Input_Event& e : events) in.add_event(e);
     return in;
 }
 
@@ -64,7 +64,7 @@ protected:
     // takes at most a snapshot's worth, and those a frame leaves come first
     // in the next.
     void run_stream(const Events& events) {
-        std::deque<Key_Event> waiting(events.begin(), events.end());
+        std::deque<Input_Event> waiting(events.begin(), events.end());
         while (!waiting.empty()) {
             Frame_Input in = test::classic_frame();
             while (!waiting.empty() && in.add_event(waiting.front())) waiting.pop_front();

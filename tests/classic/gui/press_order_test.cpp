@@ -21,7 +21,7 @@
 namespace inkloom {
 namespace {
 
-using Events = std::vector<Key_Event>;
+using Events = std::vector<Input_Event>;
 
 // Each character with its key, as the window reports a letter key; `key`
 // is the key of the number row or the letter the layout types it with.
@@ -47,7 +47,7 @@ Events seq(std::initializer_list<Events> parts) {
 }
 Frame_Input frame_of(const Events& events) {
     Frame_Input in = test::classic_frame();
-    for (const Key_Event& e : events) in.add_event(e);
+    for (const Input_Event& e : events) in.add_event(e);
     return in;
 }
 
@@ -122,38 +122,44 @@ TEST_F(Classic_Press_Order, APressMadeBeforeTheQuestionShowedAnswersNothing) {
     }
 }
 
-// The window's close request with unsaved work comes before the keys and
-// presses of its frame: its question shows, and they answer it as they
-// would one per frame. "ny", "n", Escape then "y", and Cancel then "y" keep
-// the window and the work; "y" alone ends the session.
-TEST_F(Classic_Press_Order, TheCloseRequestIsAnsweredByTheFramesKeys) {
+// The window's close request with unsaved work asks before anything, and
+// its question takes only what was made while it showed: the keys and
+// presses read with the request ("ny", "n", Escape then "y", Cancel's place
+// then "y", "y") keep the window, the work and the question, typing
+// nothing; "n" made once it showed cancels, "y" ends the session.
+TEST_F(Classic_Press_Order, TheCloseRequestsQuestionTakesOnlyWhatCameWhileItShowed) {
     const classic::Classic_Controls c = controls();
     struct Case {
         const char* what;
         Events events;
-        bool ends = false;
     };
     const Case cases[] = {
         {"n y", letters("ny")},
         {"n", letters("n")},
         {"Escape y", seq({{key_event(KEY_ESCAPE)}, letters("y")})},
         {"Cancel y", seq({press_on(c.confirm_no_btn), letters("y")})},
-        {"y", letters("y"), true},
+        {"y", letters("y")},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        win.selected_field = 0;
-        win.controller.state.story_idea = "a";
-        win.is_dirty = true;
-        Frame_Input in = frame_of(k.events);
-        in.close_asked = true;
-        const classic::Classic_Frame_Step step = run(in);
-        EXPECT_EQ(step.end_session, k.ends);
-        EXPECT_FALSE(win.show_confirm_overlay);
-        if (!k.ends) {
-            EXPECT_EQ(win.status_msg, "Cancelled destructive action");
+    for (const bool then_yes : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (then_yes ? ", then y" : ", then n"));
+            win.selected_field = 0;
+            win.controller.state.story_idea = "a";
+            win.is_dirty = true;
+            Frame_Input in = frame_of(k.events);
+            in.close_asked = true;
+            EXPECT_FALSE(run(in).end_session);
+            EXPECT_TRUE(win.show_confirm_overlay);
+            EXPECT_EQ(win.pending_confirm_action, Pending_Confirm_Action::Leave_Session);
+            EXPECT_EQ(win.controller.state.story_idea, "a") << "nothing made before the question was typed";
+            EXPECT_EQ(run(frame_of(letters(then_yes ? "y" : "n"))).end_session, then_yes);
+            EXPECT_FALSE(win.show_confirm_overlay);
+            if (!then_yes) {
+                EXPECT_EQ(win.status_msg, "Cancelled destructive action");
+            }
+            win.show_confirm_overlay = false;
+            win.pending_confirm_action = Pending_Confirm_Action::None;
         }
-        EXPECT_EQ(win.controller.state.story_idea, "a") << "nothing answered was typed";
     }
 }
 
@@ -201,7 +207,6 @@ TEST_F(Classic_Press_Order, AnswersInOneFrameAsOneEventPerFrame) {
             answers.push_back(answer);
         }
         const auto result = [&](bool one_frame) {
-            win.held_press = {};
             win.show_confirm_overlay = false;
             win.selected_field = 0;
             win.controller.active_screen = App_Screen::Story;
@@ -352,7 +357,7 @@ TEST_F(Classic_Press_Order, OneFrameWithPressesAsOneEventPerFrame) {
             if (one_frame) {
                 run(frame_of(events));
             } else {
-                for (const Key_Event& e : events) run(frame_of({e}));
+                for (const Input_Event& e : events) run(frame_of({e}));
             }
             return std::make_tuple(win.controller.state.story_idea, win.controller.state.story_genre,
                                    win.controller.state.target_audience, win.export_path, win.selected_field);

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
 #include "classic/gui/controls.h"
 #include "classic/gui/summary_views.h"
 #include "classic_frames.h"
+#include "gui/sample_projects.h"
 
 namespace inkloom {
 namespace {
@@ -182,6 +185,42 @@ TEST_F(Classic_Scroll, WheelOnPanelsMovesTheCursorOverItsCard) {
     run(wheel_at(-1, -1, 1.0f, 1280, 1024));
     EXPECT_EQ(win.summary_opts.panel_cursor, 0);
     EXPECT_EQ(win.status_msg, "Viewing panel 1/2");
+}
+
+// Each notch counts where it was made: of ten notches in one frame with
+// the pointer where the panel card comes up to, the first ones scroll the
+// column and the ones made once the card lay under the pointer step the
+// panels, as ten notches one a frame do.
+TEST_F(Classic_Scroll, EachNotchActsOnWhatLayUnderItThen) {
+    win.controller.state = test::scripted(3, 4);
+    win.controller.active_screen = App_Screen::Panels;
+    const int w = 1280;
+    const int h = 720;
+    const Classic_Frame_Values end = frame_geometry(w, h, 100000);
+    ASSERT_GT(end.max_scroll, 2 * classic::SCROLL_STEP);
+    // Where the card's top lies once the column is scrolled to its end.
+    const float x = static_cast<float>(end.log_x + 40);
+    const float y = static_cast<float>(end.lower_y + 10);
+    const auto notches = [&](bool one_frame) {
+        win.main_scroll = 0;
+        win.summary_opts.panel_cursor = 0;
+        run(test::classic_frame(w, h));
+        Frame_Input in = test::classic_frame(w, h);
+        in.mouse_x = x;
+        in.mouse_y = y;
+        for (int k = 0; k < 10; ++k) {
+            in.add_event(wheel_event(0.0f, -1.0f, x, y));
+            if (one_frame) continue;
+            run(in);
+            in.event_count = 0;
+        }
+        if (one_frame) run(in);
+        return std::pair{win.main_scroll, win.summary_opts.panel_cursor};
+    };
+    const auto slow = notches(false);
+    EXPECT_EQ(slow.first, end.max_scroll);
+    EXPECT_GT(slow.second, 0) << "the later notches stepped the panels";
+    EXPECT_EQ(notches(true), slow);
 }
 
 }  // namespace

@@ -234,34 +234,6 @@ TEST(Classic_Summary, PanelsDetailCardStatusButtonAndList) {
     EXPECT_EQ(texts(v.lines), std::vector<std::string>{"No script panels yet. Generate Script first."});
 }
 
-TEST(Classic_Summary, PanelsCardClicks) {
-    const Panels_Detail v = panels_detail_view(project(5, 2), 900, 760, 600, 226, 9);
-    auto press_at = [](float x, float y, bool pressed = true) {
-        Frame_Input in;
-        in.mouse_x = x;
-        in.mouse_y = y;
-        in.left_pressed = pressed;
-        in.left_down = true;
-        return in;
-    };
-    const struct {
-        Frame_Input in;
-        bool retry;
-        std::int64_t cursor;
-    } cases[] = {
-        {press_at(v.rows[1].rect.x + 5, v.rows[1].rect.y + 5), false, v.rows[1].index},
-        {press_at(v.retry_btn.x + 5, v.retry_btn.y + 5), true, 9},
-        {press_at(v.retry_btn.x + 5, v.retry_btn.y + 5, false), false, 9},  // held, not pressed
-        {press_at(10, 10), false, 9},
-    };
-    for (const auto& c : cases) {
-        const Panels_Card_Result r = panels_detail_clicks(v, 9, c.in);
-        EXPECT_EQ(r.retry_clicked, c.retry) << c.in.mouse_x;
-        EXPECT_EQ(r.new_cursor, c.cursor) << c.in.mouse_x;
-    }
-    EXPECT_EQ(v.rows[1].index, 7);
-}
-
 TEST(Classic_Summary, PlainTextListings) {
     Comic_State state = project(2, 3);
     state.script.pages[1].panels[1].caption = "Later.";

@@ -319,10 +319,11 @@ TEST(Classic_Typing_Window, APressTakesItsPlaceAmongTheKeysAndYesAndNoCancelAndF
 // Ctrl+N with unsaved work and a press where Confirm will show, sent while
 // the window is stopped: the question shows and the press answers nothing
 // (it stays until "n" answers; the idea is saved as typed). Then the close
-// request and "ny" sent while it is stopped: the question the request asked
-// shows and "n" answers it, the "y" with it: the window and the idea stay.
-std::string question_frame_session(const classic::Classic_Controls& c, const classic::Classic_Frame_Values& fv) {
-    const Rectangle status = status_line(fv);
+// request with "ny", and the close request with a press where Confirm will
+// show, each sent while it is stopped: the question the request asked shows
+// and takes none of them; "n" made once it shows cancels it: the window and
+// the idea stay.
+std::string question_frame_session(const classic::Classic_Controls& c) {
     const std::string asked = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" != '$question' ]\"";
     const std::string gone = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" = '$question' ]\"";
     std::string s = CHORD_UNTIL + test::classic_session_start(c);
@@ -343,25 +344,37 @@ std::string question_frame_session(const classic::Classic_Controls& c, const cla
     s += "hold_until n " + gone + " 'the question gone'\n";
     s += "chord_until ctrl s " + idea_saved("a") + "\n";
     s += "type_into " + area(c.idea_rec) + " b\n";
-    s += "said=$(region_mark " + area(status) + ")\n";
     s += "kill -STOP \"$pid\"\nclose_window; xdotool type --delay 0 ny\nkill -CONT \"$pid\"\n";
-    // The status line changed (the question asked and answered) and the question is gone.
-    s += "wait_until \"[ \\\"\\$(region_mark " + area(status) + ")\\\" != '$said' ] && " +
-         gone.substr(1, gone.size() - 2) + "\" 'the close request answered'\n";
-    s += "kill -0 \"$pid\" || give_up 'the window ended'\nnote 'the close request cancelled'\n";
+    s += "wait_until " + asked + " 'the question of the close request'\n";
+    // Once Cancel shows its hover look, frames after the keys' were drawn.
+    s += "hover_at " + test::fill_of(c.confirm_no_btn) + "\n";
+    s += "eval " + asked + " || give_up 'the keys answered the question'\n";
+    s += "kill -0 \"$pid\" || give_up 'the window ended'\nnote 'the close request kept its question'\n";
+    s += "xdotool mousemove " + xy(static_cast<float>(SCREEN_W - 10), static_cast<float>(SCREEN_H - 10)) + "\n";
+    s += "hold_until n " + gone + " 'the question gone'\n";
+    s += "xdotool mousemove " + xy(c.confirm_yes_btn.x + c.confirm_yes_btn.width / 2,
+                                   c.confirm_yes_btn.y + c.confirm_yes_btn.height / 2) + "\n";
+    s += "kill -STOP \"$pid\"\nclose_window; xdotool mousedown 1\nkill -CONT \"$pid\"\n";
+    s += "wait_until " + asked + " 'the question of the close request'\nxdotool mouseup 1\n";
+    s += "hover_at " + test::fill_of(c.confirm_no_btn) + "\n";
+    s += "eval " + asked + " || give_up 'the press answered the question'\n";
+    s += "kill -0 \"$pid\" || give_up 'the window ended'\nnote 'the press answered nothing'\n";
+    s += "xdotool mousemove " + xy(static_cast<float>(SCREEN_W - 10), static_cast<float>(SCREEN_H - 10)) + "\n";
+    s += "hold_until n " + gone + " 'the question gone'\n";
     s += "chord_until ctrl s " + idea_saved("ab") + "\n";
     s += "stop\n";
     return test::window_session_script(s);
 }
 
-TEST(Classic_Typing_Window, APressMadeBeforeTheQuestionAnswersNothingAndTheCloseRequestWithNYKeepsTheWork) {
+TEST(Classic_Typing_Window, WhatWasMadeBeforeAQuestionShowedAnswersNothing) {
     const classic::Classic_Frame_Values fv = classic::frame_geometry(SCREEN_W, SCREEN_H);
     const classic::Classic_Controls c = classic::build_controls(fv);
     Temp_Dir dir;
     const Process_Result run =
-        test::run_under_xvfb(question_frame_session(c, fv), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
+        test::run_under_xvfb(question_frame_session(c), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
     ASSERT_TRUE(run.succeeded()) << run.err << read_file(dir.file("walk.txt"));
-    EXPECT_EQ(read_file(dir.file("walk.txt")), "the press answered nothing\nthe close request cancelled\n");
+    EXPECT_EQ(read_file(dir.file("walk.txt")),
+              "the press answered nothing\nthe close request kept its question\nthe press answered nothing\n");
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
 }
 

@@ -1,7 +1,8 @@
 // The panel editor driven through the desktop frame by the window system's
-// own events: they go through the frame's event watch (key_events), the
-// frame's stepping (frame_update, keep_frame_events) and the editor's input
-// (frame_editor_input), the way the window's loop runs them. Every case runs
+// own events: they go through the frame's event watch (input_events), the
+// frame's walk of its events (frame_update, which hands the editor its
+// presses, moves and releases among the keys), the way the window's loop
+// runs them. Every case runs
 // twice: with all its events in one stalled frame, and with a frame after
 // each event. Both give the same strokes along their own points, the same
 // undo depth, zoom and adjustments: two strokes in one frame stay two, a
@@ -14,7 +15,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -23,12 +26,13 @@
 
 #include "editor/editor_canvas.h"
 #include "editor/editor_controls.h"
+#include "editor/rgba_image.h"
 #include "editor/editor_test_support.h"
 #include "gui/app_state.h"
 #include "gui/frame_driver.h"
 #include "gui/runtime/panel_editor.h"
 #include "gui/runtime/runtime.h"
-#include "platform/key_events.h"
+#include "platform/input_events.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -50,7 +54,7 @@ public:
         e.motion.state = left ? SDL_BUTTON_LMASK : 0;
         e.motion.x = static_cast<int>(p.x);
         e.motion.y = static_cast<int>(p.y);
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
     void button(bool down, Vector2 p) {
         pointer = p;
@@ -60,7 +64,7 @@ public:
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = static_cast<int>(p.x);
         e.button.y = static_cast<int>(p.y);
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
     void notch(int dy) {
         SDL_Event e{};
@@ -68,7 +72,7 @@ public:
         e.wheel.y = dy;
         e.wheel.mouseX = static_cast<int>(pointer.x);
         e.wheel.mouseY = static_cast<int>(pointer.y);
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
     // A key pressed and let go, with the character it types ("" for none).
     void key(SDL_Scancode scancode, Uint16 mod, const char* text = "") {
@@ -76,15 +80,15 @@ public:
         e.type = SDL_KEYDOWN;
         e.key.keysym.scancode = scancode;
         e.key.keysym.mod = mod;
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
         if (*text != '\0') {
             SDL_Event t{};
             t.type = SDL_TEXTINPUT;
             std::snprintf(t.text.text, sizeof t.text.text, "%s", text);
-            note_key_event(nullptr, &t);
+            note_input_event(nullptr, &t);
         }
         e.type = SDL_KEYUP;
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     }
 };
 
@@ -116,7 +120,7 @@ protected:
         Offline_Folder_Test::TearDown();
     }
     static void drop_waiting_events() {
-        for (Frame_Input in; take_key_events(in), in.event_count > 0 || in.left_path_count > 0;) {
+        for (Frame_Input in; take_input_events(in), in.event_count > 0 || in.left_path_count > 0;) {
         }
     }
 
@@ -130,14 +134,10 @@ protected:
         in.mouse_x = window.pointer.x;
         in.mouse_y = window.pointer.y;
         in.left_down = window.left;
-        take_key_events(in);
-        const Vector2 wheel = in.leading_wheel();
-        in.wheel = wheel.y;
-        in.wheel_x = wheel.x;
+        take_input_events(in);
         const bool any = in.event_count > 0 || in.left_path_count > 0;
         const Frame_Step step = frame_update(app, in, nullptr);
         keep_frame_events(in, step);
-        frame_editor_input(app, in, step);
         return any;
     }
     // Frames until every noted event was taken (a bounded number).
@@ -315,6 +315,128 @@ TEST_F(Editor_Frame_Events, AReleaseAndThePressAfterItOrAShortcutBeforeIt) {
     for (const auto& [x, y] : {std::pair{8, 40}, {15, 40}, {24, 40}}) EXPECT_TRUE(inked(x, y)) << x << "," << y;
 }
 
+// Keys and the window's buttons act in their place among the strokes,
+// whether all of it comes in one stalled frame or a frame an event: Ctrl+Z
+// undoes the strokes made before it only, a key and a notch before a stroke
+// leave it drawn, a stroke whose release comes past the frame's room keeps
+// its way, and a stroke then Ctrl+S or the bottom bar's Save is committed
+// with the project's save.
+TEST_F(Editor_Frame_Events, KeysAndButtonsActInTheirPlaceAmongTheStrokes) {
+    const auto at_fn = [this](float x, float y) { return at(x, y); };
+    const auto undo = [this](const auto& each) {
+        window.key(SDL_SCANCODE_Z, KMOD_LCTRL);
+        each();
+    };
+    struct Case {
+        const char* what;
+        Script script;
+        std::size_t strokes;
+        std::vector<std::pair<int, int>> ink;
+        std::vector<std::pair<int, int>> clear;
+        bool zoomed = false;
+    };
+    const Case cases[] = {
+        {"A, B, Ctrl+Z: A stays",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             stroke(window, at_fn, 35, 58, 35, each);
+             undo(each);
+         },
+         1, {{10, 10}, {24, 10}}, {{40, 35}, {57, 35}}},
+        {"A, Ctrl+Z: nothing stays",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             undo(each);
+         },
+         0, {}, {{10, 10}, {24, 10}}},
+        {"A, Ctrl+Z, B: B stays",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 10, each);
+             undo(each);
+             stroke(window, at_fn, 35, 58, 35, each);
+         },
+         1, {{40, 35}, {57, 35}}, {{10, 10}, {24, 10}}},
+        {"a key, a notch, a stroke: zoomed and drawn",
+         [&](const auto& each) {
+             window.move(at_fn(32, 24));
+             each();
+             window.key(SDL_SCANCODE_B, KMOD_NONE, "b");
+             each();
+             window.notch(1);
+             each();
+             stroke(window, at_fn, 30, 34, 24, each, 2);
+         },
+         1, {}, {}, true},
+        {"a stroke whose release comes past the frame's room",
+         [&](const auto& each) {
+             window.button(true, at_fn(5, 10));
+             each();
+             for (int k = 0; k < 40; ++k) {
+                 window.key(SDL_SCANCODE_X, KMOD_NONE, "x");
+                 each();
+             }
+             window.move(at_fn(25, 10));
+             each();
+             window.button(false, at_fn(25, 10));
+             each();
+         },
+         1, {{8, 10}, {15, 10}, {24, 10}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(stalled ? "in one frame" : "a frame an event");
+            const Outcome got = run(c.script, stalled);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(got.strokes, c.strokes);
+            for (const auto& [x, y] : c.ink) EXPECT_TRUE(inked(x, y)) << "no ink at " << x << "," << y;
+            for (const auto& [x, y] : c.clear) EXPECT_FALSE(inked(x, y)) << "ink at " << x << "," << y;
+            if (c.zoomed) {
+                EXPECT_NEAR(got.zoom, 1.1f, 1e-4);
+            } else {
+                EXPECT_NEAR(got.zoom, 1.0f, 1e-4);
+            }
+        }
+    }
+}
+
+TEST_F(Editor_Frame_Events, AStrokeThenCtrlSOrSaveIsCommittedAndSaved) {
+    for (const bool by_button : {false, true}) {
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(std::string(by_button ? "Save" : "Ctrl+S") + (stalled ? ", in one frame" : ", a frame an event"));
+            std::filesystem::remove_all("assets");
+            std::filesystem::remove("gui_project.comic.json");
+            open_editor();
+            ASSERT_FALSE(HasFatalFailure());
+            const clay::Element_Data save = test::Frame_Driver::element("btn_save");
+            ASSERT_TRUE(save.found);
+            const Vector2 on_save{save.bounding_box.x + save.bounding_box.width / 2,
+                                  save.bounding_box.y + save.bounding_box.height / 2};
+            const auto each = [&] {
+                if (!stalled) frames_until_taken();
+            };
+            stroke(window, [this](float x, float y) { return at(x, y); }, 5, 25, 10, each);
+            if (by_button) {
+                window.move(on_save);
+                window.button(true, on_save);
+                window.button(false, on_save);
+            } else {
+                window.key(SDL_SCANCODE_S, KMOD_LCTRL);
+            }
+            frames_until_taken();
+            for (int i = 0; i < 200 && app.editor.active; ++i) frame();
+            EXPECT_FALSE(app.editor.active);
+            const std::string url = app.controller.state.panel_images["p1"].url;
+            EXPECT_NE(url, "file://./in/p1.png") << app.status_msg;
+            ASSERT_TRUE(std::filesystem::exists("gui_project.comic.json")) << app.status_msg;
+            const std::string path = url.substr(std::string("file://").size());
+            const Result<Rgba_Image> edited = load_rgba_image(path);
+            ASSERT_TRUE(edited.is_ok()) << path;
+            EXPECT_LT(edited.value.at(15, 10).r, 128) << "the stroke is in the saved image";
+        }
+    }
+}
+
 // A slider clicked, or dragged, within one frame takes the value under its
 // release; the wheel's notches each count in their place among the keys.
 TEST_F(Editor_Frame_Events, SlidersAndTheWheelInOneFrame) {
@@ -397,21 +519,32 @@ TEST_F(Editor_Frame_Events, SlidersAndTheWheelInOneFrame) {
 // and zoom as a frame after each event.
 TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
     std::mt19937 random(20261216);
-    for (int round = 0; round < 4; ++round) {
+    // The editor's keys among them: undo, the tools, the brush size, zoom.
+    const std::array<std::pair<SDL_Scancode, Uint16>, 7> keys{{{SDL_SCANCODE_Z, KMOD_LCTRL},
+                                                               {SDL_SCANCODE_B, KMOD_NONE},
+                                                               {SDL_SCANCODE_E, KMOD_NONE},
+                                                               {SDL_SCANCODE_L, KMOD_NONE},
+                                                               {SDL_SCANCODE_RIGHTBRACKET, KMOD_NONE},
+                                                               {SDL_SCANCODE_EQUALS, KMOD_NONE},
+                                                               {SDL_SCANCODE_Z, KMOD_LCTRL}}};
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         struct Action {
-            int kind;  // 0 move, 1 press or release, 2 notch
+            int kind;  // 0 move, 1 press or release, 2 notch, 3 a key
             float x, y;
             int notch;
+            std::size_t key;
         };
         std::vector<Action> actions;
-        std::uniform_int_distribution<int> kind(0, 5);
+        std::uniform_int_distribution<int> kind(0, 7);
         std::uniform_real_distribution<float> px(6, IMAGE_W - 6);
         std::uniform_real_distribution<float> py(6, IMAGE_H - 6);
         std::uniform_int_distribution<int> updown(0, 1);
+        std::uniform_int_distribution<std::size_t> which(0, keys.size() - 1);
         for (int i = 0; i < 40; ++i) {
             const int k = kind(random);
-            actions.push_back({k < 3 ? 0 : k < 5 ? 1 : 2, px(random), py(random), updown(random) == 0 ? -1 : 1});
+            actions.push_back({k < 3 ? 0 : k < 5 ? 1 : k < 6 ? 2 : 3, px(random), py(random),
+                               updown(random) == 0 ? -1 : 1, which(random)});
         }
         const Script script = [&](const auto& each) {
             // The image's place as it was laid out: notches move it, and the
@@ -421,6 +554,7 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
                 if (a.kind == 0) window.move(point(a));
                 if (a.kind == 1) window.button(!window.left, point(a));
                 if (a.kind == 2) window.notch(a.notch);
+                if (a.kind == 3) window.key(keys[a.key].first, keys[a.key].second);
                 each();
             }
             if (window.left) window.button(false, window.pointer);
@@ -430,7 +564,6 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
         ASSERT_FALSE(HasFatalFailure());
         const Outcome fast = run(script, true);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_GT(slow.strokes, 0u);
         EXPECT_EQ(fast.strokes, slow.strokes);
         EXPECT_EQ(fast.undo, slow.undo);
         EXPECT_FLOAT_EQ(fast.zoom, slow.zoom);

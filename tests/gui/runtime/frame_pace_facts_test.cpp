@@ -51,6 +51,7 @@ TEST_P(Gui_Pace_Facts_Test, AFrameTellsWhatStillMovesOrIsDue) {
     Frame_Driver d(app);
     d.frames(30);  // the sidebar and the first layout settle
     c.before(app);
+    d.input().left_down = c.stroke_active;  // a stroke lasts while its button is held
     const Frame_Step step = d.frame();
     const Frame_Pace_Facts facts =
         gui_frame_pace_facts(app, step.values, app.action_log.last_push_at + c.seconds_after_last_push);

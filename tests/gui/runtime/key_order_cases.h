@@ -250,7 +250,7 @@ inline void expect_one_frame_edits_as_one_event_per_frame() {
     for (const Order_Field& f : ORDER_FIELDS) {
         Field_Session s(f);
         for (int round = 0; round < (f.index == 0 ? 200 : 60); ++round) {
-            std::vector<Key_Event> events;
+            std::vector<Input_Event> events;
             const int length = 1 + static_cast<int>(random() % 24);
             for (int i = 0; i < length; ++i) {
                 if (random() % 2 == 0) {
@@ -263,7 +263,7 @@ inline void expect_one_frame_edits_as_one_event_per_frame() {
             const auto run = [&](bool one_frame) {
                 s.text(f.index) = "xy\xc3\xa9z";
                 s.app.cursor_field = NO_FIELD;  // the cursor goes to the end
-                for (const Key_Event& e : events) {
+                for (const Input_Event& e : events) {
                     s.d.add_event(e);
                     if (!one_frame) s.d.frame();
                 }

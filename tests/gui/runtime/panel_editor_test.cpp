@@ -36,6 +36,11 @@
 namespace inkloom {
 namespace {
 
+// The action log holds the text among its entries.
+bool logged(const Action_Log& log, std::string_view text) {
+    return std::find(log.entries.begin(), log.entries.end(), text) != log.entries.end();
+}
+
 using test::read_file;
 using test::write_file;
 
@@ -753,9 +758,12 @@ TEST_F(Panel_Editor_Beside_Frame_Test, EscWhileTheCommitIsWrittenAsksAndAnswersW
                   "The edit of panel p1 is being written: drop it? If it is written before you answer, it stays "
                   "the panel's image.");
         if (written_first) {
+            const std::string prompt = app.status_msg;
             held.let_go();
             frames_until_saved(app);
-            EXPECT_EQ(app.status_msg, "Panel edit saved");
+            // The question's prompt stays on the status line; the news is logged.
+            EXPECT_EQ(app.status_msg, prompt);
+            EXPECT_TRUE(logged(app.action_log, "Panel edit saved"));
             // The project itself was not saved: leaving would ask about it.
             EXPECT_TRUE(app.is_dirty);
             EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
@@ -828,9 +836,11 @@ TEST_F(Panel_Editor_Beside_Frame_Test, AScriptQuestionFollowsTheEditBeingWritten
     EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
               "The new script is ready, but the edit of panel p1 is being written: take the new script (the edit "
               "goes on being written)?");
+    const std::string prompt = app.status_msg;
     held.let_go();
     frames_until_saved(app);
-    EXPECT_EQ(app.status_msg, "Panel edit saved");
+    EXPECT_EQ(app.status_msg, prompt);
+    EXPECT_TRUE(logged(app.action_log, "Panel edit saved"));
     EXPECT_EQ(job_confirm_question(app, app.pending_confirm, 0.0),
               "The new script is ready, but your edit of panel p1 was saved meanwhile: take the new script (panel p1 "
               "keeps the edited image)?");

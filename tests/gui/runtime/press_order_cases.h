@@ -179,50 +179,57 @@ inline void expect_a_press_made_before_the_question_showed_answers_nothing() {
     }
 }
 
-// The window's close request with unsaved work comes before the keys and
-// presses of its frame: its question shows, and they answer it as they
-// would one per frame. "ny", "n", Escape then "y", and Cancel then "y" keep
-// the window and the work; "y" alone ends the session.
-inline void expect_the_close_request_is_answered_by_the_frames_keys() {
+// The window's close request with unsaved work asks before anything, and
+// its question takes only what was made while it showed: the keys and
+// presses read with the request ("ny", "n", Escape then "y", a press where
+// Cancel shows then "y", "y") keep the window, the work and the question,
+// typing nothing; "n" made once it showed cancels it, "y" ends the session.
+inline void expect_the_close_requests_question_takes_only_what_came_while_it_showed() {
     struct Case {
         const char* what;
         std::vector<Typed> typed;
         bool cancel_pressed = false;  // Cancel pressed before the keys
-        bool ends = false;
     };
     const Case cases[] = {
         {"n y", {letters("ny")}},
         {"n", {letters("n")}},
         {"Escape y", {key(KEY_ESCAPE), letters("y")}},
         {"Cancel y", {letters("y")}, true},
-        {"y", {letters("y")}, false, true},
+        {"y", {letters("y")}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Field_Session s(ORDER_FIELDS[0]);
-        one_frame_then_the_rest(s.d, {letters("a")});
-        // Where Cancel shows: asked once and answered no.
-        s.d.input().close_asked = true;
-        s.d.frame();
-        s.d.input().close_asked = false;
-        s.d.frame();
-        ASSERT_EQ(s.app.pending_confirm, Pending_Confirm_Action::Leave_Session);
-        const auto no = centre_of("confirm_no");
-        one_frame_then_the_rest(s.d, {letters("n")});
-        frames_until_the_dialog_is_gone(s.d);
+    for (const bool then_yes : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (then_yes ? ", then y" : ", then n"));
+            Field_Session s(ORDER_FIELDS[0]);
+            one_frame_then_the_rest(s.d, {letters("a")});
+            // Where Cancel shows: asked once and answered no.
+            s.d.input().close_asked = true;
+            s.d.frame();
+            s.d.input().close_asked = false;
+            s.d.frame();
+            ASSERT_EQ(s.app.pending_confirm, Pending_Confirm_Action::Leave_Session);
+            const auto no = centre_of("confirm_no");
+            one_frame_then_the_rest(s.d, {letters("n")});
+            frames_until_the_dialog_is_gone(s.d);
 
-        s.d.input().close_asked = true;
-        if (c.cancel_pressed) press_at(s.d, no);
-        for (const Typed& t : c.typed) send(s.d, t);
-        bool ended = s.d.frame().end_session;
-        s.d.input().close_asked = false;
-        for (int i = 0; i < 6; ++i) ended = s.d.frame().end_session || ended;
-        EXPECT_EQ(ended, c.ends);
-        EXPECT_FALSE(s.app.show_confirm_overlay);
-        if (!c.ends) {
-            EXPECT_EQ(s.app.status_msg, "Cancelled destructive action");
+            s.d.input().close_asked = true;
+            if (c.cancel_pressed) press_at(s.d, no);
+            for (const Typed& t : c.typed) send(s.d, t);
+            bool ended = s.d.frame().end_session;
+            s.d.input().close_asked = false;
+            for (int i = 0; i < 6; ++i) ended = s.d.frame().end_session || ended;
+            EXPECT_FALSE(ended);
+            EXPECT_TRUE(s.app.show_confirm_overlay);
+            EXPECT_EQ(s.app.pending_confirm, Pending_Confirm_Action::Leave_Session);
+            EXPECT_EQ(s.app.controller.state.story_idea, "a") << "nothing made before the question was typed";
+
+            send(s.d, letters(then_yes ? "y" : "n"));
+            for (int i = 0; i < 6; ++i) ended = s.d.frame().end_session || ended;
+            EXPECT_EQ(ended, then_yes);
+            if (!then_yes) {
+                EXPECT_EQ(s.app.status_msg, "Cancelled destructive action");
+            }
         }
-        EXPECT_EQ(s.app.controller.state.story_idea, "a") << "nothing answered was typed";
     }
 }
 
@@ -270,7 +277,7 @@ inline void expect_one_frame_with_presses_as_one_event_per_frame() {
     const int keys[] = {KEY_BACKSPACE, KEY_LEFT, KEY_HOME, KEY_END, KEY_TAB, KEY_F1, KEY_F4, KEY_F12};
     const std::int32_t characters[] = {'a', 'b', '5', ' ', 0xE9};
     for (int round = 0; round < 120; ++round) {
-        std::vector<Key_Event> events;
+        std::vector<Input_Event> events;
         const int length = 1 + static_cast<int>(random() % 14);
         for (int i = 0; i < length; ++i) {
             const unsigned pick = random() % 5;
@@ -294,7 +301,7 @@ inline void expect_one_frame_with_presses_as_one_event_per_frame() {
             s.app.cursor_field = NO_FIELD;
             s.app.controller.active_screen = App_Screen::Story;
             s.d.frames(2);
-            for (const Key_Event& e : events) {
+            for (const Input_Event& e : events) {
                 s.d.add_event(e);
                 if (!one_frame) s.d.frame();
             }
@@ -309,7 +316,7 @@ inline void expect_one_frame_with_presses_as_one_event_per_frame() {
         const auto slow = run(false);
         const auto fast = run(true);
         std::string said;
-        for (const Key_Event& e : events) {
+        for (const Input_Event& e : events) {
             said += e.is_press() ? "press@" + std::to_string(static_cast<int>(e.x)) + " "
                     : e.is_button() ? std::string("release ")
                     : e.is_text()   ? "'" + std::to_string(e.text) + "' "
@@ -335,7 +342,7 @@ inline void expect_answers_in_one_frame_as_one_event_per_frame() {
     const std::size_t yes = points.size();
     points.push_back(centre_of("confirm_yes"));
     points.push_back(centre_of("confirm_no"));
-    using Unit = std::vector<Key_Event>;
+    using Unit = std::vector<Input_Event>;
     const auto letter = [](char c) { return Unit{key_event(KEY_A + (c - 'a')), text_event(c)}; };
     std::mt19937 random(75);
     for (int round = 0; round < 150; ++round) {
@@ -369,7 +376,6 @@ inline void expect_answers_in_one_frame_as_one_event_per_frame() {
             s.app.controller.state = Field_Session::project();
             s.app.show_confirm_overlay = false;
             s.app.pending_confirm = Pending_Confirm_Action::None;
-            s.app.held_press = {};
             s.d.frames(2);
             frames_until_the_dialog_is_gone(s.d);
             s.app.controller.state.story_idea = "xy";
@@ -386,11 +392,11 @@ inline void expect_answers_in_one_frame_as_one_event_per_frame() {
             bool ended = false;
             const auto frame = [&] { ended = s.d.frame().end_session || ended; };
             for (std::size_t u = 0; u < units.size() && !ended; ++u) {
-                for (const Key_Event& e : units[u]) s.d.add_event(e);
+                for (const Input_Event& e : units[u]) s.d.add_event(e);
                 if (one_frame) continue;
                 // An answer's frame takes the answers that follow it directly.
                 while (answers[u] && u + 1 < units.size() && answers[u + 1] && s.app.show_confirm_overlay) {
-                    for (const Key_Event& e : units[++u]) s.d.add_event(e);
+                    for (const Input_Event& e : units[++u]) s.d.add_event(e);
                 }
                 frame();
             }
@@ -403,7 +409,7 @@ inline void expect_answers_in_one_frame_as_one_event_per_frame() {
         const auto fast = run(true);
         std::string said;
         for (const Unit& unit : units) {
-            for (const Key_Event& e : unit) {
+            for (const Input_Event& e : unit) {
                 said += e.is_press()    ? "press@" + std::to_string(static_cast<int>(e.x)) + "," +
                                            std::to_string(static_cast<int>(e.y)) + " "
                         : e.is_button() ? std::string("release ")

@@ -3,8 +3,9 @@
 // window is stopped with SIGSTOP, so that it reads them in one frame once it
 // goes on. Ctrl+N with unsaved work and a press where Confirm will show
 // leave the question open and the project as it was; the window's close
-// request with "ny" in one frame keeps the window and the work (the "n"
-// answers the question the request asked, the "y" is part of that answer).
+// request with "ny", or with a press where Confirm will show, in one frame
+// keeps the window and the work: its question shows and takes none of what
+// was made before it showed.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ note 'the press answered nothing'
 key n
 wait_status 'Cancelled destructive action'
 wait_gone ConfirmCard
-# The close request and "ny" in one frame: the window and the work stay.
+# The close request and "ny" in one frame: made before its question
+# showed, they answer nothing; the window, the work and the question stay.
 key ctrl+shift+x
 wait_status 'Copied export path'
 n=$(seen 1)
@@ -64,9 +66,28 @@ kill -STOP "$pid"
 close_window; xdotool type --delay 0 ny
 kill -CONT "$pid"
 wait_until "seen_at_least 1 $((n + 2))" "n and y taken"
+wait_box ConfirmCard
+asked=$(record_line status)
+case $asked in 'Cancelled'*) give_up "the keys answered: $asked" ;; esac
+quit_at=$(box confirm_yes | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')
+note 'the close request kept its question'
+key n
 wait_status 'Cancelled destructive action'
 wait_gone ConfirmCard
-note 'the close request cancelled'
+# The close request and a press where its Confirm will show, in one frame.
+point_at $quit_at
+n=$(seen 3)
+kill -STOP "$pid"
+close_window; xdotool mousedown 1
+kill -CONT "$pid"
+wait_until "seen_at_least 3 $((n + 1))" "the press taken"
+xdotool mouseup 1
+wait_box ConfirmCard
+[ "$(record_line status)" = "$asked" ] || give_up "the press answered: $(record_line status)"
+note 'the press answered nothing'
+key n
+wait_status 'Cancelled destructive action'
+wait_gone ConfirmCard
 key ctrl+s
 wait_status 'Saved project'
 stop
@@ -74,7 +95,7 @@ stop
 
 class Question_Frame_Window : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Question_Frame_Window, APressMadeBeforeTheQuestionAnswersNothingAndTheCloseRequestWithNYKeepsTheWork) {
+TEST_P(Question_Frame_Window, WhatWasMadeBeforeAQuestionShowedAnswersNothing) {
     if (const std::string missing = test::missing_window_program(); !missing.empty()) {
         GTEST_SKIP() << missing << " is not installed";
     }
@@ -85,7 +106,7 @@ TEST_P(Question_Frame_Window, APressMadeBeforeTheQuestionAnswersNothingAndTheClo
     const Process_Result run = test::run_under_xvfb(test::window_session_script(QUESTION_STEPS), GetParam(), how);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
-    EXPECT_EQ(walk, "the press answered nothing\nthe close request cancelled\n");
+    EXPECT_EQ(walk, "the press answered nothing\nthe close request kept its question\nthe press answered nothing\n");
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
     const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
     ASSERT_TRUE(saved.is_ok()) << saved.error.message;

@@ -5,7 +5,8 @@
 // join nothing, no ink runs past a release when the pointer moves on in the
 // same frame; a wheel notch then 0 leaves the zoom at 100 %, three notches
 // give 130 %; a click and a drag on the brightness slider each in one frame
-// set it. On the Panels screen of 60 panels, three notches and a click in
+// set it; two strokes then Ctrl+Z leave the first, a key, a notch and a
+// stroke zoom and draw it. On the Panels screen of 60 panels, three notches and a click in
 // one frame select the row that three slow notches and a click select.
 
 #include <gtest/gtest.h>
@@ -92,6 +93,19 @@ note 'wheel'
 key 0
 wait_until "edit_is '5 5 100 0'" "zoom 100"
 
+# Strokes A and B, then Ctrl+Z, in one frame: B goes, A stays.
+point_at $(p 5 4)
+stalled "mousedown 1 mousemove $(p 15 4) mouseup 1 mousemove $(p 35 4) mousedown 1 mousemove $(p 45 4) mouseup 1 key ctrl+z"
+wait_until "edit_is '6 6 100 0'" "two strokes and Ctrl+Z of one frame"
+note 'undo in its place'
+# A key, a notch and a stroke in one frame: zoomed, and the stroke drawn.
+point_at $(p 30 20)
+stalled "key b click 4 mousedown 1 mousemove $(p 33 21) mousemove $(p 36 22) mouseup 1"
+wait_until "edit_is '7 7 110 0'" "a key, a notch and a stroke of one frame"
+note 'stroke after a notch'
+key 0
+wait_until "edit_is '7 7 100 0'" "zoom 100 again"
+
 w=$(box EditorCanvas | awk '{ print $5 }')
 key a
 wait_until "[ \"\$(box EditorCanvas | awk '{ print \$5 }')\" != '$w' ]" "the adjustment panel"
@@ -101,10 +115,10 @@ set -- $(box EditorCanvas)
 sx=$(( $(box Root | awk '{ print $5 }') - 214 + 18 )); sy=$(( $4 + 51 ))
 point_at $((sx + 123)) $sy
 stalled "mousedown 1 mouseup 1"
-wait_until "edit_is '5 5 100 50'" "brightness 50 after a click"
+wait_until "edit_is '7 7 100 50'" "brightness 50 after a click"
 point_at $((sx + 2)) $sy
 stalled "mousedown 1 mousemove $((sx + 40)) $sy mousemove $((sx + 100)) $sy mousemove $((sx + 148)) $sy mouseup 1"
-wait_until "edit_is '5 5 100 80'" "brightness 80 after a drag"
+wait_until "edit_is '7 7 100 80'" "brightness 80 after a drag"
 note 'slider'
 stop
 )sh";
@@ -168,7 +182,8 @@ TEST(Stalled_Pointer_Window, EditorStrokesSlidersAndWheelOfOneFrame) {
     const Process_Result run = test::run_under_xvfb(test::window_session_script(EDITOR_STEPS), INKLOOM_BIN, how);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
-    EXPECT_EQ(walk, "two strokes\nrelease and press\none frame stroke\nshot strokes\nwheel\nslider\n");
+    EXPECT_EQ(walk, "two strokes\nrelease and press\none frame stroke\nshot strokes\nwheel\nundo in its place\n"
+                    "stroke after a notch\nslider\n");
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
 
     // The strokes on the screen: ink along each, white between them and

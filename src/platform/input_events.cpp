@@ -1,4 +1,4 @@
-#include "platform/key_events.h"
+#include "platform/input_events.h"
 
 #include <SDL2/SDL.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 // An event, or a point the pointer passed with the left button held.
 struct Queued {
-    Key_Event event;
+    Input_Event event;
     bool motion = false;
 };
 
@@ -104,17 +104,17 @@ int key_of_keycode(int scancode, int keycode) {
     return key_of_scancode(scancode);
 }
 
-void watch_key_events() {
+void watch_input_events() {
     Key_Buffer& b = buffer();
     if (b.watching) return;
-    SDL_AddEventWatch(note_key_event, nullptr);
+    SDL_AddEventWatch(note_input_event, nullptr);
     b.watching = true;
 }
 
 // Runs inside the window system's event poll (which raylib runs), on the
 // frame's thread, for every event, in the order the window system reports
 // them: a key's text comes right after its key.
-int note_key_event(void*, SDL_Event* event) {
+int note_input_event(void*, SDL_Event* event) {
     Key_Buffer& b = buffer();
     if (event->type == SDL_KEYDOWN) {
         const Uint16 mod = event->key.keysym.mod;
@@ -125,7 +125,7 @@ int note_key_event(void*, SDL_Event* event) {
         // Letters follow the user's layout (what the key types, as its
         // label shows); the other keys are known by their place.
         const int key = key_of_keycode(event->key.keysym.scancode, event->key.keysym.sym);
-        const Key_Event e = key_event(key, (mod & KMOD_CTRL) != 0 && !altgr, (mod & KMOD_LALT) != 0 && !altgr,
+        const Input_Event e = key_event(key, (mod & KMOD_CTRL) != 0 && !altgr, (mod & KMOD_LALT) != 0 && !altgr,
                                       (mod & KMOD_SHIFT) != 0, event->key.repeat != 0, altgr);
         b.text_is_shortcuts = e.ctrl || e.alt;
         if (e.key != KEY_NULL) b.events.push_back({e});
@@ -151,7 +151,7 @@ int note_key_event(void*, SDL_Event* event) {
         // Each movement is an event of its own, so a frame counts every notch
         // in its place; Shift as the keyboard held it then.
         const float flip = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        const Key_Event e = wheel_event(flip * static_cast<float>(event->wheel.x), flip * static_cast<float>(event->wheel.y),
+        const Input_Event e = wheel_event(flip * static_cast<float>(event->wheel.x), flip * static_cast<float>(event->wheel.y),
                                         static_cast<float>(event->wheel.mouseX), static_cast<float>(event->wheel.mouseY),
                                         (SDL_GetModState() & KMOD_SHIFT) != 0);
         if (e.is_wheel()) b.events.push_back({e});
@@ -166,7 +166,7 @@ int note_key_event(void*, SDL_Event* event) {
     return 1;
 }
 
-void take_key_events(Frame_Input& in) {
+void take_input_events(Frame_Input& in) {
     Key_Buffer& b = buffer();
     in.event_count = 0;
     in.left_path_count = 0;
@@ -186,7 +186,7 @@ void take_key_events(Frame_Input& in) {
     }
 }
 
-void return_key_events(const Frame_Input& in, std::size_t from) {
+void return_input_events(const Frame_Input& in, std::size_t from) {
     Key_Buffer& b = buffer();
     const std::size_t count = std::min(in.event_count, in.events.size());
     if (from >= count) return;

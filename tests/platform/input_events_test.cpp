@@ -5,7 +5,7 @@
 // Right Alt is AltGr, which types. Events are fed to the watch as the window
 // system reports them, in order.
 
-#include "platform/key_events.h"
+#include "platform/input_events.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,13 @@ void note(const Event& e) {
         event.key.keysym.mod = e.mod;
         event.key.repeat = e.repeat ? 1 : 0;
     }
-    EXPECT_EQ(note_key_event(nullptr, &event), 1);  // every event goes on to raylib
+    EXPECT_EQ(note_input_event(nullptr, &event), 1);  // every event goes on to raylib
 }
 
 // Nothing left over from another case: what waits is taken, and a key up
 // ends whatever shortcut the last case pressed.
 void start_clean() {
-    for (Frame_Input in; take_key_events(in), in.event_count > 0 || in.left_path_count > 0;) {
+    for (Frame_Input in; take_input_events(in), in.event_count > 0 || in.left_path_count > 0;) {
     }
     note(up(SDL_SCANCODE_UNKNOWN));
 }
@@ -60,7 +60,7 @@ Frame_Input feed(const std::vector<Event>& events) {
     start_clean();
     for (const Event& e : events) note(e);
     Frame_Input in;
-    take_key_events(in);
+    take_input_events(in);
     return in;
 }
 
@@ -70,7 +70,7 @@ Frame_Input feed(const std::vector<Event>& events) {
 std::string events_text(const Frame_Input& in) {
     std::string out;
     for (std::size_t i = 0; i < in.event_count; ++i) {
-        const Key_Event& e = in.events[i];
+        const Input_Event& e = in.events[i];
         if (e.is_text()) {
             append_utf8(out, static_cast<std::uint32_t>(e.text));
             continue;
@@ -97,7 +97,7 @@ struct Poll_Case {
     std::string expected;
 };
 
-TEST(Key_Events, KeysAndTextComeInOrderEachKeyWithItsOwnModifiers) {
+TEST(Input_Events, KeysAndTextComeInOrderEachKeyWithItsOwnModifiers) {
     const Event repeated_backspace{SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, nullptr, true, false};
     const Poll_Case cases[] = {
         {"letters, Backspace, a letter",
@@ -143,7 +143,7 @@ TEST(Key_Events, KeysAndTextComeInOrderEachKeyWithItsOwnModifiers) {
     }
 }
 
-TEST(Key_Events, PastTheSnapshotsRoomAndWhatTheFrameGivesBackWaitInOrderForTheNextFrame) {
+TEST(Input_Events, PastTheSnapshotsRoomAndWhatTheFrameGivesBackWaitInOrderForTheNextFrame) {
     std::vector<Event> many;
     for (std::size_t i = 0; i < FRAME_EVENT_CAPACITY + 5; ++i) many.push_back(text(i < FRAME_EVENT_CAPACITY ? "a" : "b"));
     many.push_back(down(SDL_SCANCODE_S, KMOD_LCTRL));
@@ -151,16 +151,16 @@ TEST(Key_Events, PastTheSnapshotsRoomAndWhatTheFrameGivesBackWaitInOrderForTheNe
     EXPECT_EQ(events_text(full), std::string(FRAME_EVENT_CAPACITY, 'a'));
 
     // The frame acted on all but its last two events: they come first next time.
-    return_key_events(full, FRAME_EVENT_CAPACITY - 2);
+    return_input_events(full, FRAME_EVENT_CAPACITY - 2);
     Frame_Input next;
-    take_key_events(next);
+    take_input_events(next);
     EXPECT_EQ(events_text(next), "aabbbbb" + key(KEY_S, "^"));
     Frame_Input after;
-    take_key_events(after);
+    take_input_events(after);
     EXPECT_EQ(after.event_count, 0u);
 }
 
-TEST(Key_Events, TheSnapshotAnswersForItsKeysAndSplitsIntoSingleEvents) {
+TEST(Input_Events, TheSnapshotAnswersForItsKeysAndSplitsIntoSingleEvents) {
     Frame_Input in;
     in.add_event(text_event('x'));
     in.add_event(key_event(KEY_S, true, false, true));
@@ -189,7 +189,7 @@ TEST(Key_Events, TheSnapshotAnswersForItsKeysAndSplitsIntoSingleEvents) {
     EXPECT_FALSE(text_event('a').shortcut());
 }
 
-TEST(Key_Events, ScancodesBecomeRaylibsKeys) {
+TEST(Input_Events, ScancodesBecomeRaylibsKeys) {
     const std::pair<SDL_Scancode, int> keys[] = {
         {SDL_SCANCODE_A, KEY_A},           {SDL_SCANCODE_Z, KEY_Z},
         {SDL_SCANCODE_1, KEY_ONE},         {SDL_SCANCODE_9, KEY_NINE},
@@ -217,7 +217,7 @@ TEST(Key_Events, ScancodesBecomeRaylibsKeys) {
 // that sign's key; the number row keeps its digits (the screen keys) whatever
 // the layout types there; a key whose layout types no Latin letter keeps its
 // place's key, so the shortcuts stay on their keys.
-TEST(Key_Events, LettersFollowTheLayoutAndTheNumberRowKeepsItsDigits) {
+TEST(Input_Events, LettersFollowTheLayoutAndTheNumberRowKeepsItsDigits) {
     struct Case {
         const char* layout;
         SDL_Scancode scancode;
@@ -275,7 +275,7 @@ namespace {
 
 // A mouse button's press and release are events in their place among the
 // keys and characters, with where the pointer was; other buttons are not.
-TEST(Key_Events, MouseButtonsTakeTheirPlaceAmongTheKeys) {
+TEST(Input_Events, MouseButtonsTakeTheirPlaceAmongTheKeys) {
     start_clean();
     note(text("a"));
     SDL_Event press{};
@@ -283,17 +283,17 @@ TEST(Key_Events, MouseButtonsTakeTheirPlaceAmongTheKeys) {
     press.button.button = SDL_BUTTON_LEFT;
     press.button.x = 40;
     press.button.y = 70;
-    EXPECT_EQ(note_key_event(nullptr, &press), 1);
+    EXPECT_EQ(note_input_event(nullptr, &press), 1);
     SDL_Event side = press;
     side.button.button = SDL_BUTTON_X1;
-    note_key_event(nullptr, &side);
+    note_input_event(nullptr, &side);
     note(text("b"));
     SDL_Event release = press;
     release.type = SDL_MOUSEBUTTONUP;
     release.button.button = SDL_BUTTON_RIGHT;
-    note_key_event(nullptr, &release);
+    note_input_event(nullptr, &release);
     Frame_Input in;
-    take_key_events(in);
+    take_input_events(in);
     ASSERT_EQ(in.event_count, 4u);
     EXPECT_EQ(in.events[0].text, 'a');
     EXPECT_TRUE(in.events[1].is_press());
@@ -313,7 +313,7 @@ TEST(Key_Events, MouseButtonsTakeTheirPlaceAmongTheKeys) {
 // events it gives back, and the next frame reads the first stroke's release,
 // then the next press with the points after it. Each wheel movement is an
 // event where the pointer was, with Shift as it was held.
-TEST(Key_Events, PointerPathAndWheelTravelWithTheirEvents) {
+TEST(Input_Events, PointerPathAndWheelTravelWithTheirEvents) {
     start_clean();
     const auto button = [](bool up, int x, int y) {
         SDL_Event e{};
@@ -321,7 +321,7 @@ TEST(Key_Events, PointerPathAndWheelTravelWithTheirEvents) {
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = x;
         e.button.y = y;
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     };
     const auto motion = [](int x, int y, bool held) {
         SDL_Event e{};
@@ -329,7 +329,7 @@ TEST(Key_Events, PointerPathAndWheelTravelWithTheirEvents) {
         e.motion.state = held ? SDL_BUTTON_LMASK : 0;
         e.motion.x = x;
         e.motion.y = y;
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     };
     const auto wheel = [](int notches, int x, int y) {
         SDL_Event e{};
@@ -337,7 +337,7 @@ TEST(Key_Events, PointerPathAndWheelTravelWithTheirEvents) {
         e.wheel.y = notches;
         e.wheel.mouseX = x;
         e.wheel.mouseY = y;
-        note_key_event(nullptr, &e);
+        note_input_event(nullptr, &e);
     };
     motion(5, 5, false);  // no button held: no point
     button(false, 10, 10);
@@ -353,7 +353,7 @@ TEST(Key_Events, PointerPathAndWheelTravelWithTheirEvents) {
     wheel(-2, 22, 20);
 
     Frame_Input in;
-    take_key_events(in);
+    take_input_events(in);
     ASSERT_EQ(in.event_count, 5u);
     ASSERT_EQ(in.left_path_count, 3u);
     EXPECT_EQ(in.events[0].path_end, 0u);
@@ -382,17 +382,17 @@ TEST(Key_Events, PointerPathAndWheelTravelWithTheirEvents) {
     kept.keep_events(1);
     EXPECT_EQ(kept.event_count, 1u);
     EXPECT_EQ(story(kept), "P10 m11 m12 ");
-    return_key_events(in, 1);
+    return_input_events(in, 1);
     Frame_Input next;
-    take_key_events(next);
+    take_input_events(next);
     ASSERT_EQ(next.event_count, 4u);
     EXPECT_EQ(story(next), "R13 P20 m21 ");
     EXPECT_EQ(next.leading_wheel().y, 0.0f);  // a press comes first
 
     // All of it given back: the first press finds its way again.
-    return_key_events(next, 0);
+    return_input_events(next, 0);
     Frame_Input again;
-    take_key_events(again);
+    take_input_events(again);
     EXPECT_EQ(story(again), "R13 P20 m21 ");
     start_clean();
 }

@@ -21,19 +21,19 @@ namespace inkloom {
 
 // Starts watching the window system's events (the window is open); calling
 // it again does nothing.
-void watch_key_events();
+void watch_input_events();
 
 // Moves the oldest events the watch saw, at most FRAME_EVENT_CAPACITY of
 // them, with the points the pointer passed with the left button held before
 // and after them (at most FRAME_PATH_CAPACITY), into `in` (replacing what it
 // held); the rest wait, in order.
-void take_key_events(Frame_Input& in);
+void take_input_events(Frame_Input& in);
 
 // Gives the events of `in` from `from` on back to the watch, with the path
 // points after the first of them: they come first, in order, in the next
 // take. The frame acted on the ones before and on the points up to `from`
 // (Frame_Input::keep_events).
-void return_key_events(const Frame_Input& in, std::size_t from);
+void return_input_events(const Frame_Input& in, std::size_t from);
 
 // The watch itself, called for every event in order: a key that went down
 // (or repeated) is noted with its modifiers, text as typed characters
@@ -41,7 +41,7 @@ void return_key_events(const Frame_Input& in, std::size_t from);
 // button's press or release with where the pointer was, a point the pointer
 // passed with the left button held, a wheel movement with where the pointer
 // was and whether Shift was held. Always 1 (the event goes on to raylib).
-int note_key_event(void* user, SDL_Event* event);
+int note_input_event(void* user, SDL_Event* event);
 
 // raylib's key code of a window system key (an SDL scancode); 0 (KEY_NULL)
 // for a key raylib does not know.
