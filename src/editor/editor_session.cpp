@@ -259,14 +259,16 @@ void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) 
         save.problem = "every name for it in " + folder_path + " holds another image";
         return;
     }
+    const std::string path = folder_path + "/" + file.name;
     if (!file.target.exists) {
         const std::string not_written = write_into(file.target, png, save.write_step);
         if (!not_written.empty()) {
-            save.problem = not_written;
+            // The failure names the file it was about, as a save's does.
+            save.problem = reason_naming(path, not_written);
             return;
         }
     }
-    save.path = folder_path + "/" + file.name;
+    save.path = path;
 }
 
 Editor_Commit_Outcome editor_finish_commit(Panel_Editor_State& ed, Comic_State& state) {

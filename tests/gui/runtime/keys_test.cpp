@@ -4,6 +4,7 @@
 
 #include "gui/runtime/keys.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -823,7 +824,8 @@ TEST_F(Keys, SaveInTheEditorSavesOnlyAfterTheCommitWrote) {
     const Case cases[] = {
         {"a stroke", true, false, "Panel edit saved", true},
         {"nothing to commit", false, false, "No changes to commit: the panel image is unchanged", true},
-        {"a full disk", true, true, "Failed to save edited image: No space left on device", false},
+        {"a full disk", true, true,
+         "Failed to save edited image: \\./assets/unsaved-p1-[0-9a-f]{8}\\.png: No space left on device", false},
     };
     for (const bool button : {false, true}) {
         for (const Case& c : cases) {
@@ -862,8 +864,9 @@ TEST_F(Keys, SaveInTheEditorSavesOnlyAfterTheCommitWrote) {
                 EXPECT_FALSE(app.is_dirty);
                 continue;
             }
-            EXPECT_EQ(app.status_msg, c.commit_status);
-            EXPECT_EQ(app.action_log.entries[(app.action_log.count - 1) % 8], c.commit_status);
+            // The failure names the file it could not write.
+            EXPECT_THAT(app.status_msg, testing::MatchesRegex(c.commit_status));
+            EXPECT_THAT(app.action_log.entries[(app.action_log.count - 1) % 8], testing::MatchesRegex(c.commit_status));
             EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
             EXPECT_TRUE(same_fill(toast_fill(step), gui::look().overlays.toast_error));
         }

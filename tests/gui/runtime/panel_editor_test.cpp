@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "adapters/storage.h"
@@ -43,6 +44,11 @@ bool logged(const Action_Log& log, std::string_view text) {
 
 using test::read_file;
 using test::write_file;
+
+// A commit that found the disk full: the failure names the edited image it
+// could not write.
+constexpr const char* DISK_FULL_ON_EDIT =
+    "Failed to save edited image: .*/[^/]+-p1-[0-9a-f]{8}\\.png: No space left on device";
 
 constexpr Color INK{230, 41, 55, 255};
 
@@ -283,7 +289,7 @@ TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
         return false;
     };
 
-    EXPECT_EQ(editor_commit(app), "Failed to save edited image: No space left on device");
+    EXPECT_THAT(editor_commit(app), testing::MatchesRegex(DISK_FULL_ON_EDIT));
     EXPECT_EQ(read_file("assets/older.png"), "previous edit");
     EXPECT_EQ(test::folder_entries("assets"), std::vector<std::string>{"older.png"});
     EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
@@ -655,7 +661,7 @@ TEST_F(Panel_Editor_Beside_Frame_Test, ACommitIsWrittenWhileTheEditorTakesNoStro
             app.panel_textures.textures["p1"] = Texture2D{.id = 77, .width = 4, .height = 3};
             continue;
         }
-        EXPECT_EQ(app.status_msg, "Failed to save edited image: No space left on device");
+        EXPECT_THAT(app.status_msg, testing::MatchesRegex(DISK_FULL_ON_EDIT));
         ASSERT_TRUE(app.editor.active);
         EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
         EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
@@ -701,7 +707,7 @@ TEST_F(Panel_Editor_Beside_Frame_Test, SavingTheProjectWaitsForTheEditAndNeverFo
         const bool then_save = frames_until_saved(app);
         EXPECT_EQ(then_save, !fails);
         if (fails) {
-            EXPECT_EQ(app.status_msg, "Failed to save edited image: No space left on device");
+            EXPECT_THAT(app.status_msg, testing::MatchesRegex(DISK_FULL_ON_EDIT));
             EXPECT_TRUE(app.editor.active);
             EXPECT_FALSE(test::file_exists("story.comic.json"));
             editor_close(app);
