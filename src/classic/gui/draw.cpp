@@ -6,7 +6,9 @@
 #include <string>
 
 #include "classic/gui/actions.h"
+#include "classic/gui/keys.h"
 #include "classic/gui/palette.h"
+#include "classic/gui/shown_parts.h"
 #include "classic/gui/summary_draw.h"
 #include "classic/gui/summary_views.h"
 #include "classic/gui/widget_rules.h"
@@ -42,6 +44,42 @@ void draw_step(int x, int y, const char* label, bool done) {
     DrawLineEx(b, c, 2.0f, BG);
 }
 
+// One part of the frame's declaration, as its look says.
+void paint_part(const Classic_Window& win, const Shown_Part& part) {
+    const Rectangle& r = part.rect;
+    switch (part.look) {
+        case Part_Look::Area: return;
+        case Part_Look::Button: draw_button(r, part.label); return;
+        case Part_Look::Primary: draw_button_primary(r, part.label); return;
+        case Part_Look::Danger: draw_button_danger(r, part.label); return;
+        case Part_Look::Warning: draw_button_warning(r, part.label); return;
+        case Part_Look::Soft_Accent: draw_button_soft_accent(r, part.label); return;
+        case Part_Look::Recommended: draw_button_recommended(r, part.label); return;
+        case Part_Look::Button_State: draw_button_state(r, part.label, part.on); return;
+        case Part_Look::Small: draw_small_button_state(r, part.label, part.on); return;
+        case Part_Look::Choice: draw_nav_item(r, part.label, part.on); return;
+        case Part_Look::Field: {
+            const std::string* text = selected_field_ptr(win, part.index);
+            draw_input_field(r, text != nullptr ? std::string_view(*text) : std::string_view(), part.on);
+            return;
+        }
+        case Part_Look::List_Row: {
+            // The current row bright, the others muted, lighter under the pointer.
+            Color color = part.on ? Color{228, 228, 240, 255} : Color{98, 98, 118, 255};
+            if (!part.on && CheckCollisionPointRec(GetMousePosition(), r)) color = Color{148, 148, 168, 255};
+            draw_summary_subline(static_cast<int>(r.x), static_cast<int>(r.y) + 2, part.label, color);
+            return;
+        }
+    }
+}
+
+// The parts the frame declared for this stage of its drawing, in their order.
+void paint_stage(const Classic_Window& win, const Classic_Frame_Step& step, Paint_Stage stage) {
+    for (const Shown_Part& part : step.shows.parts) {
+        if (part.stage == stage) paint_part(win, part);
+    }
+}
+
 // "save: never" for a negative time, else "save: %.0fs" with the seconds since it.
 std::string since_text(const char* what, double at) {
     if (at < 0.0) return std::string(what) + ": never";
@@ -65,12 +103,7 @@ void draw_sidebar_and_header(const Classic_Window& win, const Classic_Frame_Step
     DrawText("Native GUI", 24, 46, 14, MUTED);
     draw_section_title(24, 68, "Screens");
     draw_card(rect_of(14, 86, 236, 296));
-    static constexpr std::array<const char*, NAV_ITEM_COUNT> nav_labels{
-        "1 Story", "2 Script", "3 Characters", "4 Panels", "5 Layout", "6 Bubbles", "7 Export", "8 Community"};
-    for (int i = 0; i < NAV_ITEM_COUNT; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        draw_nav_item(step.controls.nav[at], nav_labels[at], static_cast<int>(win.controller.active_screen) == i);
-    }
+    paint_stage(win, step, Paint_Stage::Sidebar);
     draw_sidebar_shortcuts(sh);
 
     draw_card(rect_of(282, 12, fv.main_w, 48));
@@ -91,13 +124,12 @@ void draw_sidebar_and_header(const Classic_Window& win, const Classic_Frame_Step
     const char* pages_label = "Local script pages";
     DrawText(pages_label, static_cast<int>(step.controls.pages_rec.x) - 12 - MeasureText(pages_label, 16), 26, 16,
              LABEL);
-    draw_input_field(step.controls.pages_rec, win.local_script_pages, win.selected_field == 4);
+    paint_stage(win, step, Paint_Stage::Header);
 }
 
-void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step& step, const std::string& hint) {
+void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step& step) {
     const Classic_Frame_Values& fv = step.values;
     const Classic_Controls& c = step.controls;
-    const Comic_State& state = win.controller.state;
     const int dy = fv.main_dy;
     const int card_right = 282 + fv.main_w;
     draw_card(rect_of(282, 82 + dy, fv.main_w, 352));
@@ -111,62 +143,15 @@ void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step&
     DrawText("Audience", 290, 208 + dy, 16, LABEL);
     DrawText("Export Path", 290, 264 + dy, 16, LABEL);
     DrawText("Project Path", 290, 320 + dy, 16, LABEL);
-    draw_input_field(c.idea_rec, state.story_idea, win.selected_field == 0);
-    draw_input_field(c.genre_rec, state.story_genre, win.selected_field == 1);
-    draw_input_field(c.audience_rec, state.target_audience, win.selected_field == 2);
-    draw_input_field(c.export_rec, win.export_path, win.selected_field == 3);
-    draw_input_field(c.project_rec, win.project_path, win.selected_field == 5);
-    draw_small_button(c.export_copy_btn, "Copy Export");
-    draw_small_button(c.export_preset_btn, "Preset Ext");
-    draw_small_button(c.path_fix_btn, "Fix Exp Ext");
-    draw_small_button(c.project_fix_btn, "Fix Proj Ext");
-    draw_small_button(c.project_from_export_btn, "Proj From Exp");
-    draw_small_button(c.export_project_btn, "Exp From Proj");
-
     DrawText("Format", 290, 404 + dy, 16, LABEL);
-    draw_nav_item(c.pdf_format_btn, "PDF", win.export_format == Export_Format::PDF);
-    draw_nav_item(c.png_format_btn, "PNG", win.export_format == Export_Format::PNG);
-    draw_nav_item(c.cbz_format_btn, "CBZ", win.export_format == Export_Format::CBZ);
     // Ends just before the "Local" choice rather than running under it.
     const char* source_label = "Script Source";
     DrawText(source_label, static_cast<int>(c.script_src_local_btn.x) - 6 - MeasureText(source_label, 16), 404 + dy, 16,
              LABEL);
-    draw_nav_item(c.script_src_local_btn, "Local", !win.use_deepseek_script);
-    draw_nav_item(c.script_src_deepseek_btn, "DeepSeek", win.use_deepseek_script);
     if (!fv.has_deepseek_key) draw_summary_subline(1024, 408 + dy, "set DEEPSEEK_API_KEY", ERROR_RED);
-
-    const std::string recommended = recommended_label_from_hint(hint);
-    const std::string script_label = win.use_deepseek_script ? "Generate Script" : "Generate Script Local";
-    draw_button_warning(c.new_btn, "New Project");
-    if (recommended == "Generate Script" || recommended == "Generate Script Local") {
-        draw_button_recommended(c.script_btn, script_label);
-    } else {
-        draw_button(c.script_btn, script_label);
-    }
-    auto pipeline_button = [&](const Rectangle& r, const char* label, const char* when, bool enabled) {
-        if (recommended == when) {
-            draw_button_recommended(r, label);
-        } else {
-            draw_button_state(r, label, enabled);
-        }
-    };
-    pipeline_button(c.panels_btn, "Generate Panels Local", "Generate Panels Local", fv.can_generate_panels);
-    pipeline_button(c.layout_btn, "Layout Pages", "Layout", fv.can_layout);
-    pipeline_button(c.export_btn, "Export", "Export", fv.can_export);
-    draw_button_soft_accent(c.save_btn, "Save");
-    draw_button_soft_accent(c.open_btn, "Open");
-    draw_button_primary(c.next_btn, "Next Step");
-    draw_button_primary(c.auto_btn, "Auto-All");
-    draw_button_primary(c.auto_save_btn, "Auto-All + Save");
-    draw_button_soft_accent(c.autosave_btn, "Autosave: " + yn(win.autosave_enabled));
     DrawText("Interval(s)", 500, 574 + dy, 16, LABEL);
-    draw_input_field(c.autosave_rec, win.autosave_interval_text, win.selected_field == 6);
-    draw_small_button(c.autosave_15_btn, "15");
-    draw_small_button(c.autosave_30_btn, "30");
-    draw_small_button(c.autosave_60_btn, "60");
-    draw_button_soft_accent(c.help_btn, "Help (/)");
-    draw_button(c.clear_field_btn, "Clear Field");
-    draw_button_soft_accent(c.reset_helpers_btn, "Reset Helpers");
+    // The fields and buttons (the pipeline's next step with its halo).
+    paint_stage(win, step, Paint_Stage::Setup);
 
     if (!fv.compact_mode) {
         const std::string need = button_readiness_hint(GetMousePosition(), c.panels_btn, c.layout_btn, c.export_btn,
@@ -178,7 +163,6 @@ void draw_setup_and_actions(const Classic_Window& win, const Classic_Frame_Step&
 
 void draw_status_card(const Classic_Window& win, const Classic_Frame_Step& step, const std::string& hint) {
     const Classic_Frame_Values& fv = step.values;
-    const Classic_Controls& c = step.controls;
     const int ly = fv.lower_y;
     const int top = ly - STATUS_CARD_ABOVE;
     const int sy = top + 14;
@@ -204,9 +188,7 @@ void draw_status_card(const Classic_Window& win, const Classic_Frame_Step& step,
                       "Autosave: " + yn(win.autosave_enabled) + " (" +
                           std::to_string(static_cast<long long>(win.autosave_interval_s)) + "s)",
                       win.autosave_enabled);
-    draw_small_button_state(c.path_fix_project_status_btn, "P", !fv.project_path_ok);
-    draw_small_button_state(c.path_fix_export_status_btn, "E", !fv.export_path_ok);
-    draw_small_button_state(c.path_fix_all_status_btn, "PE", !fv.project_path_ok || !fv.export_path_ok);
+    paint_stage(win, step, Paint_Stage::Status);
 }
 
 void draw_summary_area(const Classic_Window& win, const Classic_Frame_Step& step) {
@@ -215,20 +197,7 @@ void draw_summary_area(const Classic_Window& win, const Classic_Frame_Step& step
     const Summary_View_Options& opts = win.summary_opts;
     const App_Screen screen = win.controller.active_screen;
     draw_screen_summary(win.controller, win.export_path, 300, fv.lower_y + 12, fv.status_w - 8, opts);
-    if (screen == App_Screen::Script || screen == App_Screen::Layout) {
-        const bool show_all = screen == App_Screen::Script ? opts.script_show_all : opts.layout_show_all;
-        const bool desc = screen == App_Screen::Script ? opts.script_desc : opts.layout_desc;
-        draw_small_button(c.summary_show_btn, show_all ? "Show:All" : "Show:Top");
-        draw_small_button(c.summary_sort_btn, desc ? "Sort:Desc" : "Sort:Asc");
-    }
-    if (screen == App_Screen::Script) {
-        draw_small_button(c.summary_prev_btn, "< Pg");
-        draw_small_button(c.summary_next_btn, "Pg >");
-    }
-    if (screen == App_Screen::Panels) {
-        draw_small_button(c.summary_prev_btn, "< Pn");
-        draw_small_button(c.summary_next_btn, "Pn >");
-    }
+    paint_stage(win, step, Paint_Stage::Summary);
     // The row under the summary card: its buttons, then the keys that do the same.
     const bool pill_screen =
         screen == App_Screen::Script || screen == App_Screen::Layout || screen == App_Screen::Panels;
@@ -246,7 +215,6 @@ void draw_summary_area(const Classic_Window& win, const Classic_Frame_Step& step
 
 void draw_lower_right_card(const Classic_Window& win, const Classic_Frame_Step& step) {
     const Classic_Frame_Values& fv = step.values;
-    const Classic_Controls& c = step.controls;
     const Comic_State& state = win.controller.state;
     const int lx = fv.log_x;
     const int ly = fv.lower_y;
@@ -254,26 +222,21 @@ void draw_lower_right_card(const Classic_Window& win, const Classic_Frame_Step& 
     switch (win.controller.active_screen) {
         case App_Screen::Script:
             draw_script_detail_panel(state, lx, ly, w, DETAIL_CARD_H, win.summary_opts.script_page_cursor);
-            draw_small_button(c.script_copy_page_btn, "Copy Page");
-            draw_small_button(c.script_copy_all_btn, "Copy All");
+            paint_stage(win, step, Paint_Stage::Lower_Card);
             draw_text_fitted("Ctrl+[ / Ctrl+] page nav", lx + 216, ly + 8, 13, fv.main_w - fv.status_w - 228, 7, MUTED);
             return;
         case App_Screen::Panels:
-            draw_panels_detail_panel(panels_detail_view(state, lx, ly, w, DETAIL_CARD_H, win.summary_opts.panel_cursor),
-                                     lx, ly, w, DETAIL_CARD_H);
+            // The card's lines, then its button and list rows inside its clip.
+            draw_panels_detail_panel(
+                panels_detail_view(state, lx, ly, w, DETAIL_CARD_H, win.summary_opts.panel_cursor).lines, lx, ly, w,
+                DETAIL_CARD_H, [&] { paint_stage(win, step, Paint_Stage::Lower_Card); });
             draw_text_fitted("Ctrl+[ / Ctrl+] panel nav", lx + 18, ly + 8, 13, fv.main_w - fv.status_w - 34, 7, MUTED);
             return;
         default: break;
     }
     draw_card(rect_of(lx, ly, w, DETAIL_CARD_H));
     draw_subtle_strip(rect_of(lx + 12, ly, w - 24, 40));
-    draw_small_button(c.log_reset_btn, "Default");
-    draw_small_button(c.report_file_btn, "Report");
-    draw_small_button(c.log_copy_btn, "LogCopy");
-    draw_small_button(c.diag_file_btn, "DiagFile");
-    draw_small_button(c.status_copy_btn, "Copy");
-    draw_small_button(c.log_clear_btn, "Clear");
-    draw_small_button(c.diag_copy_btn, "Diag");
+    paint_stage(win, step, Paint_Stage::Lower_Card);
     draw_text_fitted("View: " + std::to_string(win.log_show_lines) + " lines, " +
                          (win.log_oldest_first ? "oldest" : "newest") + " first",
                      lx + 18, ly + 36, 13, 216, 7, MUTED);
@@ -306,7 +269,7 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
     draw_sidebar_and_header(win, step);
     // The main column below the header, scrolled and cut to its place.
     begin_clip(rect_of(SIDEBAR_W + 1, HEADER_H + 1, fv.screen_w - SIDEBAR_W - 1, fv.screen_h - HEADER_H - 1));
-    draw_setup_and_actions(win, step, hint);
+    draw_setup_and_actions(win, step);
     draw_status_card(win, step, hint);
     draw_summary_area(win, step);
     draw_lower_right_card(win, step);
@@ -317,8 +280,7 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
     if (win.show_confirm_overlay) {
         const std::string job_asks = job_question(win, win.pending_confirm_action, gui_now());
         draw_confirm_overlay(job_asks.empty() ? confirm_question(win.pending_confirm_action) : job_asks);
-        draw_button_danger(step.controls.confirm_yes_btn, "Confirm");
-        draw_button_soft_accent(step.controls.confirm_no_btn, "Cancel");
+        paint_stage(win, step, Paint_Stage::Dialog);
     }
     EndDrawing();
 }

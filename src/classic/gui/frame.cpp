@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "classic/config.h"
 #include "classic/gui/actions.h"
 #include "classic/gui/autosave_wait.h"
+#include "classic/gui/frame_shows.h"
 #include "classic/gui/keys.h"
 #include "classic/gui/press_targets.h"
 #include "classic/gui/summary_views.h"
@@ -43,11 +46,10 @@ void cancel_confirmation(Classic_Window& win) {
 
 // The confirmation dialog's answer: No first, then Yes. Yes to leaving ends
 // the session.
-void confirmation_step(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in,
-                       Classic_Frame_Step& step) {
+void confirmation_step(Classic_Window& win, const Frame_Input& in, Classic_Frame_Step& step) {
     const Answer by_keys = keys_answer(in);
-    const bool no = button_clicked(c, c.confirm_no_btn, in) || by_keys == Answer::No;
-    const bool yes = button_clicked(c, c.confirm_yes_btn, in) || by_keys == Answer::Yes;
+    const bool no = pressed_on(in, Classic_Part::Confirm_No) || by_keys == Answer::No;
+    const bool yes = pressed_on(in, Classic_Part::Confirm_Yes) || by_keys == Answer::Yes;
     if (no) {
         cancel_confirmation(win);
         return;
@@ -83,21 +85,21 @@ void close_request_step(Classic_Window& win, Classic_Frame_Step& step) {
 
 // The sidebar's entries, the fields and the interval presets, each by the
 // press that lay on it.
-void screen_and_field_clicks(Classic_Window& win, const Classic_Controls& c, const Frame_Input& in) {
+void screen_and_field_clicks(Classic_Window& win, const Frame_Input& in) {
     for (int i = 0; i < NAV_ITEM_COUNT; ++i) {
-        if (button_clicked(c, c.nav[static_cast<std::size_t>(i)], in)) {
+        if (pressed_on(in, Classic_Part::Nav, i)) {
             push(win, navigate_screen_with_status(win.controller, static_cast<App_Screen>(i)));
         }
     }
     for (std::int64_t field = 0; field < CLASSIC_FIELD_COUNT; ++field) {
-        if (button_clicked(c, field_rect(c, field), in)) win.selected_field = field;
+        if (pressed_on(in, Classic_Part::Field, field)) win.selected_field = field;
     }
-    const auto preset = [&](const Rectangle& r, std::int64_t seconds) {
-        if (button_clicked(c, r, in)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, seconds));
+    const auto preset = [&](Classic_Part part, std::int64_t seconds) {
+        if (pressed_on(in, part)) push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, seconds));
     };
-    preset(c.autosave_15_btn, 15);
-    preset(c.autosave_30_btn, 30);
-    preset(c.autosave_60_btn, 60);
+    preset(Classic_Part::Interval_15, 15);
+    preset(Classic_Part::Interval_30, 30);
+    preset(Classic_Part::Interval_60, 60);
 }
 
 // Scrolls the main column so that r, one of its controls, shows whole.
@@ -200,7 +202,7 @@ void key_event_step(Classic_Window& win, Classic_Frame_Step& step, const Frame_I
     }
     derive_values(win, step.values, one);
     if (question_seen && win.show_confirm_overlay) {
-        confirmation_step(win, step.controls, one, step);
+        confirmation_step(win, one, step);
         if (step.end_session) return;
     }
     if (!locked) {
@@ -215,86 +217,90 @@ void set_format(Classic_Window& win, Export_Format f) {
     push(win, set_export_format_with_message(win.export_format, win.export_path, f, win.is_dirty));
 }
 
-void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Classic_Controls& c,
-                   const Frame_Input& in) {
+// The buttons, each by the press that lay on it where the frame the press
+// was made on showed it: a button acts only where it was drawn.
+void button_clicks(Classic_Window& win, const Classic_Frame_Values& fv, const Frame_Input& in) {
     App_Controller& ctl = win.controller;
-    const App_Screen screen = ctl.active_screen;
-    auto clicked = [&](const Rectangle& r) { return button_clicked(c, r, in); };
+    auto clicked = [&](Classic_Part part) { return pressed_on(in, part); };
 
-    if (clicked(c.export_copy_btn)) push(win, copy_text_with_status(win.export_path, "Copied export path to clipboard"));
-    if (clicked(c.export_preset_btn)) push_dirty(win, set_export_preset_with_message(win.export_path, win.export_format));
-    if (clicked(c.path_fix_btn)) push_dirty(win, normalize_export_path_with_message(win.export_path, win.export_format));
-    if (clicked(c.project_fix_btn)) push_dirty(win, normalize_project_path_with_message(win.project_path));
-    if (clicked(c.project_from_export_btn)) {
+    if (clicked(Classic_Part::Copy_Export)) push(win, copy_text_with_status(win.export_path, "Copied export path to clipboard"));
+    if (clicked(Classic_Part::Export_Preset)) push_dirty(win, set_export_preset_with_message(win.export_path, win.export_format));
+    if (clicked(Classic_Part::Fix_Export)) push_dirty(win, normalize_export_path_with_message(win.export_path, win.export_format));
+    if (clicked(Classic_Part::Fix_Project)) push_dirty(win, normalize_project_path_with_message(win.project_path));
+    if (clicked(Classic_Part::Project_From_Export)) {
         push_dirty(win, set_project_path_from_export_with_message(win.project_path, win.export_path));
     }
-    if (clicked(c.export_project_btn)) {
+    if (clicked(Classic_Part::Export_From_Project)) {
         push_dirty(win, set_export_path_from_project_with_message(win.export_path, win.project_path,
                                                                   win.export_format));
     }
-    if (clicked(c.path_fix_project_status_btn) && !fv.project_path_ok) {
+    if (clicked(Classic_Part::Fix_Project_Status) && !fv.project_path_ok) {
         push_dirty(win, normalize_project_path_with_message(win.project_path));
     }
-    if (clicked(c.path_fix_export_status_btn) && !fv.export_path_ok) {
+    if (clicked(Classic_Part::Fix_Export_Status) && !fv.export_path_ok) {
         push_dirty(win, normalize_export_path_with_message(win.export_path, win.export_format));
     }
-    if (clicked(c.path_fix_all_status_btn) && (!fv.project_path_ok || !fv.export_path_ok)) {
+    if (clicked(Classic_Part::Fix_All_Status) && (!fv.project_path_ok || !fv.export_path_ok)) {
         push_dirty(win, fix_all_paths_with_message(win.project_path, win.export_path, win.export_format));
     }
-    if (clicked(c.pdf_format_btn)) set_format(win, Export_Format::PDF);
-    if (clicked(c.png_format_btn)) set_format(win, Export_Format::PNG);
-    if (clicked(c.cbz_format_btn)) set_format(win, Export_Format::CBZ);
-    if (clicked(c.script_src_local_btn)) push(win, select_script_source(win.use_deepseek_script, false, fv.has_deepseek_key));
-    if (clicked(c.script_src_deepseek_btn)) {
+    if (clicked(Classic_Part::Format_Pdf)) set_format(win, Export_Format::PDF);
+    if (clicked(Classic_Part::Format_Png)) set_format(win, Export_Format::PNG);
+    if (clicked(Classic_Part::Format_Cbz)) set_format(win, Export_Format::CBZ);
+    if (clicked(Classic_Part::Source_Local)) push(win, select_script_source(win.use_deepseek_script, false, fv.has_deepseek_key));
+    if (clicked(Classic_Part::Source_Deepseek)) {
         push(win, select_script_source(win.use_deepseek_script, true, fv.has_deepseek_key));
     }
-    if (clicked(c.summary_show_btn)) {
-        push_status_if_nonempty(win.status_msg, win.action_log, toggle_summary_show_if_supported(screen, win.summary_opts));
-    }
-    if (clicked(c.summary_sort_btn)) {
-        push_status_if_nonempty(win.status_msg, win.action_log, toggle_summary_sort_if_supported(screen, win.summary_opts));
-    }
-    if (screen == App_Screen::Script || screen == App_Screen::Panels) {
-        if (clicked(c.summary_prev_btn)) step_summary_cursor(win, -1);
-        if (clicked(c.summary_next_btn)) step_summary_cursor(win, +1);
-    }
-    if (clicked(c.new_btn)) request_reset(win, fv.shift_down);
-    if (clicked(c.save_btn)) push(win, save_classic_project(win));
-    if (clicked(c.open_btn)) request_open(win, fv.shift_down);
-    if (clicked(c.auto_save_btn)) push(win, start_auto_all(win, fv.pages_count, true, gui_now()));
-    if (clicked(c.autosave_btn)) push(win, toggle_autosave_with_message(win.autosave_enabled));
-    if (clicked(c.help_btn)) toggle_help_overlay(win.show_help_overlay);
-    if (clicked(c.clear_field_btn)) push(win, clear_field_with_message(win));
-    if (clicked(c.reset_helpers_btn)) {
+    // The switches and steps under the summary act on the screen they were drawn for.
+    const auto toggle = [&](Classic_Part part, App_Screen screen, bool show) {
+        if (!clicked(part)) return;
+        push_status_if_nonempty(win.status_msg, win.action_log,
+                                show ? toggle_summary_show_if_supported(screen, win.summary_opts)
+                                     : toggle_summary_sort_if_supported(screen, win.summary_opts));
+    };
+    toggle(Classic_Part::Script_Show, App_Screen::Script, true);
+    toggle(Classic_Part::Script_Sort, App_Screen::Script, false);
+    toggle(Classic_Part::Layout_Show, App_Screen::Layout, true);
+    toggle(Classic_Part::Layout_Sort, App_Screen::Layout, false);
+    if (clicked(Classic_Part::Page_Previous)) step_summary_cursor(win, App_Screen::Script, -1);
+    if (clicked(Classic_Part::Page_Next)) step_summary_cursor(win, App_Screen::Script, +1);
+    if (clicked(Classic_Part::Panel_Previous)) step_summary_cursor(win, App_Screen::Panels, -1);
+    if (clicked(Classic_Part::Panel_Next)) step_summary_cursor(win, App_Screen::Panels, +1);
+    if (clicked(Classic_Part::New)) request_reset(win, fv.shift_down);
+    if (clicked(Classic_Part::Save)) push(win, save_classic_project(win));
+    if (clicked(Classic_Part::Open)) request_open(win, fv.shift_down);
+    if (clicked(Classic_Part::Auto_All_Save)) push(win, start_auto_all(win, fv.pages_count, true, gui_now()));
+    if (clicked(Classic_Part::Autosave_Switch)) push(win, toggle_autosave_with_message(win.autosave_enabled));
+    if (clicked(Classic_Part::Help)) toggle_help_overlay(win.show_help_overlay);
+    if (clicked(Classic_Part::Clear_Field)) push(win, clear_field_with_message(win));
+    if (clicked(Classic_Part::Reset_Helpers)) {
         push_dirty(win, reset_helper_fields_with_message(win.export_path, win.local_script_pages,
                                                          win.autosave_interval_text, win.export_format));
     }
 
-    // The action-log card's buttons exist where the card is shown.
-    if (screen != App_Screen::Script && screen != App_Screen::Panels) {
-        const std::string hint = classic::gui_next_hint(ctl);
-        if (clicked(c.log_reset_btn)) push(win, reset_log_view_with_message(win.log_show_lines, win.log_oldest_first));
-        if (clicked(c.report_file_btn)) push(win, write_session_report_with_message(diagnostics_context(win, fv, hint)));
-        if (clicked(c.log_copy_btn)) push(win, copy_action_log_snapshot_with_message(diagnostics_context(win, fv, hint)));
-        if (clicked(c.diag_file_btn)) push(win, write_diagnostics_with_message(diagnostics_context(win, fv, hint)));
-        if (clicked(c.log_clear_btn)) set_status(win.status_msg, clear_action_log_with_message(win.action_log));
-        if (clicked(c.status_copy_btn)) push(win, copy_text_with_status(win.status_msg, "Copied status to clipboard"));
-        if (clicked(c.diag_copy_btn)) push(win, copy_diagnostics_with_message(diagnostics_context(win, fv, hint)));
+    // The action log card's buttons.
+    if (clicked(Classic_Part::Log_Reset)) push(win, reset_log_view_with_message(win.log_show_lines, win.log_oldest_first));
+    const bool diagnostics = clicked(Classic_Part::Report_File) || clicked(Classic_Part::Log_Copy) ||
+                             clicked(Classic_Part::Diag_File) || clicked(Classic_Part::Diag_Copy);
+    const std::string hint = diagnostics ? classic::gui_next_hint(ctl) : std::string();
+    if (clicked(Classic_Part::Report_File)) push(win, write_session_report_with_message(diagnostics_context(win, fv, hint)));
+    if (clicked(Classic_Part::Log_Copy)) push(win, copy_action_log_snapshot_with_message(diagnostics_context(win, fv, hint)));
+    if (clicked(Classic_Part::Diag_File)) push(win, write_diagnostics_with_message(diagnostics_context(win, fv, hint)));
+    if (clicked(Classic_Part::Log_Clear)) set_status(win.status_msg, clear_action_log_with_message(win.action_log));
+    if (clicked(Classic_Part::Status_Copy)) push(win, copy_text_with_status(win.status_msg, "Copied status to clipboard"));
+    if (clicked(Classic_Part::Diag_Copy)) push(win, copy_diagnostics_with_message(diagnostics_context(win, fv, hint)));
+    // The Script screen's page card.
+    if (clicked(Classic_Part::Copy_Page)) {
+        push(win, copy_text_with_status(build_script_page_detail_text(ctl.state, win.summary_opts.script_page_cursor),
+                                        "Copied script page detail"));
     }
-    if (screen == App_Screen::Script) {
-        if (clicked(c.script_copy_page_btn)) {
-            push(win, copy_text_with_status(build_script_page_detail_text(ctl.state, win.summary_opts.script_page_cursor),
-                                            "Copied script page detail"));
-        }
-        if (clicked(c.script_copy_all_btn)) push(win, copy_text_with_status(build_full_script_text(ctl.state), "Copied full script"));
-    }
+    if (clicked(Classic_Part::Copy_All)) push(win, copy_text_with_status(build_full_script_text(ctl.state), "Copied full script"));
 
-    if (clicked(c.script_btn)) push(win, start_script_job(win, fv.pages_count, gui_now()));
-    if (clicked(c.panels_btn)) push(win, start_panels_job(win, gui_now()));
-    if (clicked(c.layout_btn)) push(win, run_layout_action(ctl, fv.can_layout, win.is_dirty));
-    if (clicked(c.export_btn)) push(win, start_export_job(win, gui_now()));
-    if (clicked(c.next_btn)) push(win, start_next_step(win, fv.pages_count, gui_now()));
-    if (clicked(c.auto_btn)) push(win, start_auto_all(win, fv.pages_count, false, gui_now()));
+    if (clicked(Classic_Part::Script)) push(win, start_script_job(win, fv.pages_count, gui_now()));
+    if (clicked(Classic_Part::Panels)) push(win, start_panels_job(win, gui_now()));
+    if (clicked(Classic_Part::Layout)) push(win, run_layout_action(ctl, fv.can_layout, win.is_dirty));
+    if (clicked(Classic_Part::Export)) push(win, start_export_job(win, gui_now()));
+    if (clicked(Classic_Part::Next)) push(win, start_next_step(win, fv.pages_count, gui_now()));
+    if (clicked(Classic_Part::Auto_All)) push(win, start_auto_all(win, fv.pages_count, false, gui_now()));
 }
 
 std::string viewing_panel(std::int64_t cursor, std::int64_t count) {
@@ -305,16 +311,15 @@ std::string viewing_panel(std::int64_t cursor, std::int64_t count) {
 // click on its button generates the panel at the cursor again.
 void panels_card_step(Classic_Window& win, const Frame_Input& in) {
     App_Controller& ctl = win.controller;
-    if (ctl.active_screen != App_Screen::Panels || !in.left_pressed) return;
+    if (!in.left_pressed) return;
     std::int64_t& cursor = win.summary_opts.panel_cursor;
     const std::int64_t count = count_script_panels(ctl.state.script);
-    for (std::int64_t i = 0; i < count; ++i) {
-        if (!in.left_press_on(panel_row_id(i)) || i == cursor) continue;
-        cursor = i;
+    if (const std::optional<std::int64_t> row = pressed_index(in, Classic_Part::Panel_Row);
+        row && *row < count && *row != cursor) {
+        cursor = *row;
         push(win, viewing_panel(cursor, count));
-        break;
     }
-    if (in.left_press_on(RETRY_ID)) {
+    if (pressed_on(in, Classic_Part::Panel_Generate)) {
         const Flat_Panel found = panel_by_flat_index(ctl.state.script, clamp_panel_cursor(count, cursor));
         if (found.panel != nullptr) push(win, start_panel_job(win, found.panel->panel_id, gui_now()));
     }
@@ -347,7 +352,7 @@ void apply_frame_notches(Classic_Window& win, Classic_Frame_Values& fv, Frame_In
         }
         const std::int64_t panels = count_script_panels(ctl.state.script);
         const bool on_card = ctl.active_screen == App_Screen::Panels && panels > 0 &&
-                             (fv.max_scroll == 0 || under.holds(PANEL_CARD_ID));
+                             (fv.max_scroll == 0 || under.holds(part_id(Classic_Part::Panel_Card)));
         if (on_card) {
             std::int64_t& cursor = win.summary_opts.panel_cursor;
             cursor = std::clamp<std::int64_t>(cursor - steps, 0, panels - 1);
@@ -361,7 +366,7 @@ void apply_frame_notches(Classic_Window& win, Classic_Frame_Values& fv, Frame_In
         if (fv.scroll == before) continue;
         for (std::size_t j = scripted ? 0 : i + 1; j < count; ++j) {
             Input_Event& press = in.events[j];
-            if (!press.is_press() || !press.under.holds(MAIN_VIEW_ID)) continue;
+            if (!press.is_press() || !press.under.holds(part_id(Classic_Part::Main_View))) continue;
             press.under = Under_Point{};
             classic_under_point(win.shown, fv.scroll, {press.x, press.y}, press.under);
         }
@@ -414,8 +419,8 @@ struct Classic_Steps {
         if (!question_seen(win, e.seen)) return Answer::None;
         if (e.is_press()) {
             if (e.button != MOUSE_BUTTON_LEFT) return Answer::None;
-            if (e.under.holds(control_id(step.controls, step.controls.confirm_no_btn))) return Answer::No;
-            return e.under.holds(control_id(step.controls, step.controls.confirm_yes_btn)) ? Answer::Yes : Answer::None;
+            if (e.under.holds(part_id(Classic_Part::Confirm_No))) return Answer::No;
+            return e.under.holds(part_id(Classic_Part::Confirm_Yes)) ? Answer::Yes : Answer::None;
         }
         return answer_key(e);
     }
@@ -434,13 +439,12 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in) {
     win.main_scroll = fv.scroll;  // held within what this window size needs
     fv.has_deepseek_key = !classic::load_config().deepseek_api_key.empty();
     step.controls = build_controls(fv);
-    const Classic_Controls& c = step.controls;
 
     // The events new to this frame were made while the latest frame showed
     // (before any, the window as it stands): each press and notch keeps
     // what lay under it there.
     const std::uint64_t frame = ++win.frame_count;
-    if (!win.shown.valid) win.shown = shown_window(win, fv);
+    if (!win.shown.valid) win.shown = frame_shows(win, fv);
     in.read_events(frame, [&](Vector2 p, Under_Point& under) { classic_under_point(win.shown, win.shown.scroll, p, under); });
 
     // A termination request (SIGTERM, SIGINT) ends the session at once, never asking.
@@ -475,31 +479,35 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in) {
     // and in the frame that answered the confirmation.
     fv.interaction_locked = win.show_help_overlay || win.show_confirm_overlay;
     const bool clicks_locked = fv.interaction_locked || confirm_was_open;
-    if (!clicks_locked) screen_and_field_clicks(win, c, clicks_in);
+    if (!clicks_locked) screen_and_field_clicks(win, clicks_in);
     derive_values(win, fv, in);
 
     // The dialog's buttons, pressed while it showed.
     const std::uint64_t press_seen = stepped.press < in.event_count ? in.events[stepped.press].seen : frame;
     if (win.show_confirm_overlay && question_seen(win, press_seen)) {
-        confirmation_step(win, c, clicks_in, step);
+        confirmation_step(win, clicks_in, step);
         forget_question_if_gone(win);
         if (step.end_session) return step;
     }
-    if (!clicks_locked) button_clicks(win, fv, c, clicks_in);
+    if (!clicks_locked) button_clicks(win, fv, clicks_in);
     Frame_Input taken_in = in;
     taken_in.event_count = step.events_taken;
     confirm_project_path_on(win, taken_in);
     autosave_step(win);
     if (!win.show_help_overlay && !win.show_confirm_overlay) panels_card_step(win, clicks_in);
-    // What this frame leaves on screen, for the presses made while it shows;
-    // a question open now shows from the next frame's events on.
-    win.shown = shown_window(win, fv);
+    // What this frame shows once drawn, for the presses made while it is on
+    // screen; a question open now shows from the next frame's events on.
+    step.shows = frame_shows(win, fv);
     forget_question_if_gone(win);
     if (win.show_confirm_overlay && win.confirm_shown_at == 0) {
         win.confirm_shown_at = frame + 1;
         win.confirm_shown_for = win.pending_confirm_action;
     }
     return step;
+}
+
+void note_frame_shown(Classic_Window& win, Classic_Frame_Step& step) {
+    if (step.shows.valid) win.shown = std::move(step.shows);
 }
 
 }  // namespace inkloom::classic

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "classic/gui/controls.h"
+#include "classic/gui/shown_parts.h"
 #include "classic/gui/window_state.h"
 #include "platform/frame_input.h"
 
@@ -29,8 +30,16 @@ struct Classic_Frame_Step {
     std::size_t events_taken = 0;
     // The one of them the frame's clicks acted on (NO_PRESS: none).
     std::size_t press = NO_PRESS;
+    // What the frame shows once it is drawn (frame_shows): the drawing
+    // paints its controls from it.
+    Shown_Frame shows;
 };
 
 Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in);
+
+// The frame's picture is on screen: the presses and notches read from now
+// on are tested against what it shows. The window calls it once it drew the
+// frame; scripted frames, which draw nothing, once the frame has run.
+void note_frame_shown(Classic_Window& win, Classic_Frame_Step& step);
 
 }  // namespace inkloom::classic

@@ -85,7 +85,11 @@ void pop_char(std::string& dst) {
 }
 
 std::string* selected_field_ptr(Classic_Window& win, std::int64_t field) {
-    Comic_State& state = win.controller.state;
+    return const_cast<std::string*>(selected_field_ptr(static_cast<const Classic_Window&>(win), field));
+}
+
+const std::string* selected_field_ptr(const Classic_Window& win, std::int64_t field) {
+    const Comic_State& state = win.controller.state;
     switch (field) {
         case 0: return &state.story_idea;
         case 1: return &state.story_genre;
@@ -130,15 +134,15 @@ std::string select_script_source(bool& use_deepseek_script, bool deepseek, bool 
     return "Script source: DeepSeek";
 }
 
-void step_summary_cursor(Classic_Window& win, std::int64_t delta) {
+void step_summary_cursor(Classic_Window& win, App_Screen screen, std::int64_t delta) {
     const Comic_Script& script = win.controller.state.script;
-    if (win.controller.active_screen == App_Screen::Script) {
+    if (screen == App_Screen::Script) {
         const auto count = static_cast<std::int64_t>(script.pages.size());
         if (count == 0) return;
         std::int64_t& cursor = win.summary_opts.script_page_cursor;
         cursor = step_cursor(count, cursor, delta);
         push(win, "Viewing script page " + std::to_string(cursor + 1) + "/" + std::to_string(count));
-    } else if (win.controller.active_screen == App_Screen::Panels) {
+    } else if (screen == App_Screen::Panels) {
         const std::int64_t count = count_script_panels(script);
         if (count == 0) return;
         std::int64_t& cursor = win.summary_opts.panel_cursor;
@@ -258,8 +262,8 @@ void apply_ctrl_shortcuts(Classic_Window& win, const Classic_Frame_Values& fv, c
         push_status_if_nonempty(win.status_msg, win.action_log,
                                 toggle_summary_sort_if_supported(screen, win.summary_opts));
     }
-    if (key(KEY_LEFT_BRACKET)) step_summary_cursor(win, -1);
-    if (key(KEY_RIGHT_BRACKET)) step_summary_cursor(win, +1);
+    if (key(KEY_LEFT_BRACKET)) step_summary_cursor(win, win.controller.active_screen, -1);
+    if (key(KEY_RIGHT_BRACKET)) step_summary_cursor(win, win.controller.active_screen, +1);
     if (key(KEY_MINUS)) {
         push_dirty(win, set_autosave_interval_text(win.autosave_interval_text, fv.autosave_secs - AUTOSAVE_KEY_STEP));
     }

@@ -22,6 +22,7 @@ void pop_char(std::string& dst);
 // The backing text of field 0 to 6 (the first three are in the project),
 // or nullptr for any other number.
 std::string* selected_field_ptr(Classic_Window& win, std::int64_t field);
+const std::string* selected_field_ptr(const Classic_Window& win, std::int64_t field);
 // A copy of that text; empty for any other number.
 std::string selected_field_value(Classic_Window& win, std::int64_t field);
 
@@ -76,9 +77,10 @@ std::string paste_clipboard_into_selected_field_with_message(Classic_Window& win
 // The script source toggle of Ctrl+G and the source buttons.
 std::string select_script_source(bool& use_deepseek_script, bool deepseek, bool has_deepseek_key);
 // Steps the Script screen's page cursor or the Panels screen's panel cursor
-// by delta, wrapping; pushes "Viewing script page %d/%d" or "Viewing panel
-// %d/%d". Nothing on other screens or with nothing to view.
-void step_summary_cursor(Classic_Window& win, std::int64_t delta);
+// (as `screen` is one or the other) by delta, wrapping; pushes "Viewing
+// script page %d/%d" or "Viewing panel %d/%d". Nothing for another screen
+// or with nothing to view.
+void step_summary_cursor(Classic_Window& win, App_Screen screen, std::int64_t delta);
 // Ctrl+Backspace and the Clear Field button: empties the selected field,
 // "Cleared selected field" or "Selected field already empty".
 std::string clear_field_with_message(Classic_Window& win);

@@ -80,18 +80,13 @@ void draw_script_detail_panel(const Comic_State& state, int x, int y, int w, int
     end_clip();
 }
 
-void draw_panels_detail_panel(const Panels_Detail& view, int x, int y, int w, int h) {
+void draw_panels_detail_panel(const std::vector<View_Line>& lines, int x, int y, int w, int h,
+                              const std::function<void()>& controls) {
     draw_card(rect_of(x, y, w, h));
     header_band(x, y, w);
     begin_card_clip(rect_of(x, y, w, h));
-    draw_lines(view.lines);
-    if (view.has_button) draw_small_button(view.retry_btn, view.button_label);
-    const Vector2 mouse = GetMousePosition();
-    for (const Panel_Row& row : view.rows) {
-        Color color = row.current ? Color{228, 228, 240, 255} : Color{98, 98, 118, 255};
-        if (!row.current && CheckCollisionPointRec(mouse, row.rect)) color = Color{148, 148, 168, 255};
-        draw_summary_subline(static_cast<int>(row.rect.x), static_cast<int>(row.rect.y) + 2, row.text, color);
-    }
+    draw_lines(lines);
+    controls();
     end_clip();
 }
 

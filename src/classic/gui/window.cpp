@@ -30,12 +30,16 @@ App_Error run_gui_app(Comic_State& state) {
     Paced_Frames pace;
     for (;;) {
         Frame_Input in = next_frame_input(pace);
-        const Classic_Frame_Step step = classic_frame_update(win, in);
+        Classic_Frame_Step step = classic_frame_update(win, in);
         if (step.end_session) break;
         // The keys and characters the frame left come first in the next one.
         return_input_events(in, step.events_taken);
         const Frame_Pace_Facts facts = classic_frame_pace_facts(win, step.values, gui_now());
-        if (draw_this_frame(pace, facts)) classic_frame_draw(win, step);
+        // The presses made from now on meet what the drawn frame shows.
+        if (draw_this_frame(pace, facts)) {
+            classic_frame_draw(win, step);
+            note_frame_shown(win, step);
+        }
         end_paced_frame(pace, facts);
     }
 

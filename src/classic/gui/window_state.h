@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classic/gui/job_records.h"
+#include "classic/gui/shown_parts.h"
 #include "core/types.h"
 #include "gui/types.h"
 #include "ui/controller.h"
@@ -37,27 +38,6 @@ inline constexpr std::int32_t MIN_LOWER_Y = ACTIONS_CARD_Y + ACTIONS_CARD_H + 10
 inline constexpr std::int32_t CONTENT_BELOW_LOWER_Y = 240;
 // One notch of the mouse wheel scrolls the main column by this much.
 inline constexpr std::int32_t SCROLL_STEP = 48;
-
-// What a frame of the window showed, for the presses made while it was on
-// screen: the screen, the overlays, the window's size and the main column's
-// scroll (the controls lie where build_controls puts them then), and the
-// Panels screen's card with its rows.
-struct Shown_Window {
-    bool valid = false;  // a frame has shown
-    App_Screen screen = App_Screen::Story;
-    bool help = false;
-    bool confirm = false;
-    std::int32_t screen_w = 0;
-    std::int32_t screen_h = 0;
-    std::int32_t scroll = 0;
-    struct Row {
-        Rectangle rect{};
-        std::int64_t index = 0;  // flat panel index
-    };
-    std::vector<Row> panel_rows;  // the Panels screen's list, as drawn at `scroll`
-    bool has_retry = false;
-    Rectangle retry{};
-};
 
 struct Classic_Window {
     App_Controller controller;
@@ -97,11 +77,11 @@ struct Classic_Window {
     // and are then let go; nothing they made is taken in.
     std::vector<std::shared_ptr<Background_Run>> stopped_runs;
     Classic_Services services;
-    // The window as its latest frame showed it (what the drawing of that
-    // frame put on screen): each press and wheel notch read since is
-    // hit-tested against it once (classic_under_point), and acts on what lay
-    // under it there alone.
-    Shown_Window shown;
+    // What the latest frame put on screen (the declaration its drawing
+    // painted from): each press and wheel notch read since is hit-tested
+    // against it once (classic_under_point), and acts on what lay under it
+    // there alone.
+    Shown_Frame shown;
     // The frames run so far (events read at the start of frame K are marked
     // K), and the first frame whose events were read while the open question
     // showed (0: not shown yet): only those answer it.

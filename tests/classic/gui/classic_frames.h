@@ -69,18 +69,26 @@ inline Frame_Input rest_of_frame(const Frame_Input& in, std::size_t from) {
 
 class Classic_Frame_Test : public Offline_Folder_Test {
 protected:
-    // One frame as it is, with no second frame for what it leaves.
-    classic::Classic_Frame_Step run_one(Frame_Input in) { return classic::classic_frame_update(win, in); }
+    // One frame as it is, with no second frame for what it leaves; its
+    // picture counts as drawn (the next frame's presses meet what it shows).
+    classic::Classic_Frame_Step run_one(Frame_Input in) { return frame(in); }
     // The frame, then (as the window does) the frames that take the events
     // it left, until all are taken or the session ends; the last step. The
     // events left keep what the frame that read them found under them.
     classic::Classic_Frame_Step run(const Frame_Input& in) {
         Frame_Input rest = in;
-        classic::Classic_Frame_Step step = classic::classic_frame_update(win, rest);
+        classic::Classic_Frame_Step step = frame(rest);
         while (!step.end_session && step.events_taken < rest.event_count) {
             rest = rest_of_frame(rest, step.events_taken);
-            step = classic::classic_frame_update(win, rest);
+            step = frame(rest);
         }
+        return step;
+    }
+    // One frame, drawn as the window draws every frame that has something new.
+    classic::Classic_Frame_Step frame(Frame_Input& in) {
+        classic::Classic_Frame_Step step = classic::classic_frame_update(win, in);
+        classic::Classic_Frame_Step shown = step;
+        classic::note_frame_shown(win, shown);
         return step;
     }
     classic::Classic_Controls controls() { return classic::build_controls(classic::frame_geometry(1600, 1000)); }

@@ -39,8 +39,9 @@ TEST_F(Classic_Detail_Cards, ScriptCopiesMaskServiceKeys) {
         EXPECT_EQ(platform.state().clipboard->find("sk-live-123"), std::string::npos);
     }
 
-    // Elsewhere the same places are the action log's buttons.
-    win.controller.active_screen = App_Screen::Story;
+    // Once another screen shows, the same places are the action log's card.
+    run(test::key_frame({KEY_ONE}));
+    ASSERT_EQ(win.controller.active_screen, App_Screen::Story);
     platform.state().clipboard.reset();
     click(controls().script_copy_all_btn);
     EXPECT_FALSE(platform.state().clipboard.has_value());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classic/gui/controls.h"
+#include "classic/gui/frame_shows.h"
 #include "classic/gui/summary_views.h"
 #include "classic_frames.h"
 #include "gui/sample_projects.h"
@@ -23,48 +24,19 @@ using classic::Classic_Frame_Values;
 using classic::frame_geometry;
 
 struct Named {
-    const char* name;
+    std::string name;
     Rectangle r;
 };
 
-// The controls one screen shows, the panel card's included; the sidebar's
-// and the header's stay in place and are left out.
-std::vector<Named> main_controls(const Classic_Controls& c, App_Screen screen, const Comic_State& state,
-                                 const Classic_Frame_Values& fv) {
-    std::vector<Named> out = {
-        {"idea", c.idea_rec}, {"genre", c.genre_rec}, {"audience", c.audience_rec}, {"export", c.export_rec},
-        {"project", c.project_rec}, {"copy export", c.export_copy_btn}, {"preset", c.export_preset_btn},
-        {"fix export", c.path_fix_btn}, {"fix project", c.project_fix_btn}, {"from export", c.project_from_export_btn},
-        {"from project", c.export_project_btn}, {"pdf", c.pdf_format_btn}, {"png", c.png_format_btn},
-        {"cbz", c.cbz_format_btn}, {"local", c.script_src_local_btn}, {"deepseek", c.script_src_deepseek_btn},
-        {"new", c.new_btn}, {"script", c.script_btn}, {"panels", c.panels_btn}, {"layout", c.layout_btn},
-        {"export btn", c.export_btn}, {"save", c.save_btn}, {"open", c.open_btn}, {"next", c.next_btn},
-        {"auto", c.auto_btn}, {"auto save", c.auto_save_btn}, {"autosave", c.autosave_btn},
-        {"interval", c.autosave_rec}, {"15", c.autosave_15_btn}, {"30", c.autosave_30_btn}, {"60", c.autosave_60_btn},
-        {"help", c.help_btn}, {"clear field", c.clear_field_btn}, {"reset helpers", c.reset_helpers_btn},
-        {"P", c.path_fix_project_status_btn}, {"E", c.path_fix_export_status_btn}, {"PE", c.path_fix_all_status_btn},
-    };
-    if (screen == App_Screen::Script || screen == App_Screen::Panels) {
-        out.push_back({"prev", c.summary_prev_btn});
-        out.push_back({"next step", c.summary_next_btn});
-    }
-    if (screen == App_Screen::Script || screen == App_Screen::Layout) {
-        out.push_back({"show", c.summary_show_btn});
-        out.push_back({"sort", c.summary_sort_btn});
-    }
-    if (screen == App_Screen::Script) {
-        out.push_back({"copy page", c.script_copy_page_btn});
-        out.push_back({"copy all", c.script_copy_all_btn});
-    } else if (screen == App_Screen::Panels) {
-        const classic::Panels_Detail card =
-            classic::panels_detail_view(state, fv.log_x, fv.lower_y, fv.detail_w, classic::DETAIL_CARD_H, 0);
-        out.push_back({"generate", card.retry_btn});
-        for (const classic::Panel_Row& row : card.rows) out.push_back({"panel row", row.rect});
-    } else {
-        for (const Rectangle& r : {c.log_reset_btn, c.report_file_btn, c.log_copy_btn, c.diag_file_btn,
-                                   c.status_copy_btn, c.log_clear_btn, c.diag_copy_btn}) {
-            out.push_back({"log button", r});
-        }
+// The controls the window declares for one screen in its main column, the
+// panel card's included; the sidebar's and the header's stay in place and
+// are left out.
+std::vector<Named> main_controls(classic::Classic_Window& win, App_Screen screen, const Classic_Frame_Values& fv) {
+    win.controller.active_screen = screen;
+    std::vector<Named> out;
+    for (const classic::Shown_Part& p : classic::frame_shows(win, fv).parts) {
+        if (!p.scrolls || p.look == classic::Part_Look::Area) continue;
+        out.push_back({"part " + std::to_string(static_cast<int>(p.part)) + "/" + std::to_string(p.index), p.rect});
     }
     return out;
 }
@@ -81,7 +53,6 @@ using Classic_Scroll = test::Classic_Frame_Test;
 TEST_F(Classic_Scroll, EveryControlShowsAndNoneCoversAnother) {
     click_and_finish(controls().script_btn);
     click_and_finish(controls().panels_btn);
-    const Comic_State& state = win.controller.state;
     const struct {
         int w, h;
     } sizes[] = {{1280, 720}, {1280, 800}, {1366, 768}, {1280, 1024}, {1920, 1080}};
@@ -89,8 +60,8 @@ TEST_F(Classic_Scroll, EveryControlShowsAndNoneCoversAnother) {
         const Classic_Frame_Values top = frame_geometry(size.w, size.h, 0);
         const Classic_Frame_Values end = frame_geometry(size.w, size.h, top.max_scroll);
         for (App_Screen screen : {App_Screen::Story, App_Screen::Script, App_Screen::Panels, App_Screen::Layout}) {
-            const std::vector<Named> at_top = main_controls(build_controls(top), screen, state, top);
-            const std::vector<Named> at_end = main_controls(build_controls(end), screen, state, end);
+            const std::vector<Named> at_top = main_controls(win, screen, top);
+            const std::vector<Named> at_end = main_controls(win, screen, end);
             ASSERT_EQ(at_top.size(), at_end.size());
             for (std::size_t i = 0; i < at_top.size(); ++i) {
                 EXPECT_TRUE(shows_whole(at_top[i].r, top) || shows_whole(at_end[i].r, end))

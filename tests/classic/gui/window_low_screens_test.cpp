@@ -4,11 +4,14 @@
 // its Generate button make that panel's placeholder again, the action log's
 // "DiagFile" writes the diagnostics file (autosave is switched off on the way). Escape then keeps the session; the
 // window system's close request asks first (the project has changes), "n"
-// stays, and "y" after a second request ends it with status 0.
+// stays, and "y" after a second request ends it with status 0. A key, a
+// notch and a press sent while the window is stopped with SIGSTOP choose
+// the export format that the same events sent slowly choose.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "classic/gui/controls.h"
 #include "classic/gui/summary_views.h"
@@ -133,6 +136,53 @@ TEST(Classic_Window_Low_Screens, ScrollReachesThePanelCardAndTheLogAndClosingAsk
                               static_cast<int>(c.confirm_yes_btn.y) + 31),
                   "srgb(153,50,58)");
     }
+}
+
+// A low window's Story screen: a key ("q", typed into the story idea), a
+// wheel notch and a press, all at a point where the notch brings the PNG
+// choice (before it, the gap between two buttons), choose PNG sent slowly
+// (each until the window showed it) and choose the same sent while the
+// window is stopped. chosen prints the formats that show chosen as the
+// column lies after one notch; column_mark is the main column's pixels.
+std::string key_notch_press_session(int w, int h) {
+    const classic::Classic_Controls top = classic::build_controls(classic::frame_geometry(w, h));
+    const classic::Classic_Controls scrolled = classic::build_controls(classic::frame_geometry(w, h, classic::SCROLL_STEP));
+    const std::string at = xy(scrolled.png_format_btn.x + 25, scrolled.png_format_btn.y + scrolled.png_format_btn.height / 2);
+    std::string s = test::classic_session_start(top);
+    s += "column_mark() { region_mark 300 100 600 400; }\nchosen() {\n";
+    for (const auto& [name, r] : {std::pair{"PDF", scrolled.pdf_format_btn}, std::pair{"PNG", scrolled.png_format_btn},
+                                  std::pair{"CBZ", scrolled.cbz_format_btn}}) {
+        s += "  screen_colour_is " + test::choice_inside(r) + " '" + test::CLASSIC_ACCENT + "' && echo " + name + "\n";
+    }
+    s += "  :\n}\n";
+    // Slowly.
+    s += "type_into " + xy(top.idea_rec.x, top.idea_rec.y) + " " + xy(top.idea_rec.width, top.idea_rec.height) + " q\n";
+    s += "xdotool mousemove " + at + "\ntop=$(column_mark)\nxdotool click 5\n";
+    s += "wait_until \"[ \\\"\\$(column_mark)\\\" != '$top' ]\" 'the column moved by the notch'\n";
+    s += "hold_button_until " + at + " \"[ \\\"\\$(chosen)\\\" != PDF ]\" 'a choice by the press'\n";
+    s += "slow=$(chosen)\nnote \"slow: $slow\"\n";
+    // PDF again, and the column back at its top as it was.
+    s += "click_until " + test::fill_of(scrolled.pdf_format_btn) + " " + test::choice_inside(scrolled.pdf_format_btn) +
+         " '" + test::CLASSIC_ACCENT + "'\n";
+    s += "xdotool mousemove " + at + "\nxdotool click 4\n";
+    s += "wait_until \"[ \\\"\\$(column_mark)\\\" = '$top' ]\" 'the column back at its top'\n";
+    // In one frame.
+    s += "kill -STOP \"$pid\"\nxdotool key q click 5 click 1\nkill -CONT \"$pid\"\n";
+    s += "wait_until \"[ \\\"\\$(chosen)\\\" = '$slow' ]\" \"the events of one frame choosing $slow\"\n";
+    s += "note \"fast: $(chosen)\"\nstop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Window_Low_Screens, AKeyANotchAndAPressOfOneFrameChooseWhatSlowOnesChoose) {
+    constexpr int W = 1280;
+    constexpr int H = 720;
+    Temp_Dir dir;
+    const Process_Result run =
+        test::run_under_xvfb(key_notch_press_session(W, H), INKLOOM_CLASSIC_BIN, test::offline_run(dir.path()), W, H);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.err;
+    EXPECT_EQ(walk, "slow: PNG\nfast: PNG\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
 }
 
 }  // namespace

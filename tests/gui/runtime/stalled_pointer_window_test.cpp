@@ -6,8 +6,11 @@
 // same frame; a wheel notch then 0 leaves the zoom at 100 %, three notches
 // give 130 %; a click and a drag on the brightness slider each in one frame
 // set it; two strokes then Ctrl+Z leave the first, a key, a notch and a
-// stroke zoom and draw it. On the Panels screen of 60 panels, three notches and a click in
-// one frame select the row that three slow notches and a click select.
+// stroke zoom and draw it. A stroke then Ctrl+S, or then a press on Save,
+// commits the stroke and saves it, and a stroke whose release comes past the
+// frame's 64 events keeps its path. On the Panels screen of 60 panels, three
+// notches and a click in one frame select the row that three slow notches
+// and a click select.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,12 @@ using test::read_file;
 constexpr int IMAGE_W = 64;
 constexpr int IMAGE_H = 48;
 
-constexpr const char* EDITOR_STEPS = R"sh(
+// The editor sessions' first steps: the project opened with autosave off
+// and the panel editor open on p1's picture. Then edit_is EDIT holds while
+// the record's editor_edit line (strokes, undo depth, zoom %, brightness %)
+// reads EDIT, p X Y gives the window point over image pixel (X, Y), and
+// stalled WORDS sends the xdotool words while the window is stopped.
+constexpr const char* EDITOR_OPEN = R"sh(
 REST_X=20
 REST_Y=400
 start_window "$1" gui
@@ -47,19 +55,19 @@ click btn_panel_draw
 wait_box EditorCanvas
 edit_is() { [ "$(record_line editor_edit)" = "$1" ]; }
 wait_until "edit_is '0 0 100 0'" "the editor open"
-# The window point over image pixel ($1, $2): the 64 x 48 image fitted
-# into the canvas and centred.
+# The 64 x 48 image fitted into the canvas and centred.
 p() {
   box EditorCanvas | awk -v ix="$1" -v iy="$2" '{ s = $5 / 64; if ($6 / 48 < s) s = $6 / 48;
     print int($3 + ($5 - 64 * s) / 2 + ix * s), int($4 + ($6 - 48 * s) / 2 + iy * s) }'
 }
-# The xdotool words, sent while the window is stopped.
 stalled() {
   kill -STOP "$pid"
   xdotool $1
   kill -CONT "$pid"
 }
+)sh";
 
+constexpr const char* EDITOR_STEPS = R"sh(
 point_at $(p 5 10)
 stalled "mousedown 1 mousemove $(p 12 10) mousemove $(p 19 10) mousemove $(p 25 10) mouseup 1
   mousemove $(p 35 35) mousedown 1 mousemove $(p 45 35) mousemove $(p 58 35) mouseup 1"
@@ -167,19 +175,42 @@ note "fast: $(record_line status)"
 stop
 )sh";
 
+// The save sessions' steps after EDITOR_OPEN: with the pointer over image
+// pixel (5, 24) and $save_at the middle of the bottom bar's Save, the
+// session's procedure `events` makes a stroke along row 24 to x 58 and
+// saves; once the project is saved the editor has closed.
+constexpr const char* SAVE_STEPS = R"sh(
+save_at=$(box btn_save | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')
+[ -n "$save_at" ] || give_up "no Save on the bottom bar"
+point_at $(p 5 24)
+events
+wait_status 'Saved project'
+wait_gone EditorCanvas
+note saved
+stop
+)sh";
+
+// The project of the editor sessions: one panel, p1, whose picture is a
+// white IMAGE_W x IMAGE_H PNG in dir/in; the run writes the element record.
+test::Program_Run editor_project_run(const test::Temp_Dir& dir) {
+    std::filesystem::create_directories(dir.file("in"));
+    test::write_file(dir.file("in/p1.png"), encode_png(make_rgba_image(IMAGE_W, IMAGE_H, WHITE)));
+    Comic_State state = test::scripted(1, 1);
+    state.panel_images["p1"] = Panel_Image{.url = "file://" + dir.file("in/p1.png"), .width = IMAGE_W, .height = IMAGE_H};
+    EXPECT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+    return how;
+}
+
 TEST(Stalled_Pointer_Window, EditorStrokesSlidersAndWheelOfOneFrame) {
     if (const std::string missing = test::missing_window_program(); !missing.empty()) {
         GTEST_SKIP() << missing << " is not installed";
     }
     test::Temp_Dir dir;
-    std::filesystem::create_directories(dir.file("in"));
-    test::write_file(dir.file("in/p1.png"), encode_png(make_rgba_image(IMAGE_W, IMAGE_H, WHITE)));
-    Comic_State state = test::scripted(1, 1);
-    state.panel_images["p1"] = Panel_Image{.url = "file://" + dir.file("in/p1.png"), .width = IMAGE_W, .height = IMAGE_H};
-    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
-    test::Program_Run how = test::offline_run(dir.path());
-    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
-    const Process_Result run = test::run_under_xvfb(test::window_session_script(EDITOR_STEPS), INKLOOM_BIN, how);
+    const test::Program_Run how = editor_project_run(dir);
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(std::string(EDITOR_OPEN) + EDITOR_STEPS),
+                                                    INKLOOM_BIN, how);
     const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
     ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
     EXPECT_EQ(walk, "two strokes\nrelease and press\none frame stroke\nshot strokes\nwheel\nundo in its place\n"
@@ -205,6 +236,63 @@ TEST(Stalled_Pointer_Window, EditorStrokesSlidersAndWheelOfOneFrame) {
     for (const auto& [x, y] : std::array<std::pair<float, float>, 6>{
              {{30, 22}, {28, 16}, {33, 30}, {30, 42}, {35, 24}, {55, 24}}}) {
         EXPECT_EQ(colour(x, y), "srgb(255,255,255)") << "ink at " << x << "," << y;
+    }
+}
+
+// Runs the save session with `events` and checks that the saved project's
+// panel points at the edited picture and that it holds the whole stroke.
+void expect_stroke_saved(const std::string& events) {
+    test::Temp_Dir dir;
+    const test::Program_Run how = editor_project_run(dir);
+    const std::string session = std::string(EDITOR_OPEN) + "events() {\n" + events + "\n}\n" + SAVE_STEPS;
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(session), INKLOOM_BIN, how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(walk, "saved\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+
+    const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
+    ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+    std::string picture = saved.value.panel_images.at("p1").url;
+    ASSERT_TRUE(picture.starts_with("file://")) << picture;
+    picture.erase(0, std::string("file://").size());
+    if (!picture.starts_with("/")) picture = dir.file(picture);
+    ASSERT_NE(picture, dir.file("in/p1.png")) << "the panel still shows its first picture";
+    const Result<Rgba_Image> edited = load_rgba_image(picture);
+    ASSERT_TRUE(edited.is_ok()) << picture << ": " << edited.error.message;
+    // Ink from the press to the release, none beside the stroke.
+    for (const int x : {8, 30, 55}) EXPECT_LT(edited.value.at(x, 24).r, 128) << "no ink at " << x << ",24";
+    EXPECT_EQ(edited.value.at(30, 10).r, 255) << "ink beside the stroke";
+}
+
+// A stroke then Ctrl+S, or then a press on the bottom bar's Save, in one
+// frame commits the stroke and saves it; a stroke whose release comes past
+// the frame's 64 events (forty letters, none an editor key, each with its
+// character, between its press and its one move) runs to its release, and
+// Ctrl+S then saves it. The saved project's panel points at the edited
+// picture, which holds the whole stroke.
+TEST(Stalled_Pointer_Window, AStrokeOfOneFrameIsCommittedAndSavedWithItsPath) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    const std::string forty = "d f g h j k m o p q s t u v w x d f g h j k m o p q s t u v w x d f g h j k m o";
+    const struct {
+        const char* what;
+        std::string events;  // shell words, with the pointer at the stroke's start
+    } cases[] = {
+        {"a stroke then Ctrl+S",
+         "stalled \"mousedown 1 mousemove $(p 20 24) mousemove $(p 40 24) mousemove $(p 58 24) mouseup 1 key ctrl+s\""},
+        {"a stroke then a press on Save",
+         "stalled \"mousedown 1 mousemove $(p 20 24) mousemove $(p 40 24) mousemove $(p 58 24) mouseup 1 "
+         "mousemove $save_at mousedown 1 mouseup 1\""},
+        {"a stroke whose release comes past the frame's 64 events, then Ctrl+S",
+         "stalled \"mousedown 1 key " + forty +
+             " mousemove $(p 58 24) mouseup 1\"\n"
+             "wait_until \"edit_is '1 1 100 0'\" 'the stroke'\nkey ctrl+s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_stroke_saved(c.events);
     }
 }
 
