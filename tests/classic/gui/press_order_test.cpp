@@ -150,6 +150,8 @@ TEST_F(Classic_Press_Order, TheCloseRequestsQuestionTakesOnlyWhatCameWhileItShow
             win.selected_field = 0;
             win.controller.state.story_idea = "a";
             win.is_dirty = true;
+            fprintf(stderr, "shown valid %d parts %zu scroll %d\n", (int)win.shown.valid, win.shown.parts.size(), win.shown.scroll);
+            { Under_Point u; classic::classic_under_point(win.shown, win.shown.scroll, {c.summary_next_btn.x + 3, c.summary_next_btn.y + 3}, u); fprintf(stderr, "direct %d  rect %f %f %f %f\n", (int)u.count, c.summary_next_btn.x, c.summary_next_btn.y, c.summary_next_btn.width, c.summary_next_btn.height); }
             Frame_Input in = frame_of(k.events);
             in.close_asked = true;
             EXPECT_FALSE(run(in).end_session);
@@ -369,6 +371,34 @@ TEST_F(Classic_Press_Order, OneFrameWithPressesAsOneEventPerFrame) {
         const auto slow = result(false);
         const auto fast = result(true);
         ASSERT_EQ(fast, slow) << "round " << round;
+    }
+}
+
+// A press that waits behind a key that switched screens acts on what lay
+// under it on the screen it was made on: "4" (the Panels screen) and a
+// press on the Script screen's next-page step, in one frame, step the
+// script's pages, not the panels whose step the Panels screen draws there;
+// one a frame, the press steps the panels.
+TEST_F(Classic_Press_Order, APressBehindAScreenKeyActsOnWhatLayUnderItBefore) {
+    // The step's top edge: the row lies at the foot of the window.
+    const Rectangle step = controls().summary_next_btn;
+    const Events on_step = {button_event(MOUSE_BUTTON_LEFT, false, step.x + step.width / 2, step.y + 4),
+                            button_event(MOUSE_BUTTON_LEFT, true, step.x + step.width / 2, step.y + 4)};
+    for (const bool one_frame : {true, false}) {
+        SCOPED_TRACE(one_frame ? "in one frame" : "a frame each");
+        win.controller.state = test::laid_out(test::scripted(3, 2));
+        win.controller.active_screen = App_Screen::Script;
+        win.summary_opts = {};
+        run(test::classic_frame());
+        if (one_frame) {
+            run(frame_of(seq({key_and_character(KEY_FOUR, '4'), on_step})));
+        } else {
+            run(frame_of(key_and_character(KEY_FOUR, '4')));
+            run(frame_of(on_step));
+        }
+        EXPECT_EQ(win.controller.active_screen, App_Screen::Panels);
+        EXPECT_EQ(win.summary_opts.script_page_cursor, one_frame ? 1 : 0);
+        EXPECT_EQ(win.summary_opts.panel_cursor, one_frame ? 0 : 1);
     }
 }
 

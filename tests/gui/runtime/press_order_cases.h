@@ -426,6 +426,28 @@ inline void expect_answers_in_one_frame_as_one_event_per_frame() {
     }
 }
 
+// A press that waits behind a key that switched screens clicks what lay
+// under it on the screen it was made on, never what the next screen shows
+// there: on the Panels screen, Alt+1 (the Story screen) and a press on the
+// second panel's row, in one frame, select no field (the row it lay on is
+// gone); one a frame, the press lands on the story idea's field.
+inline void expect_a_press_behind_a_screen_key_clicks_what_lay_under_it_before() {
+    for (const bool one_frame : {true, false}) {
+        SCOPED_TRACE(one_frame ? "in one frame" : "a frame each");
+        Field_Session s(ORDER_FIELDS[0]);
+        s.app.controller.active_screen = App_Screen::Panels;
+        s.d.frames(3);
+        const auto row = centre_of("panel_row_1");
+        send(s.d, key(KEY_ONE, KEY_LEFT_ALT));
+        if (!one_frame) s.d.frames(2);
+        press_at(s.d, row);
+        s.d.frames(4);
+        EXPECT_EQ(s.app.controller.active_screen, App_Screen::Story);
+        EXPECT_EQ(s.app.selected_field == 0, !one_frame) << "the story idea's field, which the press was not made on";
+        EXPECT_EQ(s.app.summary_opts.panel_cursor, 0);
+    }
+}
+
 // Random sequences of what a user does in a low window (1280 x 600, whose
 // Story workspace scrolls), with unsaved work: letters, the answer keys,
 // Tab and F1, Alt+1 and Alt+4 (the Story and Panels screens), Ctrl+S and
