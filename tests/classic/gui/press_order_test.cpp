@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "adapters/storage.h"
 #include "classic/gui/controls.h"
+#include "classic/gui/press_targets.h"
 #include "classic_frames.h"
 #include "gui/sample_projects.h"
+#include "support/event_batches.h"
 
 namespace inkloom {
 namespace {
@@ -146,6 +150,8 @@ TEST_F(Classic_Press_Order, TheCloseRequestsQuestionTakesOnlyWhatCameWhileItShow
             win.selected_field = 0;
             win.controller.state.story_idea = "a";
             win.is_dirty = true;
+            fprintf(stderr, "shown valid %d parts %zu scroll %d\n", (int)win.shown.valid, win.shown.parts.size(), win.shown.scroll);
+            { Under_Point u; classic::classic_under_point(win.shown, win.shown.scroll, {c.summary_next_btn.x + 3, c.summary_next_btn.y + 3}, u); fprintf(stderr, "direct %d  rect %f %f %f %f\n", (int)u.count, c.summary_next_btn.x, c.summary_next_btn.y, c.summary_next_btn.width, c.summary_next_btn.height); }
             Frame_Input in = frame_of(k.events);
             in.close_asked = true;
             EXPECT_FALSE(run(in).end_session);
@@ -366,6 +372,157 @@ TEST_F(Classic_Press_Order, OneFrameWithPressesAsOneEventPerFrame) {
         const auto fast = result(true);
         ASSERT_EQ(fast, slow) << "round " << round;
     }
+}
+
+// A press that waits behind a key that switched screens acts on what lay
+// under it on the screen it was made on: "4" (the Panels screen) and a
+// press on the Script screen's next-page step, in one frame, step the
+// script's pages, not the panels whose step the Panels screen draws there;
+// one a frame, the press steps the panels.
+TEST_F(Classic_Press_Order, APressBehindAScreenKeyActsOnWhatLayUnderItBefore) {
+    // The step's top edge: the row lies at the foot of the window.
+    const Rectangle step = controls().summary_next_btn;
+    const Events on_step = {button_event(MOUSE_BUTTON_LEFT, false, step.x + step.width / 2, step.y + 4),
+                            button_event(MOUSE_BUTTON_LEFT, true, step.x + step.width / 2, step.y + 4)};
+    for (const bool one_frame : {true, false}) {
+        SCOPED_TRACE(one_frame ? "in one frame" : "a frame each");
+        win.controller.state = test::laid_out(test::scripted(3, 2));
+        win.controller.active_screen = App_Screen::Script;
+        win.summary_opts = {};
+        run(test::classic_frame());
+        if (one_frame) {
+            run(frame_of(seq({key_and_character(KEY_FOUR, '4'), on_step})));
+        } else {
+            run(frame_of(key_and_character(KEY_FOUR, '4')));
+            run(frame_of(on_step));
+        }
+        EXPECT_EQ(win.controller.active_screen, App_Screen::Panels);
+        EXPECT_EQ(win.summary_opts.script_page_cursor, one_frame ? 1 : 0);
+        EXPECT_EQ(win.summary_opts.panel_cursor, one_frame ? 0 : 1);
+    }
+}
+
+// Random sequences of what a user does in a low window (1280 x 720, whose
+// main column scrolls): letters, digits that switch screens, the answer
+// keys, Tab, Ctrl+S, Ctrl+N, the help key, presses on the fields, on the
+// Actions card's New, Save, Open and Help, on the question's buttons and
+// beside them, on the panel card's rows, wheel notches and the window's
+// close request, with unsaved work (so that New, Open and the close request
+// ask). Sent in batches of one stalled frame each, and once one act a
+// frame: both end alike, the saved project too. A stalled frame's events
+// were all made while one picture showed, and a question takes only what
+// was made while it showed, so the batches split where the slow run showed
+// another picture to them (event_batches.h): where a question opened,
+// closed or changed, where a press or notch met other parts, at the close
+// request.
+TEST_F(Classic_Press_Order, BatchesOfOneStalledFrameAsOneEventPerFrame) {
+    constexpr int W = 1280;
+    constexpr int H = 720;
+    const classic::Classic_Frame_Values top = classic::frame_geometry(W, H, 0);
+    const classic::Classic_Frame_Values end = classic::frame_geometry(W, H, top.max_scroll);
+    const classic::Classic_Controls c = classic::build_controls(top);
+    const classic::Classic_Controls ce = classic::build_controls(end);
+    const auto centre = [](const Rectangle& r) { return Vector2{r.x + r.width / 2, r.y + r.height / 2}; };
+    const std::vector<Vector2> points = {
+        centre(c.idea_rec), centre(c.genre_rec), centre(c.export_rec), centre(c.new_btn), centre(c.save_btn),
+        centre(c.open_btn), centre(c.help_btn), centre(c.confirm_yes_btn), centre(c.confirm_no_btn),
+        {c.confirm_yes_btn.x, c.confirm_yes_btn.y - 60},  // on the question's card, beside its buttons
+        centre(ce.save_btn),                                // Save once the column is scrolled to its end
+        {static_cast<float>(end.log_x + 60), static_cast<float>(end.lower_y + 146 + 9)},       // a panel row there
+        {static_cast<float>(end.log_x + 60), static_cast<float>(end.lower_y + 146 + 18 + 9)},  // the next row
+    };
+    const auto press = [](Vector2 p) {
+        return Events{button_event(MOUSE_BUTTON_LEFT, false, p.x, p.y), button_event(MOUSE_BUTTON_LEFT, true, p.x, p.y)};
+    };
+    const Comic_State project = test::laid_out(test::scripted(2, 3));
+    const std::string saved = "p.comic.json";
+
+    std::mt19937 random(81);
+    for (int round = 0; round < 150; ++round) {
+        std::vector<test::User_Act> acts;
+        const int length = 1 + static_cast<int>(random() % 14);
+        for (int i = 0; i < length; ++i) {
+            const unsigned pick = random() % 16;
+            test::User_Act act;
+            if (pick <= 1) act.events = letters(random() % 2 == 0 ? "a" : "b");
+            if (pick == 2) act.events = letters(random() % 2 == 0 ? "y" : "n");
+            if (pick == 3) act.events = {key_event(random() % 2 == 0 ? KEY_ENTER : KEY_ESCAPE)};
+            if (pick == 4) act.events = key_and_character(random() % 2 == 0 ? KEY_ONE : KEY_FOUR, random() % 2 == 0 ? '1' : '4');
+            if (pick == 5) act.events = {key_event(KEY_TAB)};
+            if (pick == 6) act.events = {key_event(KEY_S, true)};
+            if (pick == 7) act.events = {key_event(KEY_N, true)};
+            if (pick == 8) act.events = {key_event(KEY_SLASH), text_event('/')};
+            if (pick >= 9 && pick <= 12) act.events = press(points[random() % points.size()]);
+            if (pick == 13 || pick == 14) {
+                const Vector2 at = points[random() % points.size()];
+                act.events = {wheel_event(0.0f, random() % 2 == 0 ? 1.0f : -1.0f, at.x, at.y)};
+            }
+            if (pick == 15) act.close = true;
+            acts.push_back(std::move(act));
+        }
+        // The acts of a key and its character belong together: a digit's
+        // character is the one it types.
+        for (test::User_Act& act : acts) {
+            if (act.events.size() == 2 && act.events[0].is_key() && act.events[1].is_text() &&
+                act.events[0].key >= KEY_ZERO && act.events[0].key <= KEY_NINE) {
+                act.events[1].text = '0' + (act.events[0].key - KEY_ZERO);
+            }
+        }
+        const std::vector<Vector2> at = test::act_points(acts);
+
+        const auto fresh = [&] {
+            std::filesystem::remove(saved);
+            win = classic::new_classic_window(project, 0.0);
+            win.autosave_enabled = false;
+            win.project_path = saved;
+            win.controller.state.story_idea = "i";
+            win.is_dirty = true;
+            run(test::classic_frame(W, H));
+        };
+        const auto question = [&] {
+            return test::Question_On_Screen{win.show_confirm_overlay && win.confirm_shown_at != 0,
+                                            static_cast<int>(win.pending_confirm_action), false};
+        };
+        const auto frame_with = [&](const Events& events, bool close) {
+            Frame_Input in = test::classic_frame(W, H);
+            for (const Input_Event& e : events) in.add_event(e);
+            in.close_asked = close;
+            return run(in).end_session;
+        };
+        const auto outcome = [&](bool ended) {
+            const Result<Comic_State> file = load_project(saved);
+            return std::make_tuple(win.controller.state.story_idea, win.controller.state.story_genre, win.export_path,
+                                   win.selected_field, win.controller.active_screen, win.main_scroll,
+                                   win.summary_opts.panel_cursor, win.show_help_overlay, win.show_confirm_overlay,
+                                   win.pending_confirm_action, win.is_dirty, win.status_msg, ended,
+                                   file.is_ok() ? file.value.story_idea : std::string("(none)"));
+        };
+
+        // Slowly: one act a frame, noting what the window showed for each.
+        fresh();
+        std::vector<test::Act_Screen> seen;
+        bool ended = false;
+        for (std::size_t i = 0; i < acts.size() && !ended; ++i) {
+            seen.push_back({question(), test::unders_at(at, [&](Vector2 p, Under_Point& under) {
+                                classic::classic_under_point(win.shown, win.shown.scroll, p, under);
+                            })});
+            ended = frame_with(acts[i].events, acts[i].close);
+        }
+        const auto slow = outcome(ended);
+
+        // In batches, each in one stalled frame.
+        fresh();
+        ended = false;
+        for (const auto& [first, last] : test::act_batches(acts, seen)) {
+            Events events;
+            for (std::size_t i = first; i < last; ++i) events.insert(events.end(), acts[i].events.begin(), acts[i].events.end());
+            ended = frame_with(events, acts[first].close);
+            if (ended) break;
+        }
+        const auto fast = outcome(ended);
+        ASSERT_EQ(fast, slow) << "round " << round << ": " << test::describe_acts(acts);
+    }
+    std::filesystem::remove(saved);
 }
 
 }  // namespace

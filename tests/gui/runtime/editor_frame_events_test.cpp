@@ -10,13 +10,17 @@
 // release, a stroke after Ctrl+Z keeps its points, a slider clicked or
 // dragged in one frame takes its value, wheel notches each count in their
 // place. A random sequence of presses, releases, moves and notches (fixed
-// seed) gives the same canvas either way.
+// seed) gives the same canvas either way; so do random strokes among the
+// editor's shortcuts, Esc, its questions, the bottom bar's Save and the
+// close request, sent in stalled batches.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 #include <filesystem>
 #include <functional>
@@ -28,11 +32,15 @@
 #include "editor/editor_controls.h"
 #include "editor/rgba_image.h"
 #include "editor/editor_test_support.h"
+#include "adapters/storage.h"
+#include "gui/actions/background_run.h"
 #include "gui/app_state.h"
 #include "gui/frame_driver.h"
 #include "gui/runtime/panel_editor.h"
+#include "gui/runtime/press_targets.h"
 #include "gui/runtime/runtime.h"
 #include "platform/input_events.h"
+#include "support/event_batches.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -124,6 +132,11 @@ protected:
         }
     }
 
+    // The window's close request goes with the next frame; the session
+    // ended in a frame since the editor was opened.
+    bool close_next = false;
+    bool ended = false;
+
     // One frame of the window's loop on what the watch noted; false when it
     // had nothing to take.
     bool frame() {
@@ -134,9 +147,11 @@ protected:
         in.mouse_x = window.pointer.x;
         in.mouse_y = window.pointer.y;
         in.left_down = window.left;
+        in.close_asked = std::exchange(close_next, false);
         take_input_events(in);
         const bool any = in.event_count > 0 || in.left_path_count > 0;
         const Frame_Step step = frame_update(app, in, nullptr);
+        ended = ended || step.end_session;
         keep_frame_events(in, step);
         return any;
     }
@@ -155,6 +170,7 @@ protected:
         app = new_gui_app_state(std::move(state), 0.0);
         app.autosave_enabled = false;
         app.controller.active_screen = App_Screen::Panels;
+        ended = false;
         ASSERT_TRUE(editor_open(app, "p1"));
         app.editor.show_adjust_panel = adjust_panel;
         app.editor.brush_color = Color{0, 0, 0, 255};
@@ -568,6 +584,172 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
         EXPECT_EQ(fast.undo, slow.undo);
         EXPECT_FLOAT_EQ(fast.zoom, slow.zoom);
         EXPECT_TRUE(fast.layer == slow.layer) << "the canvas differs";
+    }
+}
+
+// Random sequences of strokes, the editor's keys (Ctrl+Z, Ctrl+S, Esc, the
+// tool keys B, E, L and R, the brush and zoom keys), the answer keys, wheel
+// notches, presses on the bottom bar's Save and the window's close request,
+// with the editor open on an unsaved project. Sent in batches, each read by
+// one stalled frame, and once one act a frame: both leave the same canvas,
+// undo depth, zoom, question, commit and saved project. A stalled frame's
+// events were all made while one picture showed, and a question (Esc's
+// over an edit, the close request's) takes only what was made while it
+// showed, so the batches split where the slow run showed another picture
+// to them (event_batches.h): a question opened or closed, a press or notch
+// met other parts. Once the slow run's editor closed with no question
+// open, the acts after it are sent in neither run (they would press on
+// the Panels screen, which starts jobs).
+TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame) {
+    struct Key {
+        SDL_Scancode code;
+        Uint16 mod;
+        const char* text;
+        int key;  // the key the frame reads
+    };
+    const std::array<Key, 12> keys{{{SDL_SCANCODE_Z, KMOD_LCTRL, "", KEY_Z},
+                                    {SDL_SCANCODE_S, KMOD_LCTRL, "", KEY_S},
+                                    {SDL_SCANCODE_ESCAPE, KMOD_NONE, "", KEY_ESCAPE},
+                                    {SDL_SCANCODE_B, KMOD_NONE, "b", KEY_B},
+                                    {SDL_SCANCODE_E, KMOD_NONE, "e", KEY_E},
+                                    {SDL_SCANCODE_L, KMOD_NONE, "l", KEY_L},
+                                    {SDL_SCANCODE_R, KMOD_NONE, "r", KEY_R},
+                                    {SDL_SCANCODE_RIGHTBRACKET, KMOD_NONE, "]", KEY_RIGHT_BRACKET},
+                                    {SDL_SCANCODE_EQUALS, KMOD_NONE, "=", KEY_EQUAL},
+                                    {SDL_SCANCODE_Y, KMOD_NONE, "y", KEY_Y},
+                                    {SDL_SCANCODE_N, KMOD_NONE, "n", KEY_N},
+                                    {SDL_SCANCODE_RETURN, KMOD_NONE, "", KEY_ENTER}}};
+    struct Act {
+        int kind;  // 0 a stroke, 1 a key, 2 a notch, 3 a press on Save, 4 the close request
+        float x0, y0, x1, y1;
+        std::size_t key;
+        int notch;
+    };
+    std::mt19937 random(81);
+    std::uniform_real_distribution<float> px(4, IMAGE_W - 4);
+    std::uniform_real_distribution<float> py(4, IMAGE_H - 4);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Act> acts;
+        const int length = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) {
+            // A stroke first: the edit that Esc, Ctrl+S, Save and the close request ask about.
+            const unsigned pick = i == 0 ? 0 : random() % 12;
+            Act a{pick < 4 ? 0 : pick < 9 ? 1 : pick == 9 ? 2 : pick == 10 ? 3 : 4,
+                  px(random), py(random), px(random), py(random),
+                  static_cast<std::size_t>(random() % keys.size()), random() % 2 == 0 ? -1 : 1};
+            acts.push_back(a);
+        }
+        Vector2 on_save{};
+        // The acts' events as the frame reads them (for the batches), and
+        // sent through the window's event watch.
+        const auto user_acts = [&] {
+            std::vector<test::User_Act> out;
+            for (const Act& a : acts) {
+                test::User_Act u;
+                if (a.kind == 0 || a.kind == 3) {
+                    const Vector2 p0 = a.kind == 0 ? at(a.x0, a.y0) : on_save;
+                    const Vector2 p1 = a.kind == 0 ? at(a.x1, a.y1) : on_save;
+                    u.events = {button_event(MOUSE_BUTTON_LEFT, false, p0.x, p0.y),
+                                button_event(MOUSE_BUTTON_LEFT, true, p1.x, p1.y)};
+                }
+                if (a.kind == 1) {
+                    const Key& k = keys[a.key];
+                    u.events = {key_event(k.key, k.mod == KMOD_LCTRL)};
+                    if (*k.text != '\0') u.events.push_back(text_event(*k.text));
+                }
+                if (a.kind == 2) u.events = {wheel_event(0.0f, static_cast<float>(a.notch), at(a.x0, a.y0).x, at(a.x0, a.y0).y)};
+                u.close = a.kind == 4;
+                out.push_back(std::move(u));
+            }
+            return out;
+        };
+        const auto send = [&](const Act& a) {
+            if (a.kind == 0) {
+                window.button(true, at(a.x0, a.y0));
+                window.move(at((a.x0 + a.x1) / 2, a.y0));
+                window.move(at(a.x1, a.y1));
+                window.button(false, at(a.x1, a.y1));
+            }
+            if (a.kind == 1) window.key(keys[a.key].code, keys[a.key].mod, keys[a.key].text);
+            if (a.kind == 2) {
+                window.move(at(a.x0, a.y0));
+                window.notch(a.notch);
+            }
+            if (a.kind == 3) {
+                window.move(on_save);
+                window.button(true, on_save);
+                window.button(false, on_save);
+            }
+        };
+        // Frames until what was sent is taken, each after the commit that
+        // was being written beside the frame has ended (so both runs take
+        // it in at the same place).
+        const auto frames_after_writes = [&](bool close) {
+            close_next = close;
+            for (int i = 0; i < 200; ++i) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (app.editor_save_run && !background_run_finished(*app.editor_save_run) &&
+                       std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                if (!frame() && !app.editor_save_run) break;
+            }
+        };
+        const auto fresh = [&] {
+            std::filesystem::remove_all("assets");
+            std::filesystem::remove("gui_project.comic.json");
+            open_editor();
+            app.is_dirty = true;
+            const clay::Element_Data save = test::Frame_Driver::element("btn_save");
+            ASSERT_TRUE(save.found);
+            on_save = {save.bounding_box.x + save.bounding_box.width / 2, save.bounding_box.y + save.bounding_box.height / 2};
+        };
+        const auto outcome = [&] {
+            frames_after_writes(false);
+            const Result<Comic_State> file = load_project("gui_project.comic.json");
+            return std::make_tuple(app.editor.drawing_layer.pixels, app.editor.committed_strokes.size(), app.editor.undo_stack.size(), app.editor.zoom,
+                                   app.editor.active, app.show_confirm_overlay, app.pending_confirm, ended,
+                                   app.controller.state.panel_images["p1"].url != "file://./in/p1.png",
+                                   file.is_ok() ? file.value.panel_images.at("p1").url != "file://./in/p1.png" : false,
+                                   file.is_ok());
+        };
+
+        // Slowly: one act a frame, noting what the window showed for each,
+        // until the editor closed with no question open.
+        fresh();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<test::User_Act> sent = user_acts();
+        const std::vector<Vector2> points = test::act_points(sent);
+        std::vector<test::Act_Screen> seen;
+        for (std::size_t i = 0; i < acts.size() && !ended && (app.editor.active || app.show_confirm_overlay); ++i) {
+            seen.push_back({{app.show_confirm_overlay && app.confirm_shown_at != 0, static_cast<int>(app.pending_confirm),
+                             app.confirm_leaves_keys_to_field},
+                            test::unders_at(points, [&](Vector2 p, Under_Point& under) {
+                                record_under_point(app, 1280, 800, p, under);
+                            })});
+            send(acts[i]);
+            frames_after_writes(acts[i].kind == 4);
+        }
+        const auto slow = outcome();
+
+        // In batches, each in one stalled frame.
+        fresh();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto& [first, last] : test::act_batches(sent, seen)) {
+            for (std::size_t i = first; i < last; ++i) send(acts[i]);
+            frames_after_writes(acts[first].kind == 4);
+            if (ended) break;
+        }
+        const auto fast = outcome();
+        ASSERT_TRUE(fast == slow) << test::describe_acts(std::vector<test::User_Act>(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(seen.size())))
+                                  << "\n strokes " << std::get<1>(fast) << " / " << std::get<1>(slow) << ", undo "
+                                  << std::get<2>(fast) << " / " << std::get<2>(slow) << ", editor " << std::get<4>(fast)
+                                  << " / " << std::get<4>(slow) << ", question " << static_cast<int>(std::get<6>(fast))
+                                  << " / " << static_cast<int>(std::get<6>(slow)) << ", ended " << std::get<7>(fast)
+                                  << " / " << std::get<7>(slow) << ", committed " << std::get<8>(fast) << " / "
+                                  << std::get<8>(slow);
+        drop_waiting_events();
     }
 }
 

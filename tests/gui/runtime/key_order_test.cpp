@@ -30,6 +30,12 @@ TEST_F(Key_Order, TheCloseRequestsQuestionTakesOnlyWhatCameWhileItShowed) { test
 TEST_F(Key_Order, AnAnsweredQuestionTakesNoPress) { test::expect_an_answered_question_takes_no_press(); }
 TEST_F(Key_Order, AnswersInOneFrameAsOneEventPerFrame) { test::expect_answers_in_one_frame_as_one_event_per_frame(); }
 TEST_F(Key_Order, OneFrameWithPressesAsOneEventPerFrame) { test::expect_one_frame_with_presses_as_one_event_per_frame(); }
+TEST_F(Key_Order, BatchesOfOneStalledFrameAsOneEventPerFrame) {
+    test::expect_batches_of_one_stalled_frame_as_one_event_per_frame();
+}
+TEST_F(Key_Order, APressBehindAScreenKeyClicksWhatLayUnderItBefore) {
+    test::expect_a_press_behind_a_screen_key_clicks_what_lay_under_it_before();
+}
 TEST_F(Key_Order, AltGrTypes) { test::expect_altgr_types(); }
 
 }  // namespace

@@ -6,11 +6,14 @@
 // layout of the place the keyboard went; Y and N (or the dialog's buttons)
 // in one frame cancel the question; and any sequence of characters, editing
 // keys, field keys and presses gives in one frame what one event per frame
-// gives.
+// gives; and what a user does in any order gives, sent in stalled frames,
+// what it gives sent slowly.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -18,6 +21,8 @@
 
 #include "gui/actions/list_cursors.h"
 #include "gui/runtime/key_order_cases.h"
+#include "gui/runtime/press_targets.h"
+#include "support/event_batches.h"
 
 namespace inkloom::test {
 
@@ -419,6 +424,189 @@ inline void expect_answers_in_one_frame_as_one_event_per_frame() {
         }
         ASSERT_EQ(fast, slow) << "round " << round << ": " << said;
     }
+}
+
+// A press that waits behind a key that switched screens clicks what lay
+// under it on the screen it was made on, never what the next screen shows
+// there: on the Panels screen, Alt+1 (the Story screen) and a press on the
+// second panel's row, in one frame, select no field (the row it lay on is
+// gone); one a frame, the press lands on the story idea's field.
+inline void expect_a_press_behind_a_screen_key_clicks_what_lay_under_it_before() {
+    for (const bool one_frame : {true, false}) {
+        SCOPED_TRACE(one_frame ? "in one frame" : "a frame each");
+        Field_Session s(ORDER_FIELDS[0]);
+        s.app.controller.active_screen = App_Screen::Panels;
+        s.d.frames(3);
+        const auto row = centre_of("panel_row_1");
+        send(s.d, key(KEY_ONE, KEY_LEFT_ALT));
+        if (!one_frame) s.d.frames(2);
+        press_at(s.d, row);
+        s.d.frames(4);
+        EXPECT_EQ(s.app.controller.active_screen, App_Screen::Story);
+        EXPECT_EQ(s.app.selected_field == 0, !one_frame) << "the story idea's field, which the press was not made on";
+        EXPECT_EQ(s.app.summary_opts.panel_cursor, 0);
+    }
+}
+
+// Random sequences of what a user does in a low window (1280 x 600, whose
+// Story workspace scrolls), with unsaved work: letters, the answer keys,
+// Tab and F1, Alt+1 and Alt+4 (the Story and Panels screens), Ctrl+S and
+// Ctrl+N, presses on the fields, on the bottom bar's New, Open, Save and
+// autosave switch, on the question's buttons and beside them, on the
+// Panels screen's cards, wheel notches and the window's close request.
+// Sent in batches, each read by one stalled frame, and once one act a
+// frame: both end with the same texts, screen, question, panel selection,
+// status and saved file. A stalled frame's events were all made while one
+// picture showed, and a question takes only what was made while it
+// showed, so the batches split where the slow run showed another picture
+// to them (event_batches.h): where a question opened, closed or changed,
+// where a press or notch met other elements, at the close request.
+inline void expect_batches_of_one_stalled_frame_as_one_event_per_frame() {
+    constexpr int W = 1280;
+    constexpr int H = 600;
+    const std::string saved = "batches.comic.json";
+    struct Session {
+        Scoped_Fake_Platform platform;
+        GUI_App_State app;
+        Frame_Driver d;
+        Session() : app(new_gui_app_state(scripted(4, 3), 0.0)), d(app, W, H) {
+            app.autosave_enabled = false;
+            app.controller.active_screen = App_Screen::Story;
+            app.selected_field = 0;
+            d.frames(40);  // the sidebar at rest
+            // The fades stand still: a question shows the same dialog and
+            // leaves at once, however many frames each run takes.
+            d.set_dt(0.0f);
+            d.frames(2);
+        }
+    };
+    // The window's points the acts aim at, from the layouts they lie in.
+    std::vector<Vector2> points;
+    {
+        Session s;
+        const auto add = [&](const char* label, float dx = 0, float dy = 0) {
+            const clay::Element_Data e = Frame_Driver::element(label);
+            ASSERT_TRUE(e.found) << label;
+            points.push_back({e.bounding_box.x + e.bounding_box.width / 2 + dx, e.bounding_box.y + e.bounding_box.height / 2 + dy});
+        };
+        for (const char* label : {"field_idea", "field_export", "field_project", "btn_new", "btn_open", "btn_save",
+                                  "btn_autosave_toggle"}) {
+            add(label);
+        }
+        s.app.is_dirty = true;
+        one_frame_then_the_rest(s.d, {key(KEY_N, KEY_LEFT_CONTROL)});
+        s.d.frame();
+        ASSERT_TRUE(s.app.show_confirm_overlay);
+        add("confirm_yes");
+        add("confirm_no");
+        add("ConfirmCard", 0, -30);  // on the question's card, beside its buttons
+        one_frame_then_the_rest(s.d, {letters("n")});
+        s.app.controller.active_screen = App_Screen::Panels;
+        s.d.frames(2);
+        for (const char* label : {"panel_row_0", "panel_row_1", "panel_row_4", "panel_row_10"}) add(label);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+
+    const auto press = [](Vector2 p) {
+        return std::vector<Input_Event>{button_event(MOUSE_BUTTON_LEFT, false, p.x, p.y),
+                                        button_event(MOUSE_BUTTON_LEFT, true, p.x, p.y)};
+    };
+    const auto typed = [](const Typed& t) {
+        std::vector<Input_Event> out;
+        if (*t.letters != '\0') {
+            out.push_back(key_event(key_of_character(*t.letters)));
+            out.push_back(text_event(*t.letters));
+        }
+        if (t.key != KEY_NULL) {
+            out.push_back(key_event(t.key, t.modifier == KEY_LEFT_CONTROL, t.modifier == KEY_LEFT_ALT));
+        }
+        return out;
+    };
+    std::mt19937 random(81);
+    for (int round = 0; round < 100; ++round) {
+        std::vector<User_Act> acts;
+        const int length = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) {
+            const unsigned pick = random() % 16;
+            User_Act act;
+            if (pick <= 1) act.events = typed(letters(random() % 2 == 0 ? "a" : "b"));
+            if (pick == 2) act.events = typed(letters(random() % 2 == 0 ? "y" : "n"));
+            if (pick == 3) act.events = typed(key(random() % 2 == 0 ? KEY_ENTER : KEY_ESCAPE));
+            if (pick == 4) act.events = typed(key(random() % 2 == 0 ? KEY_TAB : KEY_F1));
+            if (pick == 5) act.events = typed(key(random() % 2 == 0 ? KEY_ONE : KEY_FOUR, KEY_LEFT_ALT));
+            if (pick == 6) act.events = typed(key(random() % 2 == 0 ? KEY_S : KEY_N, KEY_LEFT_CONTROL));
+            if (pick >= 7 && pick <= 11) act.events = press(points[random() % points.size()]);
+            if (pick == 12 || pick == 13) {
+                const Vector2 at = points[random() % points.size()];
+                act.events = {wheel_event(0.0f, random() % 2 == 0 ? 1.0f : -1.0f, at.x, at.y)};
+            }
+            if (pick == 14) act.close = true;
+            if (pick == 15) act.events = typed(letters("a"));
+            acts.push_back(std::move(act));
+        }
+        const std::vector<Vector2> at = act_points(acts);
+
+        std::unique_ptr<Session> s;
+        bool ended = false;
+        const auto fresh = [&] {
+            std::filesystem::remove(saved);
+            s.reset();
+            s = std::make_unique<Session>();
+            s->app.project_path = saved;
+            s->app.controller.state.story_idea = "i";
+            s->app.is_dirty = true;
+            s->d.frame();
+            ended = false;
+        };
+        // One frame with the events (then the frames that take what it left).
+        const auto frame_with = [&](const std::vector<Input_Event>& events, bool close) {
+            for (const Input_Event& e : events) s->d.add_event(e);
+            s->d.input().close_asked = close;
+            ended = s->d.frame().end_session;
+            s->d.input().close_asked = false;
+            for (int i = 0; i < 40 && !ended && (s->d.input().event_count > 0 || s->d.events_waiting() > 0); ++i) {
+                ended = s->d.frame().end_session;
+            }
+        };
+        const auto question = [&] {
+            const GUI_App_State& a = s->app;
+            return Question_On_Screen{a.show_confirm_overlay && a.confirm_shown_at != 0, static_cast<int>(a.pending_confirm),
+                                      a.confirm_leaves_keys_to_field};
+        };
+        const auto outcome = [&] {
+            if (!ended) s->d.frame();
+            const GUI_App_State& a = s->app;
+            const Result<Comic_State> file = load_project(saved);
+            return std::make_tuple(a.controller.state.story_idea, a.export_path, a.project_path, a.selected_field,
+                                   a.controller.active_screen, a.summary_opts.panel_cursor, a.show_confirm_overlay,
+                                   a.pending_confirm, a.is_dirty, a.autosave_enabled, a.status_msg, ended,
+                                   file.is_ok() ? file.value.story_idea : std::string("(none)"));
+        };
+
+        // Slowly: one act a frame, noting what the window showed for each.
+        fresh();
+        std::vector<Act_Screen> seen;
+        for (std::size_t i = 0; i < acts.size() && !ended; ++i) {
+            seen.push_back({question(), unders_at(at, [&](Vector2 p, Under_Point& under) {
+                                record_under_point(s->app, W, H, p, under);
+                            })});
+            frame_with(acts[i].events, acts[i].close);
+        }
+        const auto slow = outcome();
+
+        // In batches, each in one stalled frame.
+        fresh();
+        for (const auto& [first, last] : act_batches(acts, seen)) {
+            std::vector<Input_Event> events;
+            for (std::size_t i = first; i < last; ++i) events.insert(events.end(), acts[i].events.begin(), acts[i].events.end());
+            frame_with(events, acts[first].close);
+            if (ended) break;
+        }
+        const auto fast = outcome();
+        s.reset();
+        ASSERT_EQ(fast, slow) << "round " << round << ": " << describe_acts(acts);
+    }
+    std::filesystem::remove(saved);
 }
 
 }  // namespace inkloom::test

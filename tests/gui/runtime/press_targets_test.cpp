@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/rgba_image.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
+#include "gui/runtime/panel_editor.h"
+#include "gui/runtime/under_depth_cases.h"
 #include "gui/sample_projects.h"
 #include "layout_engine/layout_engine.h"
 #include "support/test_support.h"
@@ -155,6 +159,17 @@ TEST_F(Press_Targets, APressRecordsTheEditorOverTheInterface) {
     record_under_point(app, SCREEN_W, SCREEN_H, field, covered);
     EXPECT_FALSE(covered.holds(clay::make_id("field_idea").value)) << "the help card takes the pointer there";
     EXPECT_TRUE(covered.holds_beneath(clay::make_id("field_idea").value));
+}
+
+// Every screen's deepest stack of elements under a point, with full lists,
+// the overlays and the panel editor, fits what a press keeps.
+TEST_F(Press_Targets, TheDeepestStackUnderAPointFitsWhatAPressKeeps) {
+    std::filesystem::create_directories("in");
+    test::write_file("in/p1.png", encode_png(make_rgba_image(64, 48, WHITE)));
+    test::expect_the_deepest_stack_under_a_point_fits([](GUI_App_State& session) {
+        session.controller.state.panel_images["p1"].url = "file://./in/p1.png";
+        return editor_open(session, "p1");
+    });
 }
 
 }  // namespace
