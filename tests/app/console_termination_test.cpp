@@ -175,10 +175,11 @@ TEST(Console_Termination, EndsCleanlyBySignalDuringAnExportAndAtThePrompt) {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sig) << *status;
 
         EXPECT_TRUE(comic_folders(tmp.path()).empty());
-        // No drawing outlived the console.
+        // No drawing outlived the console (each ends, under a bound: the
+        // console that started it is gone, and nobody here reaps it).
         for (const std::string& name : test::folder_entries(bin.path())) {
             if (name.starts_with("started.")) {
-                EXPECT_NE(::kill(std::stoi(name.substr(8)), 0), 0) << name;
+                EXPECT_TRUE(test::process_ends(std::stoi(name.substr(8)))) << name;
             }
         }
         EXPECT_EQ(test::read_file(target), "previous good export");
@@ -332,7 +333,7 @@ TEST(Console_Termination, HugeJpegHeadersExportQuicklyAndSigtermEndsTheirExport)
         const std::optional<int> status = console.wait_for_end(std::chrono::seconds(60));
         ASSERT_TRUE(status.has_value());
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
-        for (const pid_t child : drawing) EXPECT_NE(::kill(child, 0), 0) << child;
+        for (const pid_t child : drawing) EXPECT_TRUE(test::process_ends(child)) << child;
         EXPECT_TRUE(comic_folders(tmp.path()).empty());
         EXPECT_FALSE(test::file_exists(work.file("out.cbz")));
     }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -88,15 +87,20 @@ TEST(RunProcess, AChildGetsItsStreamsWhenTheProgramsOwnAreClosed) {
         SCOPED_TRACE(::testing::PrintToString(closed));
         std::fflush(stdout);
         std::fflush(stderr);
+        // A stream this test program was itself started without (as
+        // "tests <&-") is closed already and stays so.
         std::vector<int> saved;
         for (const int fd : closed) {
-            saved.push_back(::fcntl(fd, F_DUPFD_CLOEXEC, 10));
+            const bool open_here = ::fcntl(fd, F_GETFD) != -1;
+            saved.push_back(open_here ? ::fcntl(fd, F_DUPFD_CLOEXEC, 10) : -1);
+            if (!open_here) continue;
             ASSERT_GE(saved.back(), 0);
             ::close(fd);
         }
         const Process_Result fed = run_process(check, std::string("fed\n"));
         const Process_Result empty = run_process(check);
         for (std::size_t i = 0; i < closed.size(); ++i) {
+            if (saved[i] < 0) continue;
             ::dup2(saved[i], closed[i]);
             ::close(saved[i]);
         }
@@ -312,15 +316,6 @@ bool eventually(Condition condition) {
     return true;
 }
 
-// A process that has ended: gone, or a zombie nobody reaps.
-bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
 pid_t first_number(const std::string& text) { return static_cast<pid_t>(std::atol(text.c_str())); }
 
 // A stopped child is killed with everything it started; standard error
@@ -374,7 +369,7 @@ TEST(RunProcess, StopsAtTheCallersLimitsWithEverythingTheChildStarted) {
         }
         const pid_t started = first_number(out);
         ASSERT_GT(started, 0) << out.substr(0, 40);
-        EXPECT_TRUE(eventually([&] { return ended(started); })) << started;
+        EXPECT_TRUE(test::process_ends(started)) << started;
     }
     ::close(relay_fd);
 }

@@ -1,15 +1,19 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/sanitizer_reports.h"
 
@@ -151,14 +155,31 @@ Program_Run offline_run(const std::string& cwd) {
     return how;
 }
 
+namespace {
+
+// The process's /proc stat line, "pid (command) state ppid ...", or
+// nothing once it is gone. Read with one read(2): a process that ends
+// between the open and the read fails the read (ESRCH), which a stream
+// would throw as an exception.
+std::optional<std::string> process_stat(const std::string& pid) {
+    const int fd = ::open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char line[4096];
+    const ssize_t n = ::read(fd, line, sizeof line);
+    ::close(fd);
+    if (n <= 0) return std::nullopt;
+    return std::string(line, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
 std::vector<pid_t> children_named(pid_t parent, const std::vector<std::string>& names) {
     std::vector<pid_t> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(it->path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stat = process_stat(name).value_or("");
         // "pid (command) state ppid ...": the command may hold blanks and parentheses.
         const std::size_t open = stat.find('(');
         const std::size_t close = stat.rfind(')');
@@ -170,6 +191,20 @@ std::vector<pid_t> children_named(pid_t parent, const std::vector<std::string>& 
         }
     }
     return found;
+}
+
+bool process_ends(pid_t pid) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (true) {
+        const std::optional<std::string> read = process_stat(std::to_string(pid));
+        if (!read) return true;
+        const std::string& stat = *read;
+        const std::size_t close = stat.rfind(')');
+        const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+        if (state == 'Z' || state == 'X') return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 std::string jpeg_declaring(std::uint16_t width, std::uint16_t height) {

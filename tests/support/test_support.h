@@ -100,6 +100,14 @@ void write_pid_noting_script(const std::string& path, const std::string& pid_fil
 // one of names.
 std::vector<pid_t> children_named(pid_t parent, const std::vector<std::string>& names);
 
+// Whether the process pid ends within a minute: it is gone, or a zombie
+// that nobody has reaped yet. For a process the test does not reap itself
+// (a grandchild, or a child of a program that ended): killed, it is still
+// there for a moment (the signal pending, the process exiting), and on a
+// busy machine that moment is long, so a test waits for the end rather
+// than looking once.
+bool process_ends(pid_t pid);
+
 // A JPEG file of a few hundred bytes (made by ImageMagick: a small grey
 // picture) whose header declares width x height pixels; its data ends long
 // before. Empty when ImageMagick could not make it.

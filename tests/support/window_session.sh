@@ -61,6 +61,9 @@
 #                            (else SIGKILL and a note in walk.txt), status.txt
 #   stop_with_children       stop, then at most WAIT_SECONDS until every process that ran
 #                            below the program at SIGTERM is gone too (else a note)
+#   child_ends PID WHAT      after stop: at most WAIT_SECONDS until process PID (which the
+#                            program started) has ended (else it is killed and walk.txt
+#                            says "WHAT outlived the session")
 #   start_window_manager     a small window manager (jwm, no menus, no tray) on the display,
 #                            output in wm.txt; it ends with the display
 #   minimise                 the window minimised through the window manager, asked again
@@ -121,6 +124,25 @@ stop_with_children() {
       fi
       sleep 0.05
     done
+  done
+}
+# Whether process $1 has ended: gone, or a zombie that nobody has reaped yet.
+has_ended() {
+  ! kill -0 "$1" 2>/dev/null ||
+    [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = Z ]
+}
+# A child of the program ends with it, yet a moment later (killed by the
+# program's end, nobody here reaps it; on a busy machine that moment is
+# long): waited for, at most WAIT_SECONDS, then killed and noted.
+child_ends() {
+  child_by=$(( $(date +%s) + WAIT_SECONDS ))
+  until has_ended "$1"; do
+    if [ "$(date +%s)" -ge "$child_by" ]; then
+      note "$2 outlived the session"
+      kill -KILL "$1" 2>/dev/null
+      return
+    fi
+    sleep 0.05
   done
 }
 # The test's message then holds what the program said last and how it

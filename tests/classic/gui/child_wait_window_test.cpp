@@ -30,7 +30,7 @@ std::string sigterm_during_child_session(const classic::Classic_Controls& c) {
                     "xdotool mousemove 700 300\n"
                     "hold_until F10 '[ -s child.pid ]' 'the archiver'\n"
                     "stop\n"
-                    "kill -0 $(cat child.pid) 2> /dev/null && echo 'the child outlived the session' >> walk.txt\n"
+                    "child_ends $(cat child.pid) 'the child'\n"
                     "echo done >> walk.txt\n";
     return test::window_session_script(s);
 }

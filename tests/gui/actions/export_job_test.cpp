@@ -67,6 +67,10 @@ protected:
         app.project_path = "project.json";
     }
 
+    // A test that failed before its export ended lets the pages go, so that
+    // the export's end, which the window's state waits for, comes.
+    ~Export_Job_Test() override { let_pages_go(); }
+
     void let_pages_go() { test::write_file(fakes.dir() + "/go", ""); }
 
     // update_app_export once per "frame" until the export's end brings a
@@ -238,27 +242,39 @@ TEST_F(Export_Job_Test, StoppingEndsAnExportOfHugeJpegHeadersAndImageMagick) {
     state.page_size = Page_Size_Name::A4;
     const test::Scoped_Termination_Watch watch;
     EXPECT_EQ(run_app_export(app, true), "Exporting PDF to out/comic.pdf (4 pages)");
+    // The ImageMagick runs the stand-ins noted (a note read whole: its line ended).
+    const auto image_magicks = [&] {
+        std::vector<pid_t> noted;
+        for (const std::string& name : test::folder_entries(fakes.dir())) {
+            if (!name.starts_with("drawing.")) continue;
+            const std::string pid = test::read_file(fakes.dir() + "/" + name);
+            if (pid.ends_with('\n')) noted.push_back(static_cast<pid_t>(std::atol(pid.c_str())));
+        }
+        return noted;
+    };
+    // Stopped once ImageMagick runs below a stand-in.
     std::vector<pid_t> drawing;
     const auto end = Clock::now() + std::chrono::seconds(60);
-    while (drawing.empty() && Clock::now() < end) {
+    while ((drawing.empty() || image_magicks().empty()) && Clock::now() < end) {
         drawing = test::children_named(::getpid(), {"convert", "magick"});
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_FALSE(drawing.empty());
+    ASSERT_FALSE(image_magicks().empty());
     {
         const test::Hang_Guard guard("stopping the export of huge JPEG headers");
         stop_export_job(app.export_job);
     }
     clear_termination_request();
     EXPECT_FALSE(export_job_running(app.export_job));
+    // The stand-ins, the export's children, were reaped before the stop returned.
     for (const pid_t child : drawing) EXPECT_NE(::kill(child, 0), 0) << child;
-    // ImageMagick itself, which ran below the stand-in, ended too.
-    for (const std::string& name : test::folder_entries(fakes.dir())) {
-        if (!name.starts_with("drawing.")) continue;
-        const std::string pid = test::read_file(fakes.dir() + "/" + name);
-        const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
-        const std::string now = test::file_exists(stat) ? test::read_file(stat) : "";
-        EXPECT_TRUE(now.empty() || now.find(") Z ") != std::string::npos) << name << ": " << now;
+    // ImageMagick itself, which ran below a stand-in, ended too: killed
+    // with the stand-in's process group and nobody's child here, it ends a
+    // moment after the stop.
+    for (const pid_t pid : image_magicks()) {
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(test::process_ends(pid)) << pid;
     }
     EXPECT_FALSE(fs::exists(dir.file("out/comic.pdf")));
     for (const std::string& name : test::folder_entries(dir.path())) EXPECT_FALSE(name.starts_with("comic-")) << name;

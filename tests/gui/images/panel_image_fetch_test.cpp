@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <atomic>
 #include <stdexcept>
 #include <chrono>
@@ -113,7 +111,9 @@ TEST_F(Panel_Image_Fetch_Test, SilentServersNeverStopTheFramesAndStoppingEndsThe
     stop_image_downloads();
     EXPECT_EQ(image_fetches_in_flight(), 0u);
     EXPECT_TRUE(collect_image_fetches().empty());
-    for (const pid_t pid : pids) EXPECT_NE(::kill(pid, 0), 0) << pid;
+    // A worker still ending its curl is let go after a short wait (and
+    // reaps the curl later), so a curl may end a moment after the stop.
+    for (const pid_t pid : pids) EXPECT_TRUE(test::process_ends(pid)) << pid;
     EXPECT_EQ(running().size(), IMAGE_FETCH_WORKERS);
     EXPECT_EQ(find_image_path(server.base_url() + "/p1.png").state, Image_Path_State::Fetching);
 }

@@ -32,7 +32,7 @@ std::string sigterm_during_child_session() {
         "wait_until '[ -s child.pid ]' 'the script request'\n"
         "stop\n"
         "xdotool mouseup 1\n"
-        "kill -0 $(cat child.pid) 2> /dev/null && echo 'the child outlived the session' >> walk.txt\n"
+        "child_ends $(cat child.pid) 'the child'\n"
         "echo done >> walk.txt\n");
 }
 

@@ -38,7 +38,7 @@ std::string sigterm_during_export_session() {
         "wait_screen Export\n"
         "wait_status 'Exporting PDF'\n"
         "stop\n"
-        "kill -0 $(cat child.pid) 2> /dev/null && echo 'the page drawing outlived the session' >> walk.txt\n"
+        "child_ends $(cat child.pid) 'the page drawing'\n"
         "echo done >> walk.txt\n");
 }
 
