@@ -1,9 +1,17 @@
 #include "adapters/offline_builders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/dialogue_emotion.h"
 #include "shared/errors.h"
@@ -17,6 +25,45 @@ namespace inkloom {
 namespace {
 
 constexpr int PLACEHOLDER_SIZE = 1024;
+
+// Whether name is one local_panel_file_name gives: "panel_", at least three
+// digits, "_", the id made safe, ".png".
+bool is_local_panel_file_name(std::string_view name) {
+    constexpr std::string_view START = "panel_";
+    constexpr std::string_view END = ".png";
+    if (!name.starts_with(START) || !name.ends_with(END)) return false;
+    std::size_t i = START.size();
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    return i - START.size() >= 3 && i + END.size() < name.size() && name[i] == '_';
+}
+
+// The entries of the open folder, "." and ".." left out; nothing when
+// any of them is not a panel file (or the folder cannot be read).
+std::optional<std::vector<std::string>> only_panel_files(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return std::nullopt;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    bool only_panels = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (!is_local_panel_file_name(name) || ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode)) {
+            only_panels = false;
+            break;
+        }
+        names.emplace_back(name);
+    }
+    ::closedir(dir);
+    if (!only_panels) return std::nullopt;
+    return names;
+}
 
 }  // namespace
 
@@ -90,6 +137,11 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
         return {{}, new_error(App_Error_Code::Generation,
                               "failed to create local panel temp dir: " + errno_text(errno), true)};
     }
+    // A failure leaves no folder behind: nothing would ever name it.
+    const auto failed = [&](const std::string& why) -> Result<Panel_Map<Panel_Image>> {
+        remove_local_panel_folder(*folder);
+        return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + why, true)};
+    };
     Panel_Map<Panel_Image> images;
     if (panels.empty()) return {std::move(images), ok()};
     // Every placeholder is the same white image: one python3 run builds it
@@ -100,17 +152,13 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
     // nor any PYTHON* setting.
     const Process_Result run =
         run_process({"python3", "-I", "-c", placeholder_png_program(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)});
-    if (!run.succeeded()) {
-        return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + run.err, true)};
-    }
+    if (!run.succeeded()) return failed(run.err);
     std::int64_t position = 0;
     for (const Panel& panel : panels) {
         ++position;
         const std::string name = local_panel_file_name(position, panel.panel_id);
         const std::string written = write_new_file_in(folder_handle.get(), name, run.out);
-        if (!written.empty()) {
-            return {{}, new_error(App_Error_Code::Generation, "failed to create panel image: " + written, true)};
-        }
+        if (!written.empty()) return failed(written);
         Panel_Image image;
         image.url = "file://" + *folder + "/" + name;
         image.width = PLACEHOLDER_SIZE;
@@ -120,6 +168,21 @@ Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>
         images[panel.panel_id] = std::move(image);
     }
     return {std::move(images), ok()};
+}
+
+bool remove_local_panel_folder(const std::string& folder) {
+    const std::filesystem::path path(folder);
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") return false;
+    const Fd parent(::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.ok()) return false;
+    const Fd handle(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!handle.ok()) return false;
+    const std::optional<std::vector<std::string>> panels = only_panel_files(handle.get());
+    if (!panels) return false;
+    for (const std::string& panel : *panels) ::unlinkat(handle.get(), panel.c_str(), 0);
+    // Anything put there meanwhile keeps the folder.
+    return ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 }  // namespace inkloom

@@ -31,8 +31,15 @@ std::string local_panel_file_name(std::int64_t position, const std::string& pane
 
 // One white 1024x1024 PNG per panel, made by one python3 run and written
 // into a new "comic-local-panels-*" folder under $TMPDIR (else /tmp) that
-// is kept.
+// is kept. When it fails, the folder it made is removed again.
 Result<Panel_Map<Panel_Image>> build_local_panel_images(const std::vector<Panel>& panels);
+
+// Removes a folder of placeholder panels that nothing names any longer,
+// only when it holds nothing but panel files (regular files named as
+// local_panel_file_name names them, drawn over or not): a folder that
+// holds anything else, a link or a folder among them, is left whole, and
+// so is the folder itself when it is a link. Whether it was removed.
+bool remove_local_panel_folder(const std::string& folder);
 
 // The python3 program that writes a w x h white PNG to its standard output.
 std::string placeholder_png_program(int width, int height);

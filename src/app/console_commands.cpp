@@ -61,7 +61,9 @@ Console_Command_Result run_new(App_Controller& controller, std::int64_t& last_jo
 Console_Command_Result run_save(App_Controller& controller, const std::string& path) {
     App_Error err = save_project(path, controller.state);
     if (!is_ok(err)) return failure(std::move(err));
-    return answer("saved to " + visible_controls(path));
+    Console_Command_Result saved = answer("saved to " + visible_controls(path));
+    saved.saved = true;
+    return saved;
 }
 
 Console_Command_Result run_open(App_Controller& controller, const std::string& path) {
@@ -141,7 +143,8 @@ Console_Command_Result run_tui_command(App_Controller& controller, std::string_v
     // that a test between here and "set idea " would take, so asking once,
     // here, keeps the order of the chain.
     if (std::optional<Console_Command_Result> pipeline = run_pipeline_command(controller, input)) {
-        if (!is_ok(pipeline->error)) return failure(std::move(pipeline->error));
+        // A failure, too, carries the panel folders made on the way.
+        if (!is_ok(pipeline->error)) pipeline->output.clear();
         pipeline->quit = false;
         return std::move(*pipeline);
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/console_commands.h"
+#include "app/console_panel_folders.h"
 #include "shared/visible_controls.h"
 #include "shared/termination.h"
 #include "ui/controller.h"
@@ -78,6 +79,7 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
     App_Error read_error = ok();
     std::int64_t failed_commands = 0;
     App_Error first_failure = ok();
+    Console_Panel_Folders panel_folders;
 
     while (true) {
         draw_screen(io, controller, last_answer);
@@ -92,6 +94,12 @@ Result<std::string> run_tui_loop_with(Comic_State& state, const Console_Io& io) 
         if (command.empty()) continue;
 
         const Console_Command_Result result = run_command(io, controller, command, last_job_id);
+        // The placeholder panels that the project no longer names go; as
+        // a command's, a failure here (out of memory) ends nothing.
+        try {
+            tidy_console_panel_folders(panel_folders, result, controller.state);
+        } catch (...) {
+        }
         if (!is_ok(result.error)) {
             // A message may quote a path, a URL or a service's reply.
             last_answer = "error: " + visible_controls(result.error.message);

@@ -12,6 +12,7 @@
 #include "adapters/storage.h"
 #include "app/console_commands.h"
 #include "app/console_hint.h"
+#include "app/console_panel_folders.h"
 #include "app/console_parsers.h"
 #include "app/console_quick_local.h"
 #include "app/console_reports.h"
@@ -136,8 +137,12 @@ Console_Command_Result run_panel_step(App_Controller& controller, std::int64_t p
 }
 
 Console_Command_Result run_generate_panels_local(App_Controller& controller, std::int64_t page) {
-    return run_panel_step(controller, page, "local panel images generated",
-                          [](const std::vector<Panel>& panels) { return program_procedures().build_local_panel_images(panels); });
+    std::vector<std::string> made;
+    Console_Command_Result result = run_panel_step(
+        controller, page, "local panel images generated",
+        [&](const std::vector<Panel>& panels) { return build_console_panel_images(panels, made); });
+    result.panel_folders = std::move(made);
+    return result;
 }
 
 Console_Command_Result run_generate_panels(App_Controller& controller, std::int64_t page) {
@@ -177,21 +182,34 @@ Console_Command_Result run_export(App_Controller& controller, Export_Format form
     return answer("exported " + visible_controls(path));
 }
 
+// The result, carrying the panel folders made on the way.
+Console_Command_Result with_folders(Console_Command_Result result, std::vector<std::string> made) {
+    result.panel_folders = std::move(made);
+    return result;
+}
+
 Console_Command_Result run_quick_local(App_Controller& controller, const Console_Args& args,
                                        const std::string& label) {
-    App_Error err = run_quick_local_pipeline(controller, args.format, args.path, args.pages);
-    if (!is_ok(err)) return failure(std::move(err));
-    return answer(label + " exported " + visible_controls(args.path) + " (" + std::to_string(args.pages) + " pages)");
+    std::vector<std::string> made;
+    App_Error err = run_quick_local_pipeline(controller, args.format, args.path, args.pages, made);
+    if (!is_ok(err)) return with_folders(failure(std::move(err)), std::move(made));
+    return with_folders(
+        answer(label + " exported " + visible_controls(args.path) + " (" + std::to_string(args.pages) + " pages)"),
+        std::move(made));
 }
 
 Console_Command_Result run_quick_local_all(App_Controller& controller, const Console_Args& args) {
-    App_Error err = run_quick_local_pipeline(controller, args.format, args.path, args.pages);
-    if (!is_ok(err)) return failure(std::move(err));
+    std::vector<std::string> made;
+    App_Error err = run_quick_local_pipeline(controller, args.format, args.path, args.pages, made);
+    if (!is_ok(err)) return with_folders(failure(std::move(err)), std::move(made));
     // Saved after the export: a failed save keeps the exported file.
     err = save_project(args.project_path, controller.state);
-    if (!is_ok(err)) return failure(std::move(err));
-    return answer("quick local all saved " + visible_controls(args.project_path) + " and exported " +
-                  visible_controls(args.path) + " (" + std::to_string(args.pages) + " pages)");
+    if (!is_ok(err)) return with_folders(failure(std::move(err)), std::move(made));
+    Console_Command_Result saved =
+        answer("quick local all saved " + visible_controls(args.project_path) + " and exported " +
+               visible_controls(args.path) + " (" + std::to_string(args.pages) + " pages)");
+    saved.saved = true;
+    return with_folders(std::move(saved), std::move(made));
 }
 
 // The hint's command (what follows "next: ", trimmed), or nothing when the
@@ -212,27 +230,32 @@ Console_Command_Result run_auto(App_Controller& controller) {
     const std::optional<std::string> next = hint_command(next_action_hint(controller));
     if (!next) return failure(validation_error("auto failed: invalid next hint"));
     Console_Command_Result inner = run_console_command(controller, *next);
-    if (!is_ok(inner.error)) return failure(std::move(inner.error));
-    if (inner.output.empty()) return answer("auto ran: " + *next);
-    return answer("auto ran: " + *next + "\n" + inner.output);
+    if (!is_ok(inner.error)) return with_folders(failure(std::move(inner.error)), std::move(inner.panel_folders));
+    if (inner.output.empty()) return with_folders(answer("auto ran: " + *next), std::move(inner.panel_folders));
+    return with_folders(answer("auto ran: " + *next + "\n" + inner.output), std::move(inner.panel_folders));
 }
 
 Console_Command_Result run_auto_all(App_Controller& controller, Export_Format format, const std::string& path) {
+    // The folders of every step's generation.
+    std::vector<std::string> made;
     for (int pass = 0; pass < AUTO_ALL_MAX_PASSES; ++pass) {
         const std::string_view hint = next_action_hint(controller);
         if (has_prefix(hint, EXPORT_HINT_PREFIX)) {
             // The format and path asked for, not the hint's own.
             const std::string command = std::string("export ") + export_format_name(format) + " " + path;
             Console_Command_Result inner = run_console_command(controller, command);
-            if (!is_ok(inner.error)) return failure(std::move(inner.error));
-            return answer("auto all exported " + visible_controls(path));
+            if (!is_ok(inner.error)) return with_folders(failure(std::move(inner.error)), std::move(made));
+            return with_folders(answer("auto all exported " + visible_controls(path)), std::move(made));
         }
         const std::optional<std::string> next = hint_command(hint);
-        if (!next) return failure(validation_error("auto all failed: invalid next hint"));
+        if (!next) {
+            return with_folders(failure(validation_error("auto all failed: invalid next hint")), std::move(made));
+        }
         Console_Command_Result inner = run_console_command(controller, *next);
-        if (!is_ok(inner.error)) return failure(std::move(inner.error));
+        made.insert(made.end(), inner.panel_folders.begin(), inner.panel_folders.end());
+        if (!is_ok(inner.error)) return with_folders(failure(std::move(inner.error)), std::move(made));
     }
-    return failure(validation_error("auto all exceeded step limit"));
+    return with_folders(failure(validation_error("auto all exceeded step limit")), std::move(made));
 }
 
 // A parser's answer: nothing when it did not claim the line, its error when

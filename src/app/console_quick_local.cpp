@@ -5,6 +5,7 @@
 
 #include "adapters/export.h"
 #include "adapters/offline_builders.h"
+#include "app/console_panel_folders.h"
 #include "core/dispose.h"
 #include "core/layout.h"
 #include "core/script_panels.h"
@@ -14,7 +15,7 @@
 namespace inkloom {
 
 App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format format, const std::string& export_path,
-                                   std::int64_t page_count) {
+                                   std::int64_t page_count, std::vector<std::string>& panel_folders) {
     Comic_State& state = controller.state;
     const std::string story = state.story_idea.empty() ? std::string("A local adventure") : state.story_idea;
 
@@ -27,7 +28,7 @@ App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format for
     const std::vector<Panel> panels = collect_script_panels(state.script);
     if (panels.empty()) return validation_error("quick local failed: no panels");
 
-    Result<Panel_Map<Panel_Image>> images = program_procedures().build_local_panel_images(panels);
+    Result<Panel_Map<Panel_Image>> images = build_console_panel_images(panels, panel_folders);
     if (!images.is_ok()) return images.error;
     state.panel_images = std::move(images.value);
 

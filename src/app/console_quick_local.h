@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "shared/errors.h"
@@ -18,8 +19,10 @@ struct App_Controller;
 // Script, images and layouts are replaced in that order; a failure stops
 // there and keeps what was replaced so far. On success the project is on
 // the Export screen at the Complete step with the export format set; an
-// export failure is also left in the workflow's error message.
+// export failure is also left in the workflow's error message. The folder
+// the placeholder images were written into is added to panel_folders, also
+// when a later step fails.
 App_Error run_quick_local_pipeline(App_Controller& controller, Export_Format format, const std::string& export_path,
-                                   std::int64_t page_count);
+                                   std::int64_t page_count, std::vector<std::string>& panel_folders);
 
 }  // namespace inkloom

@@ -37,6 +37,8 @@ Result<Panel_Map<Panel_Image>> build_placeholder_panel_images(const std::vector<
         const std::string name = local_panel_file_name(position, panel.panel_id);
         const std::string path = *folder + "/" + name;
         if (!write_new_file_in(folder_handle.get(), name, LOCAL_PANEL_FILE_BYTES).empty()) {
+            // No folder that nothing would name is left behind.
+            remove_local_panel_folder(*folder);
             return {{}, placeholder_error("failed writing local panel image")};
         }
         images[panel.panel_id] = Panel_Image{"file://" + path, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, position, "local"};

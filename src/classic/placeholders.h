@@ -35,7 +35,8 @@ inline constexpr std::string_view DESKTOP_PLACEHOLDER_FOLDER_PREFIX = "comic-gui
 // image {"file://" + path, 1024, 1024, seed = position, prompt "local"}
 // under the panel id (a later panel with the same id replaces the entry).
 // Errors (Generation, recoverable): "failed to create local panel temp dir",
-// "failed writing local panel image"; the map is then empty.
+// "failed writing local panel image"; the map is then empty and the folder
+// removed again.
 Result<Panel_Map<Panel_Image>> build_placeholder_panel_images(const std::vector<Panel>& panels,
                                                               std::string_view folder_prefix);
 

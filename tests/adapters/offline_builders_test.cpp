@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core/script_panels.h"
 #include "shared/file_names.h"
@@ -13,6 +16,7 @@
 namespace inkloom {
 namespace {
 
+namespace fs = std::filesystem;
 using test::Scoped_Env;
 using test::Temp_Dir;
 
@@ -123,6 +127,8 @@ TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
         const auto missing = build_local_panel_images(panels);
         EXPECT_EQ(missing.error, new_error(App_Error_Code::Generation, "failed to create panel image: ", true));
     }
+    // A failed run leaves no folder that nothing would name.
+    EXPECT_EQ(test::folder_entries(tmp.path()), std::vector<std::string>{"bin"});
     Scoped_Env gone("TMPDIR", tmp.file("no-such-folder"));
     EXPECT_EQ(build_local_panel_images(panels).error,
               new_error(App_Error_Code::Generation,
@@ -139,6 +145,60 @@ TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
                             "\" is not used: another user owns " + tmp.file("shared"),
                         true));
     EXPECT_TRUE(test::folder_entries(tmp.file("shared")).empty());
+}
+
+// A folder of panels that nothing names goes only when it holds nothing
+// but panel files: anything else in it, or a link in its place, keeps it
+// whole.
+TEST(PlaceholderImages, AFolderIsRemovedOnlyWhenItHoldsNothingButPanels) {
+    Temp_Dir tmp;
+    Scoped_Env tmpdir("TMPDIR", tmp.path());
+    const std::vector<Panel> panels = collect_script_panels(build_local_script("story", 2));
+    using Add = std::function<void(const std::string& folder)>;  // what else is put into the panels' folder
+    const auto file = [](const std::string& name, const std::string& bytes) -> Add {
+        return [=](const std::string& folder) { test::write_file(folder + "/" + name, bytes); };
+    };
+    struct Case {
+        const char* name;
+        Add add;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"only its panels", [](const std::string&) {}, true},
+        {"its panels drawn over", file("panel_001_panel_local_001.png", "drawn"), true},
+        {"the panels of a long script", file("panel_1000_panel_local_1000.png", "p"), true},
+        {"a note", file("notes.txt", "mine"), false},
+        {"a hidden file", file(".keep", ""), false},
+        {"a file named almost as a panel", file("panel_01_x.png", ""), false},
+        {"a folder named as a panel", [](const std::string& f) { fs::create_directory(f + "/panel_009_x.png"); }, false},
+        {"a link named as a panel",
+         [&](const std::string& f) { fs::create_symlink(tmp.file("elsewhere"), f + "/panel_009_x.png"); }, false},
+    };
+    test::write_file(tmp.file("elsewhere"), "kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto built = build_local_panel_images(panels);
+        ASSERT_TRUE(built.is_ok()) << built.error.message;
+        const std::string folder = fs::path(built.value.at("panel_local_001").url.substr(7)).parent_path().string();
+        c.add(folder);
+        const std::vector<std::string> before = test::folder_entries(folder);
+        EXPECT_EQ(remove_local_panel_folder(folder), c.removed);
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder)), !c.removed);
+        if (!c.removed) {
+            EXPECT_EQ(test::folder_entries(folder), before);
+        }
+    }
+    EXPECT_EQ(test::read_file(tmp.file("elsewhere")), "kept");
+
+    // A link in the folder's place is left, and so is what it leads to.
+    const auto built = build_local_panel_images(panels);
+    ASSERT_TRUE(built.is_ok()) << built.error.message;
+    const std::string folder = fs::path(built.value.at("panel_local_001").url.substr(7)).parent_path().string();
+    fs::create_directory_symlink(folder, tmp.file("comic-local-panels-link"));
+    EXPECT_FALSE(remove_local_panel_folder(tmp.file("comic-local-panels-link")));
+    EXPECT_TRUE(fs::is_symlink(tmp.file("comic-local-panels-link")));
+    EXPECT_EQ(test::folder_entries(folder).size(), 2u);
+    EXPECT_FALSE(remove_local_panel_folder(tmp.file("no-such-folder")));
 }
 
 }  // namespace

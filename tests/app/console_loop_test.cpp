@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/console_commands.h"
 #include "core/state.h"
@@ -211,6 +213,41 @@ TEST_F(Console_Loop, ACommandThatThrowsLeavesTheSessionAndTheProjectAsBeforeIt) 
         EXPECT_EQ(state.story_idea, "a quiet robot");
         EXPECT_EQ(state.story_genre, "noir");
     }
+}
+
+// A local generation that replaces the project's panels lets the folder of
+// the replaced ones go, unless something else was put in it; after a
+// command that threw, the project is back to the panels before it, and
+// their folder stays.
+TEST_F(Console_Loop, ReplacedPanelsGoUnlessTheirFolderHoldsMoreOrTheProjectIsBackToThem) {
+    const Scoped_Env tmpdir("TMPDIR", dir.path());
+    Scripted_Io script;
+    script.lines = {"generate script local 2", "generate panels local", "generate panels local",
+                    "generate panels local", "generate panels local", "q"};
+    Console_Io io = script.io();
+    std::vector<std::string> made;  // each generation's folder
+    io.run_command = [&](App_Controller& controller, std::string_view command, std::int64_t& last_job_id) {
+        Console_Command_Result result = run_tui_command(controller, command, last_job_id);
+        if (command != "generate panels local") return result;
+        const std::string url = controller.state.panel_images.at("panel_local_001").url;
+        made.push_back(std::filesystem::path(url.substr(std::string("file://").size())).parent_path().string());
+        // The first: the user keeps a note among its panels.
+        if (made.size() == 1) test::write_file(made.back() + "/notes.txt", "mine");
+        // The last runs out of memory once its panels are made.
+        if (made.size() == 4) throw std::bad_alloc();
+        return result;
+    };
+    Comic_State state = new_initial_state();
+    run_tui_loop_with(state, io);
+    ASSERT_EQ(made.size(), 4u);
+    // The first stays whole, the second went, the third is the project's.
+    const std::vector<std::string> panels{"panel_001_panel_local_001.png", "panel_002_panel_local_002.png"};
+    std::vector<std::string> noted{"notes.txt"};
+    noted.insert(noted.end(), panels.begin(), panels.end());
+    EXPECT_EQ(test::folder_entries(made[0]), noted);
+    EXPECT_FALSE(std::filesystem::exists(made[1]));
+    EXPECT_EQ(state.panel_images.at("panel_local_002").url, "file://" + made[2] + "/panel_002_panel_local_002.png");
+    EXPECT_EQ(test::folder_entries(made[2]), panels);
 }
 
 TEST_F(Console_Loop, OnATerminalTheLastAnswerStaysBelowTheScreen) {

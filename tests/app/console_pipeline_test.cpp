@@ -366,8 +366,10 @@ TEST_F(Console_Pipeline, QuickLocalFailuresStopWhereTheyHappen) {
     {
         SCOPED_TRACE("no pages: no panels");
         App_Controller c = new_controller(new_initial_state());
-        EXPECT_EQ(run_quick_local_pipeline(c, Export_Format::PDF, "out/none.pdf", 0),
+        std::vector<std::string> made;
+        EXPECT_EQ(run_quick_local_pipeline(c, Export_Format::PDF, "out/none.pdf", 0, made),
                   validation_error("quick local failed: no panels"));
+        EXPECT_TRUE(made.empty());
         EXPECT_FALSE(fs::exists(dir.file("out/none.pdf")));
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,70 @@ TEST_F(Pipeline_Program, AnExportOntoAFolderNamesIt) {
         if (at != std::string::npos) r.out.erase(at, line.size());
     }
     EXPECT_TRUE(test::folder_entries(dir.file("shared")).empty());
+}
+
+// Each local generation writes its panels into a folder of its own in
+// TMPDIR; a later one lets the folders of those it replaced go once
+// nothing the session holds names them: thirty in one session leave the
+// project's alone. A project the session saved keeps its panels, and so
+// does one it opened (made by an earlier session); a generation for one
+// page keeps the folder that still holds the other pages' panels.
+TEST_F(Pipeline_Program, ALaterLocalGenerationRemovesThePanelsOfTheOneItReplaced) {
+    // A quick stand-in for python3 gives the placeholder picture (what it
+    // shows does not matter here), so forty generations take seconds.
+    test::write_file(tmp.file("placeholder.png"), test::png_bytes());
+    std::filesystem::create_directories(tmp.file("python-bin"));
+    test::write_script(tmp.file("python-bin/python3"), "exec cat '" + tmp.file("placeholder.png") + "'\n");
+    const auto console = [&](const std::vector<std::string>& commands) {
+        return test::run_console(INKLOOM_BIN, dir.path(), tmp.path(), commands,
+                                 {{"PATH", test::path_with_first(tmp.file("python-bin"))}});
+    };
+    const auto panel_folders = [&] {
+        std::set<std::string> folders;
+        for (const std::string& name : test::folder_entries(tmp.path())) {
+            if (name.starts_with("comic-local-panels-")) folders.insert(tmp.file(name));
+        }
+        return folders;
+    };
+    // The panel folders a saved project names; every panel it names is there.
+    const auto named_by = [&](const std::string& project) {
+        std::set<std::string> folders;
+        const Result<Comic_State> loaded = load_project(dir.file(project));
+        EXPECT_TRUE(loaded.is_ok()) << loaded.error.message;
+        for (const auto& [id, image] : loaded.value.panel_images) {
+            const fs::path file = image.url.substr(std::string("file://").size());
+            EXPECT_TRUE(fs::is_regular_file(file)) << project << ": " << file;
+            folders.insert(file.parent_path().string());
+        }
+        return folders;
+    };
+
+    std::vector<std::string> thirty = {"set idea a fox", "generate script local 2"};
+    for (int i = 0; i < 30; ++i) thirty.push_back("generate panels local");
+    thirty.push_back("saveas out/thirty.json");
+    test::expect_console_answers(console(thirty), {"saved to out/thirty.json"});
+    const std::set<std::string> first = panel_folders();
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(named_by("out/thirty.json"), first);
+
+    // Opened again: its folder stays. The folder of the panels saved next
+    // stays; the one after goes; the one of page 1 stays beside page 2's;
+    // the last goes when a saved project is opened in its place.
+    const Process_Result again =
+        console({"open out/thirty.json", "generate panels local", "saveas out/saved.json", "generate panels local",
+                 "generate panels local", "generate panels local page 2", "saveas out/paged.json",
+                 "generate panels local", "open out/saved.json"});
+    test::expect_console_answers(again, {"loaded from out/saved.json"});
+    const std::set<std::string> saved = named_by("out/saved.json");
+    const std::set<std::string> paged = named_by("out/paged.json");
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_EQ(paged.size(), 2u);
+    std::set<std::string> kept = first;
+    kept.insert(saved.begin(), saved.end());
+    kept.insert(paged.begin(), paged.end());
+    EXPECT_EQ(kept.size(), 4u);
+    EXPECT_EQ(panel_folders(), kept);
+    EXPECT_EQ(named_by("out/thirty.json"), first);
 }
 
 TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
