@@ -111,6 +111,21 @@ TEST_F(Classic_Console, WalkSaveAndOpenAgain) {
     EXPECT_EQ(gui.exit_code, 1);
 }
 
+// Local generations in one session, each into a folder of its own, leave
+// the folder of the panels the project points at alone.
+TEST_F(Classic_Console, ReplacedPlaceholderPanelsLeaveNoFolder) {
+    const Process_Result r = console({"generate script local 2", "generate panels local", "generate panels local",
+                                      "auto all local pdf out/a.pdf 2", "generate panels local"});
+    test::expect_console_answers(r, {"auto all local exported out/a.pdf (2 pages)", "local panel images generated (2)"});
+    std::vector<std::string> folders;
+    for (const std::string& name : test::folder_entries(tmp.path())) {
+        if (name.starts_with("comic-local-panels-")) folders.push_back(name);
+    }
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(test::folder_entries(tmp.file(folders[0])),
+              (std::vector<std::string>{"panel_001_panel_local_001.png", "panel_002_panel_local_002.png"}));
+}
+
 // An export onto a folder says which path it refused, in every format.
 TEST_F(Classic_Console, AnExportOntoAFolderNamesIt) {
     std::filesystem::create_directories(dir.file("shared"));
