@@ -31,7 +31,7 @@ struct Panel_Image_File {
 struct Read_Panel_Image {
     Panel_Image_File image;
     // Empty when the image may be decoded; else why not: a reason of the
-    // file check ("not a regular file", "larger than the 64 MB limit",
+    // file check ("not a regular file", "larger than the 81 MB limit",
     // "not a PNG, JPEG or WebP image", the system's text), "cannot read it:
     // %v", "no image size in its header", or "16000 x 16000 pixels, more than
     // the 16777216 (4096 x 4096) the window shows".
