@@ -23,7 +23,7 @@ std::vector<std::string> image_download_arguments(const std::string& url);
 // be downloaded", "command failed to execute: %v" (curl not started),
 // "command failed: %s" (curl failed: its standard error), "timed out: no
 // complete reply within 60 s (connect limit 15 s)", "too large: more than
-// the 64 MB limit", "downloaded file: not a PNG, JPEG or WebP image" (or
+// the 81 MB limit", "downloaded file: not a PNG, JPEG or WebP image" (or
 // another reason of the image check), "cannot write the download: %v";
 // "stopped: the program is ending" is not recoverable.
 App_Error download_image(const std::string& url, const std::string& out_path);

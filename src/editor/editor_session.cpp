@@ -11,6 +11,7 @@
 #include "shared/path_walk.h"
 #include "shared/paths.h"
 #include "shared/replacing_writes.h"
+#include "shared/resource_limits.h"
 #include "shared/url_scheme.h"
 
 namespace inkloom {
@@ -61,6 +62,20 @@ Edit_File free_or_same_file(const Write_Target& folder, const std::string& name,
         if (read.problem.empty() && read.too_large == 0 && held == png) return file;
     }
     return {};
+}
+
+// Every image the editor may write, within the pixels it opens, is one the
+// programs read again: the size limit of a panel image holds the largest
+// PNG of any shape of that many pixels.
+static_assert(encoded_png_max_bytes_within(PANEL_IMAGE_MAX_PIXELS) <= Resource_Limits{}.max_image_bytes,
+              "a panel image the editor writes could pass the size limit it is read with");
+
+// Why the encoded edit would not be read back as the panel's image (the
+// limits given lower in a test, or an encoder's fault), empty when it would.
+std::string unreadable_edit(const std::string& png) {
+    const std::string why = panel_image_bytes_problem(png, resource_limits().max_image_bytes);
+    if (why.empty()) return "";
+    return "its PNG of " + std::to_string(png.size()) + " bytes could not be read back as the panel's image: " + why;
 }
 
 // The commit's failure with its reason, as a project save reports one.
@@ -233,6 +248,10 @@ void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) 
         save.problem = "the image could not be encoded as PNG";
         return;
     }
+    // What is written must be what the window, the editor and the export
+    // read: otherwise nothing is written and the editor keeps the edit.
+    save.problem = unreadable_edit(png);
+    if (!save.problem.empty()) return;
     // Everything so far was in memory. The editor closed meanwhile (or the
     // window ends): nobody wants the file, and nothing is written. Else the
     // write begins, and from here on it is waited for.

@@ -89,11 +89,24 @@ Result<Rgba_Image> decode_rgba_image(const Panel_Image_File& image) {
 
 std::string encode_png(const Rgba_Image& image) {
     if (image.empty()) return {};
-    Image view{.data = const_cast<Color*>(image.pixels.data()),
+    // An opaque image loses nothing without its alpha channel, and takes a
+    // quarter less: a picture that does not compress (a photograph's noise)
+    // stays the size it was read at.
+    const bool opaque = every_pixel_opaque(image);
+    std::vector<unsigned char> rgb;
+    if (opaque) {
+        rgb.resize(image.pixels.size() * 3);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+            rgb[3 * i] = image.pixels[i].r;
+            rgb[3 * i + 1] = image.pixels[i].g;
+            rgb[3 * i + 2] = image.pixels[i].b;
+        }
+    }
+    Image view{.data = opaque ? static_cast<void*>(rgb.data()) : const_cast<Color*>(image.pixels.data()),
                .width = image.width,
                .height = image.height,
                .mipmaps = 1,
-               .format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+               .format = opaque ? PIXELFORMAT_UNCOMPRESSED_R8G8B8 : PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
     int size = 0;
     unsigned char* data = ExportImageToMemory(view, ".png", &size);
     if (data == nullptr) return {};

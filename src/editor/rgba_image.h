@@ -3,6 +3,7 @@
 // layer. Pixels are raylib Colors (four bytes, R8G8B8A8 layout), rows top to
 // bottom, so the pixel array can be handed to raylib for textures and PNGs.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,26 @@ Result<Rgba_Image> load_rgba_image(const std::string& path);
 // image does not decode".
 Result<Rgba_Image> decode_rgba_image(const Panel_Image_File& image);
 
-// Encodes the image as PNG file bytes; empty when encoding fails.
+// Encodes the image as PNG file bytes, compressed; an image whose every
+// pixel is opaque as RGB (no alpha channel), any other as RGBA. Empty when
+// encoding fails.
 std::string encode_png(const Rgba_Image& image);
+
+// The most bytes encode_png writes for an image of width x height pixels,
+// opaque (3 bytes a pixel) or not (4): its rows, each led by its filter
+// byte, compressed or, where compressing would make them larger, stored as
+// they are in blocks of at most 32,767 bytes and 5 bytes of block header
+// each; the zlib stream's header and checksum (6 bytes); the signature and
+// the IHDR, IDAT and IEND chunks (57 bytes).
+constexpr std::uint64_t encoded_png_max_bytes(std::uint64_t width, std::uint64_t height, bool opaque) {
+    const std::uint64_t rows = height * (width * (opaque ? 3 : 4) + 1);
+    return 57 + 6 + rows + (rows + 32766) / 32767 * 5;
+}
+
+// The most for any image of at most `pixels` pixels, whatever its shape:
+// a single column with alpha, whose filter bytes make it 5 bytes a pixel.
+constexpr std::uint64_t encoded_png_max_bytes_within(std::uint64_t pixels) {
+    return encoded_png_max_bytes(1, pixels, false);
+}
 
 }  // namespace inkloom

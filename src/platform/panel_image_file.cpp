@@ -8,6 +8,7 @@
 #include "shared/errors.h"
 #include "shared/image_data.h"
 #include "shared/png_data.h"
+#include "shared/resource_limits.h"
 
 namespace inkloom {
 
@@ -42,10 +43,10 @@ std::string pixel_limit_text(std::uint64_t max_pixels) {
 namespace {
 
 // Why the bytes read may not be decoded, empty when they may; fills in the
-// kind and size from the header.
-std::string header_problem(Panel_Image_File& image, std::uint64_t max_pixels) {
-    const std::optional<Image_Kind> kind = image_kind_from_bytes(image.bytes);
-    const std::optional<Image_Pixel_Size> size = image_pixel_size(image.bytes);
+// kind and size from the header into image.
+std::string header_problem(std::string_view bytes, Panel_Image_File& image, std::uint64_t max_pixels) {
+    const std::optional<Image_Kind> kind = image_kind_from_bytes(bytes);
+    const std::optional<Image_Pixel_Size> size = image_pixel_size(bytes);
     if (!kind || !size || size->width == 0 || size->height == 0) return "no image size in its header";
     image.kind = *kind;
     image.width = size->width;
@@ -67,17 +68,27 @@ Read_Panel_Image read_panel_image_file(const std::string& path, std::uint64_t ma
     }
     read.problem = read_all(opened.fd, max_bytes, read.image.bytes);
     ::close(opened.fd);
-    if (read.problem.empty()) read.problem = header_problem(read.image, max_pixels);
+    if (read.problem.empty()) read.problem = header_problem(read.image.bytes, read.image, max_pixels);
     // Nothing of a refused file is kept.
     if (!read.problem.empty()) read.image = Panel_Image_File{.path = path};
     return read;
 }
 
-std::string panel_image_data_problem(const Panel_Image_File& image) {
+std::string panel_image_data_problem(const Panel_Image_File& image) { return panel_image_data_problem(image.bytes); }
+
+std::string panel_image_data_problem(std::string_view bytes) {
     // The window's decoder refuses an arithmetic-coded JPEG, which the
     // export draws: say so, rather than that the image does not decode.
-    if (is_arithmetic_coded_jpeg(image.bytes)) return ARITHMETIC_JPEG_IN_WINDOW;
-    return image_data_problem(image.bytes);
+    if (is_arithmetic_coded_jpeg(bytes)) return ARITHMETIC_JPEG_IN_WINDOW;
+    return image_data_problem(bytes);
+}
+
+std::string panel_image_bytes_problem(std::string_view bytes, std::uint64_t max_bytes, std::uint64_t max_pixels) {
+    if (bytes.size() > max_bytes) return "larger than the " + size_text(max_bytes) + " limit";
+    if (!image_kind_from_bytes(bytes)) return "not a PNG, JPEG or WebP image";
+    Panel_Image_File facts;
+    const std::string header = header_problem(bytes, facts, max_pixels);
+    return header.empty() ? panel_image_data_problem(bytes) : header;
 }
 
 std::uint64_t panel_image_decode_bytes(const Panel_Image_File& image) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "shared/image_file.h"
 
@@ -31,7 +32,7 @@ struct Panel_Image_File {
 struct Read_Panel_Image {
     Panel_Image_File image;
     // Empty when the image may be decoded; else why not: a reason of the
-    // file check ("not a regular file", "larger than the 64 MB limit",
+    // file check ("not a regular file", "larger than the 81 MB limit",
     // "not a PNG, JPEG or WebP image", the system's text), "cannot read it:
     // %v", "no image size in its header", or "16000 x 16000 pixels, more than
     // the 16777216 (4096 x 4096) the window shows".
@@ -54,6 +55,15 @@ inline constexpr const char* ARITHMETIC_JPEG_IN_WINDOW =
 // takes (jpeg_scans.h). The decoders look first, so a decode never takes
 // more memory than the header's pixels need, nor minutes of work.
 std::string panel_image_data_problem(const Panel_Image_File& image);
+std::string panel_image_data_problem(std::string_view bytes);
+
+// Why image bytes held in memory (an image about to be written as a panel's)
+// would be refused once read back as a panel image file within max_bytes and
+// max_pixels and handed to the decoder: a reason of read_panel_image_file
+// ("larger than the 81 MB limit", "not a PNG, JPEG or WebP image", a
+// header's) or of panel_image_data_problem; empty when they would be read.
+std::string panel_image_bytes_problem(std::string_view bytes, std::uint64_t max_bytes,
+                                      std::uint64_t max_pixels = PANEL_IMAGE_MAX_PIXELS);
 
 // The most memory a decode of the checked image takes, by what its header
 // announces: the file's bytes three times (the file, and the decoder's copy

@@ -18,7 +18,7 @@ std::string image_data_problem(std::string_view bytes);
 
 // The same for the image file at path, read whole within the image size
 // limit; the reading's own failure ("not a regular file", the system's
-// text, "larger than the 64 MB limit") is the problem too.
+// text, "larger than the 81 MB limit") is the problem too.
 std::string image_file_data_problem(const std::string& path);
 
 // A local image file read as every check sees it: opened once (a regular

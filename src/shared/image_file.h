@@ -35,7 +35,7 @@ bool is_arithmetic_coded_jpeg(std::string_view bytes);
 // A file opened after it passed the check: the descriptor (close-on-exec,
 // at the file's start, owned by the caller), or -1 and why it failed:
 // "path holds a NUL byte", the system's text ("No such file or
-// directory"), "not a regular file", "larger than the 64 MB limit",
+// directory"), "not a regular file", "larger than the 81 MB limit",
 // "not a PNG, JPEG or WebP image". kind is the one the first bytes show.
 struct Opened_Image_File {
     int fd = -1;

@@ -17,7 +17,11 @@ struct Resource_Limits {
     std::chrono::milliseconds image_request_deadline{90'000};   // one image-service request, whole
     std::chrono::milliseconds download_deadline{60'000};        // one image download, whole
     std::uint64_t max_service_reply_bytes = 8 * MIB;            // a script- or image-service reply
-    std::uint64_t max_image_bytes = 64 * MIB;                   // a downloaded or local panel image
+    // A downloaded or local panel image: the largest PNG the panel editor
+    // writes of an image the window opens (16,777,216 pixels in one column,
+    // with alpha and stored: 80 MB and 12 KB), rounded up, so that every
+    // edit is read again (checked where the editor writes).
+    std::uint64_t max_image_bytes = 81 * MIB;
     std::uint64_t max_image_pixels = 128'000'000;               // a panel image the export decodes (ImageMagick's -limit); the window keeps a smaller bound
     std::uint64_t max_export_disk_bytes = 4096 * MIB;           // ImageMagick's temporary disk of one export, all pages together
     std::uint64_t max_decode_memory_bytes = 512 * MIB;          // what the window's picture decodes may take together

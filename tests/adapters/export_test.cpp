@@ -244,10 +244,10 @@ TEST_F(Export_With_Fakes, pdf_runs_each_step_with_its_exact_arguments) {
     EXPECT_EQ(fs::path(t).parent_path().string(), tmp.path());
     EXPECT_TRUE(fs::path(t).filename().string().starts_with("comic-pdf-")) << t;
     // p1 is on two pages and downloaded once.
-    // The download limits: 15 s to connect, 60 s in all, 64 MB of image.
+    // The download limits: 15 s to connect, 60 s in all, 81 MB of image.
     const std::vector<std::vector<std::string>> curl{
         {"curl", "-q", "-L", "-sS", "--globoff", "--fail", "--connect-timeout", "15", "--max-time", "60",
-         "--max-filesize", "67108864", "--proto", "=http,https", "--proto-redir", "=http,https", "--", REMOTE_URL}};
+         "--max-filesize", "84934656", "--proto", "=http,https", "--proto-redir", "=http,https", "--", REMOTE_URL}};
     EXPECT_EQ(fakes.calls_of("curl"), curl);
     // One call per page: every panel resized and composed in it, each read
     // with the format its bytes show, the local image from a copy of the

@@ -169,7 +169,7 @@ TEST_F(ClassicExport, RemotePanelsAreDownloadedWithCurl) {
     ASSERT_EQ(calls.size(), 2u);
     const std::vector<std::string> expected{
         "curl", "-q", "-L", "-sS", "--globoff", "--fail", "--connect-timeout", "15", "--max-time", "60",
-        "--max-filesize", "67108864", "--proto", "=http,https", "--proto-redir", "=http,https", "--",
+        "--max-filesize", "84934656", "--proto", "=http,https", "--proto-redir", "=http,https", "--",
         "https://cdn.example/x/a.png?sig=1"};
     EXPECT_EQ(calls[0], expected);
 }

@@ -65,6 +65,43 @@ TEST(Panel_Image_File, TakesOnlyCheckedImagesWithinThePixelBoundWhateverTheirNam
     EXPECT_EQ(read_panel_image_file(dir.file("panel.txt"), 64 * MIB).image.bytes, real);
 }
 
+// Bytes about to be written as a panel's image (an editor's commit) are
+// judged as the window would judge them once read back from their file:
+// the same reason for each, of the file check, the header or the data.
+TEST(Panel_Image_File, BytesAboutToBeWrittenAreJudgedAsTheirFileWouldBeRead) {
+    test::Temp_Dir dir;
+    const auto grey = [](std::uint32_t w, std::uint32_t h) {
+        std::string rows;
+        for (std::uint32_t y = 0; y < h; ++y) rows += '\0' + std::string(w, '\x50');
+        return test::png_with_data(w, h, 8, 0, false, test::zlib_stored(rows));
+    };
+    const std::string stored = grey(8, 8);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"fine", stored, ""},
+        {"over the limit", grey(64, 32), "larger than the 1 KB limit"},
+        {"text", test::PRIVATE_TEXT, "not a PNG, JPEG or WebP image"},
+        {"huge", test::png_header(16000, 16000) + "pixels",
+         "16000 x 16000 pixels, more than the 16777216 (4096 x 4096) the window shows"},
+        {"bomb", test::png_with_data(8, 8, 8, 0, false, test::zlib_zeros(100'000)),
+         "its image data inflates past the 72 bytes its header announces"},
+        {"cut", stored.substr(0, stored.size() - 30), "its image data is cut short"},
+        {"arithmetic", test::arithmetic_coded_jpeg(), ARITHMETIC_JPEG_IN_WINDOW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(panel_image_bytes_problem(c.bytes, 1024), c.problem);
+        const std::string path = dir.file(std::string(c.name) + ".png");
+        test::write_file(path, c.bytes);
+        const Read_Panel_Image read = read_panel_image_file(path, 1024);
+        EXPECT_EQ(read.problem.empty() ? panel_image_data_problem(read.image) : read.problem, c.problem);
+    }
+}
+
 // The memory a decode is counted at covers what the decoder holds at once:
 // the file, the inflated rows (a filter byte leading each) and the pixels
 // made of them (8 bytes each at 16 bits, 4 at 8). Tall narrow images are

@@ -4,7 +4,9 @@
 // refused within seconds while the page's other picture shows; panel images
 // at "HTTP://" and "Http://" URLs are downloaded and shown; Draw on a
 // 4096 x 4096 panel leaves the window reading keys while the editor's image
-// loads, and the editor then takes a stroke; an
+// loads, and the editor then takes a stroke; a stroke on a 4096 x 4096
+// picture of noise leaves a project that the window and the console read
+// and export; an
 // Open while the pictures of a large project are decoded shows the new
 // project's picture before the old project's queued decodes run.
 
@@ -19,7 +21,11 @@
 #include "gui/images/image_decodes.h"
 #include "gui/runtime/element_boxes.h"
 #include "gui/sample_projects.h"
+#include "platform/panel_image_file.h"
+#include "shared/png_data.h"
+#include "shared/resource_limits.h"
 #include "shared/process.h"
+#include "support/console_run.h"
 #include "support/http_server.h"
 #include "support/jpeg_streams.h"
 #include "support/png_streams.h"
@@ -302,6 +308,92 @@ stop_with_children
 note done
 )sh"));
     EXPECT_EQ(walk, "done\n");
+}
+
+// A 4096 x 4096 picture of noise, as a photograph's grain is to a
+// compressor: 50 MB as an RGB PNG, its rows stored as they are.
+std::string noise_picture() {
+    constexpr std::uint32_t SIDE = 4096;
+    std::string rows;
+    rows.reserve(std::size_t{SIDE} * (3 * SIDE + 1));
+    std::uint64_t state = 88172645463325252ull;
+    for (std::uint32_t y = 0; y < SIDE; ++y) {
+        rows += '\0';
+        for (std::uint32_t x = 0; x < 3 * SIDE; ++x) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            rows += static_cast<char>(state >> 32);
+        }
+    }
+    return test::png_with_data(SIDE, SIDE, 8, 2, false, test::zlib_stored(rows));
+}
+
+// A stroke on a 4096 x 4096 picture of noise, committed with Ctrl+S: the
+// edit was once written as a 67 MB RGBA PNG, past the 64 MB a panel image
+// was read with, and the project saved pointing at it; from then on the
+// card showed "larger than the 64 MB limit", Draw could not open the panel
+// and every export failed. Now the edit is written as RGB, the card shows
+// it, Draw opens it, and the window's export (F8) and the console's take it.
+TEST_P(Editor_Picture_Window_Test, AStrokeOnANoisePictureLeavesAProjectEveryProgramReads) {
+    const std::string noise = dir.file("noise.png");
+    test::write_file(noise, noise_picture());
+    Comic_State state = test::laid_out(test::scripted(1, 1));
+    state.panel_images["p1"].url = "file://" + noise;
+    const std::string walk = run(state, OPEN + std::string(R"sh(wait_status 'Opened project'
+key alt+4
+wait_screen Panels
+wait_box panel_card_img_p1
+wait_box btn_panel_draw
+click btn_panel_draw
+wait_until '[ "$(record_line editor)" = open ]' 'the picture in the editor'
+wait_box EditorCanvas
+set -- $(box EditorCanvas)
+cx=$(( $3 + $5 / 2 )); cy=$(( $4 + $6 / 2 )); r=$(( $6 / 4 ))
+drag $((cx - r)) $cy $((cx + r)) $cy
+wait_until '[ "$(record_line editor_edit | cut -d" " -f1)" = 1 ]' 'the stroke'
+key ctrl+s
+wait_status 'Saved project'
+grep -q 'assets/gui_project-p1-' gui_project.comic.json || give_up "the saved project does not point at the edit"
+# The card shows the edited picture (once: "No image: ... larger than the 64 MB limit").
+wait_until 'has_box panel_card_img_p1 || record_line status | grep -q "failed to load"' 'the card read the edit'
+has_box panel_card_img_p1 || give_up "the card did not show the edit: $(record_line status)"
+click btn_panel_draw
+wait_until '[ "$(record_line editor)" = open ] || record_line status | grep -q "Cannot open editor"' 'Draw read the edit'
+[ "$(record_line editor)" = open ] || give_up "Draw did not open the edit: $(record_line status)"
+key Escape
+wait_until '[ -z "$(record_line editor)" ]' 'the editor closed'
+key F8
+wait_until 'record_line status | grep -qi "Exported PDF\|export.*failed"' 'the export'
+record_line status | grep -q 'Exported PDF to comic.pdf (1 page)' || give_up "$(record_line status)"
+stop
+note done
+)sh"));
+    EXPECT_EQ(walk, "done\n");
+    const std::vector<std::string> edits = test::folder_entries(dir.file("assets"));
+    ASSERT_EQ(edits.size(), 1u);
+    const std::string edit = dir.file("assets/" + edits[0]);
+    // Written without alpha, the size it was read at; read as every program reads a panel image.
+    const Read_Panel_Image read = read_panel_image_file(edit, resource_limits().max_image_bytes);
+    ASSERT_EQ(read.problem, "");
+    Png_Header header;
+    ASSERT_TRUE(read_png_header(read.image.bytes, header));
+    EXPECT_EQ(header.colour_type, 2);
+    EXPECT_LE(read.image.bytes.size(), encoded_png_max_bytes(4096, 4096, true));
+    EXPECT_EQ(panel_image_data_problem(read.image), "");
+    // The stroke ran across the middle: a black line through the centre column.
+    const Result<Rgba_Image> pixels = decode_rgba_image(read.image);
+    ASSERT_TRUE(pixels.is_ok()) << pixels.error.message;
+    int black = 0;
+    for (int y = 1948; y < 2148; ++y) black += same_color(pixels.value.at(2048, y), Color{0, 0, 0, 255}) ? 1 : 0;
+    EXPECT_GE(black, 3);
+    EXPECT_EQ(test::tool_output({"qpdf", "--show-npages", dir.file("comic.pdf")}), "1\n");
+
+    const test::Temp_Dir tmp;
+    const Process_Result console = test::run_console(INKLOOM_BIN, dir.path(), tmp.path(),
+                                                     {"open ./gui_project.comic.json", "export pdf ./console.pdf"});
+    test::expect_console_answers(console, {});
+    EXPECT_EQ(test::tool_output({"qpdf", "--show-npages", dir.file("console.pdf")}), "1\n");
 }
 
 // Ctrl+S while the editor loads a 4096 x 4096 picture finds nothing to

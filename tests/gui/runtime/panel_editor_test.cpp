@@ -308,6 +308,55 @@ TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
     EXPECT_EQ(read_png("assets/" + edited_image_name("", "p1", expected)).pixels, expected.pixels);
 }
 
+// An edit whose PNG the programs would not read back (here under a size
+// limit set below it) is never written, and Ctrl+S saves no project
+// pointing at it: the commit names why, the assets folder, the panel and
+// the project file stay as they were and the editor keeps the edit. Under
+// the limit the same Ctrl+S saves the edit and then the project.
+TEST_F(Panel_Editor_Test, AnEditThatWouldNotBeReadBackIsNeverWritten) {
+    Rgba_Image grain = make_rgba_image(32, 32, Color{0, 0, 0, 0});
+    unsigned seed = 7;
+    for (Color& c : grain.pixels) {
+        seed = seed * 1103515245u + 12345u;
+        c = Color{static_cast<unsigned char>(seed >> 24), static_cast<unsigned char>(seed >> 16),
+                  static_cast<unsigned char>(seed >> 8), static_cast<unsigned char>(seed >> 4)};
+    }
+    write_file("in/grain.png", encode_png(grain));
+    panel("p2").url = "file://./in/grain.png";
+    app.project_path = "./story.comic.json";
+    ASSERT_EQ(save_app_project(app), "Saved project: ./story.comic.json");
+    const std::string project_before = read_file("story.comic.json");
+    std::filesystem::create_directories("assets");
+    write_file("assets/older.png", "previous edit");
+
+    ASSERT_TRUE(editor_open(app, "p2"));
+    app.editor.committed_strokes.push_back(Brush_Stroke{.points = {{3, 3}, {20, 3}}, .color = INK});
+    app.editor.drawing_layer.at(3, 3) = INK;
+    const Rgba_Image layer = app.editor.drawing_layer;
+    Resource_Limits small = resource_limits();
+    small.max_image_bytes = 2048;
+    {
+        const test::Scoped_Limits limits(small);
+        EXPECT_EQ(save_app_project_with_edit(app), "");
+        EXPECT_THAT(app.status_msg,
+                    testing::MatchesRegex("Failed to save edited image: its PNG of [0-9]+ bytes could not be read "
+                                          "back as the panel's image: larger than the 2 KB limit"));
+        EXPECT_EQ(test::folder_entries("assets"), std::vector<std::string>{"older.png"});
+        EXPECT_EQ(panel("p2").url, "file://./in/grain.png");
+        EXPECT_FALSE(app.is_dirty);
+        EXPECT_EQ(read_file("story.comic.json"), project_before);
+        ASSERT_TRUE(app.editor.active);
+        EXPECT_EQ(app.editor.base_image.pixels, grain.pixels);
+        EXPECT_EQ(app.editor.drawing_layer.pixels, layer.pixels);
+        EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
+    }
+    EXPECT_EQ(save_app_project_with_edit(app), "Saved project: ./story.comic.json");
+    EXPECT_FALSE(app.editor.active);
+    EXPECT_EQ(test::folder_entries("assets").size(), 2u);
+    EXPECT_EQ(panel("p2").url.rfind("file://./assets/story-p2-", 0), 0u) << panel("p2").url;
+    EXPECT_NE(read_file("story.comic.json").find("story-p2-"), std::string::npos);
+}
+
 // A commit whose editor was closed while it was written writes no file;
 // the steps of a commit otherwise end as the commit in one go does.
 TEST_F(Panel_Editor_Test, ACommitStoppedBeforeItsWriteWritesNothing) {
