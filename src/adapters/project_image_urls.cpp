@@ -66,7 +66,8 @@ struct Read_Url {
 };
 
 // A file URL with no escapes read from the project file at project_path.
-Read_Url read_plain_url(std::string_view url, std::string_view project_path) {
+// The working-folder place is taken only when working_folder_too.
+Read_Url read_plain_url(std::string_view url, std::string_view project_path, bool working_folder_too = true) {
     const Read_Url kept{std::string(url), "", std::string(url)};
     if (!is_file_url(url)) return kept;
     const std::string_view path = file_url_path(url);
@@ -82,7 +83,7 @@ Read_Url read_plain_url(std::string_view url, std::string_view project_path) {
     // read from) is taken from there; with neither, readers still look in
     // both places, and their messages name both.
     std::string unfound;
-    if (!something_at(joined.value)) {
+    if (working_folder_too && !something_at(joined.value)) {
         if (something_at(working_path)) return kept;
         unfound = working_path;
     }
@@ -125,11 +126,19 @@ bool same_image(std::string_view a, std::string_view b) {
            absolute_clean(file_url_path(b), cwd);
 }
 
-// What loaded project files named (Read_Url::named), by the in-memory URL
-// each was read as. Loads add to it; saves (also autosave's) read it.
+// A URL as a loaded project file named it (Read_Url::named), and the
+// folder of that project file, absolute.
+struct Named_Url {
+    std::string named;
+    std::string project_folder;
+    auto operator<=>(const Named_Url&) const = default;
+};
+
+// What loaded project files named, by the in-memory URL each was read as.
+// Loads add to it; saves (also autosave's) read it.
 struct Stored_Texts {
     std::mutex mutex;
-    std::map<std::string, std::set<std::string>, std::less<>> by_url;
+    std::map<std::string, std::set<Named_Url>, std::less<>> by_url;
 };
 
 Stored_Texts& stored_texts() {
@@ -146,9 +155,10 @@ std::string read_project_image_url(std::string_view stored, std::string_view pro
         remember_working_folder_image(std::string(path), read.unfound_working_path);
     }
     if (is_file_url(stored)) {
+        Named_Url named{std::move(read.named), project_folder(project_path, working_folder())};
         Stored_Texts& texts = stored_texts();
         const std::lock_guard<std::mutex> lock(texts.mutex);
-        texts.by_url[read.url].emplace(std::move(read.named));
+        texts.by_url[read.url].emplace(std::move(named));
     }
     return std::move(read.url);
 }
@@ -168,15 +178,26 @@ void keep_project_image_urls_only(const std::vector<std::string>& urls) {
 }
 
 std::string project_image_url_to_store(std::string_view url, std::string_view project_path) {
-    std::vector<std::string> candidates;
+    std::vector<Named_Url> candidates;
     {
         Stored_Texts& texts = stored_texts();
         const std::lock_guard<std::mutex> lock(texts.mutex);
         const auto found = texts.by_url.find(url);
         if (found != texts.by_url.end()) candidates.assign(found->second.begin(), found->second.end());
     }
-    for (const std::string& named : candidates) {
-        if (same_image(read_plain_url(named, project_path).url, url)) return stored_file_url(named);
+    // A URL a project file named is written again when the saved file names
+    // the same image by it: by an absolute path or a path from the saved
+    // file's folder, which find it from any working folder; by a path from
+    // the working folder (an older project's edits there) only in the folder
+    // the URL was read from, as that load found it. In another folder such
+    // a text would find the image only while the program runs where it runs
+    // now, so the path that finds it is stored instead.
+    const std::string folder = project_folder(project_path, working_folder());
+    for (const Named_Url& candidate : candidates) {
+        const bool same_folder = candidate.project_folder == folder;
+        if (same_image(read_plain_url(candidate.named, project_path, same_folder).url, url)) {
+            return stored_file_url(candidate.named);
+        }
     }
     return stored_file_url(image_url_for_project_file(url, project_path));
 }

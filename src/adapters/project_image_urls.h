@@ -43,7 +43,7 @@ enum class Stored_Url_Form {
 // folder and the working-folder place is remembered for the readers
 // (local_images.h). Anything else is kept. Also remembered, for the whole
 // process, for saves (project_image_url_to_store): the URL the text named,
-// unescaped.
+// unescaped, and the folder of the file it was read from.
 std::string read_project_image_url(std::string_view stored, std::string_view project_path, Stored_Url_Form form);
 
 // Keeps what loads remembered (the texts read, and the working-folder
@@ -54,9 +54,13 @@ std::string read_project_image_url(std::string_view stored, std::string_view pro
 void keep_project_image_urls_only(const std::vector<std::string>& urls);
 
 // The URL as a save to project_path stores it: the URL a loaded project
-// file named for url (read_project_image_url) when reading it from
-// project_path names the same image again; else
-// image_url_for_project_file. Either in
+// file named for url (read_project_image_url) when the saved file names the
+// same image by it, by an absolute path or by a path from the saved file's
+// folder (or from the working folder, for a save into the very folder it
+// was read from, where that load found it so); else
+// image_url_for_project_file. So a project opened from its own folder by a
+// relative path and saved into another folder stores the path that finds
+// its pictures from there, whatever folder the program runs in. Either in
 // the form a project file holds (stored_file_url): every "%" of a file
 // URL's path, and each byte that is no UTF-8, as a percent escape.
 // (Two texts read for the same image, such as "file://./assets/x.png" and

@@ -1128,8 +1128,9 @@ TEST(ProjectImages, ARelativeImageIsFoundBesideTheProjectElseInTheWorkingFolder)
 
 // A project's image URLs are saved as they were read, however the image
 // was found, as long as the same text read from the saved file finds the
-// same image; a save to another folder, where it would not, stores a URL
-// that does, and an image changed since the load follows the usual rule.
+// same image; a save to another folder, where it would not (or would only
+// from the working folder the program runs in now), stores a URL that
+// does, and an image changed since the load follows the usual rule.
 TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
     Temp_Dir dir;
     test::Scoped_Cwd cwd(dir.path());
@@ -1146,7 +1147,7 @@ TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
         std::string moved;   // what a save to moved/p.comic.json stores
     };
     const Case cases[] = {
-        {"found in the working folder", "file://./assets/work.png", "file://./assets/work.png"},
+        {"found in the working folder", "file://./assets/work.png", "file://" + here + "/assets/work.png"},
         {"beside the project, without ./", "file://assets/beside.png", "file://" + here + "/out/assets/beside.png"},
         {"beside the project, by an absolute path", "file://" + here + "/out/assets/beside.png",
          "file://" + here + "/out/assets/beside.png"},
@@ -1188,6 +1189,47 @@ TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
         changed.panel_images["p1"].url = "file://out/assets/new.png";
         ASSERT_TRUE(is_ok(save_project("out/p.comic.json", changed)));
         EXPECT_NE(read_file("out/p.comic.json").find("\"url\": \"file://./assets/new.png\""), std::string::npos);
+    }
+}
+
+// A project opened from its own folder (by a bare name, "./" or its
+// absolute path) and saved into another folder stores the path that finds
+// its pictures from there, whatever folder the program runs in then; saved
+// into its own folder, the text read stays.
+TEST(ProjectImages, ASaveIntoAnotherFolderFindsThePicturesFromAnyFolder) {
+    Temp_Dir dir;
+    const std::string proj = std::filesystem::canonical(dir.path()).string() + "/proj";
+    std::filesystem::create_directories(proj + "/assets");
+    std::filesystem::create_directories(dir.file("third"));
+    write_file(proj + "/assets/x.png", "the picture");
+    write_file(proj + "/rel.comic.json", R"({"schemaVersion": 1, "state": {"panel_images": {)"
+                                         R"("p1": {"url": "file://./assets/x.png"}, "p2": {"url": "file://assets/x.png"}}}})");
+    const std::string saved_as = dir.file("elsewhere/y.comic.json");
+    for (const std::string& opened : {std::string("rel.comic.json"), std::string("./rel.comic.json"),
+                                      proj + "/rel.comic.json"}) {
+        SCOPED_TRACE(opened);
+        {
+            test::Scoped_Cwd in_project(proj);
+            const Result<Comic_State> loaded = load_project(opened);
+            ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+            ASSERT_TRUE(is_ok(save_project(saved_as, loaded.value)));
+            ASSERT_TRUE(is_ok(save_project("again.comic.json", loaded.value)));
+            const std::string again = read_file("again.comic.json");
+            EXPECT_NE(again.find("\"url\": \"file://./assets/x.png\""), std::string::npos) << again;
+            EXPECT_NE(again.find("\"url\": \"file://assets/x.png\""), std::string::npos) << again;
+        }
+        const std::string text = read_file(saved_as);
+        EXPECT_EQ(text.find("file://./"), std::string::npos) << text;
+        for (const std::string& from : {dir.file("third"), dir.file("elsewhere"), proj}) {
+            SCOPED_TRACE(from);
+            test::Scoped_Cwd in(from);
+            const Result<Comic_State> reopened = load_project(saved_as);
+            ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+            for (const char* id : {"p1", "p2"}) {
+                const std::string url = reopened.value.panel_images.at(id).url;
+                EXPECT_EQ(read_file(find_local_image(file_url_path(url)).path), "the picture") << id;
+            }
+        }
     }
 }
 
