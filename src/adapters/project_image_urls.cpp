@@ -55,33 +55,39 @@ std::string image_url_for_project_file(std::string_view url, std::string_view pr
 namespace {
 
 // A stored URL read from the project file at project_path: the URL usable
-// from the working folder, and the working-folder place to remember when
-// nothing is at either place (empty otherwise). Touches nothing.
+// from the working folder, the working-folder place to remember when
+// nothing is at either place (empty otherwise), and the URL as the text
+// named it before it was taken from the project's folder (what a save
+// may write again). Touches nothing.
 struct Read_Url {
     std::string url;
     std::string unfound_working_path;
+    std::string named;
 };
 
-Read_Url read_plain_url(std::string_view url, std::string_view project_path) {
-    if (!is_file_url(url)) return {std::string(url), ""};
+// A file URL with no escapes read from the project file at project_path.
+// The working-folder place is taken only when working_folder_too.
+Read_Url read_plain_url(std::string_view url, std::string_view project_path, bool working_folder_too = true) {
+    const Read_Url kept{std::string(url), "", std::string(url)};
+    if (!is_file_url(url)) return kept;
     const std::string_view path = file_url_path(url);
-    if (path.empty() || path.front() == '/') return {std::string(url), ""};
+    if (path.empty() || path.front() == '/') return kept;
     const std::string dir = path_directory(project_path);
-    if (dir.empty()) return {std::string(url), ""};
+    if (dir.empty()) return kept;
     const std::string cwd = working_folder();
-    if (absolute_clean(dir, cwd) == clean_path(cwd)) return {std::string(url), ""};
+    if (absolute_clean(dir, cwd) == clean_path(cwd)) return kept;
     const Result<std::string> joined = join_paths(dir, path);
-    if (!joined.is_ok()) return {std::string(url), ""};
+    if (!joined.is_ok()) return kept;
     const std::string working_path(path);
     // An image found only in the working folder (where such paths were once
     // read from) is taken from there; with neither, readers still look in
     // both places, and their messages name both.
     std::string unfound;
-    if (!something_at(joined.value)) {
-        if (something_at(working_path)) return {std::string(url), ""};
+    if (working_folder_too && !something_at(joined.value)) {
+        if (something_at(working_path)) return kept;
         unfound = working_path;
     }
-    return {file_url(joined.value), std::move(unfound)};
+    return {file_url(joined.value), std::move(unfound), std::string(url)};
 }
 
 // Whether a stored file URL, read as read_plain_url reads it, names
@@ -91,14 +97,20 @@ bool names_something(std::string_view url, std::string_view project_path) {
     return something_at(std::string(file_url_path(read.url)));
 }
 
-// A stored URL read from the project file at project_path: a file URL's
-// escapes (stored_file_url) turned back into the bytes of its path, then
-// read_plain_url. A path stored before such escapes were written may hold
-// "%" and hex digits in its names ("caf%E9.png", a name a browser saved):
-// where that file is and the unescaped one is not, it keeps naming it.
-Read_Url read_url(std::string_view stored, std::string_view project_path) {
-    const std::string unescaped = file_url_from_stored(stored);
-    if (unescaped != stored && !names_something(unescaped, project_path) && names_something(stored, project_path)) {
+// A stored URL read from the project file at project_path in its form.
+// An escaped file URL is its escapes turned back into bytes, whatever is
+// on disk. A file that does not say (every file an earlier version saved)
+// is read as before: the escapes turned back into the bytes of its path
+// (file_url_from_unmarked), except where only the file the text itself
+// spells is there ("caf%E9.png", a name a browser saved); where both are,
+// the bytes' file only when the text is what a save of that file wrote
+// ("%FF.png", not "%ff.png", which another user's "\xff.png" added beside
+// it would otherwise take over). Then read_plain_url.
+Read_Url read_url(std::string_view stored, std::string_view project_path, Stored_Url_Form form) {
+    if (form == Stored_Url_Form::Escaped) return read_plain_url(file_url_from_escaped(stored), project_path);
+    const std::string unescaped = file_url_from_unmarked(stored);
+    if (unescaped != stored && names_something(stored, project_path) &&
+        (!names_something(unescaped, project_path) || stored_file_url(unescaped) != stored)) {
         return read_plain_url(stored, project_path);
     }
     return read_plain_url(unescaped, project_path);
@@ -114,11 +126,19 @@ bool same_image(std::string_view a, std::string_view b) {
            absolute_clean(file_url_path(b), cwd);
 }
 
-// The texts that loaded project files held, by the in-memory URL each was
-// read as. Loads add to it; saves (also autosave's) read it.
+// A URL as a loaded project file named it (Read_Url::named), and the
+// folder of that project file, absolute.
+struct Named_Url {
+    std::string named;
+    std::string project_folder;
+    auto operator<=>(const Named_Url&) const = default;
+};
+
+// What loaded project files named, by the in-memory URL each was read as.
+// Loads add to it; saves (also autosave's) read it.
 struct Stored_Texts {
     std::mutex mutex;
-    std::map<std::string, std::set<std::string>, std::less<>> by_url;
+    std::map<std::string, std::set<Named_Url>, std::less<>> by_url;
 };
 
 Stored_Texts& stored_texts() {
@@ -128,23 +148,19 @@ Stored_Texts& stored_texts() {
 
 }  // namespace
 
-std::string image_url_from_project_file(std::string_view url, std::string_view project_path) {
-    Read_Url read = read_url(url, project_path);
+std::string read_project_image_url(std::string_view stored, std::string_view project_path, Stored_Url_Form form) {
+    Read_Url read = read_url(stored, project_path, form);
     if (!read.unfound_working_path.empty()) {
         const std::string_view path = file_url_path(read.url);
         remember_working_folder_image(std::string(path), read.unfound_working_path);
     }
-    return std::move(read.url);
-}
-
-std::string read_project_image_url(std::string_view stored, std::string_view project_path) {
-    std::string url = image_url_from_project_file(stored, project_path);
     if (is_file_url(stored)) {
+        Named_Url named{std::move(read.named), project_folder(project_path, working_folder())};
         Stored_Texts& texts = stored_texts();
         const std::lock_guard<std::mutex> lock(texts.mutex);
-        texts.by_url[url].emplace(stored);
+        texts.by_url[read.url].emplace(std::move(named));
     }
-    return url;
+    return std::move(read.url);
 }
 
 void keep_project_image_urls_only(const std::vector<std::string>& urls) {
@@ -162,15 +178,26 @@ void keep_project_image_urls_only(const std::vector<std::string>& urls) {
 }
 
 std::string project_image_url_to_store(std::string_view url, std::string_view project_path) {
-    std::vector<std::string> candidates;
+    std::vector<Named_Url> candidates;
     {
         Stored_Texts& texts = stored_texts();
         const std::lock_guard<std::mutex> lock(texts.mutex);
         const auto found = texts.by_url.find(url);
         if (found != texts.by_url.end()) candidates.assign(found->second.begin(), found->second.end());
     }
-    for (const std::string& stored : candidates) {
-        if (same_image(read_url(stored, project_path).url, url)) return stored_file_url(stored);
+    // A URL a project file named is written again when the saved file names
+    // the same image by it: by an absolute path or a path from the saved
+    // file's folder, which find it from any working folder; by a path from
+    // the working folder (an older project's edits there) only in the folder
+    // the URL was read from, as that load found it. In another folder such
+    // a text would find the image only while the program runs where it runs
+    // now, so the path that finds it is stored instead.
+    const std::string folder = project_folder(project_path, working_folder());
+    for (const Named_Url& candidate : candidates) {
+        const bool same_folder = candidate.project_folder == folder;
+        if (same_image(read_plain_url(candidate.named, project_path, same_folder).url, url)) {
+            return stored_file_url(candidate.named);
+        }
     }
     return stored_file_url(image_url_for_project_file(url, project_path));
 }

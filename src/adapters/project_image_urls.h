@@ -17,23 +17,34 @@ namespace inkloom {
 // folder; a relative one outside it becomes absolute; anything else is kept.
 std::string image_url_for_project_file(std::string_view url, std::string_view project_path);
 
+// How a project file writes its panel images' file URLs.
+enum class Stored_Url_Form {
+    // Every file an earlier version saved, and one whose file URLs hold no
+    // "%": a path's "%" may be its own or start an escape.
+    Unmarked,
+    // The file says every "%" of a file URL starts an escape
+    // (stored_file_url): its text names one file, whatever else is there.
+    Escaped,
+};
+
 // The URL read from the project file at project_path, made usable from the
-// working folder: the bytes a stored file URL holds as escapes turned back
-// into its path's bytes (file_url_from_stored; a path stored earlier with
-// "%" and hex digits in its names keeps naming its file where that file
-// is and the unescaped one is not); a relative "file://" path is taken from the project file's
-// folder (and kept as it is when that folder is the working folder); when
-// nothing is there but something is at the path from the working folder,
-// the URL is kept as it is, so it names that file (files saved with
+// working folder. Its escapes are turned back into its path's bytes: in an
+// Escaped file always (file_url_from_escaped); in an Unmarked one as they
+// were read before (file_url_from_unmarked), except that a text whose
+// unescaped file is not there while the file its text spells is names that
+// one ("caf%E9.png", a name a browser saved), and so does a text that no
+// save of the unescaped name wrote ("%ff.png") when both are there. A
+// relative "file://" path is then taken from the project file's folder (and
+// kept as it is when that folder is the working folder); when nothing is
+// there but something is at the path from the working folder, the URL is
+// kept as it is, so it names that file (files saved with
 // "file://./assets/..." while edits went to the working folder's "assets");
 // when neither place has anything, it is taken from the project file's
 // folder and the working-folder place is remembered for the readers
-// (local_images.h). Anything else is kept.
-std::string image_url_from_project_file(std::string_view url, std::string_view project_path);
-
-// image_url_from_project_file, also remembering (for the whole process) that
-// the returned URL was read from the text stored.
-std::string read_project_image_url(std::string_view stored, std::string_view project_path);
+// (local_images.h). Anything else is kept. Also remembered, for the whole
+// process, for saves (project_image_url_to_store): the URL the text named,
+// unescaped, and the folder of the file it was read from.
+std::string read_project_image_url(std::string_view stored, std::string_view project_path, Stored_Url_Form form);
 
 // Keeps what loads remembered (the texts read, and the working-folder
 // places of local_images.h) only for urls, dropping every other URL's: a
@@ -42,11 +53,16 @@ std::string read_project_image_url(std::string_view stored, std::string_view pro
 // texts of the open one only, not of every URL it ever read.
 void keep_project_image_urls_only(const std::vector<std::string>& urls);
 
-// The URL as a save to project_path stores it: a text that a loaded project
-// held for url (read_project_image_url) when reading that text from
-// project_path names the same image again; else image_url_for_project_file.
-// Either in the form a project file holds (stored_file_url): the bytes of a
-// file URL's path that are no UTF-8 as percent escapes.
+// The URL as a save to project_path stores it: the URL a loaded project
+// file named for url (read_project_image_url) when the saved file names the
+// same image by it, by an absolute path or by a path from the saved file's
+// folder (or from the working folder, for a save into the very folder it
+// was read from, where that load found it so); else
+// image_url_for_project_file. So a project opened from its own folder by a
+// relative path and saved into another folder stores the path that finds
+// its pictures from there, whatever folder the program runs in. Either in
+// the form a project file holds (stored_file_url): every "%" of a file
+// URL's path, and each byte that is no UTF-8, as a percent escape.
 // (Two texts read for the same image, such as "file://./assets/x.png" and
 // "file://assets/x.png", may each come back as the other.)
 std::string project_image_url_to_store(std::string_view url, std::string_view project_path);

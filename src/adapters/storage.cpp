@@ -44,14 +44,14 @@ const Comic_State& state_for_file(const std::string& path, const Comic_State& st
     return copy;
 }
 
-// The loaded state's local panel images, usable from the working folder;
-// what earlier loads remembered of other URLs is dropped (this project
-// replaces the one open).
-void resolve_image_urls(const std::string& path, Comic_State& state) {
+// The loaded state's local panel images, usable from the working folder,
+// read in the form the file wrote them; what earlier loads remembered of
+// other URLs is dropped (this project replaces the one open).
+void resolve_image_urls(const std::string& path, Comic_State& state, Stored_Url_Form form) {
     std::vector<std::string> urls;
     urls.reserve(state.panel_images.size());
     for (auto& [id, image] : state.panel_images) {
-        image.url = read_project_image_url(image.url, path);
+        image.url = read_project_image_url(image.url, path, form);
         urls.push_back(image.url);
     }
     keep_project_image_urls_only(urls);
@@ -257,7 +257,8 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     // and only these ids change, so no panel loses its picture.
     Stored_Ids renaming = stored_ids(loaded.value);
     if (!renaming.empty()) rename_ids(loaded.value, renaming);
-    resolve_image_urls(path, loaded.value);
+    resolve_image_urls(path, loaded.value,
+                       read.doc.fileUrlsEscaped ? Stored_Url_Form::Escaped : Stored_Url_Form::Unmarked);
     if (read_stamp != nullptr) *read_stamp = stamp;
     if (renamed != nullptr) *renamed = std::move(renaming);
     return loaded;

@@ -17,9 +17,12 @@ namespace inkloom {
 // file is left as it was. A document larger than a project file may be to
 // open (max_project_file_bytes) is refused before anything is made or
 // written: "project file too large to save: %d bytes, more than the 256 MB
-// limit". A local panel image URL read from a project file
-// is stored as it was read; other local panel images inside the project's
-// folder are stored relative to it (project_image_urls.h). write_step is the writer
+// limit". A local panel image URL read from a project file is stored as it
+// was read where the saved file finds the same image by it; other local
+// panel images inside the project's folder are stored relative to it, and
+// those outside it by their absolute path (project_image_urls.h); a file
+// URL's "%" and bytes that are no UTF-8 are written as escapes, and the file
+// says so. write_step is the writer
 // of the bytes (tests inject a failing one); written, when given, receives
 // the stamp of the new file.
 App_Error save_project(const std::string& path, const Comic_State& state, const Write_Step& write_step = write_all,

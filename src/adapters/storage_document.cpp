@@ -15,6 +15,7 @@
 #include "core/dialogue_emotion.h"
 #include "shared/json5.h"
 #include "shared/profile.h"
+#include "shared/url_scheme.h"
 #include "shared/utf8.h"
 
 namespace inkloom {
@@ -650,7 +651,7 @@ void get(const json& j, std::map<std::string, T>& out) {
     }
 }
 
-const char* const ENVELOPE_KEYS[] = {"schemaVersion", "assetCacheDir", "state"};
+const char* const ENVELOPE_KEYS[] = {"schemaVersion", "assetCacheDir", "fileUrlsEscaped", "state"};
 
 bool is_bare_state(const json& top) {
     for (const char* key : ENVELOPE_KEYS) {
@@ -743,6 +744,16 @@ std::string write_project_document(const Comic_Project_Document& doc) {
 
 namespace {
 
+// Whether a panel image's file URL holds a "%": only then does a reader
+// need to be told that each one starts an escape, and a project without
+// one is written as it always was.
+bool file_urls_escaped(const Comic_State& state) {
+    for (const auto& [id, image] : state.panel_images) {
+        if (is_file_url(image.url) && image.url.find('%') != std::string::npos) return true;
+    }
+    return false;
+}
+
 template <typename Out>
 auto write_envelope(Out out, std::int64_t schema_version, std::string_view asset_cache_dir, const Comic_State& state) {
     Doc_Writer<Out> w(std::move(out));
@@ -751,6 +762,10 @@ auto write_envelope(Out out, std::int64_t schema_version, std::string_view asset
     w.integer(schema_version);
     w.key("assetCacheDir");
     w.string(asset_cache_dir);
+    if (file_urls_escaped(state)) {
+        w.key("fileUrlsEscaped");
+        w.boolean(true);
+    }
     member(w, "state", state);
     w.close('}');
     return w.take();
@@ -806,6 +821,7 @@ Document_Read read_project_document(std::string_view text) {
         } else {
             field(parsed.value, "schemaVersion", read.doc.schemaVersion);
             field(parsed.value, "assetCacheDir", read.doc.assetCacheDir);
+            field(parsed.value, "fileUrlsEscaped", read.doc.fileUrlsEscaped);
             // Member paths inside the state are given from the state, as in
             // a bare state; only the state itself is named "state".
             const auto state = parsed.value.find("state");

@@ -12,11 +12,15 @@ namespace inkloom {
 
 inline constexpr std::int64_t CURRENT_PROJECT_SCHEMA_VERSION = 1;
 
-// The envelope around one saved project.
+// The envelope around one saved project. fileUrlsEscaped, read from the
+// member of that name, says that every "%" of a panel image's file URL
+// starts a percent escape (stored_file_url); a writer sets the member from
+// the state it writes (see write_project_document).
 struct Comic_Project_Document {
     std::int64_t schemaVersion = 0;
     std::string assetCacheDir;
     Comic_State state;
+    bool fileUrlsEscaped = false;
 };
 
 // The document as text: members in declared order under their field names,
@@ -26,7 +30,11 @@ struct Comic_Project_Document {
 // and its closing bracket, and no line feed at the end. Texts whose bytes
 // are no UTF-8 are written with those bytes as U+FFFD; ids that are no
 // UTF-8 under their stored names (storage_ids.h), so that no two come back
-// as one. Throws only std::bad_alloc.
+// as one. The panel images' URLs are written as given, in the form a
+// project file keeps them (stored_file_url): when a file URL among them
+// holds a "%", the document says so ("fileUrlsEscaped": true, before the
+// state), so that a reader takes every "%" of them for an escape; other
+// documents are written as they always were. Throws only std::bad_alloc.
 std::string write_project_document(const Comic_Project_Document& doc);
 // The same for an envelope around the caller's state, without copying it.
 std::string write_project_document(std::int64_t schema_version, std::string_view asset_cache_dir,

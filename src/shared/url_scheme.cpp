@@ -1,5 +1,7 @@
 #include "shared/url_scheme.h"
 
+#include <optional>
+
 #include "shared/utf8.h"
 
 namespace inkloom {
@@ -57,7 +59,7 @@ std::string file_url(std::string_view path) {
 std::string stored_file_url(std::string_view url) {
     if (!is_file_url(url)) return std::string(url);
     const std::string_view rest = url.substr(FILE_SCHEME.size() + SCHEME_END.size());
-    if (is_valid_utf8(rest)) return std::string(url);
+    if (is_valid_utf8(rest) && rest.find('%') == std::string_view::npos) return std::string(url);
     std::string out(url.substr(0, url.size() - rest.size()));
     std::size_t at = 0;
     while (at < rest.size()) {
@@ -77,11 +79,13 @@ std::string stored_file_url(std::string_view url) {
     return out;
 }
 
-std::string file_url_from_stored(std::string_view url) {
-    if (!is_file_url(url)) return std::string(url);
-    const std::string_view rest = url.substr(FILE_SCHEME.size() + SCHEME_END.size());
+namespace {
+
+// The path of rest with every escape turned into its byte; nothing when a
+// "%" starts no escape, or starts one of a NUL or a "/" (stored_file_url
+// writes neither: a NUL ends a name and a "/" would split one in two).
+std::optional<std::string> unescaped_path(std::string_view rest) {
     std::string path;
-    bool escaped = false;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] != '%') {
             path += rest[i];
@@ -89,13 +93,32 @@ std::string file_url_from_stored(std::string_view url) {
         }
         const int high = i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1;
         const int low = high >= 0 ? hex_value(rest[i + 2]) : -1;
-        if (low < 0) return std::string(url);  // a plain "%": not the stored form
-        path += static_cast<char>(high * 16 + low);
-        escaped = true;
+        if (low < 0) return std::nullopt;
+        const char byte = static_cast<char>(high * 16 + low);
+        if (byte == '\0' || byte == '/') return std::nullopt;
+        path += byte;
         i += 2;
     }
-    if (!escaped || is_valid_utf8(path)) return std::string(url);
-    return std::string(url.substr(0, url.size() - rest.size())) + path;
+    return path;
+}
+
+}  // namespace
+
+std::string file_url_from_escaped(std::string_view url) {
+    if (!is_file_url(url)) return std::string(url);
+    const std::string_view rest = url.substr(FILE_SCHEME.size() + SCHEME_END.size());
+    const std::optional<std::string> path = unescaped_path(rest);
+    if (!path) return std::string(url);
+    return std::string(url.substr(0, url.size() - rest.size())) + *path;
+}
+
+std::string file_url_from_unmarked(std::string_view url) {
+    if (!is_file_url(url)) return std::string(url);
+    const std::string_view rest = url.substr(FILE_SCHEME.size() + SCHEME_END.size());
+    if (rest.find('%') == std::string_view::npos) return std::string(url);
+    const std::optional<std::string> path = unescaped_path(rest);
+    if (!path || is_valid_utf8(*path)) return std::string(url);
+    return std::string(url.substr(0, url.size() - rest.size())) + *path;
 }
 
 }  // namespace inkloom

@@ -1047,10 +1047,13 @@ TEST(ProjectImages, LocalImagesAreKeptRelativeToTheProjectFile) {
     };
     for (const Case& tc : cases) {
         EXPECT_EQ(image_url_for_project_file(tc.url, tc.project), tc.stored) << tc.url << " in " << tc.project;
-        EXPECT_EQ(image_url_from_project_file(tc.stored, tc.project), tc.read) << tc.stored << " in " << tc.project;
+        for (const Stored_Url_Form form : {Stored_Url_Form::Unmarked, Stored_Url_Form::Escaped}) {
+            EXPECT_EQ(read_project_image_url(tc.stored, tc.project, form), tc.read)
+                << tc.stored << " in " << tc.project;
+        }
     }
     // An older file's "./assets" image, opened from another folder.
-    EXPECT_EQ(image_url_from_project_file("file://./assets/x.png", "/abs/p/s.comic.json"),
+    EXPECT_EQ(read_project_image_url("file://./assets/x.png", "/abs/p/s.comic.json", Stored_Url_Form::Unmarked),
               "file:///abs/p/assets/x.png");
 
     // Through the store: the caller's state is left as it was.
@@ -1125,8 +1128,9 @@ TEST(ProjectImages, ARelativeImageIsFoundBesideTheProjectElseInTheWorkingFolder)
 
 // A project's image URLs are saved as they were read, however the image
 // was found, as long as the same text read from the saved file finds the
-// same image; a save to another folder, where it would not, stores a URL
-// that does, and an image changed since the load follows the usual rule.
+// same image; a save to another folder, where it would not (or would only
+// from the working folder the program runs in now), stores a URL that
+// does, and an image changed since the load follows the usual rule.
 TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
     Temp_Dir dir;
     test::Scoped_Cwd cwd(dir.path());
@@ -1143,7 +1147,7 @@ TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
         std::string moved;   // what a save to moved/p.comic.json stores
     };
     const Case cases[] = {
-        {"found in the working folder", "file://./assets/work.png", "file://./assets/work.png"},
+        {"found in the working folder", "file://./assets/work.png", "file://" + here + "/assets/work.png"},
         {"beside the project, without ./", "file://assets/beside.png", "file://" + here + "/out/assets/beside.png"},
         {"beside the project, by an absolute path", "file://" + here + "/out/assets/beside.png",
          "file://" + here + "/out/assets/beside.png"},
@@ -1188,18 +1192,62 @@ TEST(ProjectImages, ASaveWritesEachUrlAsItWasRead) {
     }
 }
 
+// A project opened from its own folder (by a bare name, "./" or its
+// absolute path) and saved into another folder stores the path that finds
+// its pictures from there, whatever folder the program runs in then; saved
+// into its own folder, the text read stays.
+TEST(ProjectImages, ASaveIntoAnotherFolderFindsThePicturesFromAnyFolder) {
+    Temp_Dir dir;
+    const std::string proj = std::filesystem::canonical(dir.path()).string() + "/proj";
+    std::filesystem::create_directories(proj + "/assets");
+    std::filesystem::create_directories(dir.file("third"));
+    write_file(proj + "/assets/x.png", "the picture");
+    write_file(proj + "/rel.comic.json", R"({"schemaVersion": 1, "state": {"panel_images": {)"
+                                         R"("p1": {"url": "file://./assets/x.png"}, "p2": {"url": "file://assets/x.png"}}}})");
+    const std::string saved_as = dir.file("elsewhere/y.comic.json");
+    for (const std::string& opened : {std::string("rel.comic.json"), std::string("./rel.comic.json"),
+                                      proj + "/rel.comic.json"}) {
+        SCOPED_TRACE(opened);
+        {
+            test::Scoped_Cwd in_project(proj);
+            const Result<Comic_State> loaded = load_project(opened);
+            ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+            ASSERT_TRUE(is_ok(save_project(saved_as, loaded.value)));
+            ASSERT_TRUE(is_ok(save_project("again.comic.json", loaded.value)));
+            const std::string again = read_file("again.comic.json");
+            EXPECT_NE(again.find("\"url\": \"file://./assets/x.png\""), std::string::npos) << again;
+            EXPECT_NE(again.find("\"url\": \"file://assets/x.png\""), std::string::npos) << again;
+        }
+        const std::string text = read_file(saved_as);
+        EXPECT_EQ(text.find("file://./"), std::string::npos) << text;
+        for (const std::string& from : {dir.file("third"), dir.file("elsewhere"), proj}) {
+            SCOPED_TRACE(from);
+            test::Scoped_Cwd in(from);
+            const Result<Comic_State> reopened = load_project(saved_as);
+            ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+            for (const char* id : {"p1", "p2"}) {
+                const std::string url = reopened.value.panel_images.at(id).url;
+                EXPECT_EQ(read_file(find_local_image(file_url_path(url)).path), "the picture") << id;
+            }
+        }
+    }
+}
+
 // A picture whose file name is no UTF-8 keeps it through a save and a
 // reopen: the project file (UTF-8 only) holds those bytes as percent
-// escapes, and every "%" of such a path as "%25". Paths stored before, and
-// by hand, read as they always did: UTF-8 ones with "%" in their names,
-// and those whose bytes an earlier save wrote as U+FFFD; one whose "%" and
-// hex digits could be either reading names the file that is there.
+// escapes, every "%" of the path as "%25", and says so. Paths stored
+// before, and by hand, read as they always did: UTF-8 ones with "%" in their
+// names, and those whose bytes an earlier save wrote as U+FFFD; one whose
+// "%" and hex digits could be either reading names the file that is there,
+// and, where both are, the unescaped one only when the text is what a save
+// of it wrote. The next save writes the file read in the escaped form.
 TEST(ProjectImages, APictureWhoseNameIsNoUtf8KeepsItThroughSaveAndReopen) {
     Temp_Dir dir;
     test::Scoped_Cwd cwd(dir.path());
     const std::string here = std::filesystem::current_path().string();
     std::filesystem::create_directories("out/assets");
     const std::string fffd = "\xef\xbf\xbd";
+    const std::string marked = "\"fileUrlsEscaped\": true,\n  \"state\": {";
     struct Saved {
         std::string url;     // in memory
         std::string stored;  // in out/p.comic.json
@@ -1217,6 +1265,7 @@ TEST(ProjectImages, APictureWhoseNameIsNoUtf8KeepsItThroughSaveAndReopen) {
         ASSERT_TRUE(is_ok(save_project("out/p.comic.json", state)));
         const std::string text = read_file("out/p.comic.json");
         EXPECT_NE(text.find("\"url\": \"" + c.stored + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find(marked), std::string::npos) << text;
         EXPECT_EQ(text.find(fffd), std::string::npos);
         const Result<Comic_State> reopened = load_project("out/p.comic.json");
         ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
@@ -1231,17 +1280,28 @@ TEST(ProjectImages, APictureWhoseNameIsNoUtf8KeepsItThroughSaveAndReopen) {
         std::string stored;
         std::vector<std::string> files;  // made beside it
         std::string read;
+        std::string saved;  // what the next save writes
     };
     const std::string at = "file://" + here + "/";
     const Stored stored[] = {
-        {"a plain percent", at + "100%.png", {"100%.png"}, at + "100%.png"},
-        {"escapes that give UTF-8", at + "a%41%C3%A9.png", {"a%41%C3%A9.png"}, at + "a%41%C3%A9.png"},
-        {"an earlier save's U+FFFD", at + "pic" + fffd + ".png", {}, at + "pic" + fffd + ".png"},
-        {"an escape beside a plain percent", at + "b%E9%.png", {}, at + "b%E9%.png"},
-        {"escaped, the file there", at + "caf%E9.png", {"caf\xe9.png"}, at + "caf\xe9.png"},
-        {"escaped, neither there", at + "cafe%E9.png", {}, at + "cafe\xe9.png"},
-        {"a name with the escape in it, that file there", at + "caff%E9.png", {"caff%E9.png"}, at + "caff%E9.png"},
-        {"both there", at + "cafff%E9.png", {"cafff%E9.png", "cafff\xe9.png"}, at + "cafff\xe9.png"},
+        {"a plain percent", at + "100%.png", {"100%.png"}, at + "100%.png", at + "100%25.png"},
+        {"escapes that give UTF-8", at + "a%41%C3%A9.png", {"a%41%C3%A9.png"}, at + "a%41%C3%A9.png",
+         at + "a%2541%25C3%25A9.png"},
+        {"an earlier save's U+FFFD", at + "pic" + fffd + ".png", {}, at + "pic" + fffd + ".png",
+         at + "pic" + fffd + ".png"},
+        {"an escape beside a plain percent", at + "b%E9%.png", {}, at + "b%E9%.png", at + "b%25E9%25.png"},
+        {"escaped, the file there", at + "caf%E9.png", {"caf\xe9.png"}, at + "caf\xe9.png", at + "caf%E9.png"},
+        {"escaped, neither there", at + "cafe%E9.png", {}, at + "cafe\xe9.png", at + "cafe%E9.png"},
+        {"a name with the escape in it, that file there", at + "caff%E9.png", {"caff%E9.png"}, at + "caff%E9.png",
+         at + "caff%25E9.png"},
+        {"both there", at + "cafff%E9.png", {"cafff%E9.png", "cafff\xe9.png"}, at + "cafff\xe9.png",
+         at + "cafff%E9.png"},
+        {"both there, an escape no save wrote", at + "c%ff.png", {"c%ff.png", "c\xff.png"}, at + "c%ff.png",
+         at + "c%25ff.png"},
+        {"a byte and an escape", at + "pic\xff%41.png", {"pic\xff" "A.png"}, at + "pic\xff" "A.png",
+         at + "pic%FFA.png"},
+        {"escapes of a slash and a NUL", at + "d%2F..%2Fe%FF%00.png", {}, at + "d%2F..%2Fe%FF%00.png",
+         at + "d%252F..%252Fe%25FF%2500.png"},
     };
     for (const Stored& c : stored) {
         SCOPED_TRACE(c.name);
@@ -1252,8 +1312,89 @@ TEST(ProjectImages, APictureWhoseNameIsNoUtf8KeepsItThroughSaveAndReopen) {
         ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
         EXPECT_EQ(loaded.value.panel_images.at("p1").url, c.read);
         ASSERT_TRUE(is_ok(save_project("out/p.comic.json", loaded.value)));
-        EXPECT_NE(read_file("out/p.comic.json").find("\"url\": \"" + c.stored + "\""), std::string::npos)
-            << "saved as it was read";
+        const std::string text = read_file("out/p.comic.json");
+        EXPECT_NE(text.find("\"url\": \"" + c.saved + "\""), std::string::npos) << text;
+        EXPECT_EQ(text.find(marked) != std::string::npos, c.saved.find('%') != std::string::npos) << text;
+        const Result<Comic_State> reopened = load_project("out/p.comic.json");
+        ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+        EXPECT_EQ(reopened.value.panel_images.at("p1").url, c.read);
+    }
+}
+
+// Names that differ only by an escape and its byte ("%FF.png" and
+// "\xff.png", "%ff.png", "%E9.png" and "\xe9.png") keep a URL each and
+// their own pictures through save and reopen, from any working folder, and
+// a file added beside a picture after the save ("\xff.png" by another user
+// beside the user's "%ff.png", or the other way round) takes nothing over.
+// A file that says its URLs are escaped is read by its text alone: a "%"
+// that starts no escape, or an escape of a slash or a NUL, names the file
+// its text spells.
+TEST(ProjectImages, NamesDifferingByAnEscapeAndItsByteKeepTheirOwnPictures) {
+    Temp_Dir dir;
+    test::Scoped_Cwd cwd(dir.path());
+    std::filesystem::create_directories("pics");
+    std::filesystem::create_directories("elsewhere");
+    const std::vector<std::string> names = {"%FF.png", "\xff.png", "%ff.png", "%E9.png", "\xe9.png", "%25FF.png"};
+    Comic_State state = new_initial_state();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        write_file("pics/" + names[i], "picture " + std::to_string(i));
+        state.panel_images["p" + std::to_string(i)] = {"file://pics/" + names[i], 4, 4, 1, ""};
+    }
+    ASSERT_TRUE(is_ok(save_project(dir.file("p.comic.json"), state)));
+    const std::string text = read_file("p.comic.json");
+    for (const char* url : {"file://./pics/%25FF.png", "file://./pics/%FF.png", "file://./pics/%25ff.png",
+                            "file://./pics/%25E9.png", "file://./pics/%E9.png", "file://./pics/%2525FF.png"}) {
+        EXPECT_NE(text.find("\"url\": \"" + std::string(url) + "\""), std::string::npos) << url << "\n" << text;
+    }
+    const auto picture_of = [](const Comic_State& s, std::size_t i) {
+        const std::string url = s.panel_images.at("p" + std::to_string(i)).url;
+        return read_file(find_local_image(file_url_path(url)).path);
+    };
+    for (const char* from : {".", "elsewhere"}) {
+        SCOPED_TRACE(from);
+        test::Scoped_Cwd in(dir.file(from));
+        const Result<Comic_State> reopened = load_project(dir.file("p.comic.json"));
+        ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(picture_of(reopened.value, i), "picture " + std::to_string(i));
+        // Saved again, the file is the same.
+        ASSERT_TRUE(is_ok(save_project(dir.file("p.comic.json"), reopened.value)));
+        EXPECT_EQ(read_file(dir.file("p.comic.json")), text);
+    }
+
+    // One picture each, saved; the other name is added beside it afterwards.
+    const std::pair<std::string, std::string> added[] = {
+        {"%ff.png", "\xff.png"}, {"%FF.png", "\xff.png"}, {"\xff.png", "%FF.png"}, {"\xff.png", "%ff.png"},
+        {"%E9.png", "\xe9.png"}, {"%25FF.png", "%FF.png"},
+    };
+    for (const auto& [own, beside] : added) {
+        SCOPED_TRACE(own);
+        std::filesystem::remove_all("pics");
+        std::filesystem::create_directories("pics");
+        write_file("pics/" + own, "the user's");
+        Comic_State one = new_initial_state();
+        one.panel_images["p0"] = {"file://pics/" + own, 4, 4, 1, ""};
+        ASSERT_TRUE(is_ok(save_project("p.comic.json", one)));
+        write_file("pics/" + beside, "added beside");
+        const Result<Comic_State> reopened = load_project("p.comic.json");
+        ASSERT_TRUE(reopened.is_ok()) << reopened.error.message;
+        EXPECT_EQ(reopened.value.panel_images.at("p0").url, "file://./pics/" + own);
+        EXPECT_EQ(picture_of(reopened.value, 0), "the user's");
+    }
+
+    // Texts no save writes, in a file that says its URLs are escaped.
+    const std::pair<std::string, std::string> by_hand[] = {
+        {"file://./pics/a%2F..%2Fb%41.png", "file://./pics/a%2F..%2Fb%41.png"},
+        {"file://./pics/c%00%41.png", "file://./pics/c%00%41.png"},
+        {"file://./pics/100%.png", "file://./pics/100%.png"},
+        {"file://./pics/%e9%41.png", "file://./pics/\xe9" "A.png"},
+    };
+    for (const auto& [written, read] : by_hand) {
+        SCOPED_TRACE(written);
+        write_file("p.comic.json", R"({"schemaVersion": 1, "fileUrlsEscaped": true, "state": {"panel_images": {"p1": {"url": ")" +
+                                       written + R"("}}}})");
+        const Result<Comic_State> loaded = load_project("p.comic.json");
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        EXPECT_EQ(loaded.value.panel_images.at("p1").url, read);
     }
 }
 

@@ -31,11 +31,16 @@ protected:
     // The console with the given commands on its standard input, in the test's
     // folder, keys unset and placeholder folders under the test's own TMPDIR.
     Process_Result console(const std::vector<std::string>& commands, const char* program = INKLOOM_BIN) {
+        return console_in(dir.path(), commands, program);
+    }
+    // The same in another folder.
+    Process_Result console_in(const std::string& cwd, const std::vector<std::string>& commands,
+                              const char* program = INKLOOM_BIN) {
         std::vector<std::pair<std::string, std::string>> env;
         if (quick_images) {
             env.push_back({"PATH", test::path_with_first(test::write_fake_image_program(tmp.file("image-bin")))});
         }
-        return test::run_console(program, dir.path(), tmp.path(), commands, env);
+        return test::run_console(program, cwd, tmp.path(), commands, env);
     }
 
     // A sound PDF of the given page count.
@@ -248,6 +253,42 @@ TEST_F(Pipeline_Program, AnEditedProjectExportsFromAnotherFolder) {
     test::expect_console_answers(r, {});
     EXPECT_EQ(r.out.find("does not exist"), std::string::npos) << r.out;
     expect_pdf(dir.file("elsewhere/x.pdf"), 1);
+}
+
+// A project opened by a relative path in its own folder and saved into
+// another folder keeps every picture: the saved file names the project's
+// "assets" by their path, so a run in any folder exports it.
+TEST_F(Pipeline_Program, ASaveIntoAnotherFolderKeepsThePicturesOfAProjectOpenedInItsOwnFolder) {
+    quick_images = true;
+    const Process_Result made = console({"generate script local 2", "generate panels local", "layout auto",
+                                         "saveas ./rel.comic.json"});
+    test::expect_console_answers(made, {"saved to ./rel.comic.json"});
+    // The pictures move into the project's "assets", named relatively
+    // there, as the window's edits are.
+    const std::string project = dir.file("rel.comic.json");
+    std::string text = test::read_file(project);
+    int moved = 0;
+    for (std::size_t url = text.find("file://"); url != std::string::npos; url = text.find("file://", url + 1)) {
+        const std::size_t end = text.find('"', url);
+        const std::string name = "assets/panel" + std::to_string(++moved) + ".png";
+        fs::copy_file(text.substr(url + 7, end - url - 7), dir.file(name));
+        text.replace(url, end - url, "file://./" + name);
+    }
+    ASSERT_EQ(moved, 2);
+    test::write_file(project, text);
+
+    Temp_Dir elsewhere;
+    const std::string saved_as = elsewhere.file("y.comic.json");
+    test::expect_console_answers(console({"open rel.comic.json", "saveas " + saved_as}),
+                                 {"loaded from rel.comic.json", "saved to " + saved_as});
+    EXPECT_EQ(test::read_file(saved_as).find("file://./"), std::string::npos) << test::read_file(saved_as);
+
+    for (const std::string& from : {elsewhere.path(), tmp.path()}) {
+        const Process_Result r = console_in(from, {"open " + saved_as, "export pdf ./x.pdf"});
+        test::expect_console_answers(r, {"exported ./x.pdf"});
+        expect_pdf(from + "/x.pdf", 1);
+        fs::remove(from + "/x.pdf");
+    }
 }
 
 // A project saved in a sub-folder while the editor wrote its edits to the

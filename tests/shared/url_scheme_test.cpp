@@ -78,37 +78,76 @@ TEST(Url_Scheme, AFileUrlReadsBackAsItsPath) {
     }
 }
 
-// A file URL whose path is no UTF-8 is stored with those bytes (and every
-// "%" of it) as percent escapes, and reads back to the same bytes; every
-// other URL, and every text stored another way, is kept as it is.
+// A file URL is stored with every "%" of its path, and each byte of it
+// that is no UTF-8, as a percent escape, and reads back from that form to
+// the same bytes, so that two names differing only by an escape and its
+// byte ("%FF.png" and "\xff.png") keep two texts; a path without either is
+// stored as it is, as is every other URL.
 TEST(Url_Scheme, AFileUrlIsStoredAsUtf8AndReadsBackToItsBytes) {
     struct Case {
         std::string url;
         std::string stored;
     };
-    const std::vector<Case> escaped = {
+    const std::vector<Case> cases = {
         {"file:///tmp/pic\xff.png", "file:///tmp/pic%FF.png"},
+        {"file:///tmp/%FF.png", "file:///tmp/%25FF.png"},
+        {"file:///tmp/%ff.png", "file:///tmp/%25ff.png"},
+        {"file:///tmp/pic\xff%41.png", "file:///tmp/pic%FF%2541.png"},
         {"file:///t/100%\xfe.png", "file:///t/100%25%FE.png"},
+        {"file:///t/100%.png", "file:///t/100%25.png"},
+        {"file:///t/a%2F..%00.png", "file:///t/a%252F..%2500.png"},
         {"file://./assets/\xc3\xa9\xe2\x9c.png", "file://./assets/\xc3\xa9%E2%9C.png"},  // one cut short
         {"FILE://localhost/a\x80%41", "FILE://localhost/a%80%2541"},
         {"file://%\xc0\xaf", "file://%25%C0%AF"},  // an overlong form
+        {"file:///tmp/a.png", "file:///tmp/a.png"},
+        {"file:///t/pic\xef\xbf\xbd.png", "file:///t/pic\xef\xbf\xbd.png"},
+        {"file://", "file://"},
     };
-    for (const Case& c : escaped) {
+    for (const Case& c : cases) {
         EXPECT_EQ(stored_file_url(c.url), c.stored) << c.url;
-        EXPECT_EQ(file_url_from_stored(c.stored), c.url) << c.stored;
+        EXPECT_EQ(file_url_from_escaped(c.stored), c.url) << c.stored;
     }
-    const std::vector<std::string> kept = {
-        "file:///tmp/a.png", "file:///t/100%.png", "file:///t/a%41.png", "file:///t/a%C3%A9.png",
-        "file:///t/pic\xef\xbf\xbd.png", "file:///t/b%E9%.png", "file:///t/c%E", "file:///t/d%g0%FF",
-        "https://cdn.example/a%FF.png", "https://cdn.example/\xff.png", "", "file://",
+    for (const std::string url : {"https://cdn.example/\xff.png", "https://cdn.example/a%25.png", ""}) {
+        EXPECT_EQ(stored_file_url(url), url) << url;
+        EXPECT_EQ(file_url_from_escaped(url), url) << url;
+        EXPECT_EQ(file_url_from_unmarked(url), url) << url;
+    }
+}
+
+// A text that no save writes reads as the names it spells, in both forms:
+// a "%" without two hex digits, and an escape of a NUL (which would end
+// the name) or of a "/" (which would split it, "a%2F..%2Fb" reaching
+// another folder). An escape in either case of hex digits is one.
+TEST(Url_Scheme, EscapesOfNulAndSlashAreRefused) {
+    for (const std::string url : {"file:///t/a%2F..%2Fsecret\xff", "file:///t/a%2f..%2fsecret%FF",
+                                  "file:///t/a%00.png%FF", "file:///t/b%E9%.png", "file:///t/c%E",
+                                  "file:///t/d%g0%FF"}) {
+        EXPECT_EQ(file_url_from_escaped(url), url) << url;
+        EXPECT_EQ(file_url_from_unmarked(url), url) << url;
+    }
+    EXPECT_EQ(file_url_from_escaped("file:///t/%ff%e9.png"), "file:///t/\xff\xe9.png");
+}
+
+// A file that does not say its URLs are escaped is read as files were
+// before: the escapes are turned back only where every "%" starts one and
+// the bytes they give are no UTF-8 (the only texts the earlier save
+// escaped); any other text names the file it spells.
+TEST(Url_Scheme, AnUnmarkedFileUrlReadsAsBefore) {
+    struct Case {
+        std::string stored;
+        std::string read;
     };
-    for (const std::string& url : kept) {
-        EXPECT_EQ(file_url_from_stored(url), url) << url;
-        if (!url.starts_with("https")) {
-            EXPECT_EQ(stored_file_url(url), url) << url;
-        }
-    }
-    EXPECT_EQ(stored_file_url("https://cdn.example/\xff.png"), "https://cdn.example/\xff.png");
+    const std::vector<Case> cases = {
+        {"file:///tmp/pic%FF.png", "file:///tmp/pic\xff.png"},
+        {"file:///t/100%25%FE.png", "file:///t/100%\xfe.png"},
+        {"file:///t/pic\xff%41.png", "file:///t/pic\xff" "A.png"},
+        {"file:///t/100%.png", "file:///t/100%.png"},
+        {"file:///t/a%41.png", "file:///t/a%41.png"},
+        {"file:///t/a%C3%A9.png", "file:///t/a%C3%A9.png"},
+        {"file:///t/100%25.png", "file:///t/100%25.png"},
+        {"file:///t/pic\xef\xbf\xbd.png", "file:///t/pic\xef\xbf\xbd.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(file_url_from_unmarked(c.stored), c.read) << c.stored;
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include <limits>
 #include <string>
 
+#include "adapters/local_images.h"
 #include "adapters/storage.h"
 #include "core/state.h"
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
 #include "shared/resource_limits.h"
+#include "shared/url_scheme.h"
 #include "support/hostile_services.h"
 #include "support/hang_guard.h"
 #include "support/test_support.h"
@@ -592,6 +594,47 @@ TEST_F(Project_Actions, TheFrameWaitsWhileTheProjectPathIsTyped) {
     EXPECT_EQ(app.status_msg, "Autosaved: pro.comic.json");
     EXPECT_EQ(app.project_path, "pro");
     EXPECT_EQ(idea_on_disk("pro.comic.json"), "new");
+}
+
+// The window, run in a project's own folder, opens it by a relative path
+// and saves it into another folder through its project path field (typed,
+// Enter, Ctrl+S): the saved file names the pictures by the path that finds
+// them from any folder.
+TEST_F(Project_Actions, ASaveIntoAnotherFolderFindsThePicturesFromAnyFolder) {
+    fs::create_directories("proj/assets");
+    fs::create_directories("third");
+    test::write_file("proj/assets/x.png", "the picture");
+    test::write_file("proj/rel.comic.json", R"({"schemaVersion": 1, "state": {"story_idea": "ours", )"
+                                            R"("panel_images": {"p1": {"url": "file://./assets/x.png"}}}})");
+    const std::string saved_as = dir.file("elsewhere/y.comic.json");
+    {
+        test::Scoped_Cwd in_project(dir.file("proj"));
+        GUI_App_State app = new_gui_app_state(new_initial_state(), 0.0);
+        test::Frame_Driver d(app);
+        app.project_path = "rel.comic.json";
+        d.ctrl(KEY_O);
+        ASSERT_TRUE(app.status_msg.starts_with("Opened project: rel.comic.json")) << app.status_msg;
+        d.press(KEY_F12);  // the project path field takes the keyboard
+        d.frame();
+        d.ctrl(KEY_BACKSPACE);
+        d.type(saved_as);
+        d.press(KEY_ENTER);
+        d.frame();
+        d.ctrl(KEY_S);
+        ASSERT_EQ(app.status_msg, "Saved project: " + saved_as);
+    }
+    const std::string text = test::read_file(saved_as);
+    EXPECT_NE(text.find("\"url\": \"file://" + fs::canonical(dir.file("proj")).string() + "/assets/x.png\""),
+              std::string::npos)
+        << text;
+    for (const char* from : {"third", "elsewhere", "proj"}) {
+        SCOPED_TRACE(from);
+        test::Scoped_Cwd in(dir.file(from));
+        const Result<Comic_State> loaded = load_project(saved_as);
+        ASSERT_TRUE(loaded.is_ok()) << loaded.error.message;
+        const std::string url = loaded.value.panel_images.at("p1").url;
+        EXPECT_EQ(test::read_file(find_local_image(file_url_path(url)).path), "the picture");
+    }
 }
 
 TEST_F(Project_Actions, SettingsActions) {
