@@ -76,6 +76,7 @@ std::string link_refusal(int here, const struct stat& link, uid_t self) {
         case Change_Risk::another_owner: return " is a link in a folder that another user owns";
         case Change_Risk::access_list: return " is a link in a folder whose access control list lets other users write it";
         case Change_Risk::group_members: return " is a link in a folder that other members of its group can write";
+        case Change_Risk::unreadable_access_list: return " is a link in a folder whose access control list cannot be read";
         case Change_Risk::other_users: break;
     }
     return " is a link in a folder that other users can write";
@@ -91,6 +92,7 @@ std::string guard_refusal(int here, const std::string& shown, uid_t self) {
         case Change_Risk::another_owner: return "another user owns " + shown;
         case Change_Risk::access_list: return "the access control list of " + shown + " lets other users write it";
         case Change_Risk::group_members: return "other members of the group of " + shown + " can write it";
+        case Change_Risk::unreadable_access_list: return "the access control list of " + shown + " cannot be read";
         case Change_Risk::other_users: break;
     }
     return "other users can write " + shown;

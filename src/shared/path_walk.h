@@ -28,10 +28,11 @@ namespace inkloom {
 // a folder that someone other than the user and root can change
 // (folder_change_risk): "<link> is a link in a folder that another user
 // owns", "... that other users can write", "... whose access control list
-// lets other users write it" or "... that other members of its group can
-// write". Only a regular file is replaced: when what the path names (its
-// links followed) is a folder the refusal is "Is a directory", and when it
-// is a device, a FIFO or a socket it is "<path> is not a regular file".
+// lets other users write it", "... that other members of its group can
+// write" or "... whose access control list cannot be read". Only a regular
+// file is replaced: when what the path names (its links followed) is a
+// folder the refusal is "Is a directory", and when it is a device, a FIFO
+// or a socket it is "<path> is not a regular file".
 // Nothing is looked up from the top again: every writer works through the
 // folder handle (write_into and the others in shared/replacing_writes.h).
 struct Write_Target {

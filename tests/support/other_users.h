@@ -190,6 +190,9 @@ struct Made_Up_Accounts {
 // where who belongs to a group decides. False from accounts_can_be_made_up
 // where no mount namespace can be made (the tests then skip, saying so).
 Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv);
+// run_with_accounts with /proc hidden (an empty file system over it), as on
+// a machine or in a container that has none.
+Process_Result run_without_proc(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv);
 bool accounts_can_be_made_up();
 inline constexpr const char* NO_MADE_UP_ACCOUNTS = "no mount namespace here: the account files cannot be made up";
 
