@@ -1,9 +1,12 @@
 #pragma once
 // Access control lists read through open descriptors: who else a file or a
-// folder lets in (shared/change_risk.h).
+// folder lets in (shared/change_risk.h), and the permissions a file the
+// program replaces passes on to the new one (shared/replacing_writes.h).
 
 #include <sys/acl.h>
 #include <sys/stat.h>
+
+#include <string>
 
 namespace inkloom {
 
@@ -31,5 +34,17 @@ private:
     bool unsupported_ = false;
     int error_ = 0;
 };
+
+// Gives the file open at to (a file of the program's own user) the
+// permissions of the file open at model (O_PATH will do; st tells of it):
+// its owning group, its access control list whole (named entries, mask and
+// all, so whatever to held before, a folder's inherited default entries
+// included, is gone), and with them the permission bits they stand for;
+// the mode bits alone where the file system keeps no lists. When the
+// model's group cannot be given (a group the user is no longer in), the
+// owning group's entry loses its write permission, so that the group to
+// has instead gains nothing. The reason on failure (errno's text), empty
+// on success.
+std::string give_permissions_of(int model, const struct stat& st, int to);
 
 }  // namespace inkloom

@@ -44,9 +44,10 @@ struct Write_Target {
     struct stat st {};
     bool missing_folder = false;  // write_refusal's walk: a folder on the way does not exist yet
     // Whether the target is a regular file of the user's own, whose
-    // permission bits a new file at its name keeps. Any other new file gets
-    // 0644 less the umask: another user's bits are never taken (a file they
-    // left open to everyone, 0666, would stay so under the writer's name).
+    // permissions (access control list, group, mode) a new file at its name
+    // keeps. Any other new file gets what a file made in its folder gets:
+    // another user's are never taken (a file they left open to everyone,
+    // 0666, would stay so under the writer's name).
     bool replaces_own_file() const;
 };
 

@@ -4,6 +4,7 @@
 // group does.
 //
 //   files_writer write <path> <content>   write_into the target walk_to_file reached
+//   files_writer move <source> <path>     move_file_replacing of the finished file at source
 //   files_writer make <folder>            make_folders
 //   files_writer save <path>              save_project of a fresh project
 //   files_writer saves <path> <count>     save_project count times, to <path>.<n>.comic.json
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     const std::string op = argv[1];
     const std::string path = argv[2];
     if (op == "write" && argc == 4) return report(write_into(walk_to_file(path), argv[3]));
+    if (op == "move" && argc == 4) return report(move_file_replacing(path, argv[3]));
     if (op == "make" && argc == 3) return report(make_folders(path));
     if (op == "save" && argc == 3) return report(save_project(path, new_initial_state()).message);
     if (op == "saves" && argc == 4) {

@@ -168,6 +168,21 @@ void add_acl_entries(const std::string& path, const std::string& entries) {
     if (set.exit_code != 0) throw std::runtime_error("setfacl -m " + entries + " " + path + ": " + set.err + set.start_error);
 }
 
+std::string acl_text(const std::string& path) {
+    const Process_Result got = run_process({"getfacl", "-n", "-p", path});
+    if (got.exit_code != 0) throw std::runtime_error("getfacl " + path + ": " + got.err + got.start_error);
+    std::string text;
+    std::size_t at = 0;
+    while (at < got.out.size()) {
+        const std::size_t end = got.out.find('\n', at);
+        const std::string line = got.out.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (!line.starts_with("# file:")) text += line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return text;
+}
+
 void make_shared_folder(const std::string& path) { give_folder(path, ANOTHER_USER, 0777); }
 
 Other_User_Loop::Other_User_Loop(Other_User_Race race, const std::string& folder, const std::string& outside,

@@ -52,6 +52,11 @@ private:
 // user access on a shared machine.
 void add_acl_entries(const std::string& path, const std::string& entries);
 
+// What getfacl says of path, ids as numbers, without the "# file:" line
+// (so that two files can be compared): owner, group, flags and every entry
+// with its effective rights.
+std::string acl_text(const std::string& path);
+
 // A folder at path that nobody owns and anyone may write (0777, not sticky).
 void make_shared_folder(const std::string& path);
 // A folder (made when missing) given to owner with mode.
