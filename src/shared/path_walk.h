@@ -70,8 +70,11 @@ enum class Folder_Walk {
     // else the refusal names the first that is not and why ("another user
     // owns <folder>", "other users can write <folder>", "the access control
     // list of <folder> lets other users write it", "other members of the
-    // group of <folder> can write it"). For the place of the program's
-    // private folders ($TMPDIR), whose path child programs are given.
+    // group of <folder> can write it", "the access control list of <folder>
+    // cannot be read"); a folder the walk cannot reach is named with the
+    // system's reason ("<folder>: Permission denied"). For the place of the
+    // program's private folders ($TMPDIR), whose path child programs are
+    // given.
     guarded,
 };
 // The target that is the folder itself (its handle, an empty name), for
