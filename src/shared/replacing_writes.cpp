@@ -87,6 +87,12 @@ int open_temp_in(int folder, const std::string& name, std::string& temp_name, st
     return fd;
 }
 
+// give_permissions_of, its reason saying what failed.
+std::string permissions_given(int model, const struct stat& st, int fd) {
+    const std::string failed = give_permissions_of(model, st, fd);
+    return failed.empty() ? "" : PERMISSIONS_FAILED + failed;
+}
+
 // The file at the target when it is a regular file of the user's own, as
 // it stands now (another user may have replaced it since the walk, in a
 // folder they can write), open for reading its permissions; an empty Fd
@@ -115,8 +121,7 @@ std::string keep_own_permissions(const Write_Target& target, int fd) {
     struct stat st {};
     const Fd own = own_file_at(target, st);
     if (!own.ok()) return "";
-    const std::string failed = give_permissions_of(own.get(), st, fd);
-    return failed.empty() ? "" : PERMISSIONS_FAILED + failed;
+    return permissions_given(own.get(), st, fd);
 }
 
 // Flushes the open folder, so that a rename into it survives a crash. Best
@@ -223,10 +228,7 @@ std::string copy_into_place(const Write_Target& target, int from, const std::str
 // system). The reason on failure, empty on success.
 std::string permissions_for_target(const Write_Target& target, int fd) {
     struct stat st {};
-    if (const Fd own = own_file_at(target, st); own.ok()) {
-        const std::string failed = give_permissions_of(own.get(), st, fd);
-        return failed.empty() ? "" : PERMISSIONS_FAILED + failed;
-    }
+    if (const Fd own = own_file_at(target, st); own.ok()) return permissions_given(own.get(), st, fd);
     // No file can be made there (a read-only file system): the rename
     // would fail alike, and says so.
     std::string probe_name, error;
@@ -234,8 +236,7 @@ std::string permissions_for_target(const Write_Target& target, int fd) {
     if (!probe.ok()) return error;
     struct stat made {};
     const bool looked = ::fstat(probe.get(), &made) == 0;
-    error = looked ? give_permissions_of(probe.get(), made, fd) : errno_text(errno);
-    if (!error.empty()) error = PERMISSIONS_FAILED + error;
+    error = looked ? permissions_given(probe.get(), made, fd) : PERMISSIONS_FAILED + errno_text(errno);
     // Removed by its name while that name is still the file made here (in
     // a folder another user can write, they may have put theirs there).
     struct stat now {};
