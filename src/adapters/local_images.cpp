@@ -60,6 +60,12 @@ Local_Image_Places remembered_local_image_places() {
     return places.by_path;
 }
 
+void restore_local_image_places(Local_Image_Places places) noexcept {
+    Working_Folder_Places& recorded = working_folder_places();
+    const std::lock_guard<std::mutex> lock(recorded.mutex);
+    recorded.by_path.swap(places);
+}
+
 Local_Image find_local_image(std::string_view path) {
     std::string first(path);
     if (first.empty() || something_at(first)) return {first, first};

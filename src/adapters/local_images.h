@@ -38,6 +38,10 @@ using Local_Image_Places = std::map<std::string, std::string, std::less<>>;
 // through these, not through the places of whatever project is open later.
 Local_Image_Places remembered_local_image_places();
 
+// Puts back places taken earlier by remembered_local_image_places, in place
+// of those recorded now (a step that opened another project and then failed).
+void restore_local_image_places(Local_Image_Places places) noexcept;
+
 // The file to read for the local image path (a "file://" URL without its
 // prefix): path itself when something is there, else the working-folder
 // place recorded for it when something is there, else path with both

@@ -126,19 +126,11 @@ bool same_image(std::string_view a, std::string_view b) {
            absolute_clean(file_url_path(b), cwd);
 }
 
-// A URL as a loaded project file named it (Read_Url::named), and the
-// folder of that project file, absolute.
-struct Named_Url {
-    std::string named;
-    std::string project_folder;
-    auto operator<=>(const Named_Url&) const = default;
-};
-
 // What loaded project files named, by the in-memory URL each was read as.
 // Loads add to it; saves (also autosave's) read it.
 struct Stored_Texts {
     std::mutex mutex;
-    std::map<std::string, std::set<Named_Url>, std::less<>> by_url;
+    decltype(Remembered_Urls::texts) by_url;
 };
 
 Stored_Texts& stored_texts() {
@@ -175,6 +167,26 @@ void keep_project_image_urls_only(const std::vector<std::string>& urls) {
         std::erase_if(texts.by_url, [&](const auto& entry) { return !kept.contains(entry.first); });
     }
     keep_working_folder_images_only(local_paths);
+}
+
+Remembered_Urls remembered_project_image_urls() {
+    Remembered_Urls remembered;
+    {
+        Stored_Texts& texts = stored_texts();
+        const std::lock_guard<std::mutex> lock(texts.mutex);
+        remembered.texts = texts.by_url;
+    }
+    remembered.places = remembered_local_image_places();
+    return remembered;
+}
+
+void restore_project_image_urls(Remembered_Urls remembered) noexcept {
+    {
+        Stored_Texts& texts = stored_texts();
+        const std::lock_guard<std::mutex> lock(texts.mutex);
+        texts.by_url.swap(remembered.texts);
+    }
+    restore_local_image_places(std::move(remembered.places));
 }
 
 std::string project_image_url_to_store(std::string_view url, std::string_view project_path) {

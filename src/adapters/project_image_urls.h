@@ -5,9 +5,13 @@
 // whatever folder it is opened and moves with its folder; in memory every
 // URL is usable from the working folder.
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "adapters/local_images.h"
 
 namespace inkloom {
 
@@ -52,6 +56,24 @@ std::string read_project_image_url(std::string_view stored, std::string_view pro
 // one the program held, so a long run that opened many projects holds the
 // texts of the open one only, not of every URL it ever read.
 void keep_project_image_urls_only(const std::vector<std::string>& urls);
+
+// A URL as a loaded project file named it (Read_Url::named), and the
+// folder of that project file, absolute.
+struct Named_Url {
+    std::string named;
+    std::string project_folder;
+    auto operator<=>(const Named_Url&) const = default;
+};
+
+// All that loads remembered, as one value: a step that may open another
+// project (a console command) takes it first and puts it back when it fails
+// part way, so that what is remembered stays the open project's.
+struct Remembered_Urls {
+    std::map<std::string, std::set<Named_Url>, std::less<>> texts;  // what was named, by the URL each was read as
+    Local_Image_Places places;                                        // the working-folder places (local_images.h)
+};
+Remembered_Urls remembered_project_image_urls();
+void restore_project_image_urls(Remembered_Urls remembered) noexcept;
 
 // The URL as a save to project_path stores it: the URL a loaded project
 // file named for url (read_project_image_url) when the saved file names the

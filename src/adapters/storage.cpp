@@ -208,7 +208,7 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     // Nothing at the path, also when a folder on the way is a plain file.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        return {Comic_State{}, storage_error("project file does not exist", false)};
+        return {Comic_State{}, storage_error("project file does not exist: " + path, false)};
     }
     // A file far larger than any real project is refused before it is
     // read: reading and decoding it would hold the program for seconds and
@@ -218,10 +218,10 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     const std::uint64_t bound = resource_limits().max_project_file_bytes;
     const Bounded_Read read_file = read_file_within(path, bound, text, &stamp);
     if (!read_file.problem.empty()) {
-        return {Comic_State{}, storage_error("failed to read project file: " + read_file.problem, true)};
+        return {Comic_State{}, storage_error("failed to read project file: " + path + ": " + read_file.problem, true)};
     }
     if (read_file.too_large > 0) {
-        return {Comic_State{}, storage_error("project file too large: " + std::to_string(read_file.too_large) +
+        return {Comic_State{}, storage_error("project file too large: " + path + ": " + std::to_string(read_file.too_large) +
                                                  " bytes, more than the " + size_text(bound) + " limit",
                                              false)};
     }
@@ -232,12 +232,12 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     make_bubble_ids_unique(read.doc.state.speech_bubbles);
     switch (read.shape) {
         case Document_Shape::Invalid:
-            return {Comic_State{}, storage_error("failed to decode project payload: " + read.problem, false)};
+            return {Comic_State{}, storage_error("failed to decode project payload: " + path + ": " + read.problem, false)};
         case Document_Shape::Bare_State:
             break;
         case Document_Shape::Envelope:
             if (read.doc.schemaVersion <= 0) {
-                return {Comic_State{}, storage_error("invalid project schemaVersion", false)};
+                return {Comic_State{}, storage_error("invalid project schemaVersion: " + path, false)};
             }
             break;
     }
@@ -249,7 +249,7 @@ Result<Comic_State> load_project(const std::string& path, File_Stamp* read_stamp
     // Every frame looks shown panels and characters up by id, reading the
     // whole id: an id of megabytes would hold each frame for milliseconds.
     const std::string ids_problem = state_ids_problem(loaded.value);
-    if (!ids_problem.empty()) return {Comic_State{}, storage_error("id too long: " + ids_problem, false)};
+    if (!ids_problem.empty()) return {Comic_State{}, storage_error("id too long: " + path + ": " + ids_problem, false)};
     // Ids that are no UTF-8 (a file another tool wrote) are renamed now as
     // the save would rename them: what the user sees, picks and types is
     // what the next save writes, and ids that read alike on screen ("a\xff"

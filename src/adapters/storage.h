@@ -41,7 +41,12 @@ App_Error project_save_refusal(const std::string& path, const Comic_State& state
 // (storage_ids.h), wherever they stand, so the project shown is the one the
 // next save writes; renamed, when given, receives those names (on success
 // only; empty when every id is UTF-8), for the open to tell the user
-// (renamed_id_notices). The file itself is not changed.
+// (renamed_id_notices). The file itself is not changed. A failure names
+// the file after the failure's own words ("project file does not exist:
+// <path>", "failed to read project file: <path>: not a regular file",
+// "failed to decode project payload: <path>: <why>", "invalid project
+// schemaVersion: <path>"), as a save's does; a document of a later version
+// gives "unsupported schemaVersion: <n>".
 Result<Comic_State> load_project(const std::string& path, File_Stamp* read = nullptr, Stored_Ids* renamed = nullptr);
 
 // Creates the project file's folder and the "assets" folder beside the file.

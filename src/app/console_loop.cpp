@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "adapters/project_image_urls.h"
 #include "app/console_commands.h"
 #include "app/console_panel_folders.h"
 #include "shared/visible_controls.h"
@@ -41,8 +42,10 @@ void draw_screen(const Console_Io& io, const App_Controller& controller, const s
 // Runs one command; what it throws is its failure, so that the session
 // and its unsaved project outlive it, and, as after any failed command, the
 // project, the screen and the jobs are then as they were before it: a copy
-// of them is kept while it runs. When even that copy cannot be made, the
-// command fails without running.
+// of them is kept while it runs, with what loads remembered of the image
+// URLs (an open that throws after its load must not leave the new
+// project's texts beside the old project, which a save would then miss).
+// When even that copy cannot be made, the command fails without running.
 Console_Command_Result run_command(const Console_Io& io, App_Controller& controller, std::string_view command,
                                    std::int64_t& last_job_id) {
     const auto failure = [] {
@@ -51,8 +54,10 @@ Console_Command_Result run_command(const Console_Io& io, App_Controller& control
         return failed;
     };
     std::optional<App_Controller> before;
+    std::optional<Remembered_Urls> urls_before;
     try {
         before.emplace(controller);
+        urls_before.emplace(remembered_project_image_urls());
     } catch (...) {
         return failure();
     }
@@ -63,6 +68,7 @@ Console_Command_Result run_command(const Console_Io& io, App_Controller& control
     } catch (...) {
         Console_Command_Result failed = failure();
         controller = std::move(*before);
+        restore_project_image_urls(std::move(*urls_before));
         last_job_id = job_before;
         return failed;
     }

@@ -3,43 +3,12 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 
-#include <cerrno>
-#include <cstdio>
-
+#include "shared/access_lists.h"
 #include "shared/accounts.h"
 
 namespace inkloom {
 
 namespace {
-
-// An access control list read through a descriptor, freed when it goes.
-class Access_List {
-public:
-    explicit Access_List(int fd) {
-        acl_ = ::acl_get_fd(fd);
-        if (acl_ == nullptr && errno == EBADF) {
-            // A handle opened with O_PATH (the walk's folder handles) gives
-            // no extended attribute itself; its name under /proc leads to
-            // the very same file, whatever is renamed meanwhile.
-            char name[64];
-            std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
-            acl_ = ::acl_get_file(name, ACL_TYPE_ACCESS);
-        }
-        // A file system without access control lists has the mode bits alone.
-        unsupported_ = acl_ == nullptr && (errno == ENOTSUP || errno == EOPNOTSUPP);
-    }
-    ~Access_List() {
-        if (acl_ != nullptr) ::acl_free(acl_);
-    }
-    Access_List(const Access_List&) = delete;
-    Access_List& operator=(const Access_List&) = delete;
-    acl_t get() const { return acl_; }
-    bool unsupported() const { return unsupported_; }
-
-private:
-    acl_t acl_ = nullptr;
-    bool unsupported_ = false;
-};
 
 // What the entries of an access control list let others do.
 struct Writers {
@@ -111,8 +80,8 @@ Change_Risk file_change_risk(int fd, const struct stat& st, uid_t self) {
         if (writers.others_named) return Change_Risk::access_list;
         group_writes = writers.group;
     } else if (!acl.unsupported()) {
-        // Who may write cannot be told: counted as others.
-        return Change_Risk::access_list;
+        // Who may write cannot be told: counted as others, and said so.
+        return Change_Risk::unreadable_access_list;
     }
     if (group_writes && group_has_member_besides(st.st_gid, st.st_uid, self)) return Change_Risk::group_members;
     return Change_Risk::none;

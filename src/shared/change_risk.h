@@ -18,6 +18,10 @@ enum class Change_Risk {
     other_users,    // anyone may write it
     access_list,    // its access control list lets a user (or a group with a member) besides the owner write
     group_members,  // its group may write, and the group has a member besides its owner and the user
+    // Its group class may write, and its access control list, which says
+    // who that is, cannot be read (a folder the user may not list, with no
+    // /proc to read it through): counted as letting others write.
+    unreadable_access_list,
 };
 
 // For a file's contents: the write bits of others, an entry of its access
@@ -25,8 +29,8 @@ enum class Change_Risk {
 // owner, the user and root; a named group with such a member), and the
 // group's write bit when the group has such a member
 // (group_has_member_besides). fd is a descriptor of the very file st tells
-// of (O_PATH will do), through which its access control list is read; one
-// that cannot be read counts as letting others write.
+// of (O_PATH will do), through which its access control list is read
+// (Access_List); one that cannot be read counts as letting others write.
 Change_Risk file_change_risk(int fd, const struct stat& st, uid_t self);
 
 // For a folder, whose entries can be renamed or replaced: safe only when

@@ -79,6 +79,7 @@ std::string dotenv_owner_problem(int fd, const struct stat& opened) {
     const Change_Risk risk = file_change_risk(fd, opened, ::geteuid());
     if (risk == Change_Risk::none) return "";
     if (risk == Change_Risk::access_list) return "its access control list lets other users write it";
+    if (risk == Change_Risk::unreadable_access_list) return "its access control list cannot be read";
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(opened.st_mode & 07777));
     const char* who = risk == Change_Risk::group_members ? "other members of its group" : "other users";

@@ -76,6 +76,7 @@ std::string link_refusal(int here, const struct stat& link, uid_t self) {
         case Change_Risk::another_owner: return " is a link in a folder that another user owns";
         case Change_Risk::access_list: return " is a link in a folder whose access control list lets other users write it";
         case Change_Risk::group_members: return " is a link in a folder that other members of its group can write";
+        case Change_Risk::unreadable_access_list: return " is a link in a folder whose access control list cannot be read";
         case Change_Risk::other_users: break;
     }
     return " is a link in a folder that other users can write";
@@ -91,6 +92,7 @@ std::string guard_refusal(int here, const std::string& shown, uid_t self) {
         case Change_Risk::another_owner: return "another user owns " + shown;
         case Change_Risk::access_list: return "the access control list of " + shown + " lets other users write it";
         case Change_Risk::group_members: return "other members of the group of " + shown + " can write it";
+        case Change_Risk::unreadable_access_list: return "the access control list of " + shown + " cannot be read";
         case Change_Risk::other_users: break;
     }
     return "other users can write " + shown;
@@ -135,6 +137,11 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
     std::deque<std::string> todo = path_elements(given);
     std::string done = given.front() == '/' ? "/" : from != nullptr ? from->shown : "";
     std::vector<Fd> folders;  // the folders walked into, the last one where the walk stands
+    // The system's reason for the element at where; a guarded walk names
+    // it, as the folder its caller wanted is not the one that failed.
+    const auto failed = [&](const std::string& where, int code) {
+        out.refusal = guarded ? where + ": " + errno_text(code) : errno_text(code);
+    };
     // A folder the walk now stands in: judged first when the walk is guarded.
     const auto enter = [&](Fd folder, const std::string& shown) {
         if (guarded) {
@@ -148,7 +155,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
         folders.clear();
         Fd fd(::open(top, FOLDER_HANDLE_FLAGS));
         if (!fd.ok()) {
-            out.refusal = errno_text(errno);
+            failed(top, errno);
             return false;
         }
         return enter(std::move(fd), top);
@@ -181,7 +188,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
             } else {
                 Fd up(::openat(folders.back().get(), "..", FOLDER_HANDLE_FLAGS));
                 if (!up.ok()) {
-                    out.refusal = errno_text(errno);
+                    failed(done.empty() ? "." : done, errno);
                     return out;
                 }
                 folders.pop_back();
@@ -195,7 +202,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
         struct stat st {};
         if (::fstatat(here, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
-                out.refusal = errno_text(errno);
+                failed(next, errno);
                 return out;
             }
             if (last) {
@@ -209,7 +216,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
                 return out;
             }
             if (goal != Walk_Goal::make_folder) {
-                out.refusal = errno_text(ENOENT);
+                failed(next, ENOENT);
                 return out;
             }
             // Made here, then looked at again like any other element (what
@@ -242,7 +249,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
                 problem = ELOOP;
             }
             if (problem != 0) {
-                out.refusal = errno_text(problem);
+                failed(next, problem);
                 return out;
             }
             const std::string text(target, static_cast<std::size_t>(n));
@@ -263,7 +270,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
             return out;
         }
         if (!S_ISDIR(st.st_mode)) {
-            out.refusal = errno_text(ENOTDIR);
+            failed(next, ENOTDIR);
             return out;
         }
         Fd sub(::openat(here, name.c_str(), FOLDER_HANDLE_FLAGS));
@@ -275,7 +282,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
             // Something else took its place between the look and the open.
             const bool changed = sub.ok() || open_error == ELOOP || open_error == ENOTDIR || open_error == ENOENT;
             if (!changed || ++retries > MAX_RETRIES) {
-                out.refusal = errno_text(changed ? ELOOP : open_error);
+                failed(next, changed ? ELOOP : open_error);
                 return out;
             }
             todo.push_front(name);

@@ -28,10 +28,11 @@ namespace inkloom {
 // a folder that someone other than the user and root can change
 // (folder_change_risk): "<link> is a link in a folder that another user
 // owns", "... that other users can write", "... whose access control list
-// lets other users write it" or "... that other members of its group can
-// write". Only a regular file is replaced: when what the path names (its
-// links followed) is a folder the refusal is "Is a directory", and when it
-// is a device, a FIFO or a socket it is "<path> is not a regular file".
+// lets other users write it", "... that other members of its group can
+// write" or "... whose access control list cannot be read". Only a regular
+// file is replaced: when what the path names (its links followed) is a
+// folder the refusal is "Is a directory", and when it is a device, a FIFO
+// or a socket it is "<path> is not a regular file".
 // Nothing is looked up from the top again: every writer works through the
 // folder handle (write_into and the others in shared/replacing_writes.h).
 struct Write_Target {
@@ -43,9 +44,10 @@ struct Write_Target {
     struct stat st {};
     bool missing_folder = false;  // write_refusal's walk: a folder on the way does not exist yet
     // Whether the target is a regular file of the user's own, whose
-    // permission bits a new file at its name keeps. Any other new file gets
-    // 0644 less the umask: another user's bits are never taken (a file they
-    // left open to everyone, 0666, would stay so under the writer's name).
+    // permissions (access control list, group, mode) a new file at its name
+    // keeps. Any other new file gets what a file made in its folder gets:
+    // another user's are never taken (a file they left open to everyone,
+    // 0666, would stay so under the writer's name).
     bool replaces_own_file() const;
 };
 
@@ -68,8 +70,11 @@ enum class Folder_Walk {
     // else the refusal names the first that is not and why ("another user
     // owns <folder>", "other users can write <folder>", "the access control
     // list of <folder> lets other users write it", "other members of the
-    // group of <folder> can write it"). For the place of the program's
-    // private folders ($TMPDIR), whose path child programs are given.
+    // group of <folder> can write it", "the access control list of <folder>
+    // cannot be read"); a folder the walk cannot reach is named with the
+    // system's reason ("<folder>: Permission denied"). For the place of the
+    // program's private folders ($TMPDIR), whose path child programs are
+    // given.
     guarded,
 };
 // The target that is the folder itself (its handle, an empty name), for

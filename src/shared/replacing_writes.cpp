@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "shared/access_lists.h"
 #include "shared/errors.h"
 #include "shared/fd.h"
 #include "shared/file_names.h"
@@ -20,6 +21,9 @@ namespace inkloom {
 namespace {
 
 constexpr std::string_view TEMP_MARK = ".tmp-";
+
+// Leads the reason when a new file could not be given its permissions.
+constexpr const char* PERMISSIONS_FAILED = "setting its permissions: ";
 
 bool is_temp_suffix(std::string_view s) {
     if (s.size() != RANDOM_NAME_SUFFIX_LENGTH) return false;
@@ -83,13 +87,41 @@ int open_temp_in(int folder, const std::string& name, std::string& temp_name, st
     return fd;
 }
 
-// Gives the new file the permission bits of the file it replaces when that
-// file is the user's own (done once the file is complete: bits without
-// write permission must not keep the writer out). Another user's bits are
-// never taken: a file they left open to everyone (0666) would stay so under
-// the writer's name; the new file keeps 0644 less the umask.
-void keep_own_permissions(const Write_Target& target, int fd) {
-    if (target.replaces_own_file()) ::fchmod(fd, target.st.st_mode & 0777);
+// give_permissions_of, its reason saying what failed.
+std::string permissions_given(int model, const struct stat& st, int fd) {
+    const std::string failed = give_permissions_of(model, st, fd);
+    return failed.empty() ? "" : PERMISSIONS_FAILED + failed;
+}
+
+// The file at the target when it is a regular file of the user's own, as
+// it stands now (another user may have replaced it since the walk, in a
+// folder they can write), open for reading its permissions; an empty Fd
+// otherwise. Opened for reading where it may be (its list then needs no
+// /proc), else as a bare handle.
+Fd own_file_at(const Write_Target& target, struct stat& st) {
+    if (!target.replaces_own_file()) return Fd();
+    const int at = target.folder.get();
+    const char* name = target.name.c_str();
+    Fd fd(::openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.ok() && errno == EACCES) fd = Fd(::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return Fd();
+    return fd;
+}
+
+// Gives the new file open at fd the permissions of the file it replaces
+// when that file is the user's own: its access control list whole, its
+// group and the mode bits they stand for, as an editor that renames a new
+// file into place keeps them (done once the file is complete: bits without
+// write permission must not keep the writer out). Another user's are never
+// taken (a file they left open to everyone, 0666, would stay so under the
+// writer's name): the new file keeps what a file made in the target's
+// folder gets, the folder's default access control list or else 0644 less
+// the umask. The reason on failure, empty on success.
+std::string keep_own_permissions(const Write_Target& target, int fd) {
+    struct stat st {};
+    const Fd own = own_file_at(target, st);
+    if (!own.ok()) return "";
+    return permissions_given(own.get(), st, fd);
 }
 
 // Flushes the open folder, so that a rename into it survives a crash. Best
@@ -146,7 +178,7 @@ std::string write_into_place(const Write_Target& target, const std::function<std
     if (!fd.ok()) return target.shown + ": " + error;
     errno = 0;
     error = fill(fd.get());
-    if (error.empty()) keep_own_permissions(target, fd.get());
+    if (error.empty()) error = keep_own_permissions(target, fd.get());
     // The new file stays open until it is in place: its inode number is
     // then nobody else's (a file another user put at its name cannot be
     // mistaken for it).
@@ -185,6 +217,34 @@ std::string copy_into_place(const Write_Target& target, int from, const std::str
             }
         },
         made);
+}
+
+// Gives the finished file open at fd, made elsewhere, the permissions it
+// would have had as the target's temporary file: those of the user's own
+// file it replaces (keep_own_permissions), else those of a new file made in
+// the target's folder, which an empty file made there for the purpose and
+// removed again shows (the folder's default access control list, its
+// group, or 0644 less the umask: what the kernel gives, whatever the file
+// system). The reason on failure, empty on success.
+std::string permissions_for_target(const Write_Target& target, int fd) {
+    struct stat st {};
+    if (const Fd own = own_file_at(target, st); own.ok()) return permissions_given(own.get(), st, fd);
+    // No file can be made there (a read-only file system): the rename
+    // would fail alike, and says so.
+    std::string probe_name, error;
+    const Fd probe(open_temp_in(target.folder.get(), target.name, probe_name, error));
+    if (!probe.ok()) return error;
+    struct stat made {};
+    const bool looked = ::fstat(probe.get(), &made) == 0;
+    error = looked ? permissions_given(probe.get(), made, fd) : PERMISSIONS_FAILED + errno_text(errno);
+    // Removed by its name while that name is still the file made here (in
+    // a folder another user can write, they may have put theirs there).
+    struct stat now {};
+    if (!looked || (::fstatat(target.folder.get(), probe_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    now.st_dev == made.st_dev && now.st_ino == made.st_ino)) {
+        ::unlinkat(target.folder.get(), probe_name.c_str(), 0);
+    }
+    return error;
 }
 
 }  // namespace
@@ -231,22 +291,13 @@ std::string move_into(const Write_Target& target, int from_folder, const std::st
     if (::fstat(from.get(), &made) != 0) return source + ": " + errno_text(errno);
     if (!S_ISREG(made.st_mode)) return source + ": " + (S_ISDIR(made.st_mode) ? errno_text(EISDIR) : NOT_A_REGULAR_FILE);
     remove_stale_temp_files_in(target.folder.get(), target.name);
-    // The mode of a new file (0644 less the umask, as the kernel applies it
-    // to a file made in the private folder), unless it replaces a file of
-    // the user's own, whose bits it keeps.
-    mode_t mode = 0;
-    if (target.replaces_own_file()) {
-        mode = target.st.st_mode & 0777;
-    } else {
-        std::string probe_name, error;
-        const Fd probe(open_temp_in(from_folder, from_name, probe_name, error));
-        struct stat fresh {};
-        if (!probe.ok() || ::fstat(probe.get(), &fresh) != 0) return source + ": " + (probe.ok() ? errno_text(errno) : error);
-        ::unlinkat(from_folder, probe_name.c_str(), 0);
-        mode = fresh.st_mode & 0777;
-    }
+    // The permissions of the user's own file it replaces, else those of a
+    // new file made in the target's folder, never what the private folder
+    // gave it ($TMPDIR's default access control list, its group).
+    const std::string unkept = permissions_for_target(target, from.get());
+    if (!unkept.empty()) return target.shown + ": " + unkept;
     // Only the file that is kept is flushed, before it takes the target's name.
-    if (::fchmod(from.get(), mode) != 0 || ::fsync(from.get()) != 0) return source + ": " + errno_text(errno);
+    if (::fsync(from.get()) != 0) return source + ": " + errno_text(errno);
     // From the private folder straight to the target's name in the target's
     // folder handle, in one step: no name of the shared folder ever holds
     // the file before it is the target, so no other user can swap it on its

@@ -29,7 +29,12 @@ inline constexpr std::int64_t STALE_TEMP_FILE_SECONDS = 60;
 // file. The content goes to a new temporary file made in the target's
 // folder handle (".<name>.tmp-XXXXXX", never opened through a link), is
 // flushed and then renamed over the target in that same folder, which is
-// flushed after the rename. The temporary files that writes to the target
+// flushed after the rename. The new file has the permissions of the user's
+// own file it replaces (its access control list whole, its group and the
+// mode bits they stand for; when that group cannot be given, the owning
+// group's write is taken away instead, so no group gains it), else those
+// of a new file made in that folder (its default access control list, else
+// 0644 less the umask): never another user's. The temporary files that writes to the target
 // leave when a run is killed half way (".<name>.tmp-" and six letters or
 // digits, older than STALE_TEMP_FILE_SECONDS, regular files of the
 // program's own user: one another user made is theirs) go first. When
@@ -53,12 +58,15 @@ std::string copy_into(const Write_Target& target, int from, const std::string& s
 // Puts the finished file from_name of the open folder from_folder (the
 // program's own private temporary folder, where no other user can change
 // anything; named source in messages) at the target, moving it: it gets the
-// new file's permission bits, is flushed, and is renamed from the private
-// folder straight to the target's name in the target's folder handle, in
-// one step, so no name in the target's folder holds it on its way (nothing
-// there for another user to swap) and nothing is copied. Across file
-// systems it is copied as copy_into does, and the source stays for its
-// folder's removal. The reason on failure (target untouched), empty on
+// permissions write_into gives (those of the user's own file it replaces,
+// else those an empty file made in the target's folder for the purpose,
+// and removed again, shows a new file gets there), never those the private
+// folder gave it ($TMPDIR's default access control list or group), is
+// flushed, and is renamed from the private folder straight to the target's
+// name in the target's folder handle, in one step, so no name in the
+// target's folder holds it on its way (nothing there for another user to
+// swap) and nothing is copied. Across file systems it is copied as
+// copy_into does, and the source stays for its folder's removal. The reason on failure (target untouched), empty on
 // success.
 std::string move_into(const Write_Target& target, int from_folder, const std::string& from_name,
                       const std::string& source);

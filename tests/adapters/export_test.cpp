@@ -447,8 +447,8 @@ TEST_F(Export_With_Fakes, temp_folder_that_cannot_be_made) {
     const std::vector<Page_Layout> layouts{page(1, {{"p1", 1, left_half()}})};
     EXPECT_EQ(export_comic(out_dir.file("a.pdf"), layouts, images, options(Export_Format::PDF)),
               new_error(App_Error_Code::Export,
-                        "failed to create temp dir: TMPDIR \"" + tmp.file("no-such-folder") +
-                            "\" is not used: No such file or directory",
+                        "failed to create temp dir: TMPDIR \"" + tmp.file("no-such-folder") + "\" is not used: " +
+                            tmp.file("no-such-folder") + ": No such file or directory",
                         true));
     EXPECT_TRUE(fakes.calls().empty());
 }

@@ -46,7 +46,7 @@ std::string project_text(const std::string& red_png, const std::string& cell_mem
 struct Cell_Row {
     const char* name;
     std::string cell;              // the layout_cell member's text
-    std::string refusal;           // the open's error, or empty when it opens
+    std::string refusal;           // why the open fails to decode it, or empty when it opens
     std::int64_t bounds_violations = 0;
     int red_from = 0, red_to = -1;  // the red columns of the exported page's middle row (none when to < from)
 };
@@ -68,7 +68,7 @@ TEST(LayoutCellRows, OpenValidateExportAndSaveAgain) {
         {"end at 1.0011", R"({"x": 0, "y": 0, "w": 1.0011, "h": 1})", "", 1, 4, 1076},
         {"tiny", R"({"x": 0, "y": 0, "w": 1e-30, "h": 1})", "", 0, 0, -1},
         {"NaN", R"({"x": NaN, "y": 0, "w": 0.5, "h": 0.5})",
-         "failed to decode project payload: page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
+         "page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
     };
     Temp_Dir work;
     Temp_Dir tmp;
@@ -81,7 +81,7 @@ TEST(LayoutCellRows, OpenValidateExportAndSaveAgain) {
         test::write_file(path, project_text(red, row.cell));
         const Result<Comic_State> opened = load_project(path);
         if (!row.refusal.empty()) {
-            EXPECT_EQ(opened.error.message, row.refusal);
+            EXPECT_EQ(opened.error.message, "failed to decode project payload: " + path + ": " + row.refusal);
             continue;
         }
         ASSERT_TRUE(opened.is_ok()) << opened.error.message;

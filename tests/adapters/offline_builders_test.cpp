@@ -133,7 +133,7 @@ TEST(PlaceholderImages, FailuresOfTheChildAndTheFolder) {
     EXPECT_EQ(build_local_panel_images(panels).error,
               new_error(App_Error_Code::Generation,
                         "failed to create local panel temp dir: TMPDIR \"" + tmp.file("no-such-folder") +
-                            "\" is not used: No such file or directory",
+                            "\" is not used: " + tmp.file("no-such-folder") + ": No such file or directory",
                         true));
     // A TMPDIR where another user could rename the private folder and put a
     // link in its place is not used, and the message names it.

@@ -453,17 +453,20 @@ struct Load_Case {
     std::string idea = "";  // the loaded story idea
 };
 
+// Every refusal names the file.
 TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
-    const std::string D = "failed to decode project payload: ";
+    Temp_Dir dir;
+    const std::string path = dir.file("p.json");
+    const std::string D = "failed to decode project payload: " + path + ": ";
+    const std::string V = "invalid project schemaVersion: " + path;
     const Load_Case cases[] = {
         {"version 1", R"({"schemaVersion": 1, "state": {"story_idea": "x"}})", "", false, "x"},
         {"integral float version", R"({"schemaVersion": 1.0, "state": {"story_idea": "y"}})", "", false, "y"},
-        {"version 0", R"({"schemaVersion": 0, "state": {"story_idea": "x"}})", "invalid project schemaVersion", false},
-        {"version -1", R"({"schemaVersion": -1, "state": {}})", "invalid project schemaVersion", false},
+        {"version 0", R"({"schemaVersion": 0, "state": {"story_idea": "x"}})", V, false},
+        {"version -1", R"({"schemaVersion": -1, "state": {}})", V, false},
         {"version 2", R"({"schemaVersion": 2, "state": {}})", "unsupported schemaVersion: 2", false},
-        {"no version", R"({"assetCacheDir": "assets", "state": {"story_idea": "x"}})",
-         "invalid project schemaVersion", false},
-        {"empty object", "{}", "invalid project schemaVersion", false},
+        {"no version", R"({"assetCacheDir": "assets", "state": {"story_idea": "x"}})", V, false},
+        {"empty object", "{}", V, false},
         {"no state", R"({"schemaVersion": 1})", "", false},
         {"version as text", R"({"schemaVersion": "1", "state": {}})", D + "schemaVersion: expected an integer", false},
         {"version 1.5", R"({"schemaVersion": 1.5, "state": {}})", D + "schemaVersion: expected an integer", false},
@@ -503,9 +506,7 @@ TEST(ProjectLoad, DocumentsAndTheirVerdicts) {
         {"cut short", "{\"schemaVersion\": 1,\n \"state\": {\"story_idea\": \"x\"}",
          D + "unterminated object at line 2 column 30", false},
     };
-    Temp_Dir dir;
     for (const Load_Case& c : cases) {
-        const std::string path = dir.file("p.json");
         write_file(path, c.text);
         const Result<Comic_State> r = load_project(path);
         EXPECT_EQ(r.error.message, c.message) << c.name;
@@ -570,7 +571,8 @@ TEST(ProjectLoad, LegacyBareStateLoads) {
 
     // A bare state with a value of the wrong kind is refused, not half read.
     write_file(path, R"({"story_idea": 7})");
-    EXPECT_EQ(load_project(path).error.message, "failed to decode project payload: story_idea: expected a string");
+    EXPECT_EQ(load_project(path).error.message,
+              "failed to decode project payload: " + path + ": story_idea: expected a string");
 }
 
 // A project file over the size bound is refused by its size, before a byte
@@ -589,11 +591,12 @@ TEST(ProjectLoad, AFileOverTheSizeBoundIsRefusedUnread) {
 
     write_file(path, head + std::string(4097 - head.size(), ' '));
     EXPECT_EQ(load_project(path).error,
-              new_error(App_Error_Code::Storage, "project file too large: 4097 bytes, more than the 4 KB limit", false));
+              new_error(App_Error_Code::Storage,
+                        "project file too large: " + path + ": 4097 bytes, more than the 4 KB limit", false));
     // A huge file (sparse: nothing to read but its size) is refused at once.
     ASSERT_EQ(::truncate(path.c_str(), 40'000'000'000), 0);
     EXPECT_EQ(load_project(path).error.message,
-              "project file too large: 40000000000 bytes, more than the 4 KB limit");
+              "project file too large: " + path + ": 40000000000 bytes, more than the 4 KB limit");
 }
 
 // A save writes only a file that opens again: a project that opened from a
@@ -666,10 +669,12 @@ TEST(ProjectSave, ADocumentOverTheSizeBoundIsRefusedUnwritten) {
     EXPECT_EQ(reopened.value, s);
 }
 
+// What is no project file is refused, naming the path.
 TEST(ProjectLoad, PathProblems) {
     Temp_Dir dir;
     std::filesystem::create_directory(dir.file("folder.json"));
     write_file(dir.file("plain"), "a file, not a folder");
+    test::make_fifo(dir.file("fifo.json"));
     struct Case {
         std::string path;
         std::string message;
@@ -679,10 +684,11 @@ TEST(ProjectLoad, PathProblems) {
         {"", "load path is empty", false},
         // Cut at the NUL, the path would name "plain", another file.
         {dir.file(std::string("plain\0/p.json", 13)), "load path holds a NUL byte", false},
-        {dir.file("plain/p.json"), "project file does not exist", false},
-        {dir.file("missing.json"), "project file does not exist", false},
-        {dir.file("missing/deeper.json"), "project file does not exist", false},
-        {dir.file("folder.json"), "failed to read project file: Is a directory", true},
+        {dir.file("plain/p.json"), "project file does not exist: " + dir.file("plain/p.json"), false},
+        {dir.file("missing.json"), "project file does not exist: " + dir.file("missing.json"), false},
+        {dir.file("missing/deeper.json"), "project file does not exist: " + dir.file("missing/deeper.json"), false},
+        {dir.file("folder.json"), "failed to read project file: " + dir.file("folder.json") + ": Is a directory", true},
+        {dir.file("fifo.json"), "failed to read project file: " + dir.file("fifo.json") + ": not a regular file", true},
     };
     for (const Case& c : cases) {
         const Result<Comic_State> r = load_project(c.path);
@@ -1462,7 +1468,7 @@ TEST(ProjectLoad, IdsAreHeldToTheirBound) {
     ASSERT_TRUE(is_ok(save_project(path, state)));
     const Result<Comic_State> refused = load_project(path);
     EXPECT_EQ(refused.error.message,
-              "id too long: panel_images: a key: an id of 1025 bytes, more than the 1024-byte limit");
+              "id too long: " + path + ": panel_images: a key: an id of 1025 bytes, more than the 1024-byte limit");
     EXPECT_EQ(refused.error.code, App_Error_Code::Storage);
     EXPECT_EQ(refused.value, Comic_State{});
 }

@@ -57,9 +57,9 @@ TEST(CliStore, StoreErrorsPrintOneLine) {
         std::string message;
     };
     const Case cases[] = {
-        {{"load", "missing.json"}, "project file does not exist"},
-        {{"load", "folder.json"}, "failed to read project file: Is a directory"},
-        {{"load", "broken.json"}, "failed to decode project payload: expected ':' at line 1 column 7"},
+        {{"load", "missing.json"}, "project file does not exist: missing.json"},
+        {{"load", "folder.json"}, "failed to read project file: folder.json: Is a directory"},
+        {{"load", "broken.json"}, "failed to decode project payload: broken.json: expected ':' at line 1 column 7"},
         {{"load", "future.json"}, "unsupported schemaVersion: 2"},
         {{"save", "folder.json"}, "failed to write project file: folder.json: Is a directory"},
     };
@@ -109,11 +109,11 @@ TEST(CliStore, EveryProgramRefusesAHostileProjectFile) {
         std::string message;
     };
     const Case cases[] = {
-        {"huge.json", "project file too large: 300000000 bytes, more than the 256 MB limit"},
-        {"infinite.json",
-         "failed to decode project payload: page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
-        {"long_id.json", "id too long: script.pages[0].panels[0].panel_id: an id of 10485760 bytes, more than "
-                         "the 1024-byte limit"},
+        {"huge.json", "project file too large: huge.json: 300000000 bytes, more than the 256 MB limit"},
+        {"infinite.json", "failed to decode project payload: infinite.json: "
+                          "page_layouts[0].panels[0].layout_cell.x: expected a finite number"},
+        {"long_id.json", "id too long: long_id.json: script.pages[0].panels[0].panel_id: an id of 10485760 bytes, "
+                         "more than the 1024-byte limit"},
     };
     for (const char* program : {INKLOOM_BIN, INKLOOM_LITE_BIN, INKLOOM_CLASSIC_BIN}) {
         for (const Case& c : cases) {

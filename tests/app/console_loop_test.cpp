@@ -250,6 +250,35 @@ TEST_F(Console_Loop, ReplacedPanelsGoUnlessTheirFolderHoldsMoreOrTheProjectIsBac
     EXPECT_EQ(test::folder_entries(made[2]), panels);
 }
 
+// An open that throws after its load (out of memory while it answers)
+// leaves the session with the project it had, and with it what loads
+// remember of that project's image URLs: a save then writes each URL as the
+// open project's file held it ("file://pic.png", not the "file://./pic.png"
+// a URL of no file gets), not as if the other file had been opened.
+TEST_F(Console_Loop, AnOpenThatThrowsKeepsWhatTheOpenProjectsLoadRemembered) {
+    Temp_Dir dir;
+    const Scoped_Cwd cwd(dir.path());
+    test::write_file("a.comic.json", R"({"schemaVersion": 1, "state": {"story_idea": "a",
+        "panel_images": {"p1": {"url": "file://pic.png"}}}})");
+    test::write_file("b.comic.json", R"({"schemaVersion": 1, "state": {"story_idea": "b",
+        "panel_images": {"p1": {"url": "file://./other.png"}}}})");
+    Scripted_Io script;
+    script.lines = {"open a.comic.json", "open b.comic.json", "save saved.comic.json", "q"};
+    Console_Io io = script.io();
+    io.run_command = [&](App_Controller& controller, std::string_view command, std::int64_t& last_job_id) {
+        Console_Command_Result result = run_tui_command(controller, command, last_job_id);
+        if (command == "open b.comic.json") throw std::bad_alloc();
+        return result;
+    };
+    Comic_State state = new_initial_state();
+    run_tui_loop_with(state, io);
+    EXPECT_NE(script.output.find("error: command failed: out of memory\n"), std::string::npos) << script.output;
+    EXPECT_EQ(state.story_idea, "a");
+    const std::string saved = test::read_file("saved.comic.json");
+    EXPECT_NE(saved.find("\"file://pic.png\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("file://./"), std::string::npos) << saved;
+}
+
 TEST_F(Console_Loop, OnATerminalTheLastAnswerStaysBelowTheScreen) {
     Scripted_Io script;
     script.lines = {"n", "goto nowhere", "", "q"};

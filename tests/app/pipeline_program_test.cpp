@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -15,9 +18,11 @@
 #include "adapters/storage.h"
 #include "editor/editor_session.h"
 #include "platform/panel_image_file.h"
+#include "shared/fd.h"
 #include "shared/resource_limits.h"
 #include "support/console_run.h"
 #include "support/hostile_services.h"
+#include "support/other_users.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -425,6 +430,56 @@ TEST_F(Pipeline_Program, ALaterLocalGenerationRemovesThePanelsOfTheOneItReplaced
     EXPECT_EQ(kept.size(), 4u);
     EXPECT_EQ(panel_folders(), kept);
     EXPECT_EQ(named_by("out/thirty.json"), first);
+}
+
+// A save or an export over the user's own file keeps its access control
+// list exactly, and an export takes nothing of a TMPDIR whose default
+// entries let another user write what is made in it: the file it replaces
+// keeps its permissions, and a new one has what a file made in its folder
+// has. In inkloom and in inkloom-classic (whose PDF is written beside its
+// target, its archives made in TMPDIR and moved in).
+TEST_F(Pipeline_Program, ASaveOrAnExportKeepsTheFilesPermissionsAndTakesNoneOfTMPDIRs) {
+    quick_images = true;
+    test::add_acl_entries(tmp.path(), "d:u:nobody:rwx,d:g::rwx");
+    struct Row {
+        const char* name;
+        const char* program;
+        const char* format;  // of the export over an existing file
+    };
+    const Row rows[] = {{"inkloom", INKLOOM_BIN, "pdf"}, {"classic", INKLOOM_CLASSIC_BIN, "cbz"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string here = dir.file(row.name);
+        fs::create_directories(here);
+        // The project: the owning group (which has another member) may
+        // only read, a group of the user's alone may write.
+        const std::string project = here + "/p.comic.json";
+        test::write_file(project, "{}");
+        ASSERT_EQ(::chown(project.c_str(), 0, test::ANOTHER_USER), 0);
+        ASSERT_EQ(::chmod(project.c_str(), 0664), 0);
+        test::add_acl_entries(project, "g::r,g:0:rw,m::rw");
+        const std::string replaced = here + "/old." + row.format;
+        test::write_file(replaced, "old");
+        ASSERT_EQ(::chmod(replaced.c_str(), 0664), 0);
+        const std::string made_here = here + "/made-here";
+        ASSERT_TRUE(Fd(::open(made_here.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).ok());
+        const std::string new_file = test::acl_text(made_here);
+        fs::remove(made_here);
+        const std::string project_before = test::acl_text(project);
+        const std::string replaced_before = test::acl_text(replaced);
+        const std::string folder = std::string(row.name) + "/";
+        const Process_Result r = console({"generate script local 1", "generate panels local", "layout auto",
+                                          "export " + std::string(row.format) + " " + folder + "old." + row.format,
+                                          "export png " + folder + "new.zip", "saveas " + folder + "p.comic.json"},
+                                         row.program);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(test::read_file(replaced), "old");
+        EXPECT_NE(test::read_file(project), "{}");
+        EXPECT_EQ(test::acl_text(project), project_before);
+        EXPECT_EQ(test::acl_text(replaced), replaced_before);
+        EXPECT_EQ(test::acl_text(here + "/new.zip"), new_file);
+    }
 }
 
 TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {

@@ -725,8 +725,8 @@ TEST_F(ClassicExport, ToolFailuresKeepAnEarlierFile) {
         test::Scoped_Env missing("TMPDIR", tmp.file("missing"));
         EXPECT_EQ(classic::export_comic(out, one, images, format(Export_Format::CBZ)),
                   new_error(App_Error_Code::Export,
-                            "failed to create temp dir: TMPDIR \"" + tmp.file("missing") +
-                                "\" is not used: No such file or directory",
+                            "failed to create temp dir: TMPDIR \"" + tmp.file("missing") + "\" is not used: " +
+                                tmp.file("missing") + ": No such file or directory",
                             true));
     }
     EXPECT_EQ(test::read_file(out), "EARLIER");

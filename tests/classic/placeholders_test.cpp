@@ -131,7 +131,7 @@ TEST_F(ClassicPlaceholders, FolderThatCannotBeMade) {
     const auto images = classic::build_local_panel_images({p});
     EXPECT_EQ(images.error, new_error(App_Error_Code::Generation,
                                       "failed to create local panel temp dir: TMPDIR \"" + tmp.file("missing/deeper") +
-                                          "\" is not used: No such file or directory",
+                                          "\" is not used: " + tmp.file("missing") + ": No such file or directory",
                                       true));
     EXPECT_TRUE(images.value.empty());
 }

@@ -63,5 +63,40 @@ TEST(Accounts, WhoElseIsInAGroupIsAskedOfTheSystemsDatabases) {
     }
 }
 
+// Asked from many threads at once, as the windows' workers ask while they
+// walk their paths, every answer is the same: the enumeration of every user
+// (for the groups that are someone's primary group) keeps one place in the
+// list for the whole process, and one thread's walk through it never cuts
+// another's short.
+TEST(Accounts, ThreadsAskingAtOnceGetTheSameAnswer) {
+    if (!test::accounts_can_be_made_up()) GTEST_SKIP() << test::NO_MADE_UP_ACCOUNTS;
+    constexpr int THREADS = 8, ROUNDS = 300;
+    const std::string writer = std::to_string(test::ORDINARY_USER);
+    std::string users = "root:x:0:0::/root:/bin/sh\nwriter:x:" + writer + ":" + writer + "::/:/bin/sh\n";
+    // Many users before the one whose primary group is asked about: a walk
+    // through the list cut short would miss them.
+    for (int n = 0; n < 200; ++n) users += "u" + std::to_string(n) + ":x:" + std::to_string(5000 + n) + ":5000::/:/bin/sh\n";
+    users += "someone:x:4242:4242::/:/bin/sh\n";
+    const test::Made_Up_Accounts accounts{users, "root:x:0:\nwriter:x:" + writer + ":\nsomeones:x:4242:\n"};
+    const std::string all = std::to_string(THREADS * ROUNDS);
+    struct Case {
+        const char* name;
+        std::string gid;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"the writer's own group", writer, "others 0 of " + all},
+        {"the last user's primary group", "4242", "others " + all + " of " + all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Process_Result run = test::run_with_accounts(
+            accounts, test::ORDINARY_USER,
+            {test::files_writer_program(), "groups", c.gid, writer, std::to_string(THREADS), std::to_string(ROUNDS)});
+        ASSERT_TRUE(run.started) << run.start_error;
+        EXPECT_EQ(run.out, c.said + "\n") << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace inkloom

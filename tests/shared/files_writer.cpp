@@ -4,11 +4,15 @@
 // group does.
 //
 //   files_writer write <path> <content>   write_into the target walk_to_file reached
+//   files_writer move <source> <path>     move_file_replacing of the finished file at source
 //   files_writer make <folder>            make_folders
 //   files_writer save <path>              save_project of a fresh project
 //   files_writer saves <path> <count>     save_project count times, to <path>.<n>.comic.json
 //   files_writer tmpdir <prefix>          make_temp_dir under $TMPDIR: prints the folder's path
 //   files_writer group <gid> <owner>      prints "others" when group_has_member_besides, else "none"
+//   files_writer groups <gid> <owner> <threads> <rounds>
+//                                         group_has_member_besides from threads at once, rounds each:
+//                                         prints "others <n> of <all>"
 //
 // Prints the reason of each refusal (one a line) and, for "saves", the
 // number of saves that succeeded; exits 0 when all succeeded, 1 otherwise,
@@ -16,9 +20,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <latch>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "adapters/storage.h"
 #include "core/state.h"
@@ -43,6 +51,7 @@ int main(int argc, char** argv) {
     const std::string op = argv[1];
     const std::string path = argv[2];
     if (op == "write" && argc == 4) return report(write_into(walk_to_file(path), argv[3]));
+    if (op == "move" && argc == 4) return report(move_file_replacing(path, argv[3]));
     if (op == "make" && argc == 3) return report(make_folders(path));
     if (op == "save" && argc == 3) return report(save_project(path, new_initial_state()).message);
     if (op == "saves" && argc == 4) {
@@ -70,6 +79,24 @@ int main(int argc, char** argv) {
         const bool others = group_has_member_besides(static_cast<gid_t>(std::stoul(path)),
                                                      static_cast<uid_t>(std::stoul(argv[3])), ::geteuid());
         std::printf("%s\n", others ? "others" : "none");
+        return 0;
+    }
+    if (op == "groups" && argc == 6) {
+        const auto gid = static_cast<gid_t>(std::stoul(path));
+        const auto owner = static_cast<uid_t>(std::stoul(argv[3]));
+        const int threads = std::stoi(argv[4]);
+        const int rounds = std::stoi(argv[5]);
+        std::atomic<int> others{0};
+        std::latch start(threads);
+        std::vector<std::thread> askers;
+        for (int t = 0; t < threads; ++t) {
+            askers.emplace_back([&] {
+                start.arrive_and_wait();
+                for (int n = 0; n < rounds; ++n) others += group_has_member_besides(gid, owner, ::geteuid()) ? 1 : 0;
+            });
+        }
+        for (std::thread& asker : askers) asker.join();
+        std::printf("others %d of %d\n", others.load(), threads * rounds);
         return 0;
     }
     return 2;

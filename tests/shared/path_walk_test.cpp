@@ -267,5 +267,78 @@ TEST(PathWalk, WhoOwnsALinkAndItsFolderDecidesWhetherItIsFollowed) {
     }
 }
 
+// Where there is no /proc, a folder's access control list is read through
+// the folder opened from its own handle, so a link in a folder that its
+// group may write is judged by who is in that group, as anywhere else, and
+// not refused for a list that could not be read; a list that lets another
+// user write still refuses it. Only a folder whose list the writer may not
+// read at all (no read permission, and no /proc) is refused, for that
+// reason. As root (who may read any folder) and as an ordinary user.
+TEST(PathWalk, WithoutProcAFoldersListIsReadThroughTheFolderItself) {
+    if (!test::accounts_can_be_made_up()) GTEST_SKIP() << test::NO_MADE_UP_ACCOUNTS;
+    constexpr gid_t SHARED_GROUP = 4300;  // the writer and someone
+    constexpr gid_t OWNERS = static_cast<gid_t>(-1);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        gid_t group;        // OWNERS: the writer's own group, which has no other member
+        const char* acl;    // setfacl -m entries, "<writer>" the writer's uid; nullptr: none
+        const char* root;   // the refusal for root; nullptr: followed
+        const char* other;  // for an ordinary user
+    };
+    const char* unreadable = " is a link in a folder whose access control list cannot be read";
+    const Case cases[] = {
+        {"a group of the writer's own may write", 0775, OWNERS, nullptr, nullptr, nullptr},
+        {"a group with another member may write", 0775, SHARED_GROUP, nullptr,
+         " is a link in a folder that other members of its group can write",
+         " is a link in a folder that other members of its group can write"},
+        {"its list lets another user write", 0755, OWNERS, "u:65534:rwx",
+         " is a link in a folder whose access control list lets other users write it",
+         " is a link in a folder whose access control list lets other users write it"},
+        {"its list names only the writer, and the writer may not read it", 0355, OWNERS, "u:<writer>:rwx", nullptr,
+         unreadable},
+    };
+    const std::string writer_line = std::to_string(test::ORDINARY_USER);
+    const test::Made_Up_Accounts accounts{
+        "root:x:0:0::/root:/bin/sh\nwriter:x:" + writer_line + ":" + writer_line +
+            "::/:/bin/sh\nsomeone:x:4242:4242::/:/bin/sh\nnobody:x:65534:65534::/:/bin/sh\n",
+        "root:x:0:\nwriter:x:" + writer_line + ":\nsomeones:x:4242:\nshared:x:4300:writer,someone\nnogroup:x:65534:\n"};
+    for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
+        const test::Reachable_Folder dir;
+        test::give_folder(dir.path(), 0, 0755);
+        const std::string home = dir.file("home");
+        test::give_folder(home, writer, 0755);
+        int n = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", writer " + std::to_string(writer));
+            const std::string folder = dir.file("case" + std::to_string(++n));
+            test::give_folder(folder, writer, c.mode);
+            if (c.group != OWNERS) {
+                ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), c.group), 0);
+            }
+            if (c.acl != nullptr) {
+                std::string acl = c.acl;
+                if (const std::size_t at = acl.find("<writer>"); at != std::string::npos) {
+                    acl.replace(at, 8, std::to_string(writer));
+                }
+                test::add_acl_entries(folder, acl);
+            }
+            const std::string file = home + "/file" + std::to_string(n);
+            write_file(file, "old");
+            ASSERT_EQ(::chown(file.c_str(), writer, writer), 0);
+            const std::string link = folder + "/link";
+            std::filesystem::create_symlink(file, link);
+            ASSERT_EQ(::lchown(link.c_str(), writer, writer), 0);
+            const Process_Result run =
+                test::run_without_proc(accounts, writer, {test::files_writer_program(), "write", link, "new"});
+            ASSERT_TRUE(run.started) << run.start_error;
+            const char* refusal = writer == 0 ? c.root : c.other;
+            const std::string reason = run.out.empty() ? "" : run.out.substr(0, run.out.size() - 1);
+            EXPECT_EQ(reason, refusal == nullptr ? "" : link + refusal) << run.err;
+            EXPECT_EQ(read_file(file), refusal == nullptr ? "new" : "old");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace inkloom

@@ -298,7 +298,8 @@ std::vector<std::string> names_arriving(const std::string& dir, const std::funct
 // in the target's folder ever holds it, where another user could swap it;
 // nothing is left in the private folder) with the mode of a new file, 0644
 // less the umask, or the bits of the user's own file it replaces, never
-// those of another user's.
+// those of another user's. What a new file gets there is shown by an empty
+// file made in the target's folder and removed again.
 TEST(MoveInto, OnOneFileSystemTheFinishedFileIsRenamedIntoPlace) {
     struct Case {
         const char* name;
@@ -336,7 +337,13 @@ TEST(MoveInto, OnOneFileSystemTheFinishedFileIsRenamedIntoPlace) {
             names_arriving(dir.path(), [&] { reason = move_file_replacing(finished, target); });
         ::umask(before);
         EXPECT_EQ(reason, "");
-        EXPECT_EQ(arrived, std::vector<std::string>{"renamed comic.pdf"});
+        const bool own = c.existing != nullptr && c.owner == ::geteuid();
+        std::vector<std::string> renamed;
+        for (const std::string& name : arrived) {
+            if (!own && name.starts_with("made .comic.pdf.tmp-")) continue;  // the empty file that shows a new file's
+            renamed.push_back(name);
+        }
+        EXPECT_EQ(renamed, std::vector<std::string>{"renamed comic.pdf"});
         EXPECT_EQ(read_file(target), "new pdf");
         EXPECT_EQ(mode_of(target), c.expected);
         struct stat moved {};
@@ -346,6 +353,176 @@ TEST(MoveInto, OnOneFileSystemTheFinishedFileIsRenamedIntoPlace) {
         EXPECT_TRUE(folder_entries(private_dir.path()).empty());
         EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"comic.pdf"});
     }
+}
+
+// A replacement keeps the permissions of the user's own file it replaces,
+// as an editor that renames a new file into place keeps them: its access
+// control list whole (named entries, the owning group's entry, the mask),
+// its group and the mode they stand for, whether the new content is written
+// beside it, copied there or moved in from a private folder, also where
+// the folder's default entries (and the private folder's) would give a new
+// file more. No group or user gains write.
+TEST(ReplacingWrites, TheUsersOwnFileKeepsItsAccessControlListAndGroup) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        gid_t group;
+        const char* acl;  // setfacl -m entries; nullptr: none
+    };
+    const Case cases[] = {
+        // A group of the user's alone may write; the owning group, which
+        // has another member, may only read.
+        {"a group of the user's own may write", 0664, test::ANOTHER_USER, "g::r,g:0:rw,m::rw"},
+        {"another user may read", 0640, test::ANOTHER_USER, "u:nobody:r"},
+        {"no list, the owner's alone", 0600, 0, nullptr},
+    };
+    using Writer = std::function<std::string(const std::string& finished, const std::string& target)>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"written beside it", [](const std::string&, const std::string& target) { return test::write_at(target, "new"); }},
+        {"copied", [](const std::string& finished, const std::string& target) { return test::copy_to(finished, target); }},
+        {"moved", [](const std::string& finished, const std::string& target) {
+             return move_file_replacing(finished, target);
+         }},
+    };
+    for (const auto& [how, write] : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + how);
+            Temp_Dir private_dir, dir;
+            test::add_acl_entries(private_dir.path(), "d:u:nobody:rwx");
+            test::add_acl_entries(dir.path(), "d:u:nobody:rwx");
+            const std::string finished = private_dir.file("finished");
+            write_file(finished, "new");
+            const std::string target = dir.file("p.comic.json");
+            write_file(target, "old");
+            ASSERT_TRUE(run_process({"setfacl", "-b", target}).succeeded());  // none of the folder's defaults
+            ASSERT_EQ(::chown(target.c_str(), 0, c.group), 0);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+            if (c.acl != nullptr) test::add_acl_entries(target, c.acl);
+            const std::string before = test::acl_text(target);
+            EXPECT_EQ(write(finished, target), "");
+            EXPECT_EQ(read_file(target), "new");
+            EXPECT_EQ(test::acl_text(target), before);
+            EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"p.comic.json"});
+        }
+    }
+}
+
+// The same for a user who is not root, through the program's writers: the
+// user's file keeps its list and its group; a file whose group the user is
+// not in (which the new file cannot be given) loses the group's write, so
+// that the group the new file has instead gains nothing.
+TEST(ReplacingWrites, AnOrdinaryUsersFileKeepsItsListAndNoGroupGainsWrite) {
+    const std::string self = std::to_string(test::ORDINARY_USER);
+    constexpr gid_t NOT_THEIRS = 4300;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        gid_t group;
+        const char* acl;    // setfacl -m entries; nullptr: none
+        std::string after;  // getfacl's lines afterwards; empty: as before
+    };
+    const Case cases[] = {
+        {"a list naming another user and a group", 0660, test::ORDINARY_USER, "u:nobody:r,g:4300:rw", ""},
+        {"a group the user is not in may write", 0664, NOT_THEIRS, nullptr,
+         "# owner: " + self + "\n# group: " + self + "\nuser::rw-\ngroup::r--\nother::r--\n\n"},
+        {"a list, and a group the user is not in may write", 0664, NOT_THEIRS, "g:0:r",
+         "# owner: " + self + "\n# group: " + self + "\nuser::rw-\ngroup::r--\ngroup:0:r--\nmask::rw-\nother::r--\n\n"},
+    };
+    const test::Reachable_Folder base;
+    const std::string home = base.file("home");
+    const std::string private_dir = base.file("private");
+    test::give_folder(home, test::ORDINARY_USER, 0755);
+    test::give_folder(private_dir, test::ORDINARY_USER, 0700);
+    test::add_acl_entries(home, "d:u:nobody:rwx");
+    test::add_acl_entries(private_dir, "d:u:nobody:rwx");
+    int n = 0;
+    for (const char* how : {"write", "move"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + how);
+            const std::string target = home + "/p" + std::to_string(++n) + ".comic.json";
+            write_file(target, "old");
+            ASSERT_TRUE(run_process({"setfacl", "-b", target}).succeeded());  // none of the folder's defaults
+            ASSERT_EQ(::chown(target.c_str(), test::ORDINARY_USER, c.group), 0);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+            if (c.acl != nullptr) test::add_acl_entries(target, c.acl);
+            const std::string finished = private_dir + "/finished";
+            write_file(finished, "new");
+            ASSERT_EQ(::chown(finished.c_str(), test::ORDINARY_USER, test::ORDINARY_USER), 0);
+            const std::string before = test::acl_text(target);
+            const Process_Result run = test::run_as_ordinary_user(
+                {test::files_writer_program(), how, std::string(how) == "write" ? target : finished,
+                 std::string(how) == "write" ? "new" : target});
+            EXPECT_EQ(run.exit_code, 0) << run.out << run.err << run.start_error;
+            EXPECT_EQ(read_file(target), "new");
+            EXPECT_EQ(test::acl_text(target), c.after.empty() ? before : c.after);
+        }
+    }
+}
+
+// A finished file made in a private folder that gives what is made in it
+// more (a TMPDIR with default entries for another user, and a group of its
+// own) takes none of it to its target: a new file, or one replacing another
+// user's, has what a file made in the target's folder has (that folder's
+// default entries, else 0644 less the umask, and the group a file made
+// there gets), and the user's own file keeps its own; on one file system
+// and across two.
+TEST(MoveInto, AFinishedFileTakesTheTargetsPermissionsNotThoseOfItsPrivateFolder) {
+    struct Case {
+        const char* name;
+        const char* folder_defaults;  // setfacl -m entries of the target's folder; nullptr: none
+        uid_t owner;                  // of the file at the target; 1: none there
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"a new file", nullptr, 1, 0},
+        {"a new file in a folder with default entries", "d:u:nobody:r,d:g:0:rw", 1, 0},
+        {"the user's own file", nullptr, 0, 0664},
+        {"another user's file", nullptr, test::ANOTHER_USER, 0666},
+    };
+    Temp_Dir same;
+    std::string other_file_system;
+    struct stat shm {}, here {};
+    if (::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && ::stat(same.path().c_str(), &here) == 0 &&
+        shm.st_dev != here.st_dev) {
+        char pattern[] = "/dev/shm/inkloom-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        other_file_system = pattern;
+    }
+    for (const std::string& private_dir : {same.path(), other_file_system}) {
+        if (private_dir.empty()) continue;
+        ASSERT_EQ(::chown(private_dir.c_str(), 0, test::ANOTHER_USER), 0);
+        ASSERT_EQ(::chmod(private_dir.c_str(), 02700), 0);
+        test::add_acl_entries(private_dir, "d:u:nobody:rwx,d:g::rwx,d:o::rw");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (private_dir == same.path() ? ", one file system" : ", two"));
+            Temp_Dir dir;
+            if (c.folder_defaults != nullptr) test::add_acl_entries(dir.path(), c.folder_defaults);
+            const std::string target = dir.file("comic.zip");
+            std::string expected;
+            if (c.owner != 1) {
+                write_file(target, "old");
+                ASSERT_EQ(::chown(target.c_str(), c.owner, c.owner), 0);
+                ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+            }
+            if (c.owner == 0) {
+                expected = test::acl_text(target);
+            } else {
+                const std::string made = dir.file("made-here");
+                ASSERT_TRUE(Fd(::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).ok());
+                expected = test::acl_text(made);
+                ::unlink(made.c_str());
+            }
+            const std::string finished = private_dir + "/finished.zip";
+            write_file(finished, "new");
+            ASSERT_NE(test::acl_text(finished), expected);
+            EXPECT_EQ(move_file_replacing(finished, target), "");
+            EXPECT_EQ(read_file(target), "new");
+            EXPECT_EQ(test::acl_text(target), expected);
+            EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"comic.zip"});
+            ::unlink(finished.c_str());
+        }
+    }
+    if (!other_file_system.empty()) remove_tree(other_file_system);
 }
 
 // Across file systems (a private folder on a memory file system) the move

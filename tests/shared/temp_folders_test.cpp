@@ -224,8 +224,45 @@ TEST(TempFolders, ARelativeOrMissingTmpdir) {
         EXPECT_FALSE(test::file_exists(*made));
     }
     EXPECT_FALSE(temp_dir_under(base.file("does-not-exist"), error));
-    EXPECT_EQ(error, "TMPDIR \"" + base.file("does-not-exist") + "\" is not used: No such file or directory");
+    EXPECT_EQ(error, "TMPDIR \"" + base.file("does-not-exist") + "\" is not used: " + base.file("does-not-exist") +
+                         ": No such file or directory");
     EXPECT_EQ(folder_entries(base.path()), std::vector<std::string>{"tmp"});
+}
+
+// A private folder that cannot be made names the folder where it failed,
+// as the walk reached it (links followed, from "/"), not only TMPDIR as it
+// was given: a TMPDIR missing on the way, one behind a folder the user may
+// not enter, one the user may not write. For an ordinary user, through
+// root's links in a sticky folder of root's (which are followed).
+TEST(TempFolders, AFolderThatCannotBeMadeIsNamedWhereItFailed) {
+    const test::Reachable_Folder base;
+    const std::string links = base.file("links");
+    test::give_folder(links, 0, 01777);
+    test::give_folder(base.file("closed"), 0, 0700);
+    test::give_folder(base.file("closed/sub"), 0, 0755);
+    test::give_folder(base.file("roots"), 0, 0755);
+    std::filesystem::create_symlink(base.file("closed/sub"), links + "/to-closed");
+    std::filesystem::create_symlink("../roots", links + "/to-roots");
+    struct Case {
+        std::string tmpdir;
+        std::string said;
+    };
+    const Case cases[] = {
+        {base.file("missing/deeper"), "TMPDIR \"" + base.file("missing/deeper") + "\" is not used: " +
+                                          base.file("missing") + ": No such file or directory"},
+        {links + "/to-closed", "TMPDIR \"" + links + "/to-closed\" is not used: " + base.file("closed/sub") +
+                                   ": Permission denied"},
+        {links + "/to-roots", base.file("roots") + ": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpdir);
+        const Process_Result run = test::run_as_ordinary_user(
+            {"env", "TMPDIR=" + c.tmpdir, test::files_writer_program(), "tmpdir", "comic-local-panels-"});
+        ASSERT_TRUE(run.started) << run.start_error;
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.out, c.said + "\n") << run.err;
+    }
+    EXPECT_TRUE(folder_entries(base.file("roots")).empty());
 }
 
 }  // namespace

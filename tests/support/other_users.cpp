@@ -168,6 +168,21 @@ void add_acl_entries(const std::string& path, const std::string& entries) {
     if (set.exit_code != 0) throw std::runtime_error("setfacl -m " + entries + " " + path + ": " + set.err + set.start_error);
 }
 
+std::string acl_text(const std::string& path) {
+    const Process_Result got = run_process({"getfacl", "-n", "-p", path});
+    if (got.exit_code != 0) throw std::runtime_error("getfacl " + path + ": " + got.err + got.start_error);
+    std::string text;
+    std::size_t at = 0;
+    while (at < got.out.size()) {
+        const std::size_t end = got.out.find('\n', at);
+        const std::string line = got.out.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (!line.starts_with("# file:")) text += line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return text;
+}
+
 void make_shared_folder(const std::string& path) { give_folder(path, ANOTHER_USER, 0777); }
 
 Other_User_Loop::Other_User_Loop(Other_User_Race race, const std::string& folder, const std::string& outside,
@@ -333,7 +348,11 @@ Process_Result run_as_ordinary_user(const std::vector<std::string>& argv) {
     return run_process(all);
 }
 
-Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv) {
+namespace {
+
+// run_with_accounts, with an empty file system over /proc when without_proc.
+Process_Result run_with_made_up_accounts(const Made_Up_Accounts& accounts, uid_t writer,
+                                         const std::vector<std::string>& argv, bool without_proc) {
     const Temp_Dir files;
     write_file(files.file("passwd"), accounts.passwd);
     write_file(files.file("group"), accounts.group);
@@ -342,9 +361,10 @@ Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer,
     }
     // The binds are made as root, before the step becomes the writer;
     // they go with the namespace when the step ends.
+    const std::string hide_proc = without_proc ? "mount -t tmpfs -o size=16k,mode=0555 none /proc && " : "";
     std::vector<std::string> all{"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
-                                 "mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && shift 2 && "
-                                 "exec \"$@\"",
+                                 "mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && " + hide_proc +
+                                     "shift 2 && exec \"$@\"",
                                  "sh", files.file("passwd"), files.file("group")};
     if (writer != 0) {
         const std::vector<std::string> as_writer = setpriv(std::to_string(writer), std::to_string(writer));
@@ -352,6 +372,16 @@ Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer,
     }
     all.insert(all.end(), argv.begin(), argv.end());
     return run_process(all);
+}
+
+}  // namespace
+
+Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv) {
+    return run_with_made_up_accounts(accounts, writer, argv, false);
+}
+
+Process_Result run_without_proc(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv) {
+    return run_with_made_up_accounts(accounts, writer, argv, true);
 }
 
 bool accounts_can_be_made_up() {

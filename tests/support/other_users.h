@@ -52,6 +52,11 @@ private:
 // user access on a shared machine.
 void add_acl_entries(const std::string& path, const std::string& entries);
 
+// What getfacl says of path, ids as numbers, without the "# file:" line
+// (so that two files can be compared): owner, group, flags and every entry
+// with its effective rights.
+std::string acl_text(const std::string& path);
+
 // A folder at path that nobody owns and anyone may write (0777, not sticky).
 void make_shared_folder(const std::string& path);
 // A folder (made when missing) given to owner with mode.
@@ -190,6 +195,9 @@ struct Made_Up_Accounts {
 // where who belongs to a group decides. False from accounts_can_be_made_up
 // where no mount namespace can be made (the tests then skip, saying so).
 Process_Result run_with_accounts(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv);
+// run_with_accounts with /proc hidden (an empty file system over it), as on
+// a machine or in a container that has none.
+Process_Result run_without_proc(const Made_Up_Accounts& accounts, uid_t writer, const std::vector<std::string>& argv);
 bool accounts_can_be_made_up();
 inline constexpr const char* NO_MADE_UP_ACCOUNTS = "no mount namespace here: the account files cannot be made up";
 

@@ -123,7 +123,7 @@ TEST_F(Click_Dispatch, ActionButtons) {
         {"btn_next", nothing, "DeepSeek key missing (set DEEPSEEK_API_KEY)", [](auto& a) { EXPECT_TRUE(a.is_dirty); }},
         {"btn_auto", nothing, "Auto-all could not complete", [](auto& a) { EXPECT_TRUE(a.is_dirty); }},
         {"btn_save", dirty, "Saved project: ./gui_project.comic.json", [](auto& a) { EXPECT_FALSE(a.is_dirty); }},
-        {"btn_open", nothing, "project file does not exist", nullptr},
+        {"btn_open", nothing, "project file does not exist: ./gui_project.comic.json", nullptr},
         {"btn_open", dirty, "Confirm open?",
          [](auto& a) {
              EXPECT_TRUE(a.show_confirm_overlay);

@@ -115,7 +115,7 @@ TEST_F(Project_Actions, AFailedOpenKeepsTheProjectAndBothPaths) {
         const char* message;
     };
     const Case cases[] = {
-        {"missing", "project file does not exist"},
+        {"missing", "project file does not exist: missing.comic.json"},
         {"./other.comic.json", "unsupported schemaVersion: 2"},
     };
     for (const Case& tc : cases) {
@@ -205,7 +205,7 @@ TEST_F(Project_Actions, ConfirmedActionsRunTheirProcedure) {
     EXPECT_EQ(resolve_confirm_action_with_message(Pending_Confirm_Action::Open_Project, c, project_path, export_path,
                                                   Export_Format::PDF, dirty, last_autosave_at, last_save_at, files,
                                                   &replaced),
-              "project file does not exist");
+              "project file does not exist: ./gui_project.comic.json");
     EXPECT_FALSE(replaced);
 }
 
