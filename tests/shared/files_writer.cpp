@@ -9,6 +9,7 @@
 //   files_writer saves <path> <count>     save_project count times, to <path>.<n>.comic.json
 //   files_writer tmpdir <prefix>          make_temp_dir under $TMPDIR: prints the folder's path
 //   files_writer group <gid> <owner>      prints "others" when group_has_member_besides, else "none"
+//   files_writer picture <path>           read_checked_image: the file read as a panel picture
 //
 // Prints the reason of each refusal (one a line) and, for "saves", the
 // number of saves that succeeded; exits 0 when all succeeded, 1 otherwise,
@@ -23,6 +24,7 @@
 #include "adapters/storage.h"
 #include "core/state.h"
 #include "shared/accounts.h"
+#include "shared/image_data.h"
 #include "shared/path_walk.h"
 #include "shared/replacing_writes.h"
 #include "shared/temp_folders.h"
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", made->c_str());
         return 0;
     }
+    if (op == "picture" && argc == 3) return report(read_checked_image(path).problem);
     if (op == "group" && argc == 4) {
         const bool others = group_has_member_besides(static_cast<gid_t>(std::stoul(path)),
                                                      static_cast<uid_t>(std::stoul(argv[3])), ::geteuid());

@@ -453,6 +453,29 @@ TEST_F(Texture_Cache_Test, ADownloadedImageBecomesATextureOnceTheBackgroundFetch
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// A panel picture that is another user's link (to a picture of the user's
+// in a private folder), or that is reached through one, is not read: no
+// texture is made and the failure names the link. The user's own link in
+// the user's own folder loads.
+TEST_F(Texture_Cache_Test, APictureBehindAnotherUsersLinkIsNotReadAndTheFailureNamesTheLink) {
+    test::make_private_folder(dir.file("private"));
+    write_file(dir.file("private/photo.png"), test::png_header(8, 8) + "photo");
+    test::plant_link_of_another_user(dir.file("private/photo.png"), "theirs.png");
+    test::plant_link_of_another_user(dir.file("private"), "their-folder");
+    std::filesystem::create_symlink(dir.file("private/photo.png"), "mine.png");
+
+    EXPECT_FALSE(load_panel_texture(cache, "p1", "file://theirs.png").ok);
+    EXPECT_FALSE(load_panel_texture(cache, "p2", "their-folder/photo.png").ok);
+    EXPECT_TRUE(platform.state().loads.empty());
+    EXPECT_EQ(take_panel_image_reports(cache),
+              (std::vector<std::string>{
+                  "Panel p1 image failed to load: theirs.png: theirs.png is a link owned by another user",
+                  "Panel p2 image failed to load: their-folder/photo.png: their-folder is a link owned by another user"}));
+
+    EXPECT_TRUE(load_panel_texture(cache, "p3", "file://mine.png").ok);
+    EXPECT_EQ(platform.state().loads, std::vector<std::string>{"mine.png"});
+}
+
 TEST_F(Texture_Cache_Test, ClearAndUnloadReleaseEveryTexture) {
     write_file("a.png", test::png_header(8, 8));
     load_panel_texture(cache, "p1", "a.png");

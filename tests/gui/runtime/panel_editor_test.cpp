@@ -277,6 +277,25 @@ TEST_F(Panel_Editor_Test, CommitRefusesAFolderLinkOwnedByAnotherUser) {
     EXPECT_EQ(test::folder_entries("assets").size(), 1u);
 }
 
+// The panel's picture as another user's link to a picture of the user's in
+// a private folder: the editor reads nothing of it and says why, naming the
+// link. The user's own link there opens.
+TEST_F(Panel_Editor_Test, OpenReadsNoPictureBehindAnotherUsersLink) {
+    test::make_private_folder(dir.file("private"));
+    write_file(dir.file("private/p1.png"), encode_png(known_image()));
+    std::filesystem::remove("in/p1.png");
+    test::plant_link_of_another_user(dir.file("private/p1.png"), "in/p1.png");
+    std::string why;
+    EXPECT_FALSE(editor_open(app, "p1", &why));
+    EXPECT_EQ(why, "./in/p1.png: ./in/p1.png is a link owned by another user");
+    EXPECT_FALSE(app.editor.active);
+
+    std::filesystem::remove("in/p1.png");
+    std::filesystem::create_symlink(dir.file("private/p1.png"), "in/p1.png");
+    ASSERT_TRUE(editor_open(app, "p1"));
+    EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
+}
+
 TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
     std::filesystem::create_directories("assets");
     write_file("assets/older.png", "previous edit");
