@@ -10,6 +10,7 @@
 //   files_writer tmpdir <prefix>          make_temp_dir under $TMPDIR: prints the folder's path
 //   files_writer group <gid> <owner>      prints "others" when group_has_member_besides, else "none"
 //   files_writer picture <path>           read_checked_image: the file read as a panel picture
+//   files_writer assets <folder>          walk_to_assets_folder: the folder taken as the window's assets
 //
 // Prints the reason of each refusal (one a line) and, for "saves", the
 // number of saves that succeeded; exits 0 when all succeeded, 1 otherwise,
@@ -23,6 +24,7 @@
 
 #include "adapters/storage.h"
 #include "core/state.h"
+#include "platform/assets_folder.h"
 #include "shared/accounts.h"
 #include "shared/image_data.h"
 #include "shared/path_walk.h"
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (op == "picture" && argc == 3) return report(read_checked_image(path).problem);
+    if (op == "assets" && argc == 3) return report(walk_to_assets_folder(path).refusal);
     if (op == "group" && argc == 4) {
         const bool others = group_has_member_besides(static_cast<gid_t>(std::stoul(path)),
                                                      static_cast<uid_t>(std::stoul(argv[3])), ::geteuid());
