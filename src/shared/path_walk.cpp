@@ -55,7 +55,7 @@ std::deque<std::string> path_elements(const std::string& path) {
 enum class Walk_Goal {
     file,         // the last element is the file written; every folder on the way exists
     check,        // as file, but a folder missing on the way ends the walk without a refusal
-    read,         // as file, and a path that ends at a folder reaches that folder (name "."): what stands there is the reader's to judge
+    read,         // as file, and a path that ends at a folder reaches it (name "."): the reader judges it
     make_folder,  // every element is a folder; missing ones are made
     folder,       // every element is an existing folder
     guarded,      // as folder, and every folder gone through is one no one else can change

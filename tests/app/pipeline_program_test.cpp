@@ -396,7 +396,8 @@ TEST(Pipeline_Program_Shared_Pictures, APictureIsReadThroughNoLinkAnotherUserCou
             ASSERT_TRUE(r.started) << r.start_error;
             if (refusal.empty()) {
                 test::expect_console_answers(r, {"exported out.cbz"});
-                EXPECT_EQ(test::tool_output({"unzip", "-Z1", scene.share + "/out.cbz"}), "ComicInfo.xml\npage_001.jpg\n");
+                EXPECT_EQ(test::tool_output({"unzip", "-Z1", scene.share + "/out.cbz"}),
+                          "ComicInfo.xml\npage_001.jpg\n");
                 fs::remove(scene.share + "/out.cbz");
                 continue;
             }

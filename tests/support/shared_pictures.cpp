@@ -35,8 +35,8 @@ Comic_State two_panel_project(const std::string& share) {
         page.panels.push_back(Panel{.panel_id = id, .panel_number = n, .description = "panel " + id});
         state.panel_images[id] =
             Panel_Image{.url = "file://" + share + (n == 1 ? "/p1.png" : "/pics/p2.png"), .width = 1, .height = 1};
-        layout.panels.push_back(
-            {.panel_id = id, .panel_number = n, .layout_cell = {.x = 0.5f * static_cast<float>(n - 1), .y = 0, .w = 0.5f, .h = 1}});
+        const Layout_Cell cell{.x = 0.5f * static_cast<float>(n - 1), .y = 0, .w = 0.5f, .h = 1};
+        layout.panels.push_back({.panel_id = id, .panel_number = n, .layout_cell = cell});
     }
     state.script.title = "Shared pictures";
     state.script.pages.push_back(page);

@@ -324,7 +324,8 @@ TEST_F(Image_Paths_Test, DownloadsLandNowhereOutsideASharedFolderWhileAnotherUse
 // there is added, changed or removed, and the failure names the folder.
 // The user's own folder that no one else may write is used as before.
 TEST_F(Image_Paths_Test, AnAssetsFolderOthersCanChangeIsNeitherReadNorWritten) {
-    Local_Http_Server server([](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("service")}; });
+    Local_Http_Server server(
+        [](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("service")}; });
     struct Case {
         const char* name;
         uid_t owner;
