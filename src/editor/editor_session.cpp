@@ -262,9 +262,11 @@ void editor_write_edit(Editor_Save& save, const std::function<bool()>& stopped) 
         return;
     }
     // One walk to the folder (made where missing), and every name tried,
-    // read and written on from its handle.
+    // read and written on from its handle; a folder that someone else can
+    // change is not written (walk_to_assets_folder): they could replace the
+    // edit once it is there.
     const std::string folder_path = edited_image_folder(save.project_file);
-    const Write_Target folder = walk_to_folder(folder_path, Folder_Walk::make);
+    const Write_Target folder = walk_to_assets_folder(folder_path);
     if (!folder.refusal.empty()) {
         save.problem = reason_naming(folder_path, folder.refusal);
         return;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "shared/errors.h"
+#include "shared/path_walk.h"
 #include "shared/resource_limits.h"
 
 namespace inkloom {
@@ -143,18 +144,28 @@ Opened_Image_File open_image_file(const std::string& path, std::uint64_t max_byt
         opened.problem = "path holds a NUL byte";
         return opened;
     }
-    // Looked at before it is opened: opening a device or a pipe can block
-    // or do something of its own.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        opened.problem = errno_text(errno);
+    // Reached as a write reaches its target: a link that another user
+    // placed, or one in a folder where they could have, is not followed
+    // (it could name a picture of the user's that they may not read, to be
+    // drawn into a file they may). What stands there is looked at before it
+    // is opened: opening a device or a pipe can block or do something of
+    // its own.
+    const Write_Target found = walk_to_read(path);
+    if (!found.refusal.empty()) {
+        opened.problem = found.refusal;
         return opened;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!found.exists) {
+        opened.problem = errno_text(ENOENT);
+        return opened;
+    }
+    if (!S_ISREG(found.st.st_mode)) {
         opened.problem = "not a regular file";
         return opened;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // Opened in the folder the walk reached, where the name was no link.
+    const int fd = ::openat(found.folder.get(), found.name.c_str(),
+                            O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         opened.problem = errno_text(errno);
         return opened;

@@ -36,7 +36,12 @@ bool is_arithmetic_coded_jpeg(std::string_view bytes);
 // at the file's start, owned by the caller), or -1 and why it failed:
 // "path holds a NUL byte", the system's text ("No such file or
 // directory"), "not a regular file", "larger than the 81 MB limit",
-// "not a PNG, JPEG or WebP image". kind is the one the first bytes show.
+// "not a PNG, JPEG or WebP image", or the refusal of a link on its way
+// ("<link> is a link owned by another user", "<link> is a link in a folder
+// that other users can write", ...): the path is walked to as a write
+// walks (walk_to_read), so a picture is read only through links that the
+// user or root placed where no one else could have. kind is the one the
+// first bytes show.
 struct Opened_Image_File {
     int fd = -1;
     std::string problem;

@@ -55,6 +55,7 @@ std::deque<std::string> path_elements(const std::string& path) {
 enum class Walk_Goal {
     file,         // the last element is the file written; every folder on the way exists
     check,        // as file, but a folder missing on the way ends the walk without a refusal
+    read,         // as file, and a path that ends at a folder reaches it (name "."): the reader judges it
     make_folder,  // every element is a folder; missing ones are made
     folder,       // every element is an existing folder
     guarded,      // as folder, and every folder gone through is one no one else can change
@@ -124,7 +125,7 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
         out.refusal = errno_text(ENOENT);
         return out;
     }
-    const bool file_goal = goal == Walk_Goal::file || goal == Walk_Goal::check;
+    const bool file_goal = goal == Walk_Goal::file || goal == Walk_Goal::check || goal == Walk_Goal::read;
     const bool guarded = goal == Walk_Goal::guarded;
     if (guarded && given.front() != '/' && from == nullptr) {
         char cwd[PATH_MAX];
@@ -292,6 +293,13 @@ Write_Target walk_path(std::string given, Walk_Goal goal, const Write_Target* fr
         done = next;
     }
     // The path ends at a folder: "/", ".", "..", or each element for a folder goal.
+    if (goal == Walk_Goal::read) {
+        out.name = ".";
+        out.shown = done.empty() ? "." : done;
+        out.exists = ::fstat(folders.back().get(), &out.st) == 0;
+        out.folder = std::move(folders.back());
+        return out;
+    }
     if (file_goal) {
         out.refusal = errno_text(EISDIR);
         return out;
@@ -355,6 +363,8 @@ Write_Target walk_to_folder_in(const Write_Target& folder, const std::string& na
     if (!folder.refusal.empty()) return refused_as(folder);
     return walk_path(name.empty() ? "." : name, goal_of(how), &folder);
 }
+
+Write_Target walk_to_read(const std::string& path) { return walk_path(path, Walk_Goal::read); }
 
 std::string write_refusal(const std::string& path) {
     const Write_Target walk = walk_path(path, Walk_Goal::check);

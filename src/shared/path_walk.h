@@ -58,6 +58,17 @@ Write_Target walk_to_file(const std::string& path);
 // by the same rules; the folder walk's refusal when it has one.
 Write_Target walk_to_file_in(const Write_Target& folder, const std::string& name);
 
+// The file at path as a reader reaches it, by the same rules as a write:
+// a link (at the path or on its way) is followed only where walk_to_file
+// would follow it, the user's own or root's in a folder that no one else
+// can change, so that another user cannot point the reader at a file of
+// the user's that they may not read themselves (and have its bytes drawn
+// into a file they may read). The refusal is the walk's alone, naming the
+// link or the folder; otherwise exists and st tell what stands at name in
+// folder (never a link: open it there with O_NOFOLLOW), and a path that
+// ends at a folder reaches that folder, with the name ".".
+Write_Target walk_to_read(const std::string& path);
+
 // What a walk to a folder does with folders that are missing, and which
 // folders it goes through.
 enum class Folder_Walk {

@@ -23,6 +23,7 @@
 #include "support/console_run.h"
 #include "support/hostile_services.h"
 #include "support/other_users.h"
+#include "support/shared_pictures.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -535,6 +536,37 @@ TEST_F(Pipeline_Program, DemoScriptWritesTheComicAndSaysWhere) {
     EXPECT_NE(after[0], panel_folders[0]);
     EXPECT_NE(test::read_file(out + "/comic.json").find(after[0] + "/panel_001_"), std::string::npos);
     EXPECT_EQ(test::read_file(out + "/comic-local-panels-mine/notes.txt"), "mine");
+}
+
+// A project in a shared sticky folder whose panel picture another user
+// turned into a link to the user's private photo, or reached through a
+// link of theirs, or the user's own link where others may write: the
+// export draws none of it, as root and as an ordinary user, fails naming
+// the link and writes nothing. The user's own link in the user's own
+// folder is drawn.
+TEST(Pipeline_Program_Shared_Pictures, APictureIsReadThroughNoLinkAnotherUserCouldHavePlaced) {
+    for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
+        const test::Shared_Pictures_Scene scene(writer);
+        for (const test::Picture_Link how :
+             {test::Picture_Link::theirs, test::Picture_Link::own_in_open_folder,
+              test::Picture_Link::theirs_on_the_way, test::Picture_Link::own_in_own_folder}) {
+            const std::string refusal = scene.make_p2(how);
+            SCOPED_TRACE("writer " + std::to_string(writer) + ": " + (refusal.empty() ? "read" : refusal));
+            const Process_Result r = scene.console(INKLOOM_BIN, {"export cbz out.cbz"});
+            ASSERT_TRUE(r.started) << r.start_error;
+            if (refusal.empty()) {
+                test::expect_console_answers(r, {"exported out.cbz"});
+                EXPECT_EQ(test::tool_output({"unzip", "-Z1", scene.share + "/out.cbz"}),
+                          "ComicInfo.xml\npage_001.jpg\n");
+                fs::remove(scene.share + "/out.cbz");
+                continue;
+            }
+            const std::string line = "error: failed to read panel image p2 (./pics/p2.png): " + refusal + "\n";
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+            EXPECT_EQ(r.exit_code, 1) << r.err;
+            EXPECT_FALSE(test::file_exists(scene.share + "/out.cbz"));
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "support/console_run.h"
 #include "support/fake_curl.h"
 #include "support/fake_programs.h"
+#include "support/other_users.h"
+#include "support/shared_pictures.h"
 #include "support/test_support.h"
 
 namespace inkloom {
@@ -176,6 +178,37 @@ TEST(Classic_Program, LinksNoPageExport) {
     for (const char* symbol : {"inkloom::export_comic(", "inkloom::export_comic_stub(", "render_page_to_image",
                                "download_or_copy_panel"}) {
         EXPECT_EQ(nm.out.find(symbol), std::string::npos) << symbol;
+    }
+}
+
+// A project in a shared sticky folder whose panel picture another user
+// turned into a link to the user's private photo, or reached through a
+// link of theirs, or the user's own link where others may write: the
+// export stages none of it, as root and as an ordinary user, fails naming
+// the link and writes nothing. The user's own link in the user's own
+// folder is staged: the archive holds the photo's bytes.
+TEST(Classic_Console_Shared_Pictures, APictureIsReadThroughNoLinkAnotherUserCouldHavePlaced) {
+    for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
+        const test::Shared_Pictures_Scene scene(writer);
+        for (const test::Picture_Link how :
+             {test::Picture_Link::theirs, test::Picture_Link::own_in_open_folder,
+              test::Picture_Link::theirs_on_the_way, test::Picture_Link::own_in_own_folder}) {
+            const std::string refusal = scene.make_p2(how);
+            SCOPED_TRACE("writer " + std::to_string(writer) + ": " + (refusal.empty() ? "read" : refusal));
+            const Process_Result r = scene.console(INKLOOM_CLASSIC_BIN, {"export cbz out.cbz"});
+            ASSERT_TRUE(r.started) << r.start_error;
+            const std::string out = scene.share + "/out.cbz";
+            if (refusal.empty()) {
+                test::expect_console_answers(r, {"exported out.cbz"});
+                EXPECT_EQ(test::tool_output({"unzip", "-p", out, "002_page001_panel002.png"}), scene.photo_bytes);
+                std::filesystem::remove(out);
+                continue;
+            }
+            const std::string line = "error: failed to copy local panel image p2 (./pics/p2.png): " + refusal + "\n";
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+            EXPECT_EQ(r.exit_code, 1) << r.err;
+            EXPECT_FALSE(test::file_exists(out));
+        }
     }
 }
 

@@ -13,6 +13,8 @@
 //   files_writer groups <gid> <owner> <threads> <rounds>
 //                                         group_has_member_besides from threads at once, rounds each:
 //                                         prints "others <n> of <all>"
+//   files_writer picture <path>           read_checked_image: the file read as a panel picture
+//   files_writer assets <folder>          walk_to_assets_folder: the folder taken as the window's assets
 //
 // Prints the reason of each refusal (one a line) and, for "saves", the
 // number of saves that succeeded; exits 0 when all succeeded, 1 otherwise,
@@ -30,7 +32,9 @@
 
 #include "adapters/storage.h"
 #include "core/state.h"
+#include "platform/assets_folder.h"
 #include "shared/accounts.h"
+#include "shared/image_data.h"
 #include "shared/path_walk.h"
 #include "shared/replacing_writes.h"
 #include "shared/temp_folders.h"
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", made->c_str());
         return 0;
     }
+    if (op == "picture" && argc == 3) return report(read_checked_image(path).problem);
+    if (op == "assets" && argc == 3) return report(walk_to_assets_folder(path).refusal);
     if (op == "group" && argc == 4) {
         const bool others = group_has_member_besides(static_cast<gid_t>(std::stoul(path)),
                                                      static_cast<uid_t>(std::stoul(argv[3])), ::geteuid());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/fd.h"
+#include "support/hostile_services.h"
 #include "shared/replacing_writes.h"
 #include "support/other_users.h"
 #include "support/test_support.h"
@@ -336,6 +337,68 @@ TEST(PathWalk, WithoutProcAFoldersListIsReadThroughTheFolderItself) {
             const std::string reason = run.out.empty() ? "" : run.out.substr(0, run.out.size() - 1);
             EXPECT_EQ(reason, refusal == nullptr ? "" : link + refusal) << run.err;
             EXPECT_EQ(read_file(file), refusal == nullptr ? "new" : "old");
+        }
+    }
+}
+
+// A panel picture is read by the rules a write follows, for root and for
+// an ordinary user: a link (at the picture or on its way) is followed only
+// where nobody but the user and root could have placed it, so another
+// user's link to the user's private photo (0600 in a 0700 folder) gets no
+// byte of it into a picture read, and the refusal names the link; the
+// user's own links in their own folders, and root's in root's sticky
+// folder (as /tmp is), are read as before.
+TEST(PathWalk, APictureIsReadThroughALinkOnlyWhereAWriteWouldFollowIt) {
+    constexpr uid_t WRITER = 1'000'000;  // stands for the writer's own uid in the table
+    constexpr uid_t NOBODY = test::ANOTHER_USER;
+    struct Case {
+        const char* name;
+        uid_t folder_owner;
+        mode_t folder_mode;
+        uid_t link_owner;
+        const char* acl;      // setfacl -m entries; empty: none
+        const char* refusal;  // nullptr: read
+    };
+    const Case cases[] = {
+        {"own link, own folder", WRITER, 0755, WRITER, "", nullptr},
+        {"root's link, root's sticky folder", 0, 01777, 0, "", nullptr},
+        {"another user's link, own folder", WRITER, 0755, NOBODY, "", " is a link owned by another user"},
+        {"another user's link, root's sticky folder", 0, 01777, NOBODY, "", " is a link owned by another user"},
+        {"own link, a folder all may write", 0, 0777, WRITER, "", " is a link in a folder that other users can write"},
+        {"own link, own folder that another user may write by its access control list", WRITER, 0755, WRITER,
+         "u:65534:rwx", " is a link in a folder whose access control list lets other users write it"},
+        {"root's link, another user's folder", NOBODY, 0755, 0, "", " is a link in a folder that another user owns"},
+    };
+    const std::string writer_program = test::files_writer_program();
+    for (const uid_t writer : {uid_t{0}, test::ORDINARY_USER}) {
+        const auto owner = [&](uid_t who) { return who == WRITER ? writer : who; };
+        const test::Reachable_Folder dir;
+        const std::string home = dir.file("home");
+        test::give_folder(home, writer, 0700);
+        const std::string photo = home + "/photo.png";
+        write_file(photo, test::png_bytes());
+        ASSERT_EQ(::chown(photo.c_str(), writer, writer), 0);
+        ASSERT_EQ(::chmod(photo.c_str(), 0600), 0);
+        int n = 0;
+        for (const Case& c : cases) {
+            for (const bool on_the_way : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (on_the_way ? ", on the way" : ", at the picture") + ", reader " +
+                             std::to_string(writer));
+                const std::string folder = dir.file("case" + std::to_string(n++));
+                test::give_folder(folder, owner(c.folder_owner), c.folder_mode);
+                if (*c.acl != '\0') test::add_acl_entries(folder, c.acl);
+                const std::string link = folder + "/link";
+                std::filesystem::create_symlink(on_the_way ? home : photo, link);
+                ASSERT_EQ(::lchown(link.c_str(), owner(c.link_owner), owner(c.link_owner)), 0);
+                const std::string path = on_the_way ? link + "/photo.png" : link;
+                std::vector<std::string> argv =
+                    writer == 0 ? std::vector<std::string>{} : test::as_ordinary_user();
+                argv.insert(argv.end(), {writer_program, "picture", path});
+                const Process_Result run = run_process(argv);
+                ASSERT_TRUE(run.started) << run.start_error;
+                EXPECT_EQ(run.out, c.refusal == nullptr ? "" : link + c.refusal + "\n");
+                EXPECT_EQ(run.exit_code, c.refusal == nullptr ? 0 : 1) << run.err;
+            }
         }
     }
 }

@@ -53,11 +53,12 @@ void forget_removed(Download_Caches& c, const std::vector<std::string>& removed)
 Finished_Fetch fetch_into_download_folder(const std::string& url) {
     Finished_Fetch done;
     // Nothing is looked at, removed or written in a folder that cannot be
-    // made, or only through another user's link: the reason is the failure.
-    // The folder is walked to once; the image's file is found, touched,
-    // written and trimmed through that one handle.
+    // made, or only through another user's link, or that someone else can
+    // put pictures into under the cache's names (walk_to_assets_folder): the
+    // reason is the failure. The folder is walked to once; the image's file
+    // is found, touched, written and trimmed through that one handle.
     const std::string folder_path(IMAGE_DOWNLOAD_FOLDER);
-    const Write_Target folder = walk_to_folder(folder_path, Folder_Walk::make);
+    const Write_Target folder = walk_to_assets_folder(folder_path);
     done.error = folder.refusal;
     if (!done.error.empty()) return done;
     const std::string name = download_file_name(url);

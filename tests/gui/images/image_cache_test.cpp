@@ -317,6 +317,60 @@ TEST_F(Image_Paths_Test, DownloadsLandNowhereOutsideASharedFolderWhileAnotherUse
     }
 }
 
+// A download folder ("./assets") that another user owns, or that other
+// users may write (sticky or not, or by its access control list), is
+// neither read as the cache nor written: a picture planted there under the
+// cache's name for the URL is not shown, the server is not asked, nothing
+// there is added, changed or removed, and the failure names the folder.
+// The user's own folder that no one else may write is used as before.
+TEST_F(Image_Paths_Test, AnAssetsFolderOthersCanChangeIsNeitherReadNorWritten) {
+    Local_Http_Server server(
+        [](const Http_Request&) { return Http_Reply{.status = 200, .body = image_with("service")}; });
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        const char* acl;  // setfacl -m entries; empty: none
+        const char* why;  // nullptr: used
+    };
+    const Case cases[] = {
+        {"another user's", test::ANOTHER_USER, 0755, "", "another user owns it"},
+        {"another user's, open to all", test::ANOTHER_USER, 0777, "", "another user owns it"},
+        {"own, open to all", 0, 0777, "", "other users can write it"},
+        {"own, open to all, sticky", 0, 01777, "", "other users can write it"},
+        {"own, another user may write it by its access control list", 0, 0755, "u:65534:rwx",
+         "its access control list lets other users write it"},
+        {"own, no one else may write it", 0, 0755, "", nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("assets");
+        test::give_folder("assets", c.owner, c.mode);
+        if (*c.acl != '\0') test::add_acl_entries("assets", c.acl);
+        const std::string url = server.base_url() + "/p" + std::to_string(n++) + ".png";
+        const std::string name = download_file_name(url);
+        write_file("assets/" + name, image_with("planted"));
+        if (c.why == nullptr) {
+            // The cache's own file is the user's: it is shown, nothing downloaded.
+            EXPECT_EQ(resolve_now(url), "./assets/" + name);
+            continue;
+        }
+        EXPECT_EQ(resolve_now(url), "");
+        const Image_Path failed = find_image_path(url);
+        EXPECT_EQ(failed.state, Image_Path_State::Failed);
+        EXPECT_EQ(failed.error, std::string("./assets is not used: ") + c.why);
+        EXPECT_EQ(folder_entries("assets"), std::vector<std::string>{name});
+        EXPECT_EQ(read_file("assets/" + name), image_with("planted"));
+    }
+    EXPECT_TRUE(server.requests().empty());
+    // The user's own folder gets the service's download.
+    const std::string url = server.base_url() + "/fresh.png";
+    EXPECT_EQ(resolve_now(url), "./assets/" + download_file_name(url));
+    EXPECT_EQ(read_file("assets/" + download_file_name(url)), image_with("service"));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(Image_Paths_Test, AnHttpErrorLeavesNoFileAndIsRemembered) {
     Local_Http_Server server([](const Http_Request&) {
         return Http_Reply{.status = 404, .body = "<html>not found</html>", .content_type = "text/html"};
@@ -451,6 +505,29 @@ TEST_F(Texture_Cache_Test, ADownloadedImageBecomesATextureOnceTheBackgroundFetch
     ASSERT_EQ(platform.state().loads.size(), 1u);
     EXPECT_EQ(read_file(platform.state().loads[0]), body);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A panel picture that is another user's link (to a picture of the user's
+// in a private folder), or that is reached through one, is not read: no
+// texture is made and the failure names the link. The user's own link in
+// the user's own folder loads.
+TEST_F(Texture_Cache_Test, APictureBehindAnotherUsersLinkIsNotReadAndTheFailureNamesTheLink) {
+    test::make_private_folder(dir.file("private"));
+    write_file(dir.file("private/photo.png"), test::png_header(8, 8) + "photo");
+    test::plant_link_of_another_user(dir.file("private/photo.png"), "theirs.png");
+    test::plant_link_of_another_user(dir.file("private"), "their-folder");
+    std::filesystem::create_symlink(dir.file("private/photo.png"), "mine.png");
+
+    EXPECT_FALSE(load_panel_texture(cache, "p1", "file://theirs.png").ok);
+    EXPECT_FALSE(load_panel_texture(cache, "p2", "their-folder/photo.png").ok);
+    EXPECT_TRUE(platform.state().loads.empty());
+    EXPECT_EQ(take_panel_image_reports(cache),
+              (std::vector<std::string>{
+                  "Panel p1 image failed to load: theirs.png: theirs.png is a link owned by another user",
+                  "Panel p2 image failed to load: their-folder/photo.png: their-folder is a link owned by another user"}));
+
+    EXPECT_TRUE(load_panel_texture(cache, "p3", "file://mine.png").ok);
+    EXPECT_EQ(platform.state().loads, std::vector<std::string>{"mine.png"});
 }
 
 TEST_F(Texture_Cache_Test, ClearAndUnloadReleaseEveryTexture) {

@@ -31,6 +31,7 @@
 #include "gui/images/image_decodes.h"
 #include "shared/file_names.h"
 #include "support/hostile_services.h"
+#include "support/other_users.h"
 #include "support/png_streams.h"
 #include "support/test_support.h"
 
@@ -275,6 +276,68 @@ TEST_F(Panel_Editor_Test, CommitRefusesAFolderLinkOwnedByAnotherUser) {
     EXPECT_EQ(test::folder_entries("shared"), std::vector<std::string>{"sub"});
     EXPECT_EQ(test::folder_entries("beside"), std::vector<std::string>{"assets"});
     EXPECT_EQ(test::folder_entries("assets").size(), 1u);
+}
+
+// The panel's picture as another user's link to a picture of the user's in
+// a private folder: the editor reads nothing of it and says why, naming the
+// link. The user's own link there opens.
+TEST_F(Panel_Editor_Test, OpenReadsNoPictureBehindAnotherUsersLink) {
+    test::make_private_folder(dir.file("private"));
+    write_file(dir.file("private/p1.png"), encode_png(known_image()));
+    std::filesystem::remove("in/p1.png");
+    test::plant_link_of_another_user(dir.file("private/p1.png"), "in/p1.png");
+    std::string why;
+    EXPECT_FALSE(editor_open(app, "p1", &why));
+    EXPECT_EQ(why, "./in/p1.png: ./in/p1.png is a link owned by another user");
+    EXPECT_FALSE(app.editor.active);
+
+    std::filesystem::remove("in/p1.png");
+    std::filesystem::create_symlink(dir.file("private/p1.png"), "in/p1.png");
+    ASSERT_TRUE(editor_open(app, "p1"));
+    EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
+}
+
+// An assets folder beside the project that another user owns, or that
+// other users may write (sticky or not, or by its access control list),
+// takes no edited image: the commit is refused naming the folder, nothing
+// is written there, and the editor stays open with the edit.
+TEST_F(Panel_Editor_Test, CommitWritesNoEditIntoAnAssetsFolderOthersCanChange) {
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        const char* acl;  // setfacl -m entries; empty: none
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another user's", test::ANOTHER_USER, 0755, "", "another user owns it"},
+        {"another user's, open to all", test::ANOTHER_USER, 0777, "", "another user owns it"},
+        {"own, open to all", 0, 0777, "", "other users can write it"},
+        {"own, open to all, sticky", 0, 01777, "", "other users can write it"},
+        {"own, another user may write it by its access control list", 0, 0755, "u:65534:rwx",
+         "its access control list lets other users write it"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "case" + std::to_string(n++);
+        const std::string assets = folder + "/assets";
+        test::give_folder(assets, c.owner, c.mode);
+        if (*c.acl != '\0') test::add_acl_entries(assets, c.acl);
+        app.project_files.project_file = folder + "/story.comic.json";
+        ASSERT_TRUE(editor_open(app, "p1"));
+        app.editor.adjustments.brightness = 0.05f;
+        app.editor.drawing_layer.at(2, 0) = INK;
+        const Rgba_Image layer = app.editor.drawing_layer;
+
+        EXPECT_EQ(editor_commit(app), "Failed to save edited image: " + assets + " is not used: " + c.why);
+        EXPECT_TRUE(test::folder_entries(assets).empty());
+        EXPECT_EQ(panel("p1").url, "file://./in/p1.png");
+        ASSERT_TRUE(app.editor.active);
+        EXPECT_EQ(app.editor.drawing_layer.pixels, layer.pixels);
+        EXPECT_EQ(app.editor.adjustments.brightness, 0.05f);
+        editor_close(app);
+    }
 }
 
 TEST_F(Panel_Editor_Test, FailedWriteLeavesFileStateAndImageAsTheyWere) {
