@@ -118,26 +118,10 @@ void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Edi
             ed.zoom = std::clamp(ed.zoom + 0.1f * notches, 0.25f, 8.0f);
         }
     };
-    const auto events = in.events.begin();
-    const auto count = static_cast<std::ptrdiff_t>(std::min(in.event_count, in.events.size()));
-    if (std::none_of(events, events + count, [](const Input_Event& e) { return e.is_wheel(); })) {
-        turn(in.wheel, in.mouse(), in.shift_held());
-        return;
-    }
     for (std::size_t i = 0; i < in.leading_wheel_end(); ++i) {
         const Input_Event& e = in.events[i];
         if (e.is_wheel()) turn(e.wheel_y, Vector2{e.x, e.y}, e.shift);
     }
-}
-
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                          const Editor_Controls_Test& over_controls) {
-    if (!ed.active) return;
-    editor_pan_input(ed, in, over_controls);
-    editor_walk_steps(ed, pen, left_pointer_steps(in), over_controls, [](const Pointer_Step&) { return false; });
-    // The button is up while its release was not among the steps (a
-    // scripted snapshot says so by its fields alone).
-    if (ed.is_drawing && !in.left_down && !in.window_events && !in.has_button_events()) editor_end_stroke(ed);
 }
 
 void editor_pan_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls) {
@@ -163,10 +147,9 @@ void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
                        const Editor_Controls_Test& over_controls, const Editor_Controls_Step& controls_step) {
     if (!ed.active) return;
     const auto in_canvas_at = [&](Vector2 p) { return !over_controls(p) && point_in(ed.canvas_rect, p); };
-    // A press lay on the canvas when it was made; one not read from the
-    // window lies on it now.
+    // A press lay on the canvas when it was made.
     const auto pressed_on_canvas = [&](const Pointer_Step& step) {
-        return step.read ? step.under.holds(editor_part_id(Editor_Part::Canvas)) : in_canvas_at(step.at);
+        return step.under.holds(editor_part_id(Editor_Part::Canvas));
     };
     // Each press, move and release in the order it came: a stroke runs from
     // its own press to its own release along its own points, also when the

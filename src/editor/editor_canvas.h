@@ -59,17 +59,10 @@ using Editor_Controls_Test = std::function<bool(Vector2)>;
 inline bool no_editor_controls(Vector2) { return false; }
 
 // The frame's wheel over the canvas (not over the editor's controls):
-// each notch at its head of the events (leading_wheel) where the pointer
-// was, with Shift as it was held then, or in.wheel at the mouse position for
-// a snapshot without wheel events. Shift+wheel sizes the brush (1..80),
-// the wheel alone zooms (0.25..8). The frame's keys come after it.
+// each notch at the head of the events (leading_wheel_end) where the
+// pointer was, with Shift as it was held then. Shift+wheel sizes the brush
+// (1..80), the wheel alone zooms (0.25..8). The frame's keys come after it.
 void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls);
-
-// One frame of canvas input: the right-button pan, then the left button's
-// presses, moves and releases in order (left_pointer_steps), then the
-// frame's end (a scripted snapshot's button up ends the stroke).
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                          const Editor_Controls_Test& over_controls);
 // The right button's pan: a right press on the canvas starts it, the image
 // follows the pointer while the button is held.
 void editor_pan_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls);

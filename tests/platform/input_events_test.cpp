@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_stepper.h"
 #include "platform/pointer_path.h"
 #include "shared/utf8.h"
 
@@ -178,11 +179,12 @@ TEST(Input_Events, TheSnapshotAnswersForItsKeysAndSplitsIntoSingleEvents) {
     EXPECT_EQ(in.characters(in.event_count), 1u);
     EXPECT_EQ(in.key_presses(1), 0u);
 
-    const Frame_Input one = in.with_only_event(1);
+    // What a step of the frame reads for that one event.
+    const Frame_Input one = step_input(in, 1, false);
     EXPECT_EQ(one.event_count, 1u);
     EXPECT_TRUE(one.ctrl_pressed(KEY_S));
     EXPECT_FALSE(one.alt_pressed(KEY_TWO));
-    EXPECT_EQ(in.with_only_event(9).event_count, 0u);
+    EXPECT_EQ(step_input(in, 9, false).event_count, 0u);
 
     EXPECT_TRUE(key_event(KEY_S, true).shortcut());
     EXPECT_FALSE(key_event(KEY_LEFT_CONTROL, true).shortcut());
@@ -367,12 +369,19 @@ TEST(Input_Events, PointerPathAndWheelTravelWithTheirEvents) {
     EXPECT_EQ(in.events[4].wheel_y, -2.0f);
     EXPECT_FALSE(in.events[4].shift);
 
+    // The left button's steps as a frame's walk hands them over: up to each
+    // of its events in turn, then the rest of the way.
     const auto story = [](const Frame_Input& frame) {
         std::string out;
-        for (const Pointer_Step& s : left_pointer_steps(frame)) {
-            out += s.kind == Pointer_Step_Kind::Press ? "P" : s.kind == Pointer_Step_Kind::Release ? "R" : "m";
-            out += std::to_string(static_cast<int>(s.at.x)) + " ";
-        }
+        std::size_t from = 0;
+        const auto add = [&](const std::vector<Pointer_Step>& steps) {
+            for (const Pointer_Step& s : steps) {
+                out += s.kind == Pointer_Step_Kind::Press ? "P" : s.kind == Pointer_Step_Kind::Release ? "R" : "m";
+                out += std::to_string(static_cast<int>(s.at.x)) + " ";
+            }
+        };
+        for (std::size_t i = 0; i < frame.event_count; ++i) add(left_pointer_steps_to(frame, from, i));
+        add(left_pointer_steps_to(frame, from, NO_PRESS));
         return out;
     };
     EXPECT_EQ(story(in), "P10 m11 m12 R13 P20 m21 ");
@@ -387,7 +396,7 @@ TEST(Input_Events, PointerPathAndWheelTravelWithTheirEvents) {
     take_input_events(next);
     ASSERT_EQ(next.event_count, 4u);
     EXPECT_EQ(story(next), "R13 P20 m21 ");
-    EXPECT_EQ(next.leading_wheel().y, 0.0f);  // a press comes first
+    EXPECT_EQ(next.leading_wheel_end(), 0u);  // a release comes first
 
     // All of it given back: the first press finds its way again.
     return_input_events(next, 0);

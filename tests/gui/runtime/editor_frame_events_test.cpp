@@ -130,6 +130,7 @@ protected:
     static void drop_waiting_events() {
         for (Frame_Input in; take_input_events(in), in.event_count > 0 || in.left_path_count > 0;) {
         }
+        read_events_before_swap(0);
     }
 
     // The window's close request goes with the next frame; the session
@@ -153,6 +154,10 @@ protected:
         const Frame_Step step = frame_update(app, in, nullptr);
         ended = ended || step.end_session;
         keep_frame_events(in, step);
+        // Drawn, as the window draws it: its picture shows, and what the
+        // watch reads from now on was made while it did.
+        note_frame_shown(app, in.screen_w, in.screen_h);
+        read_events_before_swap(app.frame_count);
         return any;
     }
     // Frames until every noted event was taken (a bounded number).
@@ -723,10 +728,10 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
         const std::vector<Vector2> points = test::act_points(sent);
         std::vector<test::Act_Screen> seen;
         for (std::size_t i = 0; i < acts.size() && !ended && (app.editor.active || app.show_confirm_overlay); ++i) {
-            seen.push_back({{app.show_confirm_overlay && app.confirm_shown_at != 0, static_cast<int>(app.pending_confirm),
+            seen.push_back({{app.show_confirm_overlay && app.question_shown.at != 0, static_cast<int>(app.pending_confirm),
                              app.confirm_leaves_keys_to_field},
                             test::unders_at(points, [&](Vector2 p, Under_Point& under) {
-                                record_under_point(app, 1280, 800, p, under);
+                                record_under_point(*app.pictures.latest(), {}, p, under);
                             })});
             send(acts[i]);
             frames_after_writes(acts[i].kind == 4);

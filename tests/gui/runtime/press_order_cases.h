@@ -570,7 +570,7 @@ inline void expect_batches_of_one_stalled_frame_as_one_event_per_frame() {
         };
         const auto question = [&] {
             const GUI_App_State& a = s->app;
-            return Question_On_Screen{a.show_confirm_overlay && a.confirm_shown_at != 0, static_cast<int>(a.pending_confirm),
+            return Question_On_Screen{a.show_confirm_overlay && a.question_shown.at != 0, static_cast<int>(a.pending_confirm),
                                       a.confirm_leaves_keys_to_field};
         };
         const auto outcome = [&] {
@@ -588,7 +588,7 @@ inline void expect_batches_of_one_stalled_frame_as_one_event_per_frame() {
         std::vector<Act_Screen> seen;
         for (std::size_t i = 0; i < acts.size() && !ended; ++i) {
             seen.push_back({question(), unders_at(at, [&](Vector2 p, Under_Point& under) {
-                                record_under_point(s->app, W, H, p, under);
+                                record_under_point(*s->app.pictures.latest(), {}, p, under);
                             })});
             frame_with(acts[i].events, acts[i].close);
         }
