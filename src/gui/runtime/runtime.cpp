@@ -229,13 +229,13 @@ struct Gui_Steps {
     Frame_Values& fv;
     const Frame_Input& in;
     std::uint64_t frame;         // the frame's own number: what its scripted input was read with
-    std::size_t path_taken = 0;  // the left button's path points walked so far
+    std::size_t path_taken = 0;  // the pointer's path points walked so far
 
     Keyboard_Place place() const { return keyboard_place(app); }
     bool ended() const { return false; }
-    // The open editor takes the left button's way and its presses and
-    // releases in their place among the keys (none while an overlay lies
-    // over it: the way is passed over).
+    // The open editor takes the pointer's way and every button's presses
+    // and releases in their place among the keys (none while an overlay
+    // lies over it: the way is passed over).
     void pointer(const Frame_Input& all, std::size_t index) {
         if (!app.editor.active || editor_covered(app, fv)) {
             path_taken = std::max(path_taken, std::min(all.events[index].path_end, all.left_path_count));
@@ -352,8 +352,8 @@ Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     step.events_taken = stepped.taken;
     step.press = stepped.press;
     const Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
-    // The rest of the left button's way the frame took, the right button's
-    // pan and the pen, for the open editor.
+    // The rest of the pointer's way the frame took and the pen, for the
+    // open editor.
     if (app.editor.active) {
         if (editor_covered(app, fv)) {
             editor_end_frame(app, under_overlay(clicks_in));
