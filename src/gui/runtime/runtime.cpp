@@ -385,6 +385,17 @@ Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     }
     note_question_shown(app);
     if (app.editor.active) app.controller.active_screen = screen_behind_editor;
+    // The clicks act after the layout: what a click changed (a field it
+    // opened with the keyboard in it, a card, a screen) is laid out again at
+    // once, so that the frame draws it and the keys waiting behind the click
+    // meet it, as they meet what a key changed before them (the letters
+    // typed after a click on a card's Edit go into the field it opened).
+    if (clicks_in.left_pressed) {
+        keep_workspace_scroll_per_screen(app);
+        clay::begin_layout();
+        declare_frame(app, fv);
+        step.commands = clay::end_layout();
+    }
     // A panel image that did not load (here, or while the last frame drew
     // the page wireframe) is said once on the status line.
     for (const std::string& report : take_panel_image_reports(app.panel_textures)) {
