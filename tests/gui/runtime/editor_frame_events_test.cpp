@@ -570,6 +570,55 @@ TEST_F(Editor_Frame_Events, NotchesARightDragStrokesAndCtrlSSaveWhatSlowEventsSa
     EXPECT_TRUE(saved[1].pixels == slow.pixels) << "the stalled run saved another picture";
 }
 
+// For the frames an answered question or a closed help card fades out, it
+// is only a look over the editor: a stroke started over its card draws.
+TEST_F(Editor_Frame_Events, AStrokeStartedOverAFadingCardDraws) {
+    struct Case {
+        const char* what;
+        const char* card;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"No to the close question", "ConfirmCard",
+         [&] {
+             close_next = true;
+             frame();
+         },
+         [&] { window.key(SDL_SCANCODE_N, KMOD_NONE, "n"); }},
+        {"the help card closed", "HelpCard", [&] { window.key(SDL_SCANCODE_SLASH, KMOD_NONE, "/"); },
+         [&] { window.key(SDL_SCANCODE_SLASH, KMOD_NONE, "/"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_editor();
+        ASSERT_FALSE(HasFatalFailure());
+        stroke(window, [this](float x, float y) { return at(x, y); }, 5, 25, 10, [] {});
+        frames_until_taken();
+        ASSERT_EQ(app.editor.committed_strokes.size(), 1u);
+        c.open();
+        frames_until_taken();
+        frame();
+        ASSERT_TRUE(app.show_confirm_overlay || app.show_help_overlay);
+        c.close();
+        frames_until_taken();
+        ASSERT_FALSE(app.show_confirm_overlay || app.show_help_overlay);
+        ASSERT_TRUE(app.editor.active);
+        const clay::Element_Data card = test::Frame_Driver::element(c.card);
+        ASSERT_TRUE(card.found) << "the card fades";
+        const Vector2 middle{std::floor(card.bounding_box.x + card.bounding_box.width / 2),
+                             std::floor(card.bounding_box.y + card.bounding_box.height / 2)};
+        ASSERT_TRUE(editor_point_in(app.editor.canvas_rect, middle)) << "the card lies over the canvas";
+        window.button(true, middle);
+        frames_until_taken();
+        window.move({middle.x + 40, middle.y});
+        frames_until_taken();
+        window.button(false, {middle.x + 40, middle.y});
+        frames_until_taken();
+        EXPECT_EQ(app.editor.committed_strokes.size(), 2u) << "the stroke over the fading card";
+    }
+}
+
 TEST_F(Editor_Frame_Events, AStrokeThenCtrlSOrSaveIsCommittedAndSaved) {
     for (const bool by_button : {false, true}) {
         for (const bool stalled : {false, true}) {
