@@ -55,6 +55,20 @@ void begin_stroke(Panel_Editor_State& ed, const Pen_Tablet_State& pen, Vector2 p
     }
 }
 
+// The image follows the pointer from where the pan's press went down: the
+// screen movement in image pixels.
+void pan_to(Panel_Editor_State& ed, Vector2 at) {
+    const float s = image_scale(ed);
+    if (s <= 0) return;
+    ed.pan_offset = {ed.pan_offset_start.x + (at.x - ed.pan_start.x) / s, ed.pan_offset_start.y + (at.y - ed.pan_start.y) / s};
+}
+
+void begin_pan(Panel_Editor_State& ed, Vector2 at) {
+    ed.is_panning = true;
+    ed.pan_start = at;
+    ed.pan_offset_start = ed.pan_offset;
+}
+
 }  // namespace
 
 void editor_end_stroke(Panel_Editor_State& ed) {
@@ -124,25 +138,6 @@ void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Edi
     }
 }
 
-void editor_pan_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls) {
-    if (!ed.active) return;
-    const Vector2 m = in.mouse();
-    if (in.right_pressed && !over_controls(m) && point_in(ed.canvas_rect, m)) {
-        ed.is_panning = true;
-        ed.pan_start = m;
-        ed.pan_offset_start = ed.pan_offset;
-    }
-    if (!ed.is_panning) return;
-    const float s = image_scale(ed);
-    if (in.right_down && s > 0) {
-        // The image follows the mouse: screen movement in image pixels.
-        ed.pan_offset = {ed.pan_offset_start.x + (m.x - ed.pan_start.x) / s,
-                         ed.pan_offset_start.y + (m.y - ed.pan_start.y) / s};
-    } else if (!in.right_down) {
-        ed.is_panning = false;
-    }
-}
-
 void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const std::vector<Pointer_Step>& steps,
                        const Editor_Controls_Test& over_controls, const Editor_Controls_Step& controls_step) {
     if (!ed.active) return;
@@ -160,6 +155,18 @@ void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
         }
     };
     for (const Pointer_Step& step : steps) {
+        // The right button pans: a press on the canvas starts it, the image
+        // follows the pointer's way, the release ends it where it came up.
+        if (step.kind != Pointer_Step_Kind::Move && step.button == MOUSE_BUTTON_RIGHT) {
+            if (step.kind == Pointer_Step_Kind::Press && !ed.is_panning && pressed_on_canvas(step)) begin_pan(ed, step.at);
+            if (step.kind == Pointer_Step_Kind::Release && ed.is_panning) {
+                pan_to(ed, step.at);
+                ed.is_panning = false;
+            }
+            continue;
+        }
+        if (step.kind != Pointer_Step_Kind::Move && step.button != MOUSE_BUTTON_LEFT) continue;
+        if (step.kind == Pointer_Step_Kind::Move && ed.is_panning) pan_to(ed, step.at);
         if (controls_step(step)) continue;
         switch (step.kind) {
             case Pointer_Step_Kind::Press: {

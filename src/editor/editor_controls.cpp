@@ -208,8 +208,9 @@ void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
     if (ed.awaiting_release) {
         // The press that opened the editor is not its own: nothing of the
         // left button counts until it came up.
-        const auto up = std::find_if(steps.begin(), steps.end(),
-                                     [](const Pointer_Step& s) { return s.kind == Pointer_Step_Kind::Release; });
+        const auto up = std::find_if(steps.begin(), steps.end(), [](const Pointer_Step& s) {
+            return s.kind == Pointer_Step_Kind::Release && s.button == MOUSE_BUTTON_LEFT;
+        });
         if (up == steps.end()) return;
         steps.erase(steps.begin(), up + 1);
         ed.awaiting_release = false;
@@ -228,6 +229,7 @@ void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
     // pointer from its press to its release. The adjustments a commit is
     // writing stay as they are until it ended.
     const auto controls_step = [&](const Pointer_Step& step) {
+        if (step.kind != Pointer_Step_Kind::Move && step.button != MOUSE_BUTTON_LEFT) return false;
         if (step.kind != Pointer_Step_Kind::Press) {
             if (ed.dragged_slider < 0) return false;
             editor_set_slider(ed, now, static_cast<std::size_t>(ed.dragged_slider), step.at.x);
@@ -252,14 +254,11 @@ void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
     if (ed.base_image_valid && !ed.saving) {
         editor_walk_steps(ed, pen, steps, over_controls, controls_step);
     } else {
-        for (const Pointer_Step& step : steps) controls_step(step);
+        for (const Pointer_Step& step : steps) {
+            if (step.kind == Pointer_Step_Kind::Release && step.button == MOUSE_BUTTON_RIGHT) ed.is_panning = false;
+            controls_step(step);
+        }
     }
-}
-
-void editor_pan_frame(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Layout& layout) {
-    if (!ed.active || !ed.base_image_valid || ed.saving) return;
-    ed.canvas_rect = layout.canvas;
-    editor_pan_input(ed, in, [&](Vector2 p) { return editor_over_controls(ed, layout, p); });
 }
 
 void editor_end_frame_input(Panel_Editor_State& ed, const Frame_Input& in) {

@@ -125,18 +125,17 @@ void editor_set_slider(Panel_Editor_State& ed, const Editor_Layout& layout, std:
 // panel shown or not): the window's one function of it.
 using Editor_Layout_Of = std::function<Editor_Layout(const Panel_Editor_State&)>;
 
-// Presses, moves and releases of the left button, in the order they came,
-// as one walk of the frame's events hands them over: each press on the
-// editor's controls clicks them (a press on a slider holds it until its
-// release, the value following the pointer), the others are the canvas's
-// (strokes, colour pick). A press acts on what lay under it when it was
-// made. While its image loads or a commit of it is written the canvas
-// takes nothing, and meanwhile the adjustment panel changes nothing either.
-// Until the release of the press that opened the editor nothing counts.
+// Presses, moves and releases of the mouse buttons, in the order they
+// came, as one walk of the frame's events hands them over: each left press
+// on the editor's controls clicks them (a press on a slider holds it until
+// its release, the value following the pointer), the others are the
+// canvas's (strokes, colour pick, and the right button's pan). A press acts
+// on what lay under it when it was made. While its image loads or a commit
+// of it is written the canvas takes nothing, and meanwhile the adjustment
+// panel changes nothing either. Until the left release of the press that
+// opened the editor nothing counts.
 void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout_Of& layout_of,
                        std::vector<Pointer_Step> steps);
-// The right button's pan of the frame (canvas_rect from the layout).
-void editor_pan_frame(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Layout& layout);
 // The frame's end (in: the buttons as the events the frame took left them):
 // with the left button up, the press that opened the editor is over. A
 // stroke and a slider's drag end by their own release alone, whichever

@@ -20,8 +20,8 @@
 //   frame's notches are applied, each at its own place, before its keys and
 //   buttons (apply_notches); one after another event waits for the next
 //   frame, where it comes first.
-// - Any event but a release that came after the pointer moved with the
-//   left button held waits for the next frame: this frame follows the
+// - Any event but a release that came after the pointer moved with a
+//   mouse button held waits for the next frame: this frame follows the
 //   pointer's way up to it first.
 // - After a shortcut, or an event that moved the keyboard (the program's
 //   place changed), the rest wait for the next frame. The character the key

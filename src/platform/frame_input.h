@@ -62,7 +62,7 @@ struct Under_Point {
 // modifiers held at that moment, one typed character, a mouse button that
 // went down or up where the pointer was, or one movement of the wheel
 // (a notch, or what a smooth wheel reports at once) where the pointer was;
-// with the points the pointer passed with the left button held before it
+// with the points the pointer passed with a mouse button held before it
 // (path_end), and, once read, what the screen showed then.
 struct Input_Event {
     int key = KEY_NULL;     // the key (raylib's code); KEY_NULL for a typed character
@@ -169,7 +169,7 @@ struct Frame_Input {
     // asked (the window manager's close), which may ask about unsaved work first.
     bool close_requested = false;
     bool close_asked = false;
-    // Where the pointer moved while the left button was held since the last
+    // Where the pointer moved while a mouse button was held since the last
     // frame, in the order the window system reported it, split by the
     // frame's events: the points before an event are the first path_end of
     // them, and those after the last event came since. So each press and
@@ -236,7 +236,7 @@ struct Frame_Input {
         return event_count;
     }
     // The end of the wheel notches at the head of the events (before any
-    // other event, and before the pointer moved with the left button held):
+    // other event, and before the pointer moved with a button held):
     // what a frame takes of them (step_frame_events).
     std::size_t leading_wheel_end() const {
         std::size_t i = 0;

@@ -17,7 +17,7 @@ namespace inkloom {
 
 namespace {
 
-// An event, or a point the pointer passed with the left button held.
+// An event, or a point the pointer passed with a mouse button held.
 struct Queued {
     Input_Event event;
     bool motion = false;
@@ -156,7 +156,8 @@ int note_input_event(void*, SDL_Event* event) {
                                        static_cast<float>(event->button.y))});
         }
     } else if (event->type == SDL_MOUSEMOTION) {
-        if ((event->motion.state & SDL_BUTTON_LMASK) != 0) {
+        // The way of a drag of any button: a stroke's, a slider's, a pan's.
+        if ((event->motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK)) != 0) {
             Queued point{.motion = true};
             point.event.x = static_cast<float>(event->motion.x);
             point.event.y = static_cast<float>(event->motion.y);

@@ -32,7 +32,7 @@ void watch_input_events();
 void read_events_before_swap(std::uint64_t frame);
 
 // Moves the oldest events the watch saw, at most FRAME_EVENT_CAPACITY of
-// them, with the points the pointer passed with the left button held before
+// them, with the points the pointer passed with a mouse button held before
 // and after them (at most FRAME_PATH_CAPACITY), into `in` (replacing what it
 // held); the rest wait, in order.
 void take_input_events(Frame_Input& in);
@@ -48,7 +48,7 @@ void return_input_events(const Frame_Input& in, std::size_t from);
 // (or repeated) is noted with its modifiers, text as typed characters
 // unless it is the text of a key pressed just before as a shortcut, a mouse
 // button's press or release with where the pointer was, a point the pointer
-// passed with the left button held, a wheel movement with where the pointer
+// passed with a mouse button held, a wheel movement with where the pointer
 // was and whether Shift was held. Always 1 (the event goes on to raylib).
 int note_input_event(void* user, SDL_Event* event);
 

@@ -288,13 +288,20 @@ TEST(Editor_Canvas, WheelZoomsOrSizesTheBrushAndPanFollowsTheMouse) {
     ed.zoom = 1;
     const float x0 = editor_image_rect(ed).x;
     const auto frame = [&](const Frame_Input& in) { test::editor_window_frame(ed, pen, in, test::canvas_only()); };
+    // The image follows the pointer's way while the right button is held,
+    // and the release ends the pan where the button came up.
     frame(test::window_frame({50, 50}, {.right = true}, {test::press({50, 50}, MOUSE_BUTTON_RIGHT)}));
-    frame(test::window_frame({70, 50}, {.right = true}));
+    Frame_Input moved = test::window_frame({70, 50}, {.right = true});
+    test::add_way(moved, {{60, 50}, {70, 50}});
+    frame(moved);
     EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);  // 20 screen pixels at scale 2
     EXPECT_FLOAT_EQ(editor_image_rect(ed).x, x0 + 20);
     frame(test::window_frame({90, 50}, {}, {test::release({90, 50}, MOUSE_BUTTON_RIGHT)}));
     EXPECT_FALSE(ed.is_panning);
-    EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);
+    EXPECT_FLOAT_EQ(ed.pan_offset.x, 20);
+    // Held still with the button up, nothing moves it any more.
+    frame(test::window_frame({120, 50}));
+    EXPECT_FLOAT_EQ(ed.pan_offset.x, 20);
 }
 
 TEST(Editor_Canvas, ColorPickReadsTheBaseImage) {

@@ -101,8 +101,8 @@ inline Editor_Layout_Of canvas_only(Rectangle toolbar = {}) {
 // as editor_take_wheel passes them), each left-button event in its place
 // with the way up to it and then the rest of the way (editor_take_steps, as
 // editor_take_pointer passes them), then the frame's end with the buttons
-// as its events left them (pen_tablet_poll, editor_pan_frame,
-// editor_end_frame_input, as editor_end_frame). Each press lies on what the
+// as its events left them (pen_tablet_poll, a pan ended once the button is
+// up, editor_end_frame_input, as editor_end_frame). Each press lies on what the
 // editor showed under it when the frame began.
 inline void editor_window_frame(Panel_Editor_State& ed, Pen_Tablet_State& pen, Frame_Input in,
                                 const Editor_Layout_Of& layout_of) {
@@ -118,12 +118,12 @@ inline void editor_window_frame(Panel_Editor_State& ed, Pen_Tablet_State& pen, F
     for (std::size_t i = 0; i < in.event_count; ++i) {
         if (!in.events[i].is_button()) continue;
         if (in.events[i].is_press() && first_press == NO_PRESS) first_press = i;
-        editor_take_steps(ed, pen, layout_of, left_pointer_steps_to(in, from, i));
+        editor_take_steps(ed, pen, layout_of, pointer_steps_to(in, from, i));
     }
-    editor_take_steps(ed, pen, layout_of, left_pointer_steps_to(in, from, NO_PRESS));
+    editor_take_steps(ed, pen, layout_of, pointer_steps_to(in, from, NO_PRESS));
     const Frame_Input taken = frame_buttons(in, in.event_count, first_press);
     pen_tablet_poll(pen, taken);
-    editor_pan_frame(ed, taken, layout_of(ed));
+    if (taken.event_count == 0 && !taken.right_down) ed.is_panning = false;
     editor_end_frame_input(ed, taken);
 }
 

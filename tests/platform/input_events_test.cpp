@@ -380,8 +380,8 @@ TEST(Input_Events, PointerPathAndWheelTravelWithTheirEvents) {
                 out += std::to_string(static_cast<int>(s.at.x)) + " ";
             }
         };
-        for (std::size_t i = 0; i < frame.event_count; ++i) add(left_pointer_steps_to(frame, from, i));
-        add(left_pointer_steps_to(frame, from, NO_PRESS));
+        for (std::size_t i = 0; i < frame.event_count; ++i) add(pointer_steps_to(frame, from, i));
+        add(pointer_steps_to(frame, from, NO_PRESS));
         return out;
     };
     EXPECT_EQ(story(in), "P10 m11 m12 R13 P20 m21 ");
@@ -403,6 +403,57 @@ TEST(Input_Events, PointerPathAndWheelTravelWithTheirEvents) {
     Frame_Input again;
     take_input_events(again);
     EXPECT_EQ(story(again), "R13 P20 m21 ");
+    start_clean();
+}
+
+// A right-button drag keeps its way as a left one does: the points the
+// pointer passed with the right button held (a middle one too) come between
+// its press and its release, none without a button, and the walk of the
+// events hands them over with each button's press and release in order.
+TEST(Input_Events, ADragOfEveryButtonKeepsItsWay) {
+    start_clean();
+    const auto button = [](Uint8 which, bool up, int x, int y) {
+        SDL_Event e{};
+        e.type = up ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+        e.button.button = which;
+        e.button.x = x;
+        e.button.y = y;
+        note_input_event(nullptr, &e);
+    };
+    const auto motion = [](int x, int y, Uint32 state) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = state;
+        e.motion.x = x;
+        e.motion.y = y;
+        note_input_event(nullptr, &e);
+    };
+    button(SDL_BUTTON_RIGHT, false, 10, 10);
+    motion(12, 10, SDL_BUTTON_RMASK);
+    motion(14, 10, SDL_BUTTON_RMASK);
+    button(SDL_BUTTON_RIGHT, true, 15, 10);
+    motion(30, 30, 0);  // no button held: no point
+    button(SDL_BUTTON_LEFT, false, 40, 40);
+    motion(41, 40, SDL_BUTTON_LMASK);
+    button(SDL_BUTTON_LEFT, true, 42, 40);
+    button(SDL_BUTTON_MIDDLE, false, 50, 50);
+    motion(51, 50, SDL_BUTTON_MMASK);
+    button(SDL_BUTTON_MIDDLE, true, 52, 50);
+
+    Frame_Input in;
+    take_input_events(in);
+    ASSERT_EQ(in.event_count, 6u);
+    ASSERT_EQ(in.left_path_count, 4u);
+    std::string walked;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= in.event_count; ++i) {
+        for (const Pointer_Step& s : pointer_steps_to(in, from, i < in.event_count ? i : NO_PRESS)) {
+            walked += s.kind == Pointer_Step_Kind::Move ? "m" : s.kind == Pointer_Step_Kind::Press ? "P" : "R";
+            if (s.kind != Pointer_Step_Kind::Move) walked += s.button == MOUSE_BUTTON_RIGHT ? "r" : s.button == MOUSE_BUTTON_LEFT ? "l" : "m";
+            walked += std::to_string(static_cast<int>(s.at.x)) + " ";
+        }
+    }
+    EXPECT_EQ(walked, "Pr10 m12 m14 Rr15 Pl40 m41 Rl42 Pm50 m51 Rm52 ");
     start_clean();
 }
 

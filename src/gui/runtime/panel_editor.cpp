@@ -238,7 +238,7 @@ void take_editor_request(GUI_App_State& app) {
 }  // namespace
 
 void editor_take_pointer(GUI_App_State& app, const Frame_Input& in, std::size_t& path_from, std::size_t event) {
-    std::vector<Pointer_Step> steps = left_pointer_steps_to(in, path_from, event);
+    std::vector<Pointer_Step> steps = pointer_steps_to(in, path_from, event);
     if (!app.editor.active || steps.empty()) return;
     editor_take_steps(app.editor, app.pen, frame_layout_of(app, in), std::move(steps));
     take_editor_request(app);
@@ -250,7 +250,11 @@ void editor_end_frame(GUI_App_State& app, const Frame_Input& in) {
     pen_tablet_poll(app.pen, in);
     const Editor_Layout layout = editor_frame_layout(app, in.screen_w, in.screen_h);
     ed.canvas_rect = layout.canvas;
-    editor_pan_frame(ed, in, layout);
+    // The pan follows the right button in the walk of the events and ends
+    // at its release there. One whose release the editor did not walk (an
+    // overlay lay over it: the frame hands it none of its events) ends once
+    // the button is up.
+    if (in.event_count == 0 && !in.right_down) ed.is_panning = false;
     editor_end_frame_input(ed, in);
 }
 

@@ -67,15 +67,17 @@ void editor_undo(Panel_Editor_State& editor);
 // window's bars above and below it) in a window of screen_w x screen_h: the
 // one the input, the wheel, the hit-testing of presses and the drawing take.
 Editor_Layout editor_frame_layout(const GUI_App_State& app, int screen_w, int screen_h);
-// In the frame's walk of its events: the left button's path from the point
-// `path_from` up to the event at `event` and that event (a left press or
-// release; NO_PRESS: the rest of the path), taken by the open editor in
-// their place among the keys; what Commit, Apply or Cancel asked for is done
-// at once. `path_from` moves past the points taken.
+// In the frame's walk of its events: the pointer's path from the point
+// `path_from` up to the event at `event` and that event (a press or release
+// of any button; NO_PRESS: the rest of the path), taken by the open editor
+// in their place among the keys (strokes, controls, the right button's
+// pan); what Commit, Apply or Cancel asked for is done at once. `path_from`
+// moves past the points taken.
 void editor_take_pointer(GUI_App_State& app, const Frame_Input& in, std::size_t& path_from, std::size_t event);
-// The frame's end for the open editor: the pen, the right button's pan and
-// the press that opened it let go (in: the buttons as the events the frame
-// took left them, frame_buttons).
+// The frame's end for the open editor: the pen, a pan whose release it did
+// not walk (in holds no events: an overlay lay over the editor) ended once
+// the button is up, and the press that opened it let go (in: the buttons as
+// the events the frame took left them, frame_buttons).
 void editor_end_frame(GUI_App_State& app, const Frame_Input& in);
 // The frame's wheel notches on the open editor's canvas (zoom, or the brush
 // size with Shift), before the frame's keys: the notches come first in the

@@ -218,13 +218,13 @@ struct Gui_Steps {
     Frame_Values& fv;
     const Frame_Input& in;
     std::uint64_t frame;         // the frame's own number: what a step of no event counts as read with
-    std::size_t path_taken = 0;  // the left button's path points walked so far
+    std::size_t path_taken = 0;  // the pointer's path points walked so far
 
     Keyboard_Place place() const { return keyboard_place(app); }
     bool ended() const { return false; }
-    // The open editor takes the left button's way and its presses and
-    // releases in their place among the keys (none while an overlay lies
-    // over it: the way is passed over).
+    // The open editor takes the pointer's way and every button's presses
+    // and releases in their place among the keys (none while an overlay
+    // lies over it: the way is passed over).
     void pointer(const Frame_Input& all, std::size_t index) {
         if (!app.editor.active || editor_covered(app, fv)) {
             path_taken = std::max(path_taken, std::min(all.events[index].path_end, all.left_path_count));
@@ -341,8 +341,8 @@ Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     step.press = stepped.press;
     app.pictures.note_waiting(in, stepped.taken);
     const Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
-    // The rest of the left button's way the frame took, the right button's
-    // pan and the pen, for the open editor.
+    // The rest of the pointer's way the frame took and the pen, for the
+    // open editor.
     if (app.editor.active) {
         if (editor_covered(app, fv)) {
             editor_end_frame(app, under_overlay(clicks_in));
@@ -378,6 +378,17 @@ Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     // A question open now shows in this frame's picture.
     app.question_shown.note_frame(app.show_confirm_overlay, app.pending_confirm, frame);
     if (app.editor.active) app.controller.active_screen = screen_behind_editor;
+    // The clicks act after the layout: what a click changed (a field it
+    // opened with the keyboard in it, a card, a screen) is laid out again at
+    // once, so that the frame draws it and the keys waiting behind the click
+    // meet it, as they meet what a key changed before them (the letters
+    // typed after a click on a card's Edit go into the field it opened).
+    if (clicks_in.left_pressed) {
+        keep_workspace_scroll_per_screen(app);
+        clay::begin_layout();
+        declare_frame(app, fv);
+        step.commands = clay::end_layout();
+    }
     // A panel image that did not load (here, or while the last frame drew
     // the page wireframe) is said once on the status line.
     for (const std::string& report : take_panel_image_reports(app.panel_textures)) {
