@@ -36,9 +36,10 @@
 // cost (the target: within 2x).
 //
 // BM_WholeFrameEditorOpen: the same comic on the Panels screen with the panel
-// editor open on a 1024 x 1024 panel image: the frame's update, the editor's
-// input step, the draw operations and the editor's canvas brought up to
-// date, which uploads nothing while nothing changes (counter canvas_uploads).
+// editor open on a 1024 x 1024 panel image: the frame's update (with the
+// editor's input, as the window takes it), the draw operations and the
+// editor's canvas brought up to date, which uploads nothing while nothing
+// changes (counter canvas_uploads).
 //
 // BM_AutosaveFrameAtTheProjectBound: a project whose saved file would pass
 // the 256 MB bound by a few bytes (a 256 MB prompt), its own file as large
@@ -424,12 +425,6 @@ void BM_WholeFrameEditorOpen(benchmark::State& bench) {
     Comic_State comic = twenty_page_comic();
     images.show_in(comic);
     const std::string panel = comic.panel_images.begin()->first;
-    Frame_Input in;
-    in.screen_w = 1280;
-    in.screen_h = 800;
-    in.dt = 1.0f / 60.0f;
-    in.mouse_x = 640;
-    in.mouse_y = 400;
     bool opened = false;
     run_whole_frames(bench, std::move(comic), App_Screen::Panels, [&](GUI_App_State& app) {
         if (!opened) {
@@ -441,8 +436,8 @@ void BM_WholeFrameEditorOpen(benchmark::State& bench) {
             bench.ResumeTiming();
             return;
         }
-        pen_tablet_poll(app.pen, in);
-        editor_update(app, in);
+        // The frame itself took the editor's input, as the window's does
+        // (its pen, pan and pointer).
         editor_sync_textures(app.editor, counted_uploads);
     });
     if (!opened) bench.SkipWithError("the editor did not open on the panel image");

@@ -45,7 +45,7 @@ stage() {
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libacl1-dev acl imagemagick img2pdf qpdf poppler-utils unzip curl
-          ca-certificates python3 xvfb xauth xdotool x11-utils x11-xkb-utils jwm hyperfine fonts-dejavu-core fonts-symbola)
+          ca-certificates python3 xvfb xauth xdotool x11-utils x11-xkb-utils jwm gdb hyperfine fonts-dejavu-core fonts-symbola)
 
 # One scratch folder per run, made here in the main shell (a folder made in a
 # subshell would never reach the cleanup) and removed on every way out. The

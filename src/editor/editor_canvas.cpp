@@ -55,6 +55,20 @@ void begin_stroke(Panel_Editor_State& ed, const Pen_Tablet_State& pen, Vector2 p
     }
 }
 
+// The image follows the pointer from where the pan's press went down: the
+// screen movement in image pixels.
+void pan_to(Panel_Editor_State& ed, Vector2 at) {
+    const float s = image_scale(ed);
+    if (s <= 0) return;
+    ed.pan_offset = {ed.pan_offset_start.x + (at.x - ed.pan_start.x) / s, ed.pan_offset_start.y + (at.y - ed.pan_start.y) / s};
+}
+
+void begin_pan(Panel_Editor_State& ed, Vector2 at) {
+    ed.is_panning = true;
+    ed.pan_start = at;
+    ed.pan_offset_start = ed.pan_offset;
+}
+
 }  // namespace
 
 void editor_end_stroke(Panel_Editor_State& ed) {
@@ -118,44 +132,9 @@ void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Edi
             ed.zoom = std::clamp(ed.zoom + 0.1f * notches, 0.25f, 8.0f);
         }
     };
-    const auto events = in.events.begin();
-    const auto count = static_cast<std::ptrdiff_t>(std::min(in.event_count, in.events.size()));
-    if (std::none_of(events, events + count, [](const Input_Event& e) { return e.is_wheel(); })) {
-        turn(in.wheel, in.mouse(), in.shift_held());
-        return;
-    }
     for (std::size_t i = 0; i < in.leading_wheel_end(); ++i) {
         const Input_Event& e = in.events[i];
         if (e.is_wheel()) turn(e.wheel_y, Vector2{e.x, e.y}, e.shift);
-    }
-}
-
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                          const Editor_Controls_Test& over_controls) {
-    if (!ed.active) return;
-    editor_pan_input(ed, in, over_controls);
-    editor_walk_steps(ed, pen, left_pointer_steps(in), over_controls, [](const Pointer_Step&) { return false; });
-    // The button is up while its release was not among the steps (a
-    // scripted snapshot says so by its fields alone).
-    if (ed.is_drawing && !in.left_down && !in.window_events && !in.has_button_events()) editor_end_stroke(ed);
-}
-
-void editor_pan_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls) {
-    if (!ed.active) return;
-    const Vector2 m = in.mouse();
-    if (in.right_pressed && !over_controls(m) && point_in(ed.canvas_rect, m)) {
-        ed.is_panning = true;
-        ed.pan_start = m;
-        ed.pan_offset_start = ed.pan_offset;
-    }
-    if (!ed.is_panning) return;
-    const float s = image_scale(ed);
-    if (in.right_down && s > 0) {
-        // The image follows the mouse: screen movement in image pixels.
-        ed.pan_offset = {ed.pan_offset_start.x + (m.x - ed.pan_start.x) / s,
-                         ed.pan_offset_start.y + (m.y - ed.pan_start.y) / s};
-    } else if (!in.right_down) {
-        ed.is_panning = false;
     }
 }
 
@@ -163,10 +142,9 @@ void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
                        const Editor_Controls_Test& over_controls, const Editor_Controls_Step& controls_step) {
     if (!ed.active) return;
     const auto in_canvas_at = [&](Vector2 p) { return !over_controls(p) && point_in(ed.canvas_rect, p); };
-    // A press lay on the canvas when it was made; one not read from the
-    // window lies on it now.
+    // A press lay on the canvas when it was made.
     const auto pressed_on_canvas = [&](const Pointer_Step& step) {
-        return step.read ? step.under.holds(editor_part_id(Editor_Part::Canvas)) : in_canvas_at(step.at);
+        return step.under.holds(editor_part_id(Editor_Part::Canvas));
     };
     // Each press, move and release in the order it came: a stroke runs from
     // its own press to its own release along its own points, also when the
@@ -177,6 +155,18 @@ void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
         }
     };
     for (const Pointer_Step& step : steps) {
+        // The right button pans: a press on the canvas starts it, the image
+        // follows the pointer's way, the release ends it where it came up.
+        if (step.kind != Pointer_Step_Kind::Move && step.button == MOUSE_BUTTON_RIGHT) {
+            if (step.kind == Pointer_Step_Kind::Press && !ed.is_panning && pressed_on_canvas(step)) begin_pan(ed, step.at);
+            if (step.kind == Pointer_Step_Kind::Release && ed.is_panning) {
+                pan_to(ed, step.at);
+                ed.is_panning = false;
+            }
+            continue;
+        }
+        if (step.kind != Pointer_Step_Kind::Move && step.button != MOUSE_BUTTON_LEFT) continue;
+        if (step.kind == Pointer_Step_Kind::Move && ed.is_panning) pan_to(ed, step.at);
         if (controls_step(step)) continue;
         switch (step.kind) {
             case Pointer_Step_Kind::Press: {

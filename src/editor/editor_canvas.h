@@ -59,28 +59,22 @@ using Editor_Controls_Test = std::function<bool(Vector2)>;
 inline bool no_editor_controls(Vector2) { return false; }
 
 // The frame's wheel over the canvas (not over the editor's controls):
-// each notch at its head of the events (leading_wheel) where the pointer
-// was, with Shift as it was held then, or in.wheel at the mouse position for
-// a snapshot without wheel events. Shift+wheel sizes the brush (1..80),
-// the wheel alone zooms (0.25..8). The frame's keys come after it.
+// each notch at the head of the events (leading_wheel_end) where the
+// pointer was, with Shift as it was held then. Shift+wheel sizes the brush
+// (1..80), the wheel alone zooms (0.25..8). The frame's keys come after it.
 void editor_wheel_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls);
-
-// One frame of canvas input: the right-button pan, then the left button's
-// presses, moves and releases in order (left_pointer_steps), then the
-// frame's end (a scripted snapshot's button up ends the stroke).
-void editor_update_canvas(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                          const Editor_Controls_Test& over_controls);
-// The right button's pan: a right press on the canvas starts it, the image
-// follows the pointer while the button is held.
-void editor_pan_input(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Controls_Test& over_controls);
-// The left button's steps in order, each offered first to the editor's
-// controls (a press on a button, a slider's drag): a step they take (true)
-// is not the canvas's. A stroke starts where its press went down (a press
-// that lay on the canvas when it was made) and takes every point the
-// pointer passed over the canvas up to its own release, the release point
-// included; a colour pick reads the pixel under its press. A press while a
-// stroke is still drawn (its release was never seen) commits that stroke
-// first.
+// The mouse buttons' steps in order. The right button pans: its press on
+// the canvas (as it lay when the press was made) starts the pan, the image
+// follows the pointer's way while it is held, its release ends the pan
+// where it came up. The left button's steps are offered first to the
+// editor's controls (a press on a button, a slider's drag): a step they
+// take (true) is not the canvas's. A stroke starts where its press went
+// down (a press that lay on the canvas when it was made) and takes every
+// point the pointer passed over the canvas up to its own release, the
+// release point included, none while a pan runs; a colour pick reads the
+// pixel under its press; a press while a pan runs draws nothing. A press
+// while a stroke is still drawn (its release was never seen) commits that
+// stroke first. The middle button's presses and releases do nothing here.
 using Editor_Controls_Step = std::function<bool(const Pointer_Step&)>;
 void editor_walk_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const std::vector<Pointer_Step>& steps,
                        const Editor_Controls_Test& over_controls, const Editor_Controls_Step& controls_step);

@@ -118,9 +118,9 @@ void add_under(Under_Point& under, Editor_Part part, Rectangle r, Vector2 p) {
 
 }  // namespace
 
-void editor_under_point(const Panel_Editor_State& ed, const Editor_Layout& l, Vector2 p, Under_Point& under) {
-    if (!ed.active) return;
-    if (!editor_over_controls(ed, l, p)) {
+void editor_under_shown(const Editor_Layout& l, bool color_panel_shown, bool adjust_panel_shown, Vector2 p,
+                        Under_Point& under) {
+    if (!over_controls_shown(l, color_panel_shown, adjust_panel_shown, p)) {
         add_under(under, Editor_Part::Canvas, l.canvas, p);
         return;
     }
@@ -131,11 +131,11 @@ void editor_under_point(const Panel_Editor_State& ed, const Editor_Layout& l, Ve
     add_under(under, Editor_Part::Undo, l.undo_button, p);
     add_under(under, Editor_Part::Commit, l.commit_button, p);
     add_under(under, Editor_Part::Cancel, l.cancel_button, p);
-    if (ed.show_color_panel) {
+    if (color_panel_shown) {
         add_under(under, Editor_Part::Color_Popup, l.color_popup, p);
         add_under(under, Editor_Part::Palette, l.palette_swatches, p);
     }
-    if (ed.show_adjust_panel) {
+    if (adjust_panel_shown) {
         add_under(under, Editor_Part::Adjust_Panel, l.adjust_panel, p);
         add_under(under, Editor_Part::Slider, l.sliders, p);
         add_under(under, Editor_Part::Tint, l.tint_swatches, p);
@@ -147,10 +147,6 @@ void editor_under_point(const Panel_Editor_State& ed, const Editor_Layout& l, Ve
 
 bool editor_over_controls(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
     return over_controls_shown(layout, ed.show_color_panel, ed.show_adjust_panel, p);
-}
-
-bool editor_covers_point(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
-    return ed.active && (editor_over_controls(ed, layout, p) || editor_point_in(layout.canvas, p));
 }
 
 void editor_handle_clicks(Panel_Editor_State& ed, const Under_Point& under) {
@@ -192,12 +188,6 @@ void editor_handle_clicks(Panel_Editor_State& ed, const Under_Point& under) {
     }
 }
 
-void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p) {
-    Under_Point under;
-    editor_under_point(ed, layout, p, under);
-    editor_handle_clicks(ed, under);
-}
-
 void editor_set_slider(Panel_Editor_State& ed, const Editor_Layout& layout, std::size_t k, float x) {
     if (k >= layout.sliders.size() || ed.saving) return;
     Color_Adjustments& adj = ed.adjustments;
@@ -218,21 +208,14 @@ void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
     if (ed.awaiting_release) {
         // The press that opened the editor is not its own: nothing of the
         // left button counts until it came up.
-        const auto up = std::find_if(steps.begin(), steps.end(),
-                                     [](const Pointer_Step& s) { return s.kind == Pointer_Step_Kind::Release; });
+        const auto up = std::find_if(steps.begin(), steps.end(), [](const Pointer_Step& s) {
+            return s.kind == Pointer_Step_Kind::Release && s.button == MOUSE_BUTTON_LEFT;
+        });
         if (up == steps.end()) return;
         steps.erase(steps.begin(), up + 1);
         ed.awaiting_release = false;
     }
     const Editor_Layout layout = layout_of(ed);
-    // What each press lay on, as the editor showed it when the press was
-    // made: a press not read from the window is found on the editor as it
-    // shows now.
-    for (Pointer_Step& step : steps) {
-        if (step.kind != Pointer_Step_Kind::Press || step.read) continue;
-        editor_under_point(ed, layout, step.at, step.under);
-        step.read = true;
-    }
     Editor_Layout now = layout;
     ed.canvas_rect = now.canvas;
     // The controls as they were shown when the steps began keep their
@@ -246,6 +229,7 @@ void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
     // pointer from its press to its release. The adjustments a commit is
     // writing stay as they are until it ended.
     const auto controls_step = [&](const Pointer_Step& step) {
+        if (step.kind != Pointer_Step_Kind::Move && step.button != MOUSE_BUTTON_LEFT) return false;
         if (step.kind != Pointer_Step_Kind::Press) {
             if (ed.dragged_slider < 0) return false;
             editor_set_slider(ed, now, static_cast<std::size_t>(ed.dragged_slider), step.at.x);
@@ -270,44 +254,15 @@ void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, cons
     if (ed.base_image_valid && !ed.saving) {
         editor_walk_steps(ed, pen, steps, over_controls, controls_step);
     } else {
-        for (const Pointer_Step& step : steps) controls_step(step);
+        for (const Pointer_Step& step : steps) {
+            if (step.kind == Pointer_Step_Kind::Release && step.button == MOUSE_BUTTON_RIGHT) ed.is_panning = false;
+            controls_step(step);
+        }
     }
 }
 
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                         const Editor_Layout_Of& layout_of) {
-    if (!ed.active) return false;
-    const Editor_Layout layout = layout_of(ed);
-    const bool covered = editor_covers_point(ed, layout, in.mouse());
-    ed.canvas_rect = layout.canvas;
-    editor_pan_frame(ed, in, layout);
-    editor_take_steps(ed, pen, layout_of, left_pointer_steps(in));
-    editor_end_frame_input(ed, in);
-    return covered;
-}
-
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in, int sidebar_w,
-                         float top, float bottom_room) {
-    return editor_update_input(ed, pen, in, [&](const Panel_Editor_State& now) {
-        return editor_layout(in.screen_w, in.screen_h, sidebar_w, now.show_adjust_panel, top, bottom_room);
-    });
-}
-
-void editor_pan_frame(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Layout& layout) {
-    if (!ed.active || !ed.base_image_valid || ed.saving) return;
-    ed.canvas_rect = layout.canvas;
-    editor_pan_input(ed, in, [&](Vector2 p) { return editor_over_controls(ed, layout, p); });
-}
-
 void editor_end_frame_input(Panel_Editor_State& ed, const Frame_Input& in) {
-    // A snapshot with no button events tells the button's state by its
-    // fields alone: up, the stroke or the slider it held ends. The window's
-    // events end them only by their own release, whichever frame takes it.
-    if (in.left_down) return;
-    ed.awaiting_release = false;  // the press that opened the editor is up
-    if (in.window_events || in.has_button_events()) return;
-    ed.dragged_slider = -1;
-    if (ed.is_drawing) editor_end_stroke(ed);
+    if (!in.left_down) ed.awaiting_release = false;  // the press that opened the editor is up
 }
 
 }  // namespace inkloom

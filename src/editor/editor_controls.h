@@ -103,20 +103,18 @@ bool editor_point_in(Rectangle r, Vector2 p);
 // Whether p lies on the editor's own controls: the toolbar, the colour popup
 // while open, the adjustment panel while shown.
 bool editor_over_controls(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
-// Whether p lies anywhere on the editor screen (controls or canvas): the
-// interface underneath must not take a press there.
-bool editor_covers_point(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
-
-// Adds what of the open editor, as it shows now, lies under p: the canvas,
-// or the controls' parts (the toolbar or a panel, and the control itself).
-void editor_under_point(const Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p, Under_Point& under);
+// Adds what of the open editor, as it showed in a picture of the window
+// (its colour popup and adjustment panel shown or not), lay under p: the
+// canvas, or the controls' parts (the toolbar or a panel, and the control
+// itself).
+void editor_under_shown(const Editor_Layout& layout, bool color_panel_shown, bool adjust_panel_shown, Vector2 p,
+                        Under_Point& under);
 
 // The clicks of one press on the toolbar, the colour popup and the
 // adjustment panel's buttons, by what lay under it (the sliders are
 // editor_take_steps'). Commit, Apply and Cancel only record a request
-// (pending_request). The point form finds what lies at p now.
+// (pending_request).
 void editor_handle_clicks(Panel_Editor_State& ed, const Under_Point& under);
-void editor_handle_clicks(Panel_Editor_State& ed, const Editor_Layout& layout, Vector2 p);
 
 // Sets adjustment slider k (brightness, contrast, saturation, tint amount)
 // to the value under the pointer's x, held within its range; a change marks
@@ -127,31 +125,21 @@ void editor_set_slider(Panel_Editor_State& ed, const Editor_Layout& layout, std:
 // panel shown or not): the window's one function of it.
 using Editor_Layout_Of = std::function<Editor_Layout(const Panel_Editor_State&)>;
 
-// Presses, moves and releases of the left button, in the order they came,
-// as one walk of the frame's events hands them over: each press on the
-// editor's controls clicks them (a press on a slider holds it until its
-// release, the value following the pointer), the others are the canvas's
-// (strokes, colour pick). A press acts on what lay under it when it was
-// made (a step not read from the window: what lies under it now). While
-// its image loads or a commit of it is written the canvas takes nothing,
-// and meanwhile the adjustment panel changes nothing either. Until the
-// release of the press that opened the editor nothing counts.
+// Presses, moves and releases of the mouse buttons, in the order they
+// came, as one walk of the frame's events hands them over: each left press
+// on the editor's controls clicks them (a press on a slider holds it until
+// its release, the value following the pointer), the others are the
+// canvas's (strokes, colour pick, and the right button's pan). A press acts
+// on what lay under it when it was made. While its image loads or a commit
+// of it is written the canvas takes nothing, and meanwhile the adjustment
+// panel changes nothing either. Until the left release of the press that
+// opened the editor nothing counts.
 void editor_take_steps(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Editor_Layout_Of& layout_of,
                        std::vector<Pointer_Step> steps);
-// The right button's pan of the frame (canvas_rect from the layout).
-void editor_pan_frame(Panel_Editor_State& ed, const Frame_Input& in, const Editor_Layout& layout);
 // The frame's end (in: the buttons as the events the frame took left them):
-// with the left button up, the press that opened the editor is over, and a
-// snapshot without button events (a scripted one) ends the stroke and the
-// slider drag (the window's events end them by their own release alone).
+// with the left button up, the press that opened the editor is over. A
+// stroke and a slider's drag end by their own release alone, whichever
+// frame takes it.
 void editor_end_frame_input(Panel_Editor_State& ed, const Frame_Input& in);
-
-// One whole frame of the editor's input (a snapshot's pan, steps and end).
-// The wheel is editor_wheel_input's. Returns whether the pointer is on the
-// editor screen.
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                         const Editor_Layout_Of& layout_of);
-bool editor_update_input(Panel_Editor_State& ed, const Pen_Tablet_State& pen, const Frame_Input& in,
-                         int sidebar_w, float top = EDITOR_TOP_BAR_H, float bottom_room = EDITOR_BOTTOM_ROOM);
 
 }  // namespace inkloom

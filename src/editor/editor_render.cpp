@@ -130,7 +130,7 @@ void render_color_panel(const Panel_Editor_State& ed, const Editor_Layout& l) {
 }
 
 // A slider drawn at its value: the editor's input moves it
-// (editor_update_input), in the order of the frame's presses and moves.
+// (editor_take_steps), in the order of the frame's presses and moves.
 void slider(Rectangle r, const char* left, const char* right, float value, float lo, float hi) {
     GuiLock();
     GuiSliderBar(r, left, right, value, lo, hi);

@@ -2,7 +2,7 @@
 // Drawing the editor screen with raylib: the canvas (the image with the
 // drawing layer over it, one texture) and the live stroke preview, the toolbar, the colour popup
 // and the adjustment panel (whose sliders are raygui's). Clicks on the other
-// controls are handled in the input step (editor_update_input).
+// controls are handled in the input step (editor_take_steps).
 
 #include <array>
 

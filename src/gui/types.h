@@ -18,7 +18,10 @@
 #include "adapters/deepseek_types.h"
 #include "adapters/fal_client.h"
 #include "core/types.h"
+#include "editor/editor_controls.h"
 #include "editor/editor_types.h"
+#include "layout_engine/layout_engine.h"
+#include "platform/kept_pictures.h"
 #include "platform/platform.h"
 #include "raylib.h"
 #include "shared/config.h"
@@ -37,6 +40,35 @@ enum class Pending_Confirm_Action : std::int64_t {
     Leave_Session = 4,  // ending the window session with unsaved work
     Discard_Edit = 5,   // dropping the open panel editor's strokes and adjustments
     Replace_Script = 6,  // a new script in place of one the user changed while it was made
+};
+
+// When the open question first showed on screen, and which question that
+// was: an event answers a question only when the window read it while a
+// picture showing that question was on screen (Input_Event::seen), never
+// one made before it showed. The one bookkeeping of the questions of
+// inkloom, inkloom-lite and inkloom-classic.
+struct Question_Shown {
+    std::uint64_t at = 0;  // the first frame whose picture showed it; 0: it has not shown yet
+    Pending_Confirm_Action asked = Pending_Confirm_Action::None;
+
+    // The event read while the picture of frame `seen` was on screen was
+    // made while the open question (`open`, asking `pending`) showed.
+    bool saw(bool open, Pending_Confirm_Action pending, std::uint64_t seen) const {
+        return open && at != 0 && asked == pending && seen >= at;
+    }
+    // A question answered or replaced is not the one that showed.
+    void forget_if_gone(bool open, Pending_Confirm_Action pending) {
+        if (!open || asked != pending) at = 0;
+    }
+    // The frame `frame` ends: a question open now shows in its picture, and
+    // the events read from then on were made while it showed.
+    void note_frame(bool open, Pending_Confirm_Action pending, std::uint64_t frame) {
+        forget_if_gone(open, pending);
+        if (open && at == 0) {
+            at = frame;
+            asked = pending;
+        }
+    }
 };
 
 // Which overlay was shown last, and the question of a confirmation dialog:
@@ -265,6 +297,33 @@ inline constexpr std::size_t WORKSPACE_SCROLL_SLOTS = 9;  // the eight screens a
 inline constexpr std::size_t WIREFRAME_CELL_CAPACITY = 16;
 inline constexpr std::int64_t NO_FIELD = -1;  // selected_field when no field takes typing
 
+// What one drawn frame of the window showed that a press or a wheel notch
+// can meet: the layout's elements (their boxes, clips and layers), whether
+// an overlay lay over everything, the open panel editor's controls and
+// canvas, and the cells the page wireframe drew.
+struct Shown_Picture {
+    std::uint64_t frame = 0;  // the frame that drew it; 0: none
+    clay::Hit_Map layout;
+    bool overlay = false;      // the help card or the confirmation showed
+    bool editor_open = false;  // the panel editor was open (over the interface)
+    Editor_Layout editor_layout;
+    bool color_panel = false;   // the editor's colour popup showed
+    bool adjust_panel = false;  // the editor's adjustment panel showed
+    std::vector<Rectangle> wireframe_cells;
+};
+
+// The latest pictures drawn (and those events still waiting were read
+// with), oldest first.
+using Shown_Pictures = Kept_Pictures<Shown_Picture>;
+
+// The scroll containers the wheel notches read with one picture have
+// scrolled: a press or a notch read with that picture is met inside them
+// where their content then lies.
+struct Notch_Moves {
+    std::uint64_t frame = 0;  // the picture's frame
+    std::vector<std::uint64_t> containers;
+};
+
 struct GUI_App_State {
     App_Controller controller;
     std::int64_t selected_field = 0;  // the text field that takes typing, 0 to 9; NO_FIELD: none
@@ -298,14 +357,17 @@ struct GUI_App_State {
     // dialog's buttons answer, until the field lets the keys go (Escape, Tab
     // or a click on the dialog); from then on its keys answer too.
     bool confirm_leaves_keys_to_field = false;
-    // The frames run so far: events read at the start of frame K were made
-    // while the picture of frame K - 1 showed (Input_Event::seen is K).
+    // The frames run so far (the one running counts). The window reads the
+    // events that wait just before it swaps in a frame's picture: those were
+    // made while the picture before it was on screen, and each event keeps
+    // the frame whose picture showed when it was read (Input_Event::seen).
     std::uint64_t frame_count = 0;
-    // The first frame whose events were read while the open question showed
-    // (0: it has not shown yet), and which question that is: only events
-    // made while a question was on screen answer it.
-    std::uint64_t confirm_shown_at = 0;
-    Pending_Confirm_Action confirm_shown_for = Pending_Confirm_Action::None;
+    // The latest pictures the window showed, each press and notch judged by
+    // the one on screen when it was read, and the scroll containers the
+    // notches read with one picture have moved.
+    Shown_Pictures pictures;
+    Notch_Moves notch_moves;
+    Question_Shown question_shown;
     Panel_Texture_Cache panel_textures;
     std::uint64_t images_arrived = 0;  // background image downloads taken in (each may change what is drawn)
     std::array<Rectangle, WIREFRAME_CELL_CAPACITY> wireframe_cell_rects{};  // window pixels

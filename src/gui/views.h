@@ -30,12 +30,15 @@ void declare_bottom_bar(const GUI_App_State& app, bool can_generate_panels, bool
 // (never because the other one is open), and the toast (screen_w: the
 // window's width, inside which the toast stays).
 void declare_overlays(const GUI_App_State& app, Breakpoint bp, float screen_w);
-void declare_help_overlay(Breakpoint bp, float alpha);
+// A closed help card (closed true) fades out: it is only a look, and a
+// press goes through it to what lies beneath.
+void declare_help_overlay(Breakpoint bp, float alpha, bool closed = false);
 // job_question, when not empty, is asked instead of the action's own
 // question (work runs beside the frame); keys_hint, when not empty, is shown
 // in place of the dialog's keys (a field keeps the keys beside the question).
-// An answered question (answered true) fades out: its backdrop lets a press
-// through to what lies beneath, and only its card still takes one.
+// An answered question (answered true) fades out: it is only a look, and a
+// press goes through its backdrop and its card to what lies beneath (a
+// stroke on the panel editor's canvas, a button).
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint bp, float alpha,
                              std::string_view job_question = {}, std::string_view keys_hint = {},
                              bool answered = false);

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace inkloom::clay {
 
@@ -417,29 +418,69 @@ struct Element_Hit {
     bool beneath = false;
 };
 
-// The elements under a point in the latest finished layout, as
-// set_pointer_state finds them (the topmost layer first, parents before
-// children), and then those beneath a layer that captures the pointer there,
-// without moving the pointer. Nothing while a layout is declared.
-void visit_elements_at(Vector2 point, void (*visit)(const Element_Hit& hit, void* user), void* user);
+// What one finished layout has under any point, kept as a value while the
+// layouts after it are declared: a window judges a press by the picture that
+// was on screen when the press was made, which may be older than the latest
+// layout. Every element's box, the clip around it, its layer and whether it
+// clips or scrolls. Taking it allocates (it is no part of declaring a frame).
+struct Hit_Map {
+    struct Node {
+        std::uint64_t id = 0;     // 0: declared without one
+        Bounding_Box box;
+        Bounding_Box visible;     // the clip around it: x, y, right, bottom
+        std::uint32_t end = 0;    // one past the last node of its subtree
+        std::uint32_t parent = UINT32_MAX;
+        bool floating = false;    // the root of a floating layer
+        bool captures = false;    // a floating root that takes the pointer where it lies
+        bool clips = false;
+        bool scrolls_x = false;   // a scroll container (it clips, and has an id)
+        bool scrolls_y = false;
+        bool text = false;
+        Vector2 scroll{0, 0};     // a scroll container's position the layout placed its content at
+    };
+    std::vector<Node> nodes;          // in declaration order: a parent before its children
+    std::vector<std::uint32_t> roots;  // the main tree's root, then the floating roots by z-index
 
-// One wheel movement at its own place: the innermost scroll container under
-// the point that scrolls along a moved axis (as update_scroll_containers
-// picks it) moves by `delta`, clamped to its content. What moved (id 0:
-// nothing) and by how much.
+    // The position the scroll container `id` had in the map (0, 0 for an id
+    // it does not hold as one).
+    Vector2 scroll_of(std::uint64_t id) const {
+        for (const Node& n : nodes) {
+            if (n.id == id && (n.scrolls_x || n.scrolls_y)) return n.scroll;
+        }
+        return {0, 0};
+    }
+};
+
+// The latest finished layout's map (empty while none is held or one is
+// declared); `out` keeps its room for the next.
+void take_hit_map(Hit_Map& out);
+
+// How far a scroll container's content has moved since a map was taken (the
+// container's position now less its position in the map).
 struct Scroll_Move {
     std::uint64_t container = 0;
     Vector2 moved{0, 0};
 };
-Scroll_Move scroll_at(Vector2 point, Vector2 delta);
 
-// What lies under a point once a scroll container's content moved by
-// `moved` since the latest finished layout: `under` (a point's elements, as
-// visit_elements_at gave them) with those inside that container found anew
-// against its content as it then lies, and the rest kept. When the
-// container is not among them, `under` as it is.
-void visit_elements_at_scrolled(std::span<const Element_Hit> under, std::uint64_t container, Vector2 point,
-                                Vector2 moved, void (*visit)(const Element_Hit& hit, void* user), void* user);
+// The elements under a point in a map, as set_pointer_state finds them (the
+// topmost layer first, parents before children), and then those beneath a
+// layer that captures the pointer there. The content of every container in
+// `moved` lies moved by its amount: an element inside it is met where it
+// then lies, within its container's clip and the clips that moved with it.
+void visit_hit_map(const Hit_Map& map, Vector2 point, std::span<const Scroll_Move> moved,
+                   void (*visit)(const Element_Hit& hit, void* user), void* user);
+
+// The scroll container that a wheel movement by `delta` at the point moves,
+// in a map whose containers lie moved as `moved` says: the innermost one
+// under the point (not beneath a layer that captures it) that scrolls along
+// a moved axis, in the topmost layer that has one; 0 for none.
+std::uint64_t scroll_container_at(const Hit_Map& map, Vector2 point, std::span<const Scroll_Move> moved,
+                                  Vector2 delta);
+
+// Moves a scroll container of the latest layout by `delta`, clamped to its
+// content (the next layout places its content there); how far it moved
+// (nothing for an id that is no scroll container).
+Vector2 scroll_container_by(std::uint64_t container, Vector2 delta);
 
 void begin_layout();
 

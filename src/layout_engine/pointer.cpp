@@ -2,6 +2,7 @@
 // layout), and the scroll containers it moves with the wheel or by dragging.
 
 #include <algorithm>
+#include <vector>
 
 #include "layout_engine/context.h"
 
@@ -133,71 +134,149 @@ void set_pointer_state(Vector2 position, bool pointer_down) {
     });
 }
 
-void visit_elements_at(Vector2 point, void (*visit)(const Element_Hit& hit, void* user), void* user) {
-    const Context* ctx = current();
+void take_hit_map(Hit_Map& out) {
+    out.nodes.clear();
+    out.roots.clear();
+    Context* ctx = current();
     if (ctx == nullptr || !ctx->has_layout || ctx->in_layout) return;
-    const std::uint32_t main_layer = ctx->root_count - 1;  // the main tree is the bottom layer
-    hit_layers(*ctx, point, [&](std::uint64_t id, std::uint32_t layer, bool beneath) {
-        visit(Element_Hit{id, layer != main_layer, beneath}, user);
+    out.nodes.reserve(ctx->node_count);
+    for (std::uint32_t i = 0; i < ctx->node_count; ++i) {
+        const Node& n = ctx->nodes[i];
+        const Element_Declaration& d = ctx->declarations[i];
+        const bool clips = d.clip.horizontal || d.clip.vertical;
+        out.nodes.push_back({.id = n.text == no_index ? d.id.value : 0,
+                             .box = {n.pos[0], n.pos[1], n.size[0], n.size[1]},
+                             .visible = n.visible,
+                             .end = n.end,
+                             .parent = n.parent,
+                             .floating = n.floating,
+                             .captures = n.floating && d.floating.pointer_capture == Pointer_Capture::Capture,
+                             .clips = clips && n.text == no_index,
+                             .scrolls_x = d.clip.horizontal && d.id.value != 0 && n.text == no_index,
+                             .scrolls_y = d.clip.vertical && d.id.value != 0 && n.text == no_index,
+                             .text = n.text != no_index});
+        if (const Scroll_State* scroll = find_scroll(*ctx, d.id.value);
+            scroll != nullptr && n.text == no_index && clips) {
+            out.nodes.back().scroll = scroll->position;
+        }
+    }
+    out.roots.assign(ctx->roots, ctx->roots + ctx->root_count);
+}
+
+namespace {
+
+using Map_Node = Hit_Map::Node;
+
+bool map_node_under(const Map_Node& n, Vector2 p) { return inside(p, n.box) && inside_edges(p, n.visible); }
+
+// Where the map's nodes lie once containers moved: per node, how far its
+// box moved (the moves of the moved containers above it in its own layer)
+// and whether it is inside such a container.
+struct Moved_Nodes {
+    std::vector<Vector2> offset;
+    std::vector<bool> inside;
+};
+
+Moved_Nodes moved_nodes(const Hit_Map& map, std::span<const Scroll_Move> moved) {
+    Moved_Nodes out;
+    if (moved.empty()) return out;
+    const std::size_t count = map.nodes.size();
+    out.offset.assign(count, Vector2{0, 0});
+    out.inside.assign(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Map_Node& n = map.nodes[i];
+        if (n.floating || n.parent >= count) continue;  // a layer's root lies where its layer put it
+        Vector2 off = out.offset[n.parent];
+        bool in = out.inside[n.parent];
+        const Map_Node& parent = map.nodes[n.parent];
+        for (const Scroll_Move& m : moved) {
+            if (parent.id == 0 || m.container != parent.id || !(parent.scrolls_x || parent.scrolls_y)) continue;
+            off.x += m.moved.x;
+            off.y += m.moved.y;
+            in = true;
+        }
+        out.offset[i] = off;
+        out.inside[i] = in;
+    }
+    return out;
+}
+
+// Whether node i of the map lies under p, its content moved as `m` says:
+// its own box where it then lies, inside every clip above it in its layer
+// (each where it then lies) and the clip around the layer's root.
+bool moved_node_under(const Hit_Map& map, const Moved_Nodes& m, std::uint32_t i, Vector2 p) {
+    if (m.inside.empty() || !m.inside[i]) return map_node_under(map.nodes[i], p);
+    const auto at = [&](std::uint32_t a) { return Vector2{p.x - m.offset[a].x, p.y - m.offset[a].y}; };
+    if (!inside(at(i), map.nodes[i].box)) return false;
+    std::uint32_t a = i;
+    while (!map.nodes[a].floating && map.nodes[a].parent < map.nodes.size()) {
+        a = map.nodes[a].parent;
+        if (map.nodes[a].clips && !inside(at(a), map.nodes[a].box)) return false;
+    }
+    return inside_edges(p, map.nodes[a].visible);
+}
+
+// As hit_layers, on a map whose containers moved.
+template <typename Visit>
+void map_layers(const Hit_Map& map, const Moved_Nodes& m, Vector2 p, Visit visit) {
+    bool beneath = false;
+    const auto layers = static_cast<std::uint32_t>(map.roots.size());
+    for (std::uint32_t r = layers; r-- > 0;) {
+        const std::uint32_t root = map.roots[r];
+        if (root >= map.nodes.size()) continue;
+        const std::uint32_t layer = layers - 1 - r;
+        for (std::uint32_t i = root; i < map.nodes[root].end && i < map.nodes.size();) {
+            const Map_Node& n = map.nodes[i];
+            if (i != root && n.floating) {
+                i = n.end;
+                continue;
+            }
+            if (!n.text && n.id != 0 && moved_node_under(map, m, i, p)) visit(n, layer, beneath);
+            ++i;
+        }
+        const Map_Node& n = map.nodes[root];
+        if (n.captures && map_node_under(n, p)) beneath = true;
+    }
+}
+
+}  // namespace
+
+void visit_hit_map(const Hit_Map& map, Vector2 point, std::span<const Scroll_Move> moved,
+                   void (*visit)(const Element_Hit& hit, void* user), void* user) {
+    if (map.roots.empty()) return;
+    const Moved_Nodes m = moved_nodes(map, moved);
+    const auto main_layer = static_cast<std::uint32_t>(map.roots.size() - 1);  // the main tree is the bottom layer
+    map_layers(map, m, point, [&](const Map_Node& n, std::uint32_t layer, bool beneath) {
+        visit(Element_Hit{n.id, layer != main_layer, beneath}, user);
     });
 }
 
-Scroll_Move scroll_at(Vector2 point, Vector2 delta) {
-    Context* ctx = current();
-    if (ctx == nullptr || !ctx->has_layout || ctx->in_layout || (delta.x == 0 && delta.y == 0)) return {};
-    // The innermost container that scrolls along a moved axis, in the
-    // topmost layer that has one.
-    Scroll_State* best = nullptr;
+std::uint64_t scroll_container_at(const Hit_Map& map, Vector2 point, std::span<const Scroll_Move> moved,
+                                  Vector2 delta) {
+    if (map.roots.empty() || (delta.x == 0 && delta.y == 0)) return 0;
+    const Moved_Nodes m = moved_nodes(map, moved);
+    std::uint64_t best = 0;
     std::uint32_t best_layer = UINT32_MAX;
-    hit_layers(*ctx, point, [&](std::uint64_t id, std::uint32_t layer, bool beneath) {
+    map_layers(map, m, point, [&](const Map_Node& n, std::uint32_t layer, bool beneath) {
         if (beneath || layer > best_layer) return;
-        Scroll_State* s = find_scroll(*ctx, id);
-        if (s != nullptr && ((s->vertical && delta.y != 0) || (s->horizontal && delta.x != 0))) {
-            best = s;
+        if ((n.scrolls_y && delta.y != 0) || (n.scrolls_x && delta.x != 0)) {
+            best = n.id;
             best_layer = layer;
         }
     });
-    if (best == nullptr) return {};
-    const Vector2 before = best->position;
-    best->position.x += delta.x;
-    best->position.y += delta.y;
-    clamp_scroll(*best);
-    return {best->id, {best->position.x - before.x, best->position.y - before.y}};
+    return best;
 }
 
-void visit_elements_at_scrolled(std::span<const Element_Hit> under, std::uint64_t container, Vector2 point,
-                                Vector2 moved, void (*visit)(const Element_Hit& hit, void* user), void* user) {
-    const Context* ctx = current();
-    if (ctx == nullptr || !ctx->has_layout || ctx->in_layout) return;
-    const std::uint32_t c = find_id(*ctx, container);
-    const bool known = c != no_index && std::any_of(under.begin(), under.end(),
-                                                    [&](const Element_Hit& h) { return h.id == container; });
-    const auto inside_container = [&](std::uint64_t id) {
-        const std::uint32_t i = find_id(*ctx, id);
-        return known && i != no_index && i > c && i < ctx->nodes[c].end;
-    };
-    // What moved with the content: the point, seen from the content as it
-    // lay, and the clipping boxes between the container and an element.
-    const Vector2 q{point.x - moved.x, point.y - moved.y};
-    const auto under_moved = [&](std::uint32_t i) {
-        for (std::uint32_t a = i; a != c && a != no_index; a = ctx->nodes[a].parent) {
-            const Node& n = ctx->nodes[a];
-            if (n.floating) return false;  // a layer of its own
-            const bool clips = ctx->declarations[a].clip.horizontal || ctx->declarations[a].clip.vertical;
-            if ((a == i || clips) && !inside(q, {n.pos[0], n.pos[1], n.size[0], n.size[1]})) return false;
-        }
-        return true;
-    };
-    for (const Element_Hit& hit : under) {
-        if (inside_container(hit.id)) continue;
-        visit(hit, user);
-        if (!known || hit.id != container) continue;
-        for (std::uint32_t i = c + 1; i < ctx->nodes[c].end; ++i) {
-            if (ctx->nodes[i].text != no_index) continue;
-            const std::uint64_t inner = ctx->declarations[i].id.value;
-            if (inner != 0 && under_moved(i)) visit(Element_Hit{inner, hit.floating, hit.beneath}, user);
-        }
-    }
+Vector2 scroll_container_by(std::uint64_t container, Vector2 delta) {
+    Context* ctx = current();
+    if (ctx == nullptr) return {};
+    Scroll_State* s = find_scroll(*ctx, container);
+    if (s == nullptr) return {};
+    const Vector2 before = s->position;
+    s->position.x += delta.x;
+    s->position.y += delta.y;
+    clamp_scroll(*s);
+    return {s->position.x - before.x, s->position.y - before.y};
 }
 
 void update_scroll_containers(bool enable_drag_scrolling, Vector2 scroll_delta, float /*delta_time*/) {

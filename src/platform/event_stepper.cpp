@@ -29,11 +29,10 @@ Frame_Input step_input(const Frame_Input& in, std::size_t index, bool first) {
     one.event_count = 0;
     const std::size_t count = std::min(in.event_count, in.events.size());
     if (!first) one.close_asked = false;
-    if (!first || in.has_button_events()) {
-        one.left_pressed = false;
-        one.right_pressed = false;
-        one.middle_pressed = false;
-    }
+    one.left_pressed = false;
+    one.right_pressed = false;
+    one.middle_pressed = false;
+    one.click = Input_Event{};
     if (index >= count) return one;
     const Input_Event& e = in.events[index];
     if (e.is_press()) {

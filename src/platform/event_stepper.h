@@ -2,9 +2,10 @@
 // The frame's events, stepped one at a time in the order they came, for
 // every program's frame: each program passes its own steps in, and the rules
 // of where the frame's share of the events ends are written here once.
-// What lay under a press or a notch was recorded on the event when it was
-// read (Frame_Input::read_events): a step acts on that, never on where the
-// pointer is found again later.
+// Every event was read with the picture that was on screen then
+// (Input_Event::seen), and what lay under a press or a notch there was
+// recorded on it (Frame_Input::read_events): a step acts on that, never on
+// where the pointer is found again later.
 //
 // - A key, a character: the program's step runs with a snapshot holding that
 //   event alone. A key pressed with AltGr acts only through the character it
@@ -12,15 +13,15 @@
 // - A press or release of a mouse button: the program's pointer step takes
 //   it in its place (the open panel editor takes its strokes, tools and
 //   sliders there). A press then runs a step holding no event and the press
-//   (the pointer where it went down, what lay under it); the frame's clicks
-//   act on it after the layout. The rest of the events wait for the next
-//   frame, laid out where the keyboard then is.
+//   as its click (the pointer where it went down, what lay under it); the
+//   frame's clicks act on it after the layout. The rest of the events wait
+//   for the next frame, laid out where the keyboard then is.
 // - A wheel notch: taken (no step) at the head of the events, so the
 //   frame's notches are applied, each at its own place, before its keys and
-//   buttons; one after another event waits for the next frame, where it
-//   comes first.
-// - Any event but a release that came after the pointer moved with the
-//   left button held waits for the next frame: this frame follows the
+//   buttons (apply_notches); one after another event waits for the next
+//   frame, where it comes first.
+// - Any event but a release that came after the pointer moved with a
+//   mouse button held waits for the next frame: this frame follows the
 //   pointer's way up to it first.
 // - After a shortcut, or an event that moved the keyboard (the program's
 //   place changed), the rest wait for the next frame. The character the key
@@ -28,7 +29,7 @@
 //   that answered a question) is that key's: no typing where the keyboard went.
 // - The window's close request is a step of its own, before the events:
 //   when it asks a question (or ends the session) the frame takes no event;
-//   they come after the question, which takes none of them that were made
+//   they come after the question, which takes none of them that were read
 //   before it showed.
 // - An answer to a question takes the answer keys and dialog presses that
 //   follow it directly (each key with the character it brings, each press
@@ -72,24 +73,15 @@ bool types_a_character(const Input_Event& e);
 
 // The snapshot a step reads for the event at `index` of `in` (NO_PRESS: for
 // no event): that key or character alone, or no event for a button's press
-// (which it then holds, the pointer where it went down) and for an AltGr key.
-// The window's close request goes with the frame's first step only; a
-// snapshot with no button events (a scripted one) gives it its button
-// fields too.
+// (which it then holds as its click, the pointer where it went down) and for
+// an AltGr key. The window's close request goes with the frame's first step
+// only.
 Frame_Input step_input(const Frame_Input& in, std::size_t index, bool first);
 
 // How many of the snapshot's events the frame may step: all, but a key last
 // in a full snapshot waits with the character it may bring.
 std::size_t events_to_step(const Frame_Input& in);
 
-// Steps the frame's events. Steps is the program's own:
-//   place()            where the keyboard is (compared with ==)
-//   run(one, index)    the program's key part for one event (index in `in`,
-//                      NO_PRESS for none)
-//   answer(in, index)  what that event answers to the question the keyboard
-//                      is at (Answer::None when none is asked)
-//   decline()          answers no to that question
-//   ended()            the session ended: nothing more is stepped
 // The end of the answer that the event at `first` starts: the last of the
 // answer events that follow it directly, each key with the character it
 // brings and each press with its release, modifier keys between them
@@ -148,8 +140,8 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
         }
     }
     const std::size_t limit = events_to_step(in);
+    const std::size_t notches = in.leading_wheel_end();  // taken whole, applied before the steps
     std::size_t i = 0;
-    std::size_t notches = 0;  // the notches at the head, all taken
     while (i < limit) {
         const Input_Event& e = in.events[i];
         if (e.is_button() && e.button_up) {
@@ -158,23 +150,21 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
             if (steps.ended()) return out;
             continue;
         }
-        if (e.path_end > 0) break;
-        if (e.is_wheel()) {
-            if (i != notches) break;
-            ++notches;
+        if (e.is_wheel() && i < notches) {
             out.taken = ++i;
             continue;
         }
+        if (e.is_wheel() || e.path_end > 0) break;
         if (e.is_press()) steps.pointer(in, i);
         const auto before = steps.place();
+        // An answer takes the answer events that follow it directly.
         Answer_Span span{i, false};
         if (const Answer first_answer = steps.answer(in, i); first_answer != Answer::None) {
             span = answer_span(in, i, limit, [&](std::size_t j) { return steps.answer(in, j); });
             // A no answers as the first answer does when that is one.
             span.declined = span.declined && first_answer == Answer::Yes;
         }
-        const bool declined = span.declined;
-        if (declined) {
+        if (span.declined) {
             steps.run(step_input(in, NO_PRESS, first), NO_PRESS);
             steps.decline();
         } else {
@@ -183,22 +173,43 @@ Stepped_Events step_frame_events(const Frame_Input& in, Steps& steps) {
         first = false;
         out.taken = span.last + 1;
         if (steps.ended()) return out;
-        if (!declined && e.is_press()) {
-            out.press = i;
-            break;
-        }
-        if (!declined && e.shortcut()) break;
-        if (!declined && steps.place() == before) {
+        if (e.is_press() && !span.declined) out.press = i;
+        if (!span.declined && !e.is_press() && !e.shortcut() && steps.place() == before) {
             i = out.taken;
             continue;
         }
-        const Input_Event& mover = in.events[span.last];
-        if (types_a_character(mover) && out.taken < count && in.events[out.taken].is_text()) ++out.taken;
+        // The share ends here. The character a key that moved the keyboard
+        // brought is that key's (a shortcut's never comes).
+        if (!e.shortcut() && types_a_character(in.events[span.last]) && out.taken < count &&
+            in.events[out.taken].is_text()) {
+            ++out.taken;
+        }
         break;
     }
     // A frame with no event (or releases only) runs the key part once all the same.
     if (first) steps.run(step_input(in, NO_PRESS, true), NO_PRESS);
     return out;
+}
+
+// The frame's notches (those at the head of its events, which it takes
+// before any step), each in the order it came: `notch(e)` aims it in the
+// picture it was read with, as the notches read with that picture before it
+// moved what it showed, applies it, and says whether it moved anything; the
+// presses and notches read with the same picture after one that did are
+// then placed anew (`place(e, under)`), where the content then lies. The
+// one notch rule of the three programs.
+template <class Notch, class Place>
+void apply_notches(Frame_Input& in, Notch notch, Place place) {
+    const std::size_t count = std::min(in.event_count, in.events.size());
+    for (std::size_t i = 0; i < in.leading_wheel_end(); ++i) {
+        if (!notch(in.events[i])) continue;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            Input_Event& e = in.events[j];
+            if (e.seen != in.events[i].seen || !(e.is_press() || e.is_wheel())) continue;
+            e.under = Under_Point{};
+            place(e, e.under);
+        }
+    }
 }
 
 }  // namespace inkloom

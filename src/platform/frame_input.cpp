@@ -20,7 +20,6 @@ bool is_modifier_key(int key) {
 }
 
 Frame_Input frame_buttons(const Frame_Input& in, std::size_t taken, std::size_t press) {
-    if (!in.has_button_events()) return in;
     Frame_Input out = in;
     const std::size_t count = std::min(in.event_count, in.events.size());
     taken = std::min(taken, count);
@@ -49,14 +48,11 @@ Frame_Input frame_buttons(const Frame_Input& in, std::size_t taken, std::size_t 
             known = true;
         }
     }
+    out.click = press < taken ? in.events[press] : Input_Event{};
     if (press < taken) {
         out.mouse_x = in.events[press].x;
         out.mouse_y = in.events[press].y;
-        out.pointer_under = in.events[press].under;
-    } else {
-        out.pointer_under = Under_Point{};
     }
-    out.pointer_read = true;
     return out;
 }
 
@@ -90,7 +86,7 @@ Frame_Input read_frame_input() {
     watch_input_events();
     take_input_events(in);
     // raylib keeps one wheel movement per poll: the frame's notches come as
-    // events, each with its own place (wheel stays 0).
+    // events, each with its own place.
     in.close_requested = WindowShouldClose();
     in.close_asked = take_close_request();
     return in;

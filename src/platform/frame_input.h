@@ -1,8 +1,10 @@
 #pragma once
-// One frame's input, read from the window once at the start of the frame.
-// Everything after that (the layout engine's pointer, keys, clicks, the text
-// box, the editor's pen) reads this snapshot, so tests drive the frame with
-// scripted snapshots and no window.
+// One frame's input, read from the window once at the start of the frame:
+// the window as its poll left it (size, pointer, held keys and buttons) and
+// the events since the last frame, in the order they came. Everything after
+// that (the layout engine's pointer, keys, clicks, the text box, the
+// editor's pen) reads this snapshot, and tests drive the frame through the
+// window's own path with lists of events and no window.
 
 #include <algorithm>
 #include <array>
@@ -60,7 +62,7 @@ struct Under_Point {
 // modifiers held at that moment, one typed character, a mouse button that
 // went down or up where the pointer was, or one movement of the wheel
 // (a notch, or what a smooth wheel reports at once) where the pointer was;
-// with the points the pointer passed with the left button held before it
+// with the points the pointer passed with a mouse button held before it
 // (path_end), and, once read, what the screen showed then.
 struct Input_Event {
     int key = KEY_NULL;     // the key (raylib's code); KEY_NULL for a typed character
@@ -90,10 +92,17 @@ struct Input_Event {
     // the event before it up to here.
     std::size_t path_end = 0;
     // The frame whose picture was on screen when the event was read (the
-    // program's own count of frames, see read_events); 0 while not read.
-    // A question takes only events read after it showed.
+    // program's own count of frames): the window's event watch reads every
+    // event with the picture on screen then, also those it reads just before
+    // a swap, which were made while the picture before the new one showed
+    // (read_events_before_swap); an event that came otherwise (a test's) is
+    // read when a frame first takes it, with the picture drawn last
+    // (read_events). A question takes only events read while it showed.
+    bool read = false;
     std::uint64_t seen = 0;
-    // For a press or a notch: what lay under it in that picture.
+    // For a press or a notch: what lay under it in that picture (placed:
+    // found), as a notch read with the same picture before it left it.
+    bool placed = false;
     Under_Point under;
 
     bool is_button() const { return button != NO_BUTTON; }
@@ -126,15 +135,13 @@ struct Frame_Input {
     float mouse_x = 0.0f;
     float mouse_y = 0.0f;
     bool left_down = false;  // the left button is held
-    // Vertical wheel movement of a scripted snapshot (positive: away from
-    // the user), at the pointer; the window's notches come as events, each
-    // with its own place, and leave it 0.
-    float wheel = 0.0f;
     float dt = 0.0f;         // duration of the last frame, seconds
     std::int32_t screen_w = 0;
     std::int32_t screen_h = 0;
-    // Mouse buttons: pressed = went down in this frame, down = held,
-    // released = went up in this frame.
+    // The mouse buttons: down = held (the window's state when the poll
+    // ended, until frame_buttons says how the events the frame took left
+    // them); pressed and released = what those events did (frame_buttons
+    // alone sets them: the press the frame clicks with, the releases).
     bool left_pressed = false;
     bool left_released = false;
     bool right_pressed = false;
@@ -143,22 +150,18 @@ struct Frame_Input {
     bool middle_pressed = false;
     bool middle_down = false;
     bool middle_released = false;
-    float wheel_x = 0.0f;  // horizontal wheel movement of a scripted snapshot
     // The keys held when the poll ended, and those held before it and up
     // when it ended (the window library's key state: held keys pan the
     // editor, Shift sizes its brush).
     std::bitset<FRAME_KEY_COUNT> keys_down;
     std::bitset<FRAME_KEY_COUNT> keys_released;
-    // The frame's key presses, typed characters and mouse-button presses and
-    // releases, in the order they came, each key with its own modifiers. The
-    // frame acts on them in this order (a character goes where the keyboard
-    // is at its place in the list, a press clicks the layout the keyboard
-    // had then) and may leave the ones after a given place to the next frame
-    // (return_input_events), which then gets them first. A character that a
-    // shortcut's key brought (the "2" of Alt+2) is not here. The button
-    // fields above then say what the events the frame took did
-    // (frame_buttons); a snapshot with no button events (a scripted one) is
-    // read by its button fields alone.
+    // The frame's key presses, typed characters, mouse-button presses and
+    // releases and wheel notches, in the order they came, each key with its
+    // own modifiers. The frame acts on them in this order (a character goes
+    // where the keyboard is at its place in the list, a press clicks what
+    // lay under it) and may leave the ones after a given place to the next
+    // frame (return_input_events), which then gets them first. A character
+    // that a shortcut's key brought (the "2" of Alt+2) is not here.
     std::array<Input_Event, FRAME_EVENT_CAPACITY> events{};
     std::size_t event_count = 0;
     // The window system asked the window to close: close_requested when the
@@ -166,42 +169,25 @@ struct Frame_Input {
     // asked (the window manager's close), which may ask about unsaved work first.
     bool close_requested = false;
     bool close_asked = false;
-    // Where the pointer moved while the left button was held since the last
+    // Where the pointer moved while a mouse button was held since the last
     // frame, in the order the window system reported it, split by the
     // frame's events: the points before an event are the first path_end of
     // them, and those after the last event came since. So each press and
     // release comes with the way the pointer went up to it, and a fast drag
     // keeps its corners, whatever frame its events fall in (the press and
-    // release points are the events' own). A snapshot with no button events
-    // (a scripted one) holds the press point first when the button went
-    // down and the release point last when it came up. Empty when the
-    // pointer did not move with the button held: readers then take the
-    // mouse position.
+    // release points are the events' own).
     std::array<Vector2, FRAME_PATH_CAPACITY> left_path{};
     std::size_t left_path_count = 0;
-    // Read from the window system's events (take_input_events): the events
-    // and the path say all the buttons did. A scripted snapshot is read by
-    // its button fields where it holds no button events.
-    bool window_events = false;
-    // What lay under the press the frame clicks with (frame_buttons), or,
-    // in a scripted snapshot without button events, under its left press
-    // (read_events); pointer_read says it was found.
-    Under_Point pointer_under;
-    bool pointer_read = false;
+    // The press the frame's clicks act on, as the window read it (where it
+    // went down, what lay under it): set with the button fields by
+    // frame_buttons; no button when the frame clicks with none.
+    Input_Event click;
 
     // Adds an event at the end; false (and nothing added) when the snapshot is full.
     bool add_event(const Input_Event& e) {
         if (event_count >= events.size()) return false;
         events[event_count++] = e;
         return true;
-    }
-    // The same snapshot holding only its event at `index` (no event when
-    // past the end): what a frame's key handling reads for that one event.
-    Frame_Input with_only_event(std::size_t index) const {
-        Frame_Input one = *this;
-        one.event_count = 0;
-        if (index < event_count) one.add_event(events[index]);
-        return one;
     }
 
     // The key went down in this frame (a repeat is no press).
@@ -241,11 +227,6 @@ struct Frame_Input {
         for (std::size_t i = 0; i < std::min(count, event_count); ++i) n += events[i].is_text();
         return n;
     }
-    // The events hold a mouse button's press or release.
-    bool has_button_events() const {
-        return std::any_of(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(std::min(event_count, events.size())),
-                           [](const Input_Event& e) { return e.is_button(); });
-    }
     // The place of the first press of a mouse button among the events;
     // event_count when there is none.
     std::size_t first_press() const {
@@ -255,21 +236,12 @@ struct Frame_Input {
         return event_count;
     }
     // The end of the wheel notches at the head of the events (before any
-    // other event, and before the pointer moved with the left button held):
-    // what a frame takes of them (step_frame_events), and their movement,
-    // each notch counted.
+    // other event, and before the pointer moved with a button held):
+    // what a frame takes of them (step_frame_events).
     std::size_t leading_wheel_end() const {
         std::size_t i = 0;
         while (i < std::min(event_count, events.size()) && events[i].is_wheel() && events[i].path_end == 0) ++i;
         return i;
-    }
-    Vector2 leading_wheel() const {
-        Vector2 sum{0.0f, 0.0f};
-        for (std::size_t i = 0; i < leading_wheel_end(); ++i) {
-            sum.x += events[i].wheel_x;
-            sum.y += events[i].wheel_y;
-        }
-        return sum;
     }
     // Keeps the first `taken` events and the path points that came before
     // the next one (all of them when every event is kept).
@@ -282,40 +254,29 @@ struct Frame_Input {
     // Shift held when the poll ended (what a click goes with).
     bool shift_held() const { return held(KEY_LEFT_SHIFT) || held(KEY_RIGHT_SHIFT); }
     Vector2 mouse() const { return Vector2{mouse_x, mouse_y}; }
-    // Where the left button went down in this frame: its first press event,
-    // else (a scripted snapshot) the path's first point, else the mouse position.
-    Vector2 left_press_point() const {
-        for (std::size_t i = 0; i < std::min(event_count, events.size()); ++i) {
-            if (events[i].is_press() && events[i].button == MOUSE_BUTTON_LEFT) return Vector2{events[i].x, events[i].y};
-        }
-        return left_path_count > 0 ? left_path[0] : mouse();
-    }
-
-    // Marks the events not read yet as read while the frame `shown` was on
-    // screen, and has `under_of(point, ids)` record what lay there under each
-    // press and notch among them (and under a scripted snapshot's left
-    // press). What was read once keeps what it recorded: a frame that leaves
-    // events to the next one hands them on as they were made.
-    template <class Under_Of>
-    void read_events(std::uint64_t shown, Under_Of under_of) {
+    // Reads the events not read yet as made while the picture of frame
+    // `latest` (the one drawn last) was on screen, and has `place(e, under)`
+    // find what lay under each press and notch among them not placed yet in
+    // the picture it was read with. What was placed once keeps it: a frame
+    // that leaves events to the next one hands them on as they were made.
+    template <class Place>
+    void read_events(std::uint64_t latest, Place place) {
         for (std::size_t i = 0; i < std::min(event_count, events.size()); ++i) {
             Input_Event& e = events[i];
-            if (e.seen != 0) continue;
-            e.seen = shown;
+            if (!e.read) {
+                e.read = true;
+                e.seen = latest;
+            }
+            if (e.placed) continue;
+            e.placed = true;
             e.under = Under_Point{};
-            if (e.is_press() || e.is_wheel()) under_of(Vector2{e.x, e.y}, e.under);
-        }
-        // A scripted press lasts one frame: it is found anew each time.
-        if (left_pressed && !has_button_events()) {
-            pointer_under = Under_Point{};
-            under_of(left_press_point(), pointer_under);
-            pointer_read = true;
+            if (e.is_press() || e.is_wheel()) place(e, e.under);
         }
     }
-    // The frame's left press lay on the element (its event's ids, or a
-    // scripted snapshot's), also beneath a layer that took the pointer
-    // there: the frame's clicks run only once such a layer is gone.
-    bool left_press_on(std::uint64_t id) const { return left_pressed && pointer_under.holds_beneath(id); }
+    // The frame's left press lay on the element (also beneath a layer that
+    // took the pointer there: the frame's clicks run only once such a layer
+    // is gone).
+    bool left_press_on(std::uint64_t id) const { return left_pressed && click.under.holds_beneath(id); }
 
     static bool in_range(int key) { return key >= 0 && static_cast<std::size_t>(key) < FRAME_KEY_COUNT; }
 
@@ -335,11 +296,10 @@ inline constexpr std::size_t NO_PRESS = static_cast<std::size_t>(-1);
 
 // The snapshot as the frame's clicks, the editor and the drawing read it once
 // the frame took its first `taken` events: a button was pressed when the
-// press at `press` (one of them) is the one the frame clicks with, the
-// pointer then where it went down; released when a release is among them;
-// down as the last of them left it (as the first event it left says it was,
-// else as the window holds it). A snapshot with no button events is returned
-// as it is.
+// press at `press` (one of them) is the one the frame clicks with (`click`),
+// the pointer then where it went down; released when a release is among
+// them; down as the last of them left it (as the first event it left says it
+// was, else as the window holds it).
 Frame_Input frame_buttons(const Frame_Input& in, std::size_t taken, std::size_t press);
 
 // The snapshot of the open window's input for this frame (raylib).

@@ -17,7 +17,7 @@ namespace inkloom {
 
 namespace {
 
-// An event, or a point the pointer passed with the left button held.
+// An event, or a point the pointer passed with a mouse button held.
 struct Queued {
     Input_Event event;
     bool motion = false;
@@ -29,7 +29,16 @@ struct Key_Buffer {
     // it is that key's (the window system types the "2" of Alt+2).
     bool text_is_shortcuts = false;
     bool watching = false;
+    // The frame whose picture is on screen: what every event read now keeps.
+    std::uint64_t shown = 0;
 };
+
+// Keeps an event (or a point of the pointer's way) read now.
+void push_read(Key_Buffer& b, Queued q) {
+    q.event.read = true;
+    q.event.seen = b.shown;
+    b.events.push_back(q);
+}
 
 Key_Buffer& buffer() {
     static Key_Buffer b;
@@ -104,6 +113,12 @@ int key_of_keycode(int scancode, int keycode) {
     return key_of_scancode(scancode);
 }
 
+void read_events_before_swap(std::uint64_t frame) {
+    Key_Buffer& b = buffer();
+    if (b.watching) SDL_PumpEvents();
+    b.shown = frame;
+}
+
 void watch_input_events() {
     Key_Buffer& b = buffer();
     if (b.watching) return;
@@ -128,7 +143,7 @@ int note_input_event(void*, SDL_Event* event) {
         const Input_Event e = key_event(key, (mod & KMOD_CTRL) != 0 && !altgr, (mod & KMOD_LALT) != 0 && !altgr,
                                       (mod & KMOD_SHIFT) != 0, event->key.repeat != 0, altgr);
         b.text_is_shortcuts = e.ctrl || e.alt;
-        if (e.key != KEY_NULL) b.events.push_back({e});
+        if (e.key != KEY_NULL) push_read(b, {e});
     } else if (event->type == SDL_KEYUP) {
         b.text_is_shortcuts = false;
     } else if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) {
@@ -137,15 +152,16 @@ int note_input_event(void*, SDL_Event* event) {
                            : event->button.button == SDL_BUTTON_MIDDLE ? MOUSE_BUTTON_MIDDLE
                                                                        : NO_BUTTON;
         if (button != NO_BUTTON) {
-            b.events.push_back({button_event(button, event->type == SDL_MOUSEBUTTONUP,
-                                             static_cast<float>(event->button.x), static_cast<float>(event->button.y))});
+            push_read(b, {button_event(button, event->type == SDL_MOUSEBUTTONUP, static_cast<float>(event->button.x),
+                                       static_cast<float>(event->button.y))});
         }
     } else if (event->type == SDL_MOUSEMOTION) {
-        if ((event->motion.state & SDL_BUTTON_LMASK) != 0) {
+        // The way of a drag of any button: a stroke's, a slider's, a pan's.
+        if ((event->motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK)) != 0) {
             Queued point{.motion = true};
             point.event.x = static_cast<float>(event->motion.x);
             point.event.y = static_cast<float>(event->motion.y);
-            b.events.push_back(point);
+            push_read(b, point);
         }
     } else if (event->type == SDL_MOUSEWHEEL) {
         // Each movement is an event of its own, so a frame counts every notch
@@ -154,13 +170,13 @@ int note_input_event(void*, SDL_Event* event) {
         const Input_Event e = wheel_event(flip * static_cast<float>(event->wheel.x), flip * static_cast<float>(event->wheel.y),
                                         static_cast<float>(event->wheel.mouseX), static_cast<float>(event->wheel.mouseY),
                                         (SDL_GetModState() & KMOD_SHIFT) != 0);
-        if (e.is_wheel()) b.events.push_back({e});
+        if (e.is_wheel()) push_read(b, {e});
     } else if (event->type == SDL_TEXTINPUT) {
         const bool shortcuts = std::exchange(b.text_is_shortcuts, false);
         if (shortcuts) return 1;
         const std::string_view utf8(event->text.text, ::strnlen(event->text.text, sizeof event->text.text));
         for (std::size_t at = 0; at < utf8.size();) {
-            b.events.push_back({text_event(static_cast<std::int32_t>(decode_utf8(utf8, at).value_or(REPLACEMENT_CHARACTER)))});
+            push_read(b, {text_event(static_cast<std::int32_t>(decode_utf8(utf8, at).value_or(REPLACEMENT_CHARACTER)))});
         }
     }
     return 1;
@@ -170,7 +186,6 @@ void take_input_events(Frame_Input& in) {
     Key_Buffer& b = buffer();
     in.event_count = 0;
     in.left_path_count = 0;
-    in.window_events = true;
     // In order until the events or the path are full: what does not fit
     // waits, with the points before it.
     while (!b.events.empty()) {

@@ -14,6 +14,7 @@
 #include <SDL2/SDL_events.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/frame_input.h"
 
@@ -23,8 +24,15 @@ namespace inkloom {
 // it again does nothing.
 void watch_input_events();
 
+// Just before a frame's picture is swapped in: the events the window system
+// holds now are read into the watch (they were made while the picture
+// before it was on screen, and keep that one's frame), and every event read
+// from then on (raylib's poll after the swap, a wait for input) was made
+// while the picture of `frame` was: it keeps `frame` (Input_Event::seen).
+void read_events_before_swap(std::uint64_t frame);
+
 // Moves the oldest events the watch saw, at most FRAME_EVENT_CAPACITY of
-// them, with the points the pointer passed with the left button held before
+// them, with the points the pointer passed with a mouse button held before
 // and after them (at most FRAME_PATH_CAPACITY), into `in` (replacing what it
 // held); the rest wait, in order.
 void take_input_events(Frame_Input& in);
@@ -35,11 +43,12 @@ void take_input_events(Frame_Input& in);
 // (Frame_Input::keep_events).
 void return_input_events(const Frame_Input& in, std::size_t from);
 
-// The watch itself, called for every event in order: a key that went down
+// The watch itself, called for every event in order, each read with the
+// picture on screen (read_events_before_swap): a key that went down
 // (or repeated) is noted with its modifiers, text as typed characters
 // unless it is the text of a key pressed just before as a shortcut, a mouse
 // button's press or release with where the pointer was, a point the pointer
-// passed with the left button held, a wheel movement with where the pointer
+// passed with a mouse button held, a wheel movement with where the pointer
 // was and whether Shift was held. Always 1 (the event goes on to raylib).
 int note_input_event(void* user, SDL_Event* event);
 

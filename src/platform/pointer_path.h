@@ -1,10 +1,9 @@
 #pragma once
-// The left button's story in a frame, in the order it happened: where it
-// went down, the points the pointer passed while it was held, where it came
-// up. Read from the frame's button events and the path points between them,
-// so that two strokes in one frame stay two strokes, each along its own
-// points; a scripted snapshot with no button events is read by its button
-// fields and its path.
+// The mouse buttons' story in a frame, in the order it happened: where a
+// button went down, the points the pointer passed while a button was held,
+// where it came up. Read from the frame's button events and the path points
+// between them, so that two strokes in one frame stay two strokes, each
+// along its own points, and a right-button drag pans along its own way.
 
 #include <cstddef>
 #include <vector>
@@ -18,23 +17,18 @@ enum class Pointer_Step_Kind { Press, Move, Release };
 struct Pointer_Step {
     Pointer_Step_Kind kind = Pointer_Step_Kind::Move;
     Vector2 at{};
-    // A press read from the window (or a scripted snapshot's, once read):
-    // what lay under it on screen when it was made.
-    bool read = false;
+    // The button of a press or a release (a move belongs to whichever
+    // buttons are held).
+    int button = MOUSE_BUTTON_LEFT;
+    // A press: what lay under it on screen when it was made (the frame read
+    // it before it stepped it: Frame_Input::read_events).
     Under_Point under;
 };
 
-// The left button's presses, moves and releases of the snapshot's events,
-// in order. A scripted snapshot without button events: the press (at
-// left_press_point) when left_pressed, the path's points (the mouse
-// position when it is empty), and a release at the last of them when the
-// button is up.
-std::vector<Pointer_Step> left_pointer_steps(const Frame_Input& in);
-
 // The steps from the path point `from` up to the event at `event` and that
-// event's own (a left press or release; nothing of another event), in a
-// snapshot read from the window; with `event` NO_PRESS (past the events), the
-// path's points from `from` on. `from` becomes the first point after them.
-std::vector<Pointer_Step> left_pointer_steps_to(const Frame_Input& in, std::size_t& from, std::size_t event);
+// event's own (a press or release of any mouse button; nothing of another
+// event); with `event` NO_PRESS (past the events), the path's points from
+// `from` on. `from` becomes the first point after them.
+std::vector<Pointer_Step> pointer_steps_to(const Frame_Input& in, std::size_t& from, std::size_t event);
 
 }  // namespace inkloom

@@ -1,6 +1,8 @@
 #include "editor/editor_canvas.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 namespace inkloom {
 namespace {
 
-using test::mouse_frame;
 using test::row_mask;
 
 constexpr Color INK{230, 41, 55, 255};
@@ -32,26 +33,28 @@ Panel_Editor_State open_editor(int w, int h) {
     return ed;
 }
 
-// Scripted mouse frames: a drag with the left button along the points
-// (window pixels), pressed at the first and released after the last.
+// The window's frames of a drag with the left button along the points
+// (window pixels): pressed at the first, each later point the pointer's way
+// in a frame of its own, let go at the last in the frame after. With the
+// pen's eraser button (the middle one) held from a frame before on.
 struct Mouse_Script {
     Panel_Editor_State& ed;
     Pen_Tablet_State pen{};
 
-    void frame(const test::Mouse_State& m) {
-        const Frame_Input in = mouse_frame(m);
-        pen_tablet_poll(pen, in);
-        editor_update_canvas(ed, pen, in, no_editor_controls);
-    }
+    void frame(const Frame_Input& in) { test::editor_window_frame(ed, pen, in, test::canvas_only()); }
     void drag(const std::vector<Vector2>& points, bool middle = false) {
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            frame({.mouse = points[i], .left_pressed = i == 0, .left_down = true, .middle_down = middle});
+        if (middle) frame(test::window_frame(points[0], {.middle = true}));
+        frame(test::window_frame(points[0], {.left = true, .middle = middle}, {test::press(points[0])}));
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            Frame_Input in = test::window_frame(points[i], {.left = true, .middle = middle});
+            test::add_way(in, {points[i]});
+            frame(in);
         }
-        frame({.mouse = points.back(), .middle_down = middle});
+        frame(test::window_frame(points.back(), {.middle = middle}, {test::release(points.back())}));
     }
 };
 
-TEST(Editor_Canvas, ScriptedDragPaintsAndUndoRestores) {
+TEST(Editor_Canvas, ADragPaintsAndUndoRestores) {
     Panel_Editor_State ed = open_editor(16, 6);
     Mouse_Script mouse{ed};
     mouse.drag({{102.5f, 103.5f}, {102.5f, 103.5f}, {106.5f, 103.5f}, {106.5f, 103.5f}, {111.5f, 103.5f}});
@@ -158,17 +161,17 @@ TEST(Editor_Canvas, DragLeavingTheCanvasStillCommits) {
     EXPECT_FALSE(ed.is_drawing);
 }
 
-// A frame of a drag as the window reports it: the mouse where it was at the
-// end of the frame and the path the pointer took while the button was held.
-struct Drag_Frame {
-    test::Mouse_State mouse;
-    std::vector<Vector2> path;
-};
-
 // A stroke starts where the button went down and ends where it came up,
 // and keeps every corner the pointer passed in one slow frame; points off
 // the canvas are never taken. Canvas (100, 100) at scale 1.
 TEST(Editor_Canvas, StrokesRunFromThePressToTheRelease) {
+    // A frame of a drag as the window reads it: a press, the way the
+    // pointer took with the button held, a release.
+    struct Drag_Frame {
+        std::optional<Vector2> press;
+        std::vector<Vector2> way;
+        std::optional<Vector2> release;
+    };
     struct Case {
         const char* name;
         Editor_Tool tool;
@@ -178,25 +181,20 @@ TEST(Editor_Canvas, StrokesRunFromThePressToTheRelease) {
     const Case cases[] = {
         {"release frame moved on",
          Editor_Tool::Pen,
-         {{{.mouse = {102, 103}, .left_pressed = true, .left_down = true}, {}},
-          {{.mouse = {106, 103}, .left_down = true}, {}},
-          {{.mouse = {111, 103}}, {}}},
+         {{Vector2{102, 103}, {}, {}}, {{}, {{106, 103}}, {}}, {{}, {}, Vector2{111, 103}}},
          {{2, 3}, {6, 3}, {11, 3}}},
         {"press noticed after the pointer moved on",
          Editor_Tool::Line,
-         {{{.mouse = {130, 103}, .left_pressed = true, .left_down = true}, {{102, 103}, {130, 103}}},
-          {{.mouse = {140, 103}}, {{136, 103}, {140, 103}}}},
+         {{Vector2{102, 103}, {{130, 103}}, {}}, {{}, {{136, 103}, {140, 103}}, Vector2{140, 103}}},
          {{2, 3}, {40, 3}}},
         {"a fast drag at 10 frames per second keeps its corners",
          Editor_Tool::Pen,
-         {{{.mouse = {140, 130}, .left_pressed = true, .left_down = true},
-           {{102, 102}, {120, 102}, {140, 102}, {140, 115}, {140, 130}}},
-          {{.mouse = {110, 130}}, {{125, 130}, {110, 130}}}},
+         {{Vector2{102, 102}, {{120, 102}, {140, 102}, {140, 115}, {140, 130}}, {}},
+          {{}, {{125, 130}, {110, 130}}, Vector2{110, 130}}},
          {{2, 2}, {20, 2}, {40, 2}, {40, 15}, {40, 30}, {25, 30}, {10, 30}}},
         {"released off the canvas",
          Editor_Tool::Pen,
-         {{{.mouse = {110, 110}, .left_pressed = true, .left_down = true}, {{105, 105}, {110, 110}}},
-          {{.mouse = {160, 110}}, {{145, 110}, {160, 110}}}},
+         {{Vector2{105, 105}, {{110, 110}}, {}}, {{}, {{145, 110}, {160, 110}}, Vector2{160, 110}}},
          {{5, 5}, {10, 10}, {45, 10}}},
     };
     for (const Case& tc : cases) {
@@ -204,11 +202,12 @@ TEST(Editor_Canvas, StrokesRunFromThePressToTheRelease) {
         ed.current_tool = tc.tool;
         Pen_Tablet_State pen;
         for (const Drag_Frame& f : tc.frames) {
-            Frame_Input in = mouse_frame(f.mouse);
-            std::copy(f.path.begin(), f.path.end(), in.left_path.begin());
-            in.left_path_count = f.path.size();
-            pen_tablet_poll(pen, in);
-            editor_update_canvas(ed, pen, in, no_editor_controls);
+            const Vector2 last = f.release ? *f.release : !f.way.empty() ? f.way.back() : *f.press;
+            Frame_Input in = test::window_frame(last, {.left = !f.release});
+            if (f.press) in.add_event(test::press(*f.press));
+            for (const Vector2 p : f.way) test::add_way(in, {p});
+            if (f.release) test::add_after_way(in, test::release(*f.release));
+            test::editor_window_frame(ed, pen, in, test::canvas_only());
         }
         ASSERT_EQ(ed.committed_strokes.size(), 1u) << tc.name;
         const std::vector<Vector2>& got = ed.committed_strokes[0].points;
@@ -271,27 +270,38 @@ TEST(Editor_Canvas, WheelZoomsOrSizesTheBrushAndPanFollowsTheMouse) {
     Pen_Tablet_State pen;
     ed.zoom = 8;
     ed.brush_size = 4;
-    editor_wheel_input(ed, mouse_frame({.mouse = {50, 50}, .wheel = 1, .shift_down = true}), no_editor_controls);
+    const auto notch = [&](Vector2 at, float notches, bool shift) {
+        editor_wheel_input(ed, test::window_frame(at, {.shift = shift}, {wheel_event(0.0f, notches, at.x, at.y, shift)}),
+                           no_editor_controls);
+    };
+    notch({50, 50}, 1, true);
     EXPECT_EQ(ed.zoom, 8);
     EXPECT_EQ(ed.brush_size, 6);
-    editor_wheel_input(ed, mouse_frame({.mouse = {50, 50}, .wheel = 50, .shift_down = true}), no_editor_controls);
+    notch({50, 50}, 50, true);
     EXPECT_EQ(ed.brush_size, 80);
-    editor_wheel_input(ed, mouse_frame({.mouse = {50, 50}, .wheel = -100}), no_editor_controls);
+    notch({50, 50}, -100, false);
     EXPECT_EQ(ed.zoom, 0.25f);
     // Outside the canvas.
-    editor_wheel_input(ed, mouse_frame({.mouse = {500, 50}, .wheel = 1}), no_editor_controls);
+    notch({500, 50}, 1, false);
     EXPECT_EQ(ed.zoom, 0.25f);
 
     ed.zoom = 1;
     const float x0 = editor_image_rect(ed).x;
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {50, 50}, .right_pressed = true, .right_down = true}),
-                         no_editor_controls);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {70, 50}, .right_down = true}), no_editor_controls);
+    const auto frame = [&](const Frame_Input& in) { test::editor_window_frame(ed, pen, in, test::canvas_only()); };
+    // The image follows the pointer's way while the right button is held,
+    // and the release ends the pan where the button came up.
+    frame(test::window_frame({50, 50}, {.right = true}, {test::press({50, 50}, MOUSE_BUTTON_RIGHT)}));
+    Frame_Input moved = test::window_frame({70, 50}, {.right = true});
+    test::add_way(moved, {{60, 50}, {70, 50}});
+    frame(moved);
     EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);  // 20 screen pixels at scale 2
     EXPECT_FLOAT_EQ(editor_image_rect(ed).x, x0 + 20);
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {90, 50}}), no_editor_controls);
+    frame(test::window_frame({90, 50}, {}, {test::release({90, 50}, MOUSE_BUTTON_RIGHT)}));
     EXPECT_FALSE(ed.is_panning);
-    EXPECT_FLOAT_EQ(ed.pan_offset.x, 10);
+    EXPECT_FLOAT_EQ(ed.pan_offset.x, 20);
+    // Held still with the button up, nothing moves it any more.
+    frame(test::window_frame({120, 50}));
+    EXPECT_FLOAT_EQ(ed.pan_offset.x, 20);
 }
 
 TEST(Editor_Canvas, ColorPickReadsTheBaseImage) {
@@ -306,27 +316,30 @@ TEST(Editor_Canvas, ColorPickReadsTheBaseImage) {
     EXPECT_EQ(ed.current_tool, Editor_Tool::Color_Pick);
 }
 
+// A press on the editor's toolbar, which lies over the canvas there, is
+// the toolbar's.
 TEST(Editor_Canvas, ControlsKeepThePressFromTheCanvas) {
     Panel_Editor_State ed = open_editor(10, 10);
     Pen_Tablet_State pen;
-    editor_update_canvas(ed, pen, mouse_frame({.mouse = {105, 105}, .left_pressed = true, .left_down = true}),
-                         [](Vector2) { return true; });
+    test::editor_window_frame(ed, pen, test::window_frame({105, 105}, {.left = true}, {test::press({105, 105})}),
+                              test::canvas_only({100, 100, 10, 10}));
     EXPECT_FALSE(ed.is_drawing);
+    EXPECT_TRUE(ed.committed_strokes.empty());
 }
 
 TEST(Pen_Tablet, EmulatedPressureAndEraser) {
     Pen_Tablet_State pen;
     pen_tablet_init(pen);
     EXPECT_EQ(pen.pressure, 1);
-    pen_tablet_poll(pen, mouse_frame({.left_down = true, .middle_down = false}));
+    pen_tablet_poll(pen, test::window_frame({}, {.left = true}));
     EXPECT_TRUE(pen.stylus_down);
     EXPECT_NEAR(pen.pressure, 0.1f, 1e-6);
-    for (int i = 0; i < 17; ++i) pen_tablet_poll(pen, mouse_frame({.left_down = true, .middle_down = false}));
+    for (int i = 0; i < 17; ++i) pen_tablet_poll(pen, test::window_frame({}, {.left = true}));
     EXPECT_LT(pen.pressure, 1);
-    pen_tablet_poll(pen, mouse_frame({.left_down = true, .middle_down = true}));  // 19th frame held
+    pen_tablet_poll(pen, test::window_frame({}, {.left = true, .middle = true}));  // 19th frame held
     EXPECT_FLOAT_EQ(pen.pressure, 1);
     EXPECT_TRUE(pen.eraser);
-    pen_tablet_poll(pen, mouse_frame({.left_down = false, .middle_down = false}));
+    pen_tablet_poll(pen, test::window_frame({}));
     EXPECT_FALSE(pen.stylus_down);
     EXPECT_FALSE(pen.eraser);
     EXPECT_EQ(pen.pressure, 1);

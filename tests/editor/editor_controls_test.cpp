@@ -129,7 +129,7 @@ TEST(Editor_Controls, AdjustStandsClearOfTheRightHandButtonsInANarrowWindow) {
     // A press on Adjust at 800 x 600 opens the panel and nothing else.
     const Editor_Layout l = editor_layout(800, 600, 52, false);
     Panel_Editor_State ed = open_editor();
-    editor_handle_clicks(ed, l, centre(l.adjust_button));
+    test::click_editor_at(ed, l, centre(l.adjust_button));
     EXPECT_TRUE(ed.show_adjust_panel);
     EXPECT_EQ(ed.pending_request, Editor_Request::None);
 }
@@ -195,7 +195,7 @@ TEST(Editor_Controls, EachControlDoesItsPart) {
         SCOPED_TRACE(c.name);
         Panel_Editor_State ed = open_editor();
         c.before(ed);
-        editor_handle_clicks(ed, l, c.at);
+        test::click_editor_at(ed, l, c.at);
         c.check(ed);
     }
 }
@@ -206,17 +206,22 @@ TEST(Editor_Controls, PopupOverTheCanvasKeepsThePress) {
     const Editor_Layout l = editor_layout(1280, 800, 260, false);
     const Vector2 swatch = centre(l.palette_swatches[20]);
     ASSERT_TRUE(editor_point_in(l.canvas, swatch));
-    const Pen_Tablet_State pen;
-    EXPECT_TRUE(editor_update_input(
-        ed, pen, test::mouse_frame({.mouse = swatch, .left_pressed = true, .left_down = true}), 260));
+    Pen_Tablet_State pen;
+    const Editor_Layout_Of layout_of = [](const Panel_Editor_State& now) {
+        return editor_layout(1280, 800, 260, now.show_adjust_panel);
+    };
+    const auto click = [&] {
+        test::editor_window_frame(ed, pen, test::window_frame(swatch, {.left = true}, {test::press(swatch)}), layout_of);
+    };
+    click();
     EXPECT_FALSE(ed.is_drawing);
     EXPECT_EQ(ed.brush_color, (Color{255, 215, 0, 255}));
+    EXPECT_FALSE(ed.show_color_panel);
 
     // With the popup closed the same press starts a stroke.
-    EXPECT_TRUE(editor_update_input(ed, pen, test::mouse_frame({.mouse = swatch}), 260));
-    editor_update_input(ed, pen, test::mouse_frame({.mouse = swatch, .left_pressed = true, .left_down = true}), 260);
+    test::editor_window_frame(ed, pen, test::window_frame(swatch, {}, {test::release(swatch)}), layout_of);
+    click();
     EXPECT_TRUE(ed.is_drawing);
-    EXPECT_FALSE(editor_update_input(ed, pen, test::mouse_frame({.mouse = {100, 400}}), 260));  // the sidebar
 }
 
 }  // namespace

@@ -111,43 +111,48 @@ TEST(Editor_Canvas_Texture, UploadedOnlyWhenALayerChanged) {
     seen = {};
     Panel_Editor_State ed = open_editor(16, 6, WHITE);
     Pen_Tablet_State pen{};
-    auto frame = [&](const test::Mouse_State& m) {
-        editor_wheel_input(ed, test::mouse_frame(m), no_editor_controls);
-        editor_update_canvas(ed, pen, test::mouse_frame(m), no_editor_controls);
+    // A frame of the window's input, then the canvas brought up to date.
+    auto frame = [&](const Frame_Input& in) {
+        test::editor_window_frame(ed, pen, in, test::canvas_only());
         return editor_sync_textures(ed, counting_uploads);
     };
+    const auto at = [](Vector2 p, test::Held held = {}, std::initializer_list<Input_Event> events = {}) {
+        return test::window_frame(p, held, events);
+    };
 
-    ASSERT_TRUE(frame({.mouse = {50, 50}}));
+    ASSERT_TRUE(frame(at({50, 50})));
     EXPECT_EQ(seen.created, 1);
-    for (int i = 0; i < 5; ++i) frame({.mouse = {50.0f + i, 50}});
+    for (int i = 0; i < 5; ++i) frame(at({50.0f + i, 50}));
     EXPECT_EQ(seen.updated, 0) << "frames without a change";
 
     // A stroke: uploaded once, when it is finished, with the stroke in it.
-    frame({.mouse = {102.5f, 103.5f}, .left_pressed = true, .left_down = true});
-    frame({.mouse = {110.5f, 103.5f}, .left_down = true});
+    frame(at({102.5f, 103.5f}, {.left = true}, {test::press({102.5f, 103.5f})}));
+    Frame_Input moved = at({110.5f, 103.5f}, {.left = true});
+    test::add_way(moved, {{110.5f, 103.5f}});
+    frame(moved);
     EXPECT_EQ(seen.updated, 0) << "the stroke in progress is only previewed";
-    frame({.mouse = {110.5f, 103.5f}});
+    frame(at({110.5f, 103.5f}, {}, {test::release({110.5f, 103.5f})}));
     EXPECT_EQ(seen.updated, 1);
     EXPECT_EQ(seen.last.at(5, 3), (Color{0, 0, 0, 255}));
 
     // Zooming with the wheel and panning with the right button move the
     // same texture.
-    frame({.mouse = {105, 103}, .wheel = 2});
-    frame({.mouse = {105, 103}, .right_pressed = true, .right_down = true});
-    frame({.mouse = {120, 110}, .right_down = true});
-    frame({.mouse = {120, 110}});
+    frame(at({105, 103}, {}, {wheel_event(0.0f, 2.0f, 105, 103)}));
+    frame(at({105, 103}, {.right = true}, {test::press({105, 103}, MOUSE_BUTTON_RIGHT)}));
+    frame(at({120, 110}, {.right = true}));
+    frame(at({120, 110}, {}, {test::release({120, 110}, MOUSE_BUTTON_RIGHT)}));
     EXPECT_EQ(seen.updated, 1);
 
     // A tint preview change and an undo each upload once.
     ed.adjustments.tint_amount = 0.5f;
     ed.adjustments.tint_color = Color{255, 0, 0, 255};
     ed.adjustments_dirty = true;
-    frame({.mouse = {120, 110}});
+    frame(at({120, 110}));
     EXPECT_EQ(seen.updated, 2);
     EXPECT_EQ(seen.last.at(0, 0), (Color{255, 128, 128, 255}));
     editor_undo(ed);
-    frame({.mouse = {120, 110}});
-    frame({.mouse = {120, 110}});
+    frame(at({120, 110}));
+    frame(at({120, 110}));
     EXPECT_EQ(seen.updated, 3);
     EXPECT_EQ(seen.last.at(5, 3), (Color{255, 128, 128, 255}));
     EXPECT_EQ(seen.created, 1);
@@ -212,7 +217,7 @@ TEST(Editor_Canvas_Texture, ZoomKeysUploadNothing) {
     app.editor = open_editor(16, 6, WHITE);
     ASSERT_TRUE(editor_sync_textures(app.editor, counting_uploads));
     for (int key : {KEY_EQUAL, KEY_MINUS, KEY_ZERO, KEY_KP_ADD}) {
-        Frame_Input in = test::mouse_frame({.mouse = {5, 5}});
+        Frame_Input in = test::window_frame({5, 5});
         in.add_event(key_event(key));
         frame_update(app, in, nullptr);
         editor_sync_textures(app.editor, counting_uploads);

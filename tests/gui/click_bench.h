@@ -52,17 +52,21 @@ public:
         press_at(10, 10);
     }
 
-    // The left button pressed at (x, y) over an empty layout.
+    // The left button pressed at (x, y) over the layout on screen: its
+    // picture drawn, the press read while it showed and placed in it, and
+    // the frame's clicks acting on it (frame_buttons), as a frame does.
     void press_at(float x, float y) {
         clay::set_pointer_state({x, y}, true);
+        ++app_.frame_count;
+        note_frame_shown(app_, 1000, 800);
         Frame_Input in;
+        in.screen_w = 1000;
+        in.screen_h = 800;
         in.mouse_x = x;
         in.mouse_y = y;
-        in.left_pressed = true;
-        in.left_down = true;
-        // What lies under the press, found as a frame reading it finds it.
-        in.read_events(1, [&](Vector2 p, Under_Point& under) { record_under_point(app_, 1000, 800, p, under); });
-        process_clicks(app_, in, values());
+        in.add_event(button_event(MOUSE_BUTTON_LEFT, false, x, y));
+        in.read_events(latest_shown_frame(app_), [&](const Input_Event& e, Under_Point& under) { place_event(app_, e, under); });
+        process_clicks(app_, frame_buttons(in, 1, 0), values());
         engine_.frame([] {});
     }
 

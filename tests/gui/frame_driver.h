@@ -1,9 +1,10 @@
 #pragma once
-// Drives the desktop frame with scripted input and no window: each frame()
-// builds the input snapshot from what the test set up, runs frame_update and
-// clears the one-frame input (presses, clicks, typed text, wheel). Key and
-// text events the frame did not take (and those past the snapshot's room)
-// come first in the next frame, as the window's key watch gives them. The
+// Drives the desktop frame with lists of events and no window: each frame()
+// runs frame_update on the events added since (keys, characters, button
+// presses and releases, wheel notches) and the held keys and pointer, counts
+// its picture as drawn (note_frame_shown) and clears the one-frame input.
+// Events the frame did not take (and those past the snapshot's room) come
+// first in the next frame, as the window's event watch gives them. The
 // layout engine gets a context of its own with a fixed-width text measure;
 // the errors it reports are kept.
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/runtime/press_targets.h"
 #include "gui/runtime/runtime.h"
 #include "layout_engine/layout_engine.h"
 #include "support/held_modifiers.h"
@@ -55,6 +57,8 @@ public:
         errors_.clear();
         std::FILE* sink = std::tmpfile();
         const Frame_Step step = frame_update(app_, input_, sink);
+        // Its picture counts as drawn: the events added from now on were made while it showed.
+        note_frame_shown(app_, input_.screen_w, input_.screen_h);
         trace_.clear();
         if (sink != nullptr) {
             std::rewind(sink);
@@ -117,13 +121,16 @@ public:
         input_.mouse_x = x;
         input_.mouse_y = y;
     }
-    // The left button goes down at (x, y) in the next frame and up in the one after.
+    // The left button goes down and up at (x, y), two events at the end of
+    // the next frame's: the frame takes the press, the next one its release.
     void click_at(float x, float y) {
         move_mouse(x, y);
-        input_.left_pressed = true;
-        input_.left_down = true;
-        release_left_ = true;
+        add_event(button_event(MOUSE_BUTTON_LEFT, false, x, y));
+        add_event(button_event(MOUSE_BUTTON_LEFT, true, x, y));
     }
+    // A wheel notch (positive: away from the user) at (x, y), at the end of
+    // the next frame's events.
+    void notch_at(float x, float y, float notches = 1.0f) { add_event(wheel_event(0.0f, notches, x, y)); }
     // The left button pressed on the centre of the element's latest box (it
     // comes up a frame later); false when the element was not declared.
     bool click_element(std::string_view label) {
@@ -153,15 +160,6 @@ private:
         taps_.reset();
         input_.keys_released.reset();
         input_.event_count = 0;
-        input_.wheel = 0.0f;
-        input_.wheel_x = 0.0f;
-        input_.left_pressed = false;
-        input_.left_released = false;
-        if (release_left_) {
-            input_.left_down = false;
-            input_.left_released = true;
-            release_left_ = false;
-        }
     }
 
     GUI_App_State& app_;
@@ -172,7 +170,6 @@ private:
     std::bitset<FRAME_KEY_COUNT> taps_;
     std::vector<clay::Error_Type> errors_;
     std::vector<Input_Event> overflow_;
-    bool release_left_ = false;
 };
 
 // The ways to discard the project and the question each opens while

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "layout_engine/engine_fixture.h"
@@ -136,12 +137,26 @@ TEST(Scroll_Test, NestedContainersTakeTheWheelAlongTheirOwnAxis) {
     EXPECT_EQ(get_scroll_container_data(make_id("Chips")).scroll_position.x, -200);
 }
 
-// What lies under a point, as a press records it: the pointer's set, then
-// what a capturing layer hides there, said to lie beneath it.
-std::vector<Element_Hit> hits_at(Vector2 p) {
+// What lies under a point in a map, as a press records it: the pointer's
+// set, then what a capturing layer hides there, said to lie beneath it;
+// the containers' content moved as `moved` says.
+std::vector<Element_Hit> hits_in(const Hit_Map& map, Vector2 p, std::span<const Scroll_Move> moved = {}) {
     std::vector<Element_Hit> out;
-    visit_elements_at(p, [](const Element_Hit& hit, void* user) { static_cast<std::vector<Element_Hit>*>(user)->push_back(hit); }, &out);
+    visit_hit_map(
+        map, p, moved, [](const Element_Hit& hit, void* user) { static_cast<std::vector<Element_Hit>*>(user)->push_back(hit); },
+        &out);
     return out;
+}
+
+// The same in the latest finished layout.
+std::vector<Element_Hit> hits_at(Vector2 p) {
+    Hit_Map map;
+    take_hit_map(map);
+    return hits_in(map, p);
+}
+
+bool holds(const std::vector<Element_Hit>& hits, Element_Id id) {
+    return std::any_of(hits.begin(), hits.end(), [&](const Element_Hit& h) { return h.id == id.value && !h.beneath; });
 }
 
 std::vector<std::uint64_t> ids_of(const std::vector<Element_Hit>& hits, bool beneath) {
@@ -173,40 +188,99 @@ TEST(Pointer_Test, APointsElementsIncludeWhatACapturingLayerHides) {
     EXPECT_TRUE(pointer_over(make_id("Backdrop")));
 }
 
-// One notch at its own place scrolls the innermost container there and
-// says by how much (clamped); a press recorded before it is found anew
-// inside that container as the content then lies, its other ids kept.
+// One notch at its own place in a map scrolls the innermost container
+// there and says by how much (clamped); a press read with that map is found
+// anew inside that container as the content then lies, its other ids kept.
+// The map stays as it was taken while later layouts are declared.
 TEST(Scroll_Test, ANotchAtItsPlaceAndAPressFoundAnewInsideWhatItScrolled) {
     Engine engine;
     Scroll_Tree tree;
     auto declare = [&] { tree(); };
     engine.frame(declare, {50, 60});
     engine.frame(declare, {50, 60});
-    const std::vector<Element_Hit> press = hits_at({50, 60});  // on Row 1
-    ASSERT_NE(std::find_if(press.begin(), press.end(), [](const Element_Hit& h) { return h.id == make_id("Row", 1).value; }),
-              press.end());
+    Hit_Map map;
+    take_hit_map(map);
+    ASSERT_TRUE(holds(hits_in(map, {50, 60}), make_id("Row", 1)));
 
-    const Scroll_Move move = scroll_at({50, 30}, {0, -40});
-    EXPECT_EQ(move.container, make_id("List").value);
-    EXPECT_EQ(move.moved, (Vector2{0, -40}));
-    std::vector<Element_Hit> found;
-    visit_elements_at_scrolled(press, move.container, {50, 60}, move.moved,
-                               [](const Element_Hit& hit, void* user) {
-                                   static_cast<std::vector<Element_Hit>*>(user)->push_back(hit);
-                               },
-                               &found);
-    std::vector<std::uint64_t> ids = ids_of(found, false);
-    EXPECT_NE(std::find(ids.begin(), ids.end(), make_id("Row", 2).value), ids.end()) << "row 2 came under it";
-    EXPECT_EQ(std::find(ids.begin(), ids.end(), make_id("Row", 1).value), ids.end());
-    EXPECT_NE(std::find(ids.begin(), ids.end(), make_id("Column").value), ids.end()) << "outside it: kept";
+    const std::uint64_t list = scroll_container_at(map, {50, 30}, {}, {0, -40});
+    EXPECT_EQ(list, make_id("List").value);
+    const Vector2 moved = scroll_container_by(list, {0, -40});
+    EXPECT_EQ(moved, (Vector2{0, -40}));
+    const Scroll_Move moves[] = {{list, moved}};
+    const std::vector<Element_Hit> found = hits_in(map, {50, 60}, moves);
+    EXPECT_TRUE(holds(found, make_id("Row", 2))) << "row 2 came under it";
+    EXPECT_FALSE(holds(found, make_id("Row", 1)));
+    EXPECT_TRUE(holds(found, make_id("Column"))) << "outside it: kept";
+    EXPECT_TRUE(holds(found, make_id("List")));
     engine.frame(declare, {50, 60});
     EXPECT_EQ(tree.list_offset, (Vector2{0, -40})) << "the next layout lays the list out scrolled";
+    EXPECT_TRUE(holds(hits_in(map, {50, 60}), make_id("Row", 1))) << "the map kept what it was taken with";
+    EXPECT_TRUE(holds(hits_at({50, 60}), make_id("Row", 2)));
 
     // Past the content's end the notch moves only what is left; over what
     // does not scroll, nothing.
-    const Scroll_Move last = scroll_at({50, 30}, {0, -1000});
-    EXPECT_EQ(last.moved, (Vector2{0, -110}));
-    EXPECT_EQ(scroll_at({50, 150}, {0, -40}).container, 0u);
+    EXPECT_EQ(scroll_container_by(list, {0, -1000}), (Vector2{0, -110}));
+    EXPECT_EQ(scroll_container_at(map, {50, 150}, {}, {0, -40}), 0u);
+    EXPECT_EQ(scroll_container_by(make_id("Other").value, {0, -40}), (Vector2{0, 0}));
+}
+
+// A list inside a scrolling page: notches that move both in one picture
+// find a press anew where the content then lies, the inner rows moved by
+// both containers' moves; a later notch is aimed as the content then lies
+// (over the inner list once the page brought it under the pointer).
+TEST(Scroll_Test, NotchesThatMoveTwoNestedContainersFindAPressWhereBothMovedIt) {
+    Engine engine{{}, {200, 200}};
+    Vector2 page_offset;
+    Vector2 list_offset;
+    auto declare = [&] {
+        Element page(make_id("Page"));
+        page_offset = get_scroll_offset();
+        page.configure({.layout = {.sizing = {fixed(200), fixed(200)}, .direction = Layout_Direction::Top_To_Bottom},
+                        .clip = {.vertical = true, .child_offset = get_scroll_offset()}});
+        { Element top(element("Top", {fixed(200), fixed(100)})); }
+        {
+            Element list(make_id("Inner"));
+            list_offset = get_scroll_offset();
+            list.configure({.layout = {.sizing = {fixed(200), fixed(100)}, .direction = Layout_Direction::Top_To_Bottom},
+                            .clip = {.vertical = true, .child_offset = get_scroll_offset()}});
+            for (std::uint32_t i = 0; i < 10; ++i) {
+                Element row({.id = make_id("Item", i), .layout = {.sizing = {fixed(200), fixed(20)}}});
+            }
+        }
+        { Element bottom(element("Bottom", {fixed(200), fixed(200)})); }
+    };
+    engine.frame(declare, {0, 0});
+    engine.frame(declare, {0, 0});
+    Hit_Map map;
+    take_hit_map(map);
+    // The inner list lies from y 100 to 200; a press at y 150 is on item 2.
+    ASSERT_TRUE(holds(hits_in(map, {50, 150}), make_id("Item", 2)));
+
+    // A notch over the top part scrolls the page by 40: the list from 60 on.
+    std::vector<Scroll_Move> moves;
+    const std::uint64_t page = scroll_container_at(map, {50, 50}, moves, {0, -40});
+    ASSERT_EQ(page, make_id("Page").value);
+    moves.push_back({page, scroll_container_by(page, {0, -40})});
+    // A notch at y 90 now lies over the list (it lay over the top part in
+    // the picture): it scrolls the list by 40.
+    const std::uint64_t inner = scroll_container_at(map, {50, 90}, moves, {0, -40});
+    ASSERT_EQ(inner, make_id("Inner").value);
+    moves.push_back({inner, scroll_container_by(inner, {0, -40})});
+    // The press at y 150: 90 into the list's box, 130 into its content: item 6.
+    const std::vector<Element_Hit> found = hits_in(map, {50, 150}, moves);
+    EXPECT_TRUE(holds(found, make_id("Item", 6)));
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        if (i != 6) {
+            EXPECT_FALSE(holds(found, make_id("Item", i))) << i;
+        }
+    }
+    // What the next layout lays out agrees.
+    engine.frame(declare, {50, 150});
+    EXPECT_EQ(page_offset, (Vector2{0, -40}));
+    EXPECT_EQ(list_offset, (Vector2{0, -40}));
+    EXPECT_TRUE(holds(hits_at({50, 150}), make_id("Item", 6)));
+    // Past the list's box (y 60 to 160 now) the press meets the page's bottom part.
+    EXPECT_TRUE(holds(hits_in(map, {50, 170}, moves), make_id("Bottom")));
 }
 
 TEST(Scroll_Test, DraggingMovesContentWithThePointer) {

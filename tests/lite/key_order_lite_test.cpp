@@ -28,6 +28,9 @@ TEST_F(Lite_Key_Order, APressMadeBeforeTheQuestionShowedAnswersNothing) {
 }
 TEST_F(Lite_Key_Order, TheCloseRequestsQuestionTakesOnlyWhatCameWhileItShowed) { test::expect_the_close_requests_question_takes_only_what_came_while_it_showed(); }
 TEST_F(Lite_Key_Order, AnAnsweredQuestionTakesNoPress) { test::expect_an_answered_question_takes_no_press(); }
+TEST_F(Lite_Key_Order, LettersAfterAClickOnEditGoIntoTheFieldItOpened) {
+    test::expect_letters_after_a_click_on_edit_go_into_the_field_it_opened();
+}
 TEST_F(Lite_Key_Order, AnswersInOneFrameAsOneEventPerFrame) { test::expect_answers_in_one_frame_as_one_event_per_frame(); }
 TEST_F(Lite_Key_Order, OneFrameWithPressesAsOneEventPerFrame) { test::expect_one_frame_with_presses_as_one_event_per_frame(); }
 TEST_F(Lite_Key_Order, BatchesOfOneStalledFrameAsOneEventPerFrame) {

@@ -241,11 +241,16 @@ TEST(Event_Stepper, TheFramesButtonsFollowTheEventsTaken) {
     held.add_event(release_at(3.0f));
     EXPECT_TRUE(frame_buttons(held, 1, NO_PRESS).left_down);
 
-    // A scripted snapshot (no button events) is read as it is.
-    Frame_Input scripted;
-    scripted.left_pressed = true;
-    scripted.add_event(text_event('a'));
-    EXPECT_TRUE(frame_buttons(scripted, 0, NO_PRESS).left_pressed);
+    // The button fields are the events' alone: set without a press among
+    // them, they say nothing.
+    Frame_Input fields;
+    fields.left_pressed = true;
+    fields.right_released = true;
+    fields.add_event(text_event('a'));
+    const Frame_Input read = frame_buttons(fields, 1, NO_PRESS);
+    EXPECT_FALSE(read.left_pressed);
+    EXPECT_FALSE(read.right_released);
+    EXPECT_EQ(read.click.button, NO_BUTTON);
 }
 
 TEST(Event_Stepper, KeysOfCharacters) {
@@ -264,27 +269,29 @@ TEST(Event_Stepper, KeysOfCharacters) {
 namespace inkloom {
 namespace {
 
-// Reading a snapshot's events marks the new ones with the frame that showed
-// and records what lay under each press and notch, once: what a frame
-// leaves to the next keeps what it recorded. A scripted press is found
-// anew in each frame; the frame's buttons carry the press's ids.
+// Reading a snapshot's events marks the ones not read from the window with
+// the picture drawn last, keeps the picture of those the window read, and
+// records what lay under each press and notch in its own picture, once:
+// what a frame leaves to the next keeps what it recorded. The frame's
+// buttons carry the press's ids.
 TEST(Frame_Input_Reading, EachPressAndNotchKeepsWhatLayUnderItWhenItWasRead) {
     Frame_Input in;
     in.add_event(letter_key('a'));
     in.add_event(press_at(10));
     in.add_event(notch());
     int asked = 0;
-    in.read_events(4, [&](Vector2 p, Under_Point& under) {
+    in.read_events(4, [&](const Input_Event& e, Under_Point& under) {
         ++asked;
-        under.add(static_cast<std::uint64_t>(p.x) + 100);
+        EXPECT_EQ(e.seen, 4u);
+        under.add(static_cast<std::uint64_t>(e.x) + 100);
     });
     EXPECT_EQ(asked, 2) << "the press and the notch, not the key";
     for (std::size_t i = 0; i < in.event_count; ++i) EXPECT_EQ(in.events[i].seen, 4u) << i;
     EXPECT_TRUE(in.events[1].under.holds(110));
     in.add_event(press_at(20));
-    in.read_events(5, [&](Vector2 p, Under_Point& under) {
+    in.read_events(5, [&](const Input_Event& e, Under_Point& under) {
         ++asked;
-        under.add(static_cast<std::uint64_t>(p.x) + 200);
+        under.add(static_cast<std::uint64_t>(e.x) + 200);
     });
     EXPECT_EQ(asked, 3) << "only the new press";
     EXPECT_EQ(in.events[1].seen, 4u);
@@ -298,14 +305,16 @@ TEST(Frame_Input_Reading, EachPressAndNotchKeepsWhatLayUnderItWhenItWasRead) {
     EXPECT_FALSE(clicks.left_press_on(220));
     EXPECT_FALSE(frame_buttons(in, 1, NO_PRESS).left_press_on(110));
 
-    Frame_Input scripted;
-    scripted.left_pressed = true;
-    scripted.mouse_x = 30;
-    for (const std::uint64_t frame : {1u, 2u}) {
-        scripted.read_events(frame, [&](Vector2 p, Under_Point& under) { under.add(static_cast<std::uint64_t>(p.x) + frame); });
-        EXPECT_TRUE(scripted.pointer_read);
-        EXPECT_TRUE(scripted.left_press_on(30 + frame)) << "found anew";
-    }
+    // A press the window read keeps the picture it was read with (one
+    // before the frame's latest, when read just before a swap).
+    Frame_Input window;
+    Input_Event read_before = press_at(30);
+    read_before.read = true;
+    read_before.seen = 6;
+    window.add_event(read_before);
+    window.read_events(7, [&](const Input_Event& e, Under_Point& under) { under.add(e.seen); });
+    EXPECT_EQ(window.events[0].seen, 6u);
+    EXPECT_TRUE(window.events[0].under.holds(6));
 }
 
 // What lay beneath a layer that took the pointer is no aim of the press

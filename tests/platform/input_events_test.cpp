@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_stepper.h"
 #include "platform/pointer_path.h"
 #include "shared/utf8.h"
 
@@ -178,11 +179,12 @@ TEST(Input_Events, TheSnapshotAnswersForItsKeysAndSplitsIntoSingleEvents) {
     EXPECT_EQ(in.characters(in.event_count), 1u);
     EXPECT_EQ(in.key_presses(1), 0u);
 
-    const Frame_Input one = in.with_only_event(1);
+    // What a step of the frame reads for that one event.
+    const Frame_Input one = step_input(in, 1, false);
     EXPECT_EQ(one.event_count, 1u);
     EXPECT_TRUE(one.ctrl_pressed(KEY_S));
     EXPECT_FALSE(one.alt_pressed(KEY_TWO));
-    EXPECT_EQ(in.with_only_event(9).event_count, 0u);
+    EXPECT_EQ(step_input(in, 9, false).event_count, 0u);
 
     EXPECT_TRUE(key_event(KEY_S, true).shortcut());
     EXPECT_FALSE(key_event(KEY_LEFT_CONTROL, true).shortcut());
@@ -367,12 +369,19 @@ TEST(Input_Events, PointerPathAndWheelTravelWithTheirEvents) {
     EXPECT_EQ(in.events[4].wheel_y, -2.0f);
     EXPECT_FALSE(in.events[4].shift);
 
+    // The left button's steps as a frame's walk hands them over: up to each
+    // of its events in turn, then the rest of the way.
     const auto story = [](const Frame_Input& frame) {
         std::string out;
-        for (const Pointer_Step& s : left_pointer_steps(frame)) {
-            out += s.kind == Pointer_Step_Kind::Press ? "P" : s.kind == Pointer_Step_Kind::Release ? "R" : "m";
-            out += std::to_string(static_cast<int>(s.at.x)) + " ";
-        }
+        std::size_t from = 0;
+        const auto add = [&](const std::vector<Pointer_Step>& steps) {
+            for (const Pointer_Step& s : steps) {
+                out += s.kind == Pointer_Step_Kind::Press ? "P" : s.kind == Pointer_Step_Kind::Release ? "R" : "m";
+                out += std::to_string(static_cast<int>(s.at.x)) + " ";
+            }
+        };
+        for (std::size_t i = 0; i < frame.event_count; ++i) add(pointer_steps_to(frame, from, i));
+        add(pointer_steps_to(frame, from, NO_PRESS));
         return out;
     };
     EXPECT_EQ(story(in), "P10 m11 m12 R13 P20 m21 ");
@@ -387,13 +396,64 @@ TEST(Input_Events, PointerPathAndWheelTravelWithTheirEvents) {
     take_input_events(next);
     ASSERT_EQ(next.event_count, 4u);
     EXPECT_EQ(story(next), "R13 P20 m21 ");
-    EXPECT_EQ(next.leading_wheel().y, 0.0f);  // a press comes first
+    EXPECT_EQ(next.leading_wheel_end(), 0u);  // a release comes first
 
     // All of it given back: the first press finds its way again.
     return_input_events(next, 0);
     Frame_Input again;
     take_input_events(again);
     EXPECT_EQ(story(again), "R13 P20 m21 ");
+    start_clean();
+}
+
+// A right-button drag keeps its way as a left one does: the points the
+// pointer passed with the right button held (a middle one too) come between
+// its press and its release, none without a button, and the walk of the
+// events hands them over with each button's press and release in order.
+TEST(Input_Events, ADragOfEveryButtonKeepsItsWay) {
+    start_clean();
+    const auto button = [](Uint8 which, bool up, int x, int y) {
+        SDL_Event e{};
+        e.type = up ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+        e.button.button = which;
+        e.button.x = x;
+        e.button.y = y;
+        note_input_event(nullptr, &e);
+    };
+    const auto motion = [](int x, int y, Uint32 state) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = state;
+        e.motion.x = x;
+        e.motion.y = y;
+        note_input_event(nullptr, &e);
+    };
+    button(SDL_BUTTON_RIGHT, false, 10, 10);
+    motion(12, 10, SDL_BUTTON_RMASK);
+    motion(14, 10, SDL_BUTTON_RMASK);
+    button(SDL_BUTTON_RIGHT, true, 15, 10);
+    motion(30, 30, 0);  // no button held: no point
+    button(SDL_BUTTON_LEFT, false, 40, 40);
+    motion(41, 40, SDL_BUTTON_LMASK);
+    button(SDL_BUTTON_LEFT, true, 42, 40);
+    button(SDL_BUTTON_MIDDLE, false, 50, 50);
+    motion(51, 50, SDL_BUTTON_MMASK);
+    button(SDL_BUTTON_MIDDLE, true, 52, 50);
+
+    Frame_Input in;
+    take_input_events(in);
+    ASSERT_EQ(in.event_count, 6u);
+    ASSERT_EQ(in.left_path_count, 4u);
+    std::string walked;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= in.event_count; ++i) {
+        for (const Pointer_Step& s : pointer_steps_to(in, from, i < in.event_count ? i : NO_PRESS)) {
+            walked += s.kind == Pointer_Step_Kind::Move ? "m" : s.kind == Pointer_Step_Kind::Press ? "P" : "R";
+            if (s.kind != Pointer_Step_Kind::Move) walked += s.button == MOUSE_BUTTON_RIGHT ? "r" : s.button == MOUSE_BUTTON_LEFT ? "l" : "m";
+            walked += std::to_string(static_cast<int>(s.at.x)) + " ";
+        }
+    }
+    EXPECT_EQ(walked, "Pr10 m12 m14 Rr15 Pl40 m41 Rl42 Pm50 m51 Rm52 ");
     start_clean();
 }
 

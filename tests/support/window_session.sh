@@ -70,6 +70,11 @@
 #                            until the window manager has iconified it
 #   is_minimised             whether the window manager keeps the window iconified
 #   close_window             the window manager's close request (WM_DELETE_WINDOW), as Alt+F4 sends it
+#   hold_in FUNCTION         gdb attached to the program: the next time the program enters
+#                            FUNCTION (a C++ name, e.g. inkloom::request_confirmation) it is
+#                            held there, inside the frame that calls it, until let_go
+#   wait_held                until the program is held there
+#   let_go                   the held program goes on, gdb detached (the breakpoint removed)
 
 WAIT_SECONDS=${WAIT_SECONDS:-60}
 REST_X=${REST_X:-900}
@@ -86,6 +91,7 @@ ended_within() {
   done
 }
 stop() {
+  drop_hold
   kill -TERM "$pid" 2>/dev/null
   if ! ended_within; then
     note "stuck: the program still ran $WAIT_SECONDS s after SIGTERM"
@@ -203,6 +209,47 @@ event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
 x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
 x.XFlush(display)
 PY
+}
+# The program held inside a function by gdb (ptrace; the tests run as root):
+# events sent while it is held reach its connection to the X server
+# meanwhile and are read by whatever the program does after it goes on,
+# in the same frame. A hold that is never reached ends with the session.
+hold_in() {
+  rm -f held.flag go.flag gdb.txt
+  cat > hold.gdb <<GDB
+set pagination off
+set confirm off
+handle SIGTERM nostop noprint pass
+handle SIGINT nostop noprint pass
+handle SIGPIPE nostop noprint pass
+break $1
+commands
+  shell touch held.flag
+  shell while [ ! -e go.flag ]; do sleep 0.02; done
+  delete
+  detach
+  quit
+end
+continue
+GDB
+  gdb -q -nx -batch -p "$pid" -x hold.gdb > gdb.txt 2>&1 &
+  gdb_pid=$!
+  wait_until "grep -q '^Breakpoint 1 at' gdb.txt" "gdb attached with a breakpoint in $1"
+}
+wait_held() { wait_until "[ -e held.flag ]" "the program held"; }
+let_go() {
+  touch go.flag
+  wait "$gdb_pid"
+  gdb_pid=
+}
+# A hold left over when a session ends or gives up: gdb goes, the program
+# goes on (and ends with the session).
+drop_hold() {
+  [ -n "${gdb_pid:-}" ] || return 0
+  touch go.flag
+  kill "$gdb_pid" 2>/dev/null
+  wait "$gdb_pid" 2>/dev/null
+  gdb_pid=
 }
 wait_file() { wait_until "[ -s '$1' ]" "file $1"; }
 wait_end() {

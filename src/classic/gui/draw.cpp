@@ -15,6 +15,7 @@
 #include "classic/gui/widgets.h"
 #include "classic/gui/window_jobs.h"
 #include "gui/actions/session_helpers.h"
+#include "gui/runtime/window.h"
 #include "platform/platform.h"
 #include "gui/view_helpers/readiness.h"
 #include "raylib.h"
@@ -282,7 +283,8 @@ void classic_frame_draw(Classic_Window& win, const Classic_Frame_Step& step) {
         draw_confirm_overlay(job_asks.empty() ? confirm_question(win.pending_confirm_action) : job_asks);
         paint_stage(win, step, Paint_Stage::Dialog);
     }
-    EndDrawing();
+    // The events made meanwhile are read before the picture shows.
+    end_frame_drawing(win.frame_count);
 }
 
 }  // namespace inkloom::classic

@@ -326,63 +326,54 @@ void panels_card_step(Classic_Window& win, const Frame_Input& in) {
 }
 
 // The frame's wheel notches (those it takes, before any other event), each
-// at its own place as the window then lay: on the Panels screen one over
-// the panel card (or any, while the whole column shows) steps the panel
-// cursor, else it scrolls the main column. A press made after a notch that
-// scrolled the column is found anew where the column then lay. Nothing
-// moves under an overlay, nor in a frame with the window's close request.
+// at its own place in the picture it was read with, placed as place_event
+// places it (the column and the card's list where the notches read with
+// that picture before it moved them): on the Panels
+// screen one over the panel card (or any, while the whole column shows)
+// steps the panel cursor, else it scrolls the main column. The presses and
+// notches read with the same picture after it are then found anew where
+// the column and the card's list then lie. Nothing moves under an overlay,
+// nor in a frame with the window's close request.
 void apply_frame_notches(Classic_Window& win, Classic_Frame_Values& fv, Frame_Input& in) {
     if (in.close_asked || win.show_help_overlay || win.show_confirm_overlay) return;
     App_Controller& ctl = win.controller;
-    const std::int32_t shown_scroll = win.shown.valid ? win.shown.scroll : fv.scroll;
-    const std::size_t count = std::min(in.event_count, in.events.size());
-    // A scripted snapshot's wheel is one movement at the pointer.
-    const bool scripted = in.wheel != 0.0f && std::none_of(in.events.begin(), in.events.begin() + static_cast<std::ptrdiff_t>(count),
-                                                           [](const Input_Event& e) { return e.is_wheel(); });
-    const std::size_t notches = scripted ? 1 : in.leading_wheel_end();
-    for (std::size_t i = 0; i < notches; ++i) {
-        Input_Event notch = scripted ? wheel_event(0.0f, in.wheel, in.mouse_x, in.mouse_y) : in.events[i];
-        if (scripted) classic_under_point(win.shown, shown_scroll, {notch.x, notch.y}, notch.under);
-        const int steps = static_cast<int>(notch.wheel_y);
-        if (steps == 0) continue;
-        Under_Point under = notch.under;
-        if (fv.scroll != shown_scroll) {
-            under = Under_Point{};
-            classic_under_point(win.shown, fv.scroll, {notch.x, notch.y}, under);
-        }
+    const auto notch = [&](const Input_Event& e) {
+        const int steps = static_cast<int>(e.wheel_y);
+        if (steps == 0) return false;
+        Classic_Notch_Moves& moves = win.notch_moves;
+        if (moves.frame != e.seen) moves = Classic_Notch_Moves{.frame = e.seen};
+        Under_Point under;
+        place_event(win, e, under);
         const std::int64_t panels = count_script_panels(ctl.state.script);
         const bool on_card = ctl.active_screen == App_Screen::Panels && panels > 0 &&
                              (fv.max_scroll == 0 || under.holds(part_id(Classic_Part::Panel_Card)));
         if (on_card) {
             std::int64_t& cursor = win.summary_opts.panel_cursor;
-            cursor = std::clamp<std::int64_t>(cursor - steps, 0, panels - 1);
+            const std::int64_t before = clamp_panel_cursor(panels, cursor);
+            cursor = std::clamp<std::int64_t>(before - steps, 0, panels - 1);
             push(win, viewing_panel(cursor, panels));
-            continue;
+            moves.card = moves.card || cursor != before;
+            return cursor != before;
         }
-        if (fv.max_scroll <= 0) continue;
+        if (fv.max_scroll <= 0) return false;
         const std::int32_t before = fv.scroll;
         set_main_scroll(fv, fv.scroll - steps * SCROLL_STEP);
         win.main_scroll = fv.scroll;
-        if (fv.scroll == before) continue;
-        for (std::size_t j = scripted ? 0 : i + 1; j < count; ++j) {
-            Input_Event& press = in.events[j];
-            if (!press.is_press() || !press.under.holds(part_id(Classic_Part::Main_View))) continue;
-            press.under = Under_Point{};
-            classic_under_point(win.shown, fv.scroll, {press.x, press.y}, press.under);
-        }
-    }
+        moves.column = moves.column || fv.scroll != before;
+        return fv.scroll != before;
+    };
+    apply_notches(in, notch, [&](const Input_Event& e, Under_Point& under) { place_event(win, e, under); });
 }
 
-// The event read while the frame `seen` began was made while the open
-// question showed on screen: only such an event answers it.
+// The event read while the picture of frame `seen` was on screen was made
+// while the open question showed: only such an event answers it.
 bool question_seen(const Classic_Window& win, std::uint64_t seen) {
-    return win.show_confirm_overlay && win.confirm_shown_at != 0 && win.confirm_shown_for == win.pending_confirm_action &&
-           seen >= win.confirm_shown_at;
+    return win.question_shown.saw(win.show_confirm_overlay, win.pending_confirm_action, seen);
 }
 
 // A question answered or replaced is not the one that showed.
 void forget_question_if_gone(Classic_Window& win) {
-    if (!win.show_confirm_overlay || win.confirm_shown_for != win.pending_confirm_action) win.confirm_shown_at = 0;
+    win.question_shown.forget_if_gone(win.show_confirm_overlay, win.pending_confirm_action);
 }
 
 // This program's steps of the frame's events (event_stepper.h).
@@ -390,7 +381,7 @@ struct Classic_Steps {
     Classic_Window& win;
     Classic_Frame_Step& step;
     const Frame_Input& in;
-    std::uint64_t frame;  // the frame's own number: what its scripted input was read with
+    std::uint64_t frame;  // the frame's own number: what a step of no event counts as read with
 
     Keyboard_Place place() const { return keyboard_place(win); }
     bool ended() const { return step.end_session; }
@@ -440,12 +431,18 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in) {
     fv.has_deepseek_key = !classic::load_config().deepseek_api_key.empty();
     step.controls = build_controls(fv);
 
-    // The events new to this frame were made while the latest frame showed
-    // (before any, the window as it stands): each press and notch keeps
-    // what lay under it there.
+    // Each press and notch new to the frame keeps what lay under it in the
+    // picture on screen when it was read (before any, the window as it
+    // stands); events not read from the window were made while the latest
+    // picture showed.
     const std::uint64_t frame = ++win.frame_count;
-    if (!win.shown.valid) win.shown = frame_shows(win, fv);
-    in.read_events(frame, [&](Vector2 p, Under_Point& under) { classic_under_point(win.shown, win.shown.scroll, p, under); });
+    if (win.shown.latest() == nullptr) {
+        Shown_Frame before = frame_shows(win, fv);
+        before.frame = frame - 1;
+        win.shown.keep(std::move(before));
+    }
+    in.read_events(win.shown.latest()->frame,
+                   [&](const Input_Event& e, Under_Point& under) { place_event(win, e, under); });
 
     // A termination request (SIGTERM, SIGINT) ends the session at once, never asking.
     if (in.close_requested || termination_requested()) {
@@ -470,6 +467,7 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in) {
     Classic_Steps steps{win, step, in, frame};
     const Stepped_Events stepped = step_frame_events(in, steps);
     step.events_taken = stepped.taken;
+    win.shown.note_waiting(in, stepped.taken);
     step.press = stepped.press;
     if (step.end_session) return step;
     Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
@@ -496,18 +494,15 @@ Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in) {
     autosave_step(win);
     if (!win.show_help_overlay && !win.show_confirm_overlay) panels_card_step(win, clicks_in);
     // What this frame shows once drawn, for the presses made while it is on
-    // screen; a question open now shows from the next frame's events on.
+    // screen; a question open now shows in its picture.
     step.shows = frame_shows(win, fv);
-    forget_question_if_gone(win);
-    if (win.show_confirm_overlay && win.confirm_shown_at == 0) {
-        win.confirm_shown_at = frame + 1;
-        win.confirm_shown_for = win.pending_confirm_action;
-    }
+    step.shows.frame = frame;
+    win.question_shown.note_frame(win.show_confirm_overlay, win.pending_confirm_action, frame);
     return step;
 }
 
 void note_frame_shown(Classic_Window& win, Classic_Frame_Step& step) {
-    if (step.shows.valid) win.shown = std::move(step.shows);
+    if (step.shows.valid) win.shown.keep(std::move(step.shows));
 }
 
 }  // namespace inkloom::classic

@@ -6,8 +6,8 @@
 // typed characters act one at a time in the order they came; one that moves
 // the keyboard (another field, screen, the help card or the confirmation)
 // or is a shortcut is the frame's last, so what follows it goes where the
-// keyboard then is, in the next frame. Tests drive it with scripted input
-// snapshots and no window.
+// keyboard then is, in the next frame. Tests drive it with lists of events
+// and no window.
 
 #include <cstddef>
 
@@ -38,8 +38,10 @@ struct Classic_Frame_Step {
 Classic_Frame_Step classic_frame_update(Classic_Window& win, Frame_Input& in);
 
 // The frame's picture is on screen: the presses and notches read from now
-// on are tested against what it shows. The window calls it once it drew the
-// frame; scripted frames, which draw nothing, once the frame has run.
+// on are tested against what it shows (the latest few pictures are kept: an
+// event read just before a swap was made on the one before). The window
+// calls it once it drew the frame; frames run without a window, which draw
+// nothing, once the frame has run.
 void note_frame_shown(Classic_Window& win, Classic_Frame_Step& step);
 
 }  // namespace inkloom::classic

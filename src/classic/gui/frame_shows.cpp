@@ -1,5 +1,6 @@
 #include "classic/gui/frame_shows.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -240,6 +241,57 @@ Shown_Frame frame_shows(const Classic_Window& win, const Classic_Frame_Values& f
         parts.add(Classic_Part::Confirm_Yes, c.confirm_yes_btn, Part_Look::Danger, Paint_Stage::Dialog, "Confirm");
         parts.add(Classic_Part::Confirm_No, c.confirm_no_btn, Part_Look::Soft_Accent, Paint_Stage::Dialog, "Cancel");
         parts.leave();
+    }
+    return out;
+}
+
+Shown_Frame with_panel_cursor(const Shown_Frame& shown, const Comic_State& state, std::int64_t cursor) {
+    const auto card = std::find_if(shown.parts.begin(), shown.parts.end(),
+                                   [](const Shown_Part& p) { return p.part == Classic_Part::Panel_Card; });
+    if (card == shown.parts.end()) return shown;
+    const auto at = static_cast<std::int32_t>(card - shown.parts.begin());
+    Shown_Frame out;
+    out.valid = shown.valid;
+    out.frame = shown.frame;
+    out.scroll = shown.scroll;
+    // The parts up to the card and after its own, the card's anew in between;
+    // every part's area is found at its new place.
+    std::vector<std::int32_t> moved_to(shown.parts.size(), -1);
+    const auto keep = [&](std::size_t i) {
+        Shown_Part p = shown.parts[i];
+        if (p.inside >= 0) p.inside = moved_to[static_cast<std::size_t>(p.inside)];
+        moved_to[i] = static_cast<std::int32_t>(out.parts.size());
+        out.parts.push_back(std::move(p));
+    };
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(at); ++i) keep(i);
+    const Shown_Part& c = *card;
+    const Shown_Part* row_like = nullptr;
+    for (const Shown_Part& p : shown.parts) {
+        if (p.inside == at) row_like = &p;
+    }
+    Panels_Detail view = panels_detail_view(state, static_cast<int>(c.rect.x), static_cast<int>(c.rect.y),
+                                            static_cast<int>(c.rect.width), static_cast<int>(c.rect.height), cursor);
+    const auto add = [&](Classic_Part part, std::int64_t index, Rectangle rect, Part_Look look, std::string label, bool on) {
+        Shown_Part p;
+        p.part = part;
+        p.index = index;
+        p.rect = rect;
+        p.look = look;
+        p.stage = row_like != nullptr ? row_like->stage : Paint_Stage::Lower_Card;
+        p.label = std::move(label);
+        p.on = on;
+        p.inside = moved_to[static_cast<std::size_t>(at)];
+        p.scrolls = c.scrolls;
+        out.parts.push_back(std::move(p));
+    };
+    if (view.has_button) {
+        add(Classic_Part::Panel_Generate, 0, view.retry_btn, Part_Look::Small, std::string(view.button_label), true);
+    }
+    for (Panel_Row& row : view.rows) {
+        add(Classic_Part::Panel_Row, row.index, row.rect, Part_Look::List_Row, std::move(row.text), row.current);
+    }
+    for (std::size_t i = static_cast<std::size_t>(at) + 1; i < shown.parts.size(); ++i) {
+        if (shown.parts[i].inside != at) keep(i);
     }
     return out;
 }

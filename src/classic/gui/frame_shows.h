@@ -17,4 +17,10 @@ namespace inkloom::classic {
 // question's card with its buttons while they show.
 Shown_Frame frame_shows(const Classic_Window& win, const Classic_Frame_Values& fv);
 
+// The picture `shown` with its panel card's button and list as they lie for
+// the panel cursor `cursor` (where notches over the card stepped it): the
+// card in its place, everything else as it showed. The picture itself when
+// it shows no panel card.
+Shown_Frame with_panel_cursor(const Shown_Frame& shown, const Comic_State& state, std::int64_t cursor);
+
 }  // namespace inkloom::classic

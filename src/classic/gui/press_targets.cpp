@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "classic/gui/frame_shows.h"
+
 namespace inkloom::classic {
 
 void classic_under_point(const Shown_Frame& shown, std::int32_t scroll, Vector2 p, Under_Point& under) {
@@ -32,6 +34,23 @@ void classic_under_point(const Shown_Frame& shown, std::int32_t scroll, Vector2 
     }
 }
 
+void place_event(const Classic_Window& win, const Input_Event& e, Under_Point& under) {
+    const Shown_Frame* shown = win.shown.of(e.seen);
+    if (shown == nullptr) return;
+    const Classic_Notch_Moves& m = win.notch_moves;
+    const bool moved = m.frame == e.seen;
+    // The column where it lies now, once a notch of the picture scrolled it.
+    const std::int32_t scroll = moved && m.column ? win.main_scroll : shown->scroll;
+    const Vector2 p{e.x, e.y};
+    if (!moved || !m.card) {
+        classic_under_point(*shown, scroll, p, under);
+        return;
+    }
+    // The card's list as the notches stepped it: around the cursor now.
+    classic_under_point(with_panel_cursor(*shown, win.controller.state, win.summary_opts.panel_cursor), scroll, p,
+                        under);
+}
+
 bool pressed_on(const Frame_Input& in, Classic_Part part, std::int64_t index) {
     return in.left_press_on(part_id(part, index));
 }
@@ -39,7 +58,7 @@ bool pressed_on(const Frame_Input& in, Classic_Part part, std::int64_t index) {
 std::optional<std::int64_t> pressed_index(const Frame_Input& in, Classic_Part part) {
     if (!in.left_pressed) return std::nullopt;
     const std::uint64_t kind = part_id(part, 0);
-    const Under_Point& under = in.pointer_under;
+    const Under_Point& under = in.click.under;
     for (std::uint8_t i = 0; i < under.count; ++i) {
         if ((under.ids[i] & ~0xFFFF'FFFFull) == kind) return static_cast<std::int64_t>(under.ids[i] & 0xFFFF'FFFFull);
     }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "classic/gui/shown_parts.h"
+#include "classic/gui/window_state.h"
 #include "platform/frame_input.h"
 #include "raylib.h"
 
@@ -21,6 +22,12 @@ namespace inkloom::classic {
 // card, the question's card) only that part and what lies in it; else every
 // part there, each only where the area it lies in is there too.
 void classic_under_point(const Shown_Frame& shown, std::int32_t scroll, Vector2 p, Under_Point& under);
+
+// Adds what lay under the event (a press or a notch) in the picture it was
+// read with (Input_Event::seen; nothing when that picture is no longer
+// kept), the main column and the panel card's list where they lie now once
+// the notches read with that picture moved them (Classic_Window::notch_moves).
+void place_event(const Classic_Window& win, const Input_Event& e, Under_Point& under);
 
 // The frame's left press lay on the part.
 bool pressed_on(const Frame_Input& in, Classic_Part part, std::int64_t index = 0);

@@ -7,10 +7,14 @@
 // on screen is hit-tested against it (press_targets.h), so what lies under
 // a press is what was drawn there.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/kept_pictures.h"
 #include "raylib.h"
 
 namespace inkloom::classic {
@@ -138,8 +142,23 @@ struct Shown_Part {
 
 struct Shown_Frame {
     bool valid = false;       // a frame was declared
+    std::uint64_t frame = 0;  // the frame it is the picture of (0: the window before its first frame)
     std::int32_t scroll = 0;  // the main column's scroll the parts lie at
     std::vector<Shown_Part> parts;
+};
+
+// The latest frames drawn (and those events still waiting were read with),
+// oldest first.
+using Shown_Frames = Kept_Pictures<Shown_Frame>;
+
+// What the wheel notches read with one picture have moved of what it
+// showed: the main column (scrolled) and the panel card (stepped, its list
+// then lying around the new cursor). A press or a notch read with that
+// picture is met inside them where they then lie.
+struct Classic_Notch_Moves {
+    std::uint64_t frame = 0;  // the picture's frame
+    bool column = false;
+    bool card = false;
 };
 
 }  // namespace inkloom::classic

@@ -77,17 +77,19 @@ struct Classic_Window {
     // and are then let go; nothing they made is taken in.
     std::vector<std::shared_ptr<Background_Run>> stopped_runs;
     Classic_Services services;
-    // What the latest frame put on screen (the declaration its drawing
-    // painted from): each press and wheel notch read since is hit-tested
-    // against it once (classic_under_point), and acts on what lay under it
-    // there alone.
-    Shown_Frame shown;
-    // The frames run so far (events read at the start of frame K are marked
-    // K), and the first frame whose events were read while the open question
-    // showed (0: not shown yet): only those answer it.
+    // The frames run so far (the one running counts). The window reads the
+    // events that wait just before it swaps in a frame's picture: those were
+    // made while the picture before it was on screen, and each event keeps
+    // the frame whose picture showed when it was read (Input_Event::seen).
     std::uint64_t frame_count = 0;
-    std::uint64_t confirm_shown_at = 0;
-    Pending_Confirm_Action confirm_shown_for = Pending_Confirm_Action::None;
+    // What the latest frames put on screen (the declarations their drawing
+    // painted from): each press and wheel notch is hit-tested against the
+    // one on screen when it was read (classic_under_point), as the notches
+    // read with the same picture before it moved the column and the panel
+    // card, and acts on what lay under it there alone.
+    Shown_Frames shown;
+    Classic_Notch_Moves notch_moves;
+    Question_Shown question_shown;
 };
 
 // The window's state for the project, with "GUI ready" pushed; now is the

@@ -1,7 +1,7 @@
 #pragma once
 // Clicks, resolved after the frame's layout has been declared, by element id:
 // the left button went down in this frame on the element, as the picture on
-// screen showed it when the press was made (Frame_Input::pointer_under).
+// screen showed it when the press was made (Frame_Input::click).
 
 #include <cstdint>
 #include <functional>

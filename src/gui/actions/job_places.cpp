@@ -19,9 +19,10 @@ bool job_end_may_move(const Job_Start_Place& start, App_Screen screen, std::int6
     return keys_field == start.field && field_text == start.field_text;
 }
 
-std::string result_ready_text(App_Screen where, bool digit_types) {
+std::string result_ready_text(App_Screen where, bool digit_types, bool behind_editor) {
     const std::string digit = std::to_string(static_cast<std::int64_t>(where) + 1);
-    return screen_name(where) + " ready: press " + (digit_types ? "Alt+" : "") + digit + " to see it";
+    return screen_name(where) + " ready: " + (behind_editor ? "close the panel editor, then " : "") + "press " +
+           (digit_types ? "Alt+" : "") + digit + " to see it";
 }
 
 }  // namespace inkloom

@@ -26,6 +26,8 @@ bool job_end_may_move(const Job_Start_Place& start, App_Screen screen, std::int6
 
 // "Script ready: press 2 to see it", named by the screen that shows the
 // result; "press Alt+2" where a plain digit would be typed into a field.
-std::string result_ready_text(App_Screen where, bool digit_types);
+// Behind the open panel editor, where no key switches screens: "Script
+// ready: close the panel editor, then press 2 to see it".
+std::string result_ready_text(App_Screen where, bool digit_types, bool behind_editor = false);
 
 }  // namespace inkloom

@@ -83,6 +83,10 @@ bool app_job_end_may_move(GUI_App_State& app, const Job_Start_Place& start) {
 }
 
 std::string app_result_ready_text(GUI_App_State& app, App_Screen where) {
+    // No key switches screens while the panel editor is open: the digit
+    // works once it is closed, and a field selected behind the editor may
+    // then take it as typing, where Alt+digit still switches.
+    if (app.editor.active) return result_ready_text(where, app.selected_field != NO_FIELD, true);
     return result_ready_text(where, app_keys_field(app) >= 0);
 }
 

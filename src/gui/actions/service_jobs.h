@@ -42,7 +42,9 @@ Job_Start_Place app_job_start_place(GUI_App_State& app);
 // on the window's screen, the field that has the keyboard, and the help
 // card, the confirmation dialog and the panel editor).
 bool app_job_end_may_move(GUI_App_State& app, const Job_Start_Place& start);
-// "Script ready: press 2 to see it" ("Alt+2" while a field has the keyboard).
+// "Script ready: press 2 to see it" ("Alt+2" while a field has the keyboard);
+// with the panel editor open "Script ready: close the panel editor, then
+// press 2 to see it" ("Alt+2" while a field is selected behind it).
 std::string app_result_ready_text(GUI_App_State& app, App_Screen where);
 
 // Starts the job (its kind, target, total and chain set by the caller) on a

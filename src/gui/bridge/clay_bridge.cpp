@@ -64,13 +64,11 @@ void clay_update_dimensions(int screen_w, int screen_h) {
     clay::set_layout_dimensions({static_cast<float>(screen_w), static_cast<float>(screen_h)});
 }
 
-// The wheel feeds the vertical axis: every scroll container of the desktop
-// scrolls vertically.
+// The wheel's notches are the frame's events, each applied at its own place
+// (apply_frame_notches): only the pointer and a drag move containers here.
 void clay_update_input(const Frame_Input& input) {
     clay::set_pointer_state({input.mouse_x, input.mouse_y}, input.left_down);
-    const bool notches = std::any_of(input.events.begin(), input.events.begin() + static_cast<std::ptrdiff_t>(input.event_count),
-                                     [](const Input_Event& e) { return e.is_wheel(); });
-    clay::update_scroll_containers(true, {0, notches ? 0.0f : input.wheel * WHEEL_STEP_PIXELS}, input.dt);
+    clay::update_scroll_containers(true, {0, 0}, input.dt);
 }
 
 void clay_raylib_render(std::span<const clay::Render_Command> render_commands) {

@@ -41,8 +41,8 @@ void clay_update_dimensions(int screen_w, int screen_h);
 inline constexpr float WHEEL_STEP_PIXELS = 40;
 
 // Every frame after clay_update_dimensions: pointer and button (a drag
-// scrolls), and a scripted snapshot's wheel at the pointer; the window's
-// notches come as events, each applied at its own place (scroll_at).
+// scrolls); the wheel's notches come as events, each applied at its own
+// place (apply_frame_notches).
 void clay_update_input(const Frame_Input& input);
 // Inside the drawing pass, after the window was cleared.
 void clay_raylib_render(std::span<const clay::Render_Command> render_commands);

@@ -20,8 +20,9 @@ using namespace gui;
 void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float alpha, std::string_view job_question,
                              std::string_view keys_hint, bool answered) {
     const Overlay_Look& L = look().overlays;
-    declare_backdrop("ConfirmBackdrop", 15, alpha,
-                     answered ? clay::Pointer_Capture::Passthrough : clay::Pointer_Capture::Capture);
+    // Answered, the dialog fading out is only a look: a press goes through it.
+    const clay::Pointer_Capture capture = answered ? clay::Pointer_Capture::Passthrough : clay::Pointer_Capture::Capture;
+    declare_backdrop("ConfirmBackdrop", 15, alpha, capture);
     clay::Element card({.id = clay::make_id("ConfirmCard"),
                         .layout = {.sizing = {clay::percent(L.confirm_w), clay::fit(L.confirm_min_h, L.confirm_max_h)},
                                    .padding = L.confirm_padding,
@@ -29,7 +30,7 @@ void declare_confirm_overlay(Pending_Confirm_Action action, Breakpoint, float al
                                    .direction = clay::Layout_Direction::Top_To_Bottom},
                         .background_color = L.card_bg,
                         .corner_radius = clay::Corner_Radius::all(L.card_radius),
-                        .floating = window_layer(20, clay::Attach_Point::Center_Center),
+                        .floating = window_layer(20, clay::Attach_Point::Center_Center, {}, capture),
                         .border = {.color = L.confirm_border, .width = clay::Border_Width::outside(2)}});
     {
         clay::Element bar({.id = clay::make_id("ConfirmAccentBar"),

@@ -107,9 +107,10 @@ float help_card_content_top(Breakpoint bp, float screen_h) {
     return (screen_h - screen_h * share_h) / 2 + static_cast<float>(L.card_padding_help.top);
 }
 
-void declare_help_overlay(Breakpoint bp, float alpha) {
+void declare_help_overlay(Breakpoint bp, float alpha, bool closed) {
     const Overlay_Look& L = look().overlays;
-    declare_backdrop("HelpBackdrop", 5, alpha);
+    const clay::Pointer_Capture capture = closed ? clay::Pointer_Capture::Passthrough : clay::Pointer_Capture::Capture;
+    declare_backdrop("HelpBackdrop", 5, alpha, capture);
     const bool compact = bp == Breakpoint::Compact;
     const float share_w = compact ? L.help_compact_w : L.help_w;
     const float share_h = compact ? L.help_compact_h : L.help_h;
@@ -120,7 +121,7 @@ void declare_help_overlay(Breakpoint bp, float alpha) {
                                    .direction = clay::Layout_Direction::Top_To_Bottom},
                         .background_color = L.card_bg,
                         .corner_radius = clay::Corner_Radius::all(L.card_radius),
-                        .floating = window_layer(10, clay::Attach_Point::Center_Center),
+                        .floating = window_layer(10, clay::Attach_Point::Center_Center, {}, capture),
                         .border = {.color = L.help_border, .width = clay::Border_Width::outside(L.help_border_width)}});
     declare_help_heading(L);
     if (L.help_short_columns && !one_column_fits(L, share_w, share_h)) {

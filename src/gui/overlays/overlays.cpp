@@ -47,7 +47,7 @@ void declare_overlays(const GUI_App_State& app, Breakpoint bp, float screen_w) {
     const bool fading = fading_out(app);
     const Overlay_Fade& fade = app.overlay_fade;
     const bool help_shown = app.show_help_overlay || (fading && fade.kind == Overlay_Kind::Help);
-    if (help_shown) declare_help_overlay(bp, app.overlay_alpha);
+    if (help_shown) declare_help_overlay(bp, app.overlay_alpha, !app.show_help_overlay);
     if (app.show_confirm_overlay) {
         const std::string keys_hint = app.confirm_leaves_keys_to_field
                                           ? typing_stays_text(field_name_for_index(app.selected_field))

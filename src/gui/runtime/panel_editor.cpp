@@ -237,14 +237,8 @@ void take_editor_request(GUI_App_State& app) {
 
 }  // namespace
 
-void editor_update(GUI_App_State& app, const Frame_Input& in) {
-    if (!app.editor.active) return;
-    editor_update_input(app.editor, app.pen, in, frame_layout_of(app, in));
-    take_editor_request(app);
-}
-
 void editor_take_pointer(GUI_App_State& app, const Frame_Input& in, std::size_t& path_from, std::size_t event) {
-    std::vector<Pointer_Step> steps = left_pointer_steps_to(in, path_from, event);
+    std::vector<Pointer_Step> steps = pointer_steps_to(in, path_from, event);
     if (!app.editor.active || steps.empty()) return;
     editor_take_steps(app.editor, app.pen, frame_layout_of(app, in), std::move(steps));
     take_editor_request(app);
@@ -256,7 +250,11 @@ void editor_end_frame(GUI_App_State& app, const Frame_Input& in) {
     pen_tablet_poll(app.pen, in);
     const Editor_Layout layout = editor_frame_layout(app, in.screen_w, in.screen_h);
     ed.canvas_rect = layout.canvas;
-    editor_pan_frame(ed, in, layout);
+    // The pan follows the right button in the walk of the events and ends
+    // at its release there. One whose release the editor did not walk (an
+    // overlay lay over it: the frame hands it none of its events) ends once
+    // the button is up.
+    if (in.event_count == 0 && !in.right_down) ed.is_panning = false;
     editor_end_frame_input(ed, in);
 }
 
@@ -265,19 +263,6 @@ void editor_take_wheel(GUI_App_State& app, const Frame_Input& in) {
     if (!ed.active || !ed.base_image_valid || ed.saving) return;
     const Editor_Layout layout = editor_frame_layout(app, in.screen_w, in.screen_h);
     editor_wheel_input(ed, in, [&](Vector2 p) { return editor_over_controls(ed, layout, p); });
-}
-
-bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in) {
-    const Panel_Editor_State& ed = app.editor;
-    if (!ed.active) return false;
-    const Editor_Layout layout = editor_frame_layout(app, in.screen_w, in.screen_h);
-    return editor_covers_point(ed, layout, in.mouse()) ||
-           (in.left_pressed && editor_covers_point(ed, layout, in.left_press_point()));
-}
-
-void editor_under_shown_point(const GUI_App_State& app, int screen_w, int screen_h, Vector2 p, Under_Point& under) {
-    if (!app.editor.active) return;
-    editor_under_point(app.editor, editor_frame_layout(app, screen_w, screen_h), p, under);
 }
 
 void editor_render(GUI_App_State& app) {

@@ -14,7 +14,7 @@ namespace inkloom {
 
 // Pen input emulated from the mouse.
 void pen_tablet_init(Pen_Tablet_State& state);
-// Once per frame while the editor is open, before editor_update.
+// Once per frame while the editor is open (editor_end_frame).
 void pen_tablet_poll(Pen_Tablet_State& state, const Frame_Input& in);
 void pen_tablet_cleanup(Pen_Tablet_State& state);
 
@@ -67,31 +67,22 @@ void editor_undo(Panel_Editor_State& editor);
 // window's bars above and below it) in a window of screen_w x screen_h: the
 // one the input, the wheel, the hit-testing of presses and the drawing take.
 Editor_Layout editor_frame_layout(const GUI_App_State& app, int screen_w, int screen_h);
-// A whole frame of the editor's mouse input from a snapshot, for callers that
-// do not walk the frame's events: its controls, the canvas, and at the end
-// what Commit, Apply or Cancel asked for (the status is pushed).
-void editor_update(GUI_App_State& app, const Frame_Input& in);
-// In the frame's walk of its events: the left button's path from the point
-// `path_from` up to the event at `event` and that event (a left press or
-// release; NO_PRESS: the rest of the path), taken by the open editor in
-// their place among the keys; what Commit, Apply or Cancel asked for is done
-// at once. `path_from` moves past the points taken.
+// In the frame's walk of its events: the pointer's path from the point
+// `path_from` up to the event at `event` and that event (a press or release
+// of any button; NO_PRESS: the rest of the path), taken by the open editor
+// in their place among the keys (strokes, controls, the right button's
+// pan); what Commit, Apply or Cancel asked for is done at once. `path_from`
+// moves past the points taken.
 void editor_take_pointer(GUI_App_State& app, const Frame_Input& in, std::size_t& path_from, std::size_t event);
-// The frame's end for the open editor: the pen, the right button's pan and
-// a scripted snapshot's button state (in: the buttons as the events the
-// frame took left them, frame_buttons).
+// The frame's end for the open editor: the pen, a pan whose release it did
+// not walk (in holds no events: an overlay lay over the editor) ended once
+// the button is up, and the press that opened it let go (in: the buttons as
+// the events the frame took left them, frame_buttons).
 void editor_end_frame(GUI_App_State& app, const Frame_Input& in);
 // The frame's wheel notches on the open editor's canvas (zoom, or the brush
 // size with Shift), before the frame's keys: the notches come first in the
 // frame's events (the stepper leaves a later one to the next frame).
 void editor_take_wheel(GUI_App_State& app, const Frame_Input& in);
-// Whether the pointer, or the point where the left button went down in this
-// frame, is on the editor screen (toolbar, canvas, colour popup, adjustment
-// panel) while it is open.
-bool editor_covers_pointer(const GUI_App_State& app, const Frame_Input& in);
-// Adds what of the open editor lies under p as it shows in a window of
-// screen_w x screen_h (its controls' or canvas's ids, editor_under_point).
-void editor_under_shown_point(const GUI_App_State& app, int screen_w, int screen_h, Vector2 p, Under_Point& under);
 // Draws the editor over the interface while it is open.
 void editor_render(GUI_App_State& app);
 

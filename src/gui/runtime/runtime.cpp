@@ -81,7 +81,8 @@ const char* breakpoint_name(Breakpoint bp) {
 // The workspace keeps one scroll position per screen (and one for the panel
 // editor's hint): when the workspace is to show another one than in the
 // latest layout, that one's position is put aside and this one's brought
-// back, before this frame's wheel moves it.
+// back: at the frame's start, before its wheel moves it, and before its
+// layout, once its keys may have switched screens.
 void keep_workspace_scroll_per_screen(GUI_App_State& app) {
     const std::int64_t slot = app.editor.active ? static_cast<std::int64_t>(WORKSPACE_SCROLL_SLOTS) - 1
                                                 : static_cast<std::int64_t>(app.controller.active_screen);
@@ -108,17 +109,16 @@ std::size_t first_overlay_command(std::span<const clay::Render_Command> commands
 }
 
 // What the open panel editor reads while an overlay lies over it: the
-// pointer's place and held buttons, but no press and no wheel, so nothing on
-// the canvas or the editor's controls answers a click meant for the overlay
-// (without the events, a release is read from the held buttons).
+// pointer's place and held buttons, but no event and no press, so nothing
+// on the canvas or the editor's controls answers a click meant for the
+// overlay.
 Frame_Input under_overlay(const Frame_Input& in) {
     Frame_Input still = in;
     still.event_count = 0;
     still.left_pressed = false;
     still.right_pressed = false;
     still.middle_pressed = false;
-    still.wheel = 0.0f;
-    still.wheel_x = 0.0f;
+    still.click = Input_Event{};
     return still;
 }
 
@@ -195,26 +195,15 @@ void run_frame_keys(GUI_App_State& app, const Frame_Input& in, Frame_Values& fv)
     confirm_project_path_unless_typed(app, in, fv);
 }
 
-// The event read while the frame `seen` began was made while the open
-// question showed on screen: only such an event answers it.
+// The event read while the picture of frame `seen` was on screen was made
+// while the open question showed: only such an event answers it.
 bool question_seen(const GUI_App_State& app, std::uint64_t seen) {
-    return app.show_confirm_overlay && app.confirm_shown_at != 0 && app.confirm_shown_for == app.pending_confirm &&
-           seen >= app.confirm_shown_at;
+    return app.question_shown.saw(app.show_confirm_overlay, app.pending_confirm, seen);
 }
 
 // A question answered or replaced in a step is not the one that showed.
 void forget_question_if_gone(GUI_App_State& app) {
-    if (!app.show_confirm_overlay || app.confirm_shown_for != app.pending_confirm) app.confirm_shown_at = 0;
-}
-
-// The frame's end: a question open now shows from the next frame's events
-// on (they are read once this frame's picture is on screen).
-void note_question_shown(GUI_App_State& app) {
-    forget_question_if_gone(app);
-    if (app.show_confirm_overlay && app.confirm_shown_at == 0) {
-        app.confirm_shown_at = app.frame_count + 1;
-        app.confirm_shown_for = app.pending_confirm;
-    }
+    app.question_shown.forget_if_gone(app.show_confirm_overlay, app.pending_confirm);
 }
 
 // The help card or the confirmation lies over the open panel editor: it
@@ -228,14 +217,14 @@ struct Gui_Steps {
     GUI_App_State& app;
     Frame_Values& fv;
     const Frame_Input& in;
-    std::uint64_t frame;         // the frame's own number: what its scripted input was read with
-    std::size_t path_taken = 0;  // the left button's path points walked so far
+    std::uint64_t frame;         // the frame's own number: what a step of no event counts as read with
+    std::size_t path_taken = 0;  // the pointer's path points walked so far
 
     Keyboard_Place place() const { return keyboard_place(app); }
     bool ended() const { return false; }
-    // The open editor takes the left button's way and its presses and
-    // releases in their place among the keys (none while an overlay lies
-    // over it: the way is passed over).
+    // The open editor takes the pointer's way and every button's presses
+    // and releases in their place among the keys (none while an overlay
+    // lies over it: the way is passed over).
     void pointer(const Frame_Input& all, std::size_t index) {
         if (!app.editor.active || editor_covered(app, fv)) {
             path_taken = std::max(path_taken, std::min(all.events[index].path_end, all.left_path_count));
@@ -274,10 +263,11 @@ struct Gui_Steps {
 
 Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     frame_arena().clear();
-    // The events new to this frame were made while the latest frame showed:
-    // each press and notch keeps what lay under it there.
+    // Each press and notch new to the frame keeps what lay under it in the
+    // picture on screen when it was read; events not read from the window
+    // were made while the latest picture showed.
     const std::uint64_t frame = ++app.frame_count;
-    in.read_events(frame, [&](Vector2 p, Under_Point& under) { record_under_point(app, in.screen_w, in.screen_h, p, under); });
+    in.read_events(latest_shown_frame(app), [&](const Input_Event& e, Under_Point& under) { place_event(app, e, under); });
     begin_panel_texture_frame(app.panel_textures);
     editor_take_loaded_image(app);
     // A commit written beside the frame that ended; the project's save that
@@ -319,8 +309,6 @@ Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     // backdrop takes the pointer (the overlays themselves do not scroll).
     if (fv.interaction_locked) {
         Frame_Input still = pointer_in;
-        still.wheel = 0.0f;
-        still.wheel_x = 0.0f;
         still.left_down = false;
         gui::clay_update_input(still);
     } else {
@@ -351,9 +339,10 @@ Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
     const Stepped_Events stepped = step_frame_events(in, steps);
     step.events_taken = stepped.taken;
     step.press = stepped.press;
+    app.pictures.note_waiting(in, stepped.taken);
     const Frame_Input clicks_in = frame_buttons(in, stepped.taken, stepped.press);
-    // The rest of the left button's way the frame took, the right button's
-    // pan and the pen, for the open editor.
+    // The rest of the pointer's way the frame took and the pen, for the
+    // open editor.
     if (app.editor.active) {
         if (editor_covered(app, fv)) {
             editor_end_frame(app, under_overlay(clicks_in));
@@ -370,21 +359,36 @@ Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace) {
 
     write_layout_trace(app, fv, trace);
 
+    // A key that switched screens (or opened the editor) shows the new one
+    // at its own scroll in this frame's picture already.
+    keep_workspace_scroll_per_screen(app);
     clay::begin_layout();
     declare_frame(app, fv);
     step.commands = clay::end_layout();
 
     // A press on the open panel editor was the editor's alone: the
     // interface under the editor never sees it.
-    if (editor_under_holds_any(clicks_in.pointer_under)) {
+    if (editor_under_holds_any(clicks_in.click.under)) {
         Frame_Input under_editor = clicks_in;
         under_editor.left_pressed = false;
         process_clicks(app, under_editor, fv);
     } else {
         process_clicks(app, clicks_in, fv);
     }
-    note_question_shown(app);
+    // A question open now shows in this frame's picture.
+    app.question_shown.note_frame(app.show_confirm_overlay, app.pending_confirm, frame);
     if (app.editor.active) app.controller.active_screen = screen_behind_editor;
+    // The clicks act after the layout: what a click changed (a field it
+    // opened with the keyboard in it, a card, a screen) is laid out again at
+    // once, so that the frame draws it and the keys waiting behind the click
+    // meet it, as they meet what a key changed before them (the letters
+    // typed after a click on a card's Edit go into the field it opened).
+    if (clicks_in.left_pressed) {
+        keep_workspace_scroll_per_screen(app);
+        clay::begin_layout();
+        declare_frame(app, fv);
+        step.commands = clay::end_layout();
+    }
     // A panel image that did not load (here, or while the last frame drew
     // the page wireframe) is said once on the status line.
     for (const std::string& report : take_panel_image_reports(app.panel_textures)) {
@@ -478,7 +482,10 @@ void frame_draw(GUI_App_State& app, const Frame_Step& step) {
         EndScissorMode();
     }
     gui::clay_raylib_render(step.commands.subspan(overlays));
-    EndDrawing();
+    // The presses and notches read from now on meet this picture; those made
+    // meanwhile are read before it shows.
+    note_frame_shown(app, step.values.screen_w, step.values.screen_h);
+    end_frame_drawing(app.frame_count);
 }
 
 App_Error run_gui_app(Comic_State& state) {

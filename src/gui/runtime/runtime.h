@@ -37,9 +37,10 @@ struct Frame_Step {
 };
 
 // One frame without drawing. The layout trace line goes to trace (nullptr:
-// nowhere). The input's events new to the frame are marked read, each
-// press and notch with what lay under it on the latest frame's picture
-// (Frame_Input::read_events), so that the ones the frame leaves to the next
+// nowhere). The input's events new to the frame are placed, each press and
+// notch with what lay under it in the picture on screen when the window
+// read it (those not read from the window: the picture drawn last,
+// Frame_Input::read_events), so that the ones the frame leaves to the next
 // (keep_frame_events) keep it.
 Frame_Step frame_update(GUI_App_State& app, Frame_Input& in, std::FILE* trace);
 
@@ -62,7 +63,10 @@ void write_layout_trace(GUI_App_State& app, const Frame_Values& fv, std::FILE* t
 // bar, workspace, bottom bar), then the overlays over the root.
 void declare_frame(GUI_App_State& app, const Frame_Values& fv);
 
-// Draws the frame into the open window.
+// Draws the frame into the open window: the events that wait are read just
+// before its picture is swapped in (they were made while the picture before
+// it showed), and its picture is kept for the events read from then on
+// (note_frame_shown).
 void frame_draw(GUI_App_State& app, const Frame_Step& step);
 // Runs the window session on the project. The project moves into the
 // session and back into state when the window closes (nothing is saved).

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "gui/runtime/raylib_log.h"
+#include "platform/input_events.h"
 #include "raylib.h"
+#include "rlgl.h"
 #include "shared/process.h"
 #include "shared/termination.h"
 
@@ -78,6 +80,12 @@ App_Error open_desktop_window() {
     SetTargetFPS(TARGET_FPS);
     SetExitKey(KEY_NULL);
     return ok();
+}
+
+void end_frame_drawing(std::uint64_t frame) {
+    rlDrawRenderBatchActive();
+    read_events_before_swap(frame);
+    EndDrawing();
 }
 
 void close_desktop_window() {

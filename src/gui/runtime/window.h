@@ -28,4 +28,11 @@ std::string unseen_driver_reason(std::string_view video_driver);
 App_Error open_desktop_window();
 void close_desktop_window();
 
+// Ends the drawing of the frame `frame` (raylib's EndDrawing): what is drawn
+// goes to the GPU, the events the window system holds are read (they were
+// made while the picture before this one was on screen), the picture is
+// swapped in, and the events read from then on were made while it showed
+// (read_events_before_swap).
+void end_frame_drawing(std::uint64_t frame);
+
 }  // namespace inkloom

@@ -1,7 +1,7 @@
 #pragma once
-// Scripted frames for inkloom-classic's window: a window state in a fresh
-// offline folder (placeholders there too) and input snapshots with a click,
-// key presses or typed text.
+// Frames of inkloom-classic's window without a window: a window state in a
+// fresh offline folder (placeholders there too) and input snapshots whose
+// events are a click, key presses, typed text or wheel notches.
 
 #include <chrono>
 #include <cstddef>
@@ -28,12 +28,28 @@ inline Frame_Input classic_frame(int w = 1600, int h = 1000) {
     return in;
 }
 
-inline Frame_Input click_frame(const Rectangle& r, int w = 1600, int h = 1000) {
+// The left button pressed and let go at (x, y): the frame takes the press,
+// the next one its release.
+inline Frame_Input click_at_frame(float x, float y, int w = 1600, int h = 1000) {
     Frame_Input in = classic_frame(w, h);
-    in.mouse_x = r.x + r.width / 2;
-    in.mouse_y = r.y + r.height / 2;
-    in.left_pressed = true;
-    in.left_down = true;
+    in.mouse_x = x;
+    in.mouse_y = y;
+    in.add_event(button_event(MOUSE_BUTTON_LEFT, false, x, y));
+    in.add_event(button_event(MOUSE_BUTTON_LEFT, true, x, y));
+    return in;
+}
+
+// The same on the middle of the rectangle.
+inline Frame_Input click_frame(const Rectangle& r, int w = 1600, int h = 1000) {
+    return click_at_frame(r.x + r.width / 2, r.y + r.height / 2, w, h);
+}
+
+// `notches` of the wheel (positive: away from the user) at (x, y), as one movement.
+inline Frame_Input wheel_at(float x, float y, float notches, int w = 1600, int h = 1000) {
+    Frame_Input in = classic_frame(w, h);
+    in.mouse_x = x;
+    in.mouse_y = y;
+    in.add_event(wheel_event(0.0f, notches, x, y));
     return in;
 }
 

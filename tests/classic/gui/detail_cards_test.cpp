@@ -81,11 +81,7 @@ TEST_F(Classic_Detail_Cards, PanelCardPicksAndRegeneratesPanels) {
     EXPECT_EQ(view().button_label, "Regenerate");
 
     // The wheel over the card moves the cursor, clamped, and always reports it.
-    Frame_Input wheel = test::classic_frame();
-    wheel.mouse_x = static_cast<float>(fv.log_x + 40);
-    wheel.mouse_y = static_cast<float>(fv.lower_y + 100);
-    wheel.wheel = 5.0f;
-    run(wheel);
+    run(test::wheel_at(static_cast<float>(fv.log_x + 40), static_cast<float>(fv.lower_y + 100), 5.0f));
     EXPECT_EQ(win.summary_opts.panel_cursor, 0);
     EXPECT_EQ(win.status_msg, "Viewing panel 1/" + std::to_string(count));
 

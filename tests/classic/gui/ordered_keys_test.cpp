@@ -183,11 +183,7 @@ protected:
     // Scrolls the low window's main column to its end, where the idea field
     // lies under the header.
     void scroll_away() {
-        Frame_Input wheel = test::classic_frame(LOW_W, LOW_H);
-        wheel.mouse_x = 700;
-        wheel.mouse_y = 300;
-        wheel.wheel = -100.0f;
-        run(wheel);
+        run(test::wheel_at(700, 300, -100.0f, LOW_W, LOW_H));
         ASSERT_GT(win.main_scroll, 0);
         ASSERT_FALSE(shows(field_rect(0)));
     }

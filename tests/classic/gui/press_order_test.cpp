@@ -150,8 +150,6 @@ TEST_F(Classic_Press_Order, TheCloseRequestsQuestionTakesOnlyWhatCameWhileItShow
             win.selected_field = 0;
             win.controller.state.story_idea = "a";
             win.is_dirty = true;
-            fprintf(stderr, "shown valid %d parts %zu scroll %d\n", (int)win.shown.valid, win.shown.parts.size(), win.shown.scroll);
-            { Under_Point u; classic::classic_under_point(win.shown, win.shown.scroll, {c.summary_next_btn.x + 3, c.summary_next_btn.y + 3}, u); fprintf(stderr, "direct %d  rect %f %f %f %f\n", (int)u.count, c.summary_next_btn.x, c.summary_next_btn.y, c.summary_next_btn.width, c.summary_next_btn.height); }
             Frame_Input in = frame_of(k.events);
             in.close_asked = true;
             EXPECT_FALSE(run(in).end_session);
@@ -480,7 +478,7 @@ TEST_F(Classic_Press_Order, BatchesOfOneStalledFrameAsOneEventPerFrame) {
             run(test::classic_frame(W, H));
         };
         const auto question = [&] {
-            return test::Question_On_Screen{win.show_confirm_overlay && win.confirm_shown_at != 0,
+            return test::Question_On_Screen{win.show_confirm_overlay && win.question_shown.at != 0,
                                             static_cast<int>(win.pending_confirm_action), false};
         };
         const auto frame_with = [&](const Events& events, bool close) {
@@ -504,7 +502,8 @@ TEST_F(Classic_Press_Order, BatchesOfOneStalledFrameAsOneEventPerFrame) {
         bool ended = false;
         for (std::size_t i = 0; i < acts.size() && !ended; ++i) {
             seen.push_back({question(), test::unders_at(at, [&](Vector2 p, Under_Point& under) {
-                                classic::classic_under_point(win.shown, win.shown.scroll, p, under);
+                                const classic::Shown_Frame& shown = *win.shown.latest();
+                                classic::classic_under_point(shown, shown.scroll, p, under);
                             })});
             ended = frame_with(acts[i].events, acts[i].close);
         }

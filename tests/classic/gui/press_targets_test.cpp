@@ -70,10 +70,9 @@ TEST_F(Press_Targets, EachPartHasItsOwnIdWhereverTheColumnLies) {
     // column scrolled: Save under it, then what came there instead.
     const Vector2 at = centre(save->rect);
     Frame_Input in;
-    in.left_pressed = true;
-    in.mouse_x = at.x;
-    in.mouse_y = at.y;
-    in.read_events(1, [&](Vector2 p, Under_Point& under) { classic_under_point(top, 0, p, under); });
+    in.add_event(button_event(MOUSE_BUTTON_LEFT, false, at.x, at.y));
+    in.read_events(1, [&](const Input_Event& e, Under_Point& under) { classic_under_point(top, 0, {e.x, e.y}, under); });
+    in = frame_buttons(in, 1, 0);
     EXPECT_TRUE(pressed_on(in, Classic_Part::Save));
     EXPECT_FALSE(pressed_on(in, Classic_Part::Open));
     EXPECT_FALSE(under_at(top, at, 200).holds(part_id(Classic_Part::Save)));
@@ -168,8 +167,9 @@ TEST_F(Press_Targets, ThePanelCardsRowsAsTheyLay) {
     EXPECT_EQ(generate->label, "Regenerate") << "the panel has its picture";
     // A press's row is read back by its index.
     Frame_Input in;
-    in.left_pressed = true;
-    in.pointer_under = on_row;
+    in.add_event(button_event(MOUSE_BUTTON_LEFT, false, centre(second->rect).x, centre(second->rect).y));
+    in.read_events(1, [&](const Input_Event&, Under_Point& under) { under = on_row; });
+    in = frame_buttons(in, 1, 0);
     EXPECT_EQ(pressed_index(in, Classic_Part::Panel_Row), 1);
     EXPECT_FALSE(pressed_index(in, Classic_Part::Nav).has_value());
 }

@@ -78,13 +78,7 @@ TEST_F(Classic_Scroll, EveryControlShowsAndNoneCoversAnother) {
     }
 }
 
-Frame_Input wheel_at(float x, float y, float notches, int w, int h) {
-    Frame_Input in = test::classic_frame(w, h);
-    in.mouse_x = x;
-    in.mouse_y = y;
-    in.wheel = notches;
-    return in;
-}
+using test::wheel_at;
 
 // The wheel scrolls a low window's main column within its range; a click
 // lands on the control that shows under the pointer, never on one scrolled
@@ -105,11 +99,7 @@ TEST_F(Classic_Scroll, WheelScrollsAndClicksFollowTheScroll) {
     // The idea field lies under the header now: a click there does not select it.
     win.selected_field = 2;
     ASSERT_LT(end.idea_rec.y + end.idea_rec.height, classic::HEADER_H);
-    Frame_Input under_header = test::classic_frame(w, h);
-    under_header.mouse_x = end.idea_rec.x + 10;
-    under_header.mouse_y = static_cast<float>(classic::HEADER_H - 2);
-    under_header.left_pressed = true;
-    run(under_header);
+    run(test::click_at_frame(end.idea_rec.x + 10, static_cast<float>(classic::HEADER_H - 2), w, h));
     EXPECT_EQ(win.selected_field, 2);
 
     // F1 picks the idea field and scrolls it back into view.
@@ -192,6 +182,51 @@ TEST_F(Classic_Scroll, EachNotchActsOnWhatLayUnderItThen) {
     EXPECT_EQ(slow.first, end.max_scroll);
     EXPECT_GT(slow.second, 0) << "the later notches stepped the panels";
     EXPECT_EQ(notches(true), slow);
+}
+
+// Forty panels, the column scrolled to its end: ten notches over the panel
+// card and then a click on a row of its list select in one stalled frame
+// the panel they select one a frame: the click meets the list as the
+// notches stepped it, not as it was drawn before them.
+TEST_F(Classic_Scroll, TenNotchesOverTheCardThenAClickSelectWhatSlowOnesSelect) {
+    win.controller.state = test::scripted(10, 4);
+    win.controller.active_screen = App_Screen::Panels;
+    const int w = 1280;
+    const int h = 720;
+    const Classic_Frame_Values end = frame_geometry(w, h, 100000);
+    ASSERT_GT(end.max_scroll, 0);
+    // Over the card's top, above its list.
+    const float x = static_cast<float>(end.log_x + 40);
+    const float y = static_cast<float>(end.lower_y + 10);
+    for (const std::int64_t from : {0, 10}) {
+        SCOPED_TRACE("from panel " + std::to_string(from + 1));
+        const auto select = [&](bool one_frame) {
+            win.main_scroll = end.max_scroll;
+            win.summary_opts.panel_cursor = from;
+            run(test::classic_frame(w, h));
+            // The list's first row as it shows before the notches.
+            Rectangle row{};
+            for (const classic::Shown_Part& p : classic::frame_shows(win, frame_geometry(w, h, win.main_scroll)).parts) {
+                if (p.part == classic::Classic_Part::Panel_Row && row.width == 0) row = p.rect;
+            }
+            EXPECT_GT(row.width, 0);
+            Frame_Input in = test::classic_frame(w, h);
+            for (int k = 0; k < 10; ++k) {
+                in.add_event(wheel_event(0.0f, -1.0f, x, y));
+                if (one_frame) continue;
+                run(in);
+                in.event_count = 0;
+            }
+            in.add_event(button_event(MOUSE_BUTTON_LEFT, false, row.x + row.width / 2, row.y + row.height / 2));
+            in.add_event(button_event(MOUSE_BUTTON_LEFT, true, row.x + row.width / 2, row.y + row.height / 2));
+            run(in);
+            EXPECT_EQ(win.main_scroll, end.max_scroll) << "the notches stepped the card, not the column";
+            return win.summary_opts.panel_cursor;
+        };
+        const std::int64_t slow = select(false);
+        EXPECT_EQ(slow, from + 9) << "the row above the cursor the notches brought";
+        EXPECT_EQ(select(true), slow);
+    }
 }
 
 }  // namespace

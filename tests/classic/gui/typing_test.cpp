@@ -127,13 +127,14 @@ TEST_F(Classic_Typing, NothingIsTypedUnderTheConfirmationDialog) {
     EXPECT_TRUE(win.show_confirm_overlay);
 }
 
-// The characters typed in the frame of a click on Save are typed first:
-// the saved file holds them.
+// The characters typed before a click on Save, in its frame, are typed
+// first: the saved file holds them.
 TEST_F(Classic_Typing, TheClickOfAFrameTakesTheTextTypedInIt) {
     win.selected_field = 0;
     win.controller.state.story_idea = "a lighthouse";
-    Frame_Input in = test::click_frame(controls().save_btn);
-    test::add_typed(in, " at night");
+    Frame_Input in = test::typed_frame(" at night");
+    const Frame_Input click = test::click_frame(controls().save_btn);
+    for (std::size_t i = 0; i < click.event_count; ++i) in.add_event(click.events[i]);
     run(in);
     EXPECT_EQ(win.controller.state.story_idea, "a lighthouse at night");
     EXPECT_FALSE(win.is_dirty) << win.status_msg;

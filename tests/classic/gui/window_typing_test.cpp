@@ -378,5 +378,61 @@ TEST(Classic_Typing_Window, WhatWasMadeBeforeAQuestionShowedAnswersNothing) {
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
 }
 
+
+// Ctrl+N with unsaved work, then the close request, each with a press where
+// Confirm will show made while gdb holds the window inside the frame that
+// asks (where the question is asked): the press was made while the picture
+// before that frame was on screen and answers nothing; the question stays
+// until "n" answers it, the window and the idea stay. (A stopped window
+// cannot show this: every event sent while it is stopped comes in one poll.)
+std::string held_question_session(const classic::Classic_Controls& c) {
+    const std::string asked = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" != '$question' ]\"";
+    const std::string gone = "\"[ \\\"\\$(region_mark " + area(c.confirm_no_btn) + ")\\\" = '$question' ]\"";
+    const std::string yes_at =
+        xy(c.confirm_yes_btn.x + c.confirm_yes_btn.width / 2, c.confirm_yes_btn.y + c.confirm_yes_btn.height / 2);
+    const std::string away = xy(static_cast<float>(SCREEN_W - 10), static_cast<float>(SCREEN_H - 10));
+    // WHAT made while the window is held where the question is asked, and a
+    // press at the pointer; once the question shows, the button goes up,
+    // and once Cancel shows its hover look the window has taken the press.
+    const auto held_press = [&](const std::string& what, const std::string& question) {
+        return "xdotool mousemove " + yes_at + "\nhold_in inkloom::request_confirmation\n" + what +
+               "\nwait_held\nxdotool mousedown 1\nxdotool getmouselocation > /dev/null\nlet_go\n"
+               "wait_until " + asked + " '" + question + "'\nxdotool mouseup 1\n"
+               "hover_at " + test::fill_of(c.confirm_no_btn) + "\n"
+               "eval " + asked + " || give_up 'the press answered the question'\n"
+               "kill -0 \"$pid\" || give_up 'the window ended'\n";
+    };
+    std::string s = CHORD_UNTIL + test::classic_session_start(c);
+    s += chord_until_changed("ctrl+shift", "a", c.autosave_btn, "autosave off");
+    s += select_field("F1", c.idea_rec);
+    s += clear_field(c, c.idea_rec);
+    s += "type_into " + area(c.idea_rec) + " a\n";
+    s += "question=$(region_mark " + area(c.confirm_no_btn) + ")\n";
+    s += held_press("xdotool key ctrl+n", "the question of New");
+    s += "note 'Ctrl+N: the press answered nothing'\n";
+    s += "xdotool mousemove " + away + "\n";
+    s += "hold_until n " + gone + " 'the question gone'\n";
+    s += held_press("close_window", "the question of the close request");
+    s += "note 'close request: the press answered nothing'\n";
+    s += "xdotool mousemove " + away + "\n";
+    s += "hold_until n " + gone + " 'the question gone'\n";
+    s += "chord_until ctrl s " + idea_saved("a") + "\n";
+    s += "stop\n";
+    return test::window_session_script(s);
+}
+
+TEST(Classic_Typing_Window, APressMadeWhileTheFrameThatAsksIsComputedAnswersNothing) {
+    if (!run_process({"which", "gdb"}).succeeded()) GTEST_SKIP() << "gdb is not installed";
+    const classic::Classic_Frame_Values fv = classic::frame_geometry(SCREEN_W, SCREEN_H);
+    const classic::Classic_Controls c = classic::build_controls(fv);
+    Temp_Dir dir;
+    const Process_Result run =
+        test::run_under_xvfb(held_question_session(c), INKLOOM_CLASSIC_BIN, dir.path(), SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(run.succeeded()) << run.err << read_file(dir.file("walk.txt"));
+    EXPECT_EQ(read_file(dir.file("walk.txt")),
+              "Ctrl+N: the press answered nothing\nclose request: the press answered nothing\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+}
+
 }  // namespace
 }  // namespace inkloom

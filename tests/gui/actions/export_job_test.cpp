@@ -28,6 +28,7 @@
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/frame_driver.h"
+#include "gui/runtime/panel_editor.h"
 #include "gui/sample_projects.h"
 #include "gui/view_helpers/log_slots.h"
 #include "gui/views.h"
@@ -351,6 +352,66 @@ TEST_F(Export_Job_Test, TheEndTouchesOnlyTheProjectItWasStartedFor) {
             EXPECT_FALSE(open.workflow.is_generating);
             EXPECT_EQ(open.workflow.current_step == Workflow_Step::Complete, !c.fails);
         }
+    }
+}
+
+// An export that ends behind the open panel editor, where no key switches
+// screens, says how to see it from there: close the editor, then the
+// screen key, which then shows the Export screen ("Alt+7" while a field is
+// selected behind the editor: the panel prompt then takes a plain 7 as
+// typing).
+TEST_F(Export_Job_Test, AnExportThatEndsBehindTheEditorSaysHowToSeeIt) {
+    const struct {
+        const char* what;
+        bool prompt_open;
+        std::string status;
+    } cases[] = {
+        {"no field selected", false, "Export ready: close the panel editor, then press 7 to see it"},
+        {"the panel prompt open behind the editor", true,
+         "Export ready: close the panel editor, then press Alt+7 to see it"},
+    };
+    let_pages_go();
+    test::Frame_Driver driver(app);
+    app.autosave_enabled = false;
+    const Comic_State project = app.controller.state;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.controller.state = project;
+        app.controller.active_screen = App_Screen::Panels;
+        app.selected_field = NO_FIELD;
+        app.editing_panel_id.clear();
+        if (c.prompt_open) {
+            app.editing_panel_id = "p1";
+            app.panel_edit_text = "prompt";
+            app.selected_field = 9;
+        }
+        driver.frames(2);
+        ASSERT_TRUE(editor_open(app, "p1"));
+        driver.frame();
+        driver.press(KEY_F8);
+        driver.frame();
+        ASSERT_TRUE(export_job_running(app.export_job)) << app.status_msg;
+        ASSERT_TRUE(driver.frames_until_export_ends());
+        EXPECT_EQ(app.status_msg, c.status);
+        EXPECT_EQ(app.controller.active_screen, App_Screen::Panels);
+        ASSERT_TRUE(app.editor.active);
+        // What it says works: Escape closes the editor (nothing drawn), and
+        // the key shows the Export screen.
+        driver.press(KEY_ESCAPE);
+        driver.frames(2);
+        ASSERT_FALSE(app.editor.active) << app.status_msg;
+        if (c.prompt_open) {
+            driver.hold(KEY_LEFT_ALT);
+            driver.press(KEY_SEVEN);
+            driver.frame();
+            driver.release(KEY_LEFT_ALT);
+        } else {
+            driver.press(KEY_SEVEN);
+            driver.type("7");
+        }
+        driver.frames(2);
+        EXPECT_EQ(app.controller.active_screen, App_Screen::Export);
+        EXPECT_EQ(app.panel_edit_text, c.prompt_open ? "prompt" : "");
     }
 }
 

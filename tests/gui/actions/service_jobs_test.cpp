@@ -1077,7 +1077,7 @@ TEST_F(Service_Jobs_Test, StrokesPaintedMeanwhileAreAskedAboutAndNeverSavedUnder
         {"p1", true,
          "The new script is ready, but the edit of panel p1 is not committed yet: take the new script (the edit "
          "stays open)?",
-         "Script ready: press ", true},
+         "Script ready: close the panel editor, then press ", true},
         // The editor was open as the script landed: the screen stays, and the
         // status line says where the script is and why the editor closed.
         {"p2", true,

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; !WindowShouldClose(); ++frame) {
         const Vector2 mouse = GetMousePosition();
         clay_update_dimensions(400, 300);
-        clay_update_input({mouse.x, mouse.y, IsMouseButtonDown(MOUSE_BUTTON_LEFT), GetMouseWheelMove(), GetFrameTime()});
+        clay_update_input({.mouse_x = mouse.x, .mouse_y = mouse.y, .left_down = IsMouseButtonDown(MOUSE_BUTTON_LEFT), .dt = GetFrameTime()});
         clay::begin_layout();
         declare_tree(&texture);
         const auto commands = clay::end_layout();

@@ -84,30 +84,32 @@ TEST(Codepoint_Test, DecodesUtf8AndTakesBadBytesAlone) {
     }
 }
 
-TEST(Bridge_Input_Test, WheelScrollsVerticallyByFortyPerStep) {
+// The pointer and the held button reach the layout through the bridge; the
+// wheel's notches do not (each is applied at its own place, as an event of
+// the frame): a snapshot whose events hold notches moves no container here,
+// so no notch counts twice.
+TEST(Bridge_Input_Test, NotchesAreNoPartOfThePointersInput) {
     clay::testing::Engine engine;
-    Frame_Input input{.mouse_x = 50, .mouse_y = 50, .wheel = 0, .dt = 1.0f / 60};
-    auto frame = [&](float wheel) {
-        input.wheel = wheel;
+    Frame_Input input{.mouse_x = 50, .mouse_y = 50, .dt = 1.0f / 60};
+    auto frame = [&] {
         clay_update_dimensions(800, 600);
         clay_update_input(input);
         clay::begin_layout();
-        clay::Element list(clay::make_id("List"));
-        list.configure({.layout = {.sizing = {clay::fixed(100), clay::fixed(100)},
-                                   .direction = clay::Layout_Direction::Top_To_Bottom},
-                        .clip = {.vertical = true, .child_offset = clay::get_scroll_offset()}});
-        clay::Element content({.layout = {.sizing = {clay::grow(), clay::fixed(1000)}}});
-        // The elements close here, before the layout ends.
+        {
+            clay::Element list(clay::make_id("List"));
+            list.configure({.layout = {.sizing = {clay::fixed(100), clay::fixed(100)},
+                                       .direction = clay::Layout_Direction::Top_To_Bottom},
+                            .clip = {.vertical = true, .child_offset = clay::get_scroll_offset()}});
+            clay::Element content({.layout = {.sizing = {clay::grow(), clay::fixed(1000)}}});
+        }
+        clay::end_layout();
     };
-    auto end = [] { clay::end_layout(); };
-    frame(0);
-    end();
-    frame(-2);  // towards the user: content moves up
-    end();
-    EXPECT_EQ(clay::get_scroll_container_data(clay::make_id("List")).scroll_position, (clay::Vector2{0, -80}));
-    frame(1);
-    end();
-    EXPECT_EQ(clay::get_scroll_container_data(clay::make_id("List")).scroll_position, (clay::Vector2{0, -40}));
+    frame();
+    input.add_event(wheel_event(0.0f, -2.0f, 50, 50));
+    frame();
+    frame();
+    EXPECT_EQ(clay::get_scroll_container_data(clay::make_id("List")).scroll_position, (clay::Vector2{0, 0}));
+    EXPECT_EQ(WHEEL_STEP_PIXELS, 40.0f);
 }
 
 TEST(Bridge_Error_Test, DuplicateIdsAndPercentagesAreSilentOtherErrorsPrinted) {

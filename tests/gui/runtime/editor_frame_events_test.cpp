@@ -9,14 +9,16 @@
 // release and the next press in one frame join nothing, no ink runs past a
 // release, a stroke after Ctrl+Z keeps its points, a slider clicked or
 // dragged in one frame takes its value, wheel notches each count in their
-// place. A random sequence of presses, releases, moves and notches (fixed
+// place, the right button pans in its place among the strokes. A random
+// sequence of presses of both buttons, releases, moves and notches (fixed
 // seed) gives the same canvas either way; so do random strokes among the
-// editor's shortcuts, Esc, its questions, the bottom bar's Save and the
-// close request, sent in stalled batches.
+// editor's shortcuts, Esc, its questions, the bottom bar's Save, right-button
+// clicks and drags and the close request, sent in stalled batches.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -54,22 +56,23 @@ class Window_Events {
 public:
     Vector2 pointer{};
     bool left = false;
+    bool right = false;
 
     void move(Vector2 p) {
         pointer = p;
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
-        e.motion.state = left ? SDL_BUTTON_LMASK : 0;
+        e.motion.state = (left ? SDL_BUTTON_LMASK : 0) | (right ? SDL_BUTTON_RMASK : 0);
         e.motion.x = static_cast<int>(p.x);
         e.motion.y = static_cast<int>(p.y);
         note_input_event(nullptr, &e);
     }
-    void button(bool down, Vector2 p) {
+    void button(bool down, Vector2 p, Uint8 which = SDL_BUTTON_LEFT) {
         pointer = p;
-        left = down;
+        (which == SDL_BUTTON_RIGHT ? right : left) = down;
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = which;
         e.button.x = static_cast<int>(p.x);
         e.button.y = static_cast<int>(p.y);
         note_input_event(nullptr, &e);
@@ -107,6 +110,7 @@ struct Outcome {
     std::size_t undo = 0;
     float zoom = 0;
     float brightness = 0;
+    Vector2 pan{};
 };
 
 class Editor_Frame_Events : public test::Offline_Folder_Test {
@@ -130,6 +134,7 @@ protected:
     static void drop_waiting_events() {
         for (Frame_Input in; take_input_events(in), in.event_count > 0 || in.left_path_count > 0;) {
         }
+        read_events_before_swap(0);
     }
 
     // The window's close request goes with the next frame; the session
@@ -147,12 +152,17 @@ protected:
         in.mouse_x = window.pointer.x;
         in.mouse_y = window.pointer.y;
         in.left_down = window.left;
+        in.right_down = window.right;
         in.close_asked = std::exchange(close_next, false);
         take_input_events(in);
         const bool any = in.event_count > 0 || in.left_path_count > 0;
         const Frame_Step step = frame_update(app, in, nullptr);
         ended = ended || step.end_session;
         keep_frame_events(in, step);
+        // Drawn, as the window draws it: its picture shows, and what the
+        // watch reads from now on was made while it did.
+        note_frame_shown(app, in.screen_w, in.screen_h);
+        read_events_before_swap(app.frame_count);
         return any;
     }
     // Frames until every noted event was taken (a bounded number).
@@ -199,7 +209,8 @@ protected:
 
     Outcome outcome() const {
         return Outcome{app.editor.drawing_layer.pixels, app.editor.committed_strokes.size(),
-                       app.editor.undo_stack.size(), app.editor.zoom, app.editor.adjustments.brightness};
+                       app.editor.undo_stack.size(), app.editor.zoom, app.editor.adjustments.brightness,
+                       app.editor.pan_offset};
     }
 
     // The script's events all in one stalled frame (then the frames that
@@ -416,6 +427,203 @@ TEST_F(Editor_Frame_Events, KeysAndButtonsActInTheirPlaceAmongTheStrokes) {
     }
 }
 
+// The right button pans in its place among the strokes, whether all of it
+// comes in one stalled frame or a frame an event: a right click before a
+// stroke leaves the stroke drawn, a right-button drag pans the image by the
+// drag's length (the image follows the pointer's way to the release), and a
+// stroke after the drag lands where the panned image lay under it.
+TEST_F(Editor_Frame_Events, TheRightButtonPansInItsPlaceAmongTheStrokes) {
+    const auto at_fn = [this](float x, float y) { return at(x, y); };
+    const auto right_click = [&](Vector2 p, const auto& each) {
+        window.button(true, p, SDL_BUTTON_RIGHT);
+        each();
+        window.button(false, p, SDL_BUTTON_RIGHT);
+        each();
+    };
+    // From image pixel (30, 24) to (38, 28): 8 and 4 image pixels.
+    const auto right_drag = [&](const auto& each) {
+        window.button(true, at_fn(30, 24), SDL_BUTTON_RIGHT);
+        each();
+        window.move(at_fn(34, 26));
+        each();
+        window.move(at_fn(38, 28));
+        each();
+        window.button(false, at_fn(38, 28), SDL_BUTTON_RIGHT);
+        each();
+    };
+    struct Case {
+        const char* what;
+        Script script;
+        std::size_t strokes;
+        Vector2 pan;
+        std::vector<std::pair<int, int>> ink;
+        std::vector<std::pair<int, int>> clear;
+    };
+    const Case cases[] = {
+        {"a right click, then a stroke",
+         [&](const auto& each) {
+             right_click(at_fn(20, 10), each);
+             stroke(window, at_fn, 5, 25, 30, each);
+         },
+         1, {0, 0}, {{8, 30}, {24, 30}}, {{30, 30}}},
+        {"a stroke, then a right click",
+         [&](const auto& each) {
+             stroke(window, at_fn, 5, 25, 30, each);
+             right_click(at_fn(20, 10), each);
+         },
+         1, {0, 0}, {{8, 30}, {24, 30}}, {{30, 30}}},
+        {"a right-button drag", [&](const auto& each) { right_drag(each); }, 0, {8, 4}, {}, {}},
+        {"a right-button drag, then a stroke",
+         [&](const auto& each) {
+             right_drag(each);
+             stroke(window, at_fn, 15, 35, 20, each);
+         },
+         1, {8, 4}, {{9, 16}, {25, 16}}, {{33, 20}, {20, 20}}},
+        {"a right click and a stroke while the right button is held",
+         [&](const auto& each) {
+             window.button(true, at_fn(20, 10), SDL_BUTTON_RIGHT);
+             each();
+             stroke(window, at_fn, 5, 25, 30, each);
+             window.button(false, at_fn(20, 10), SDL_BUTTON_RIGHT);
+             each();
+         },
+         0, {0, 0}, {}, {{8, 30}, {24, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome slow = run(c.script, false);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const bool stalled : {false, true}) {
+            SCOPED_TRACE(stalled ? "in one frame" : "a frame an event");
+            const Outcome got = run(c.script, stalled);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(got.strokes, c.strokes);
+            EXPECT_NEAR(got.pan.x, c.pan.x, 0.2f);
+            EXPECT_NEAR(got.pan.y, c.pan.y, 0.2f);
+            EXPECT_FALSE(app.editor.is_panning) << "the right button is up";
+            for (const auto& [x, y] : c.ink) EXPECT_TRUE(inked(x, y)) << "no ink at " << x << "," << y;
+            for (const auto& [x, y] : c.clear) EXPECT_FALSE(inked(x, y)) << "ink at " << x << "," << y;
+            EXPECT_FLOAT_EQ(got.pan.x, slow.pan.x);
+            EXPECT_FLOAT_EQ(got.pan.y, slow.pan.y);
+            EXPECT_TRUE(got.layer == slow.layer) << "the canvas differs from the slow run's";
+        }
+    }
+}
+
+// Two wheel notches, a right-button drag, a brush size key, a pen stroke,
+// the rectangle tool, a rectangle and Ctrl+S, all in one stalled frame,
+// save the picture that the same events save sent one a frame: the pen
+// stroke in it, the rectangle where the zoomed and panned image lay under
+// it.
+TEST_F(Editor_Frame_Events, NotchesARightDragStrokesAndCtrlSSaveWhatSlowEventsSave) {
+    std::vector<Rgba_Image> saved;
+    for (const bool stalled : {false, true}) {
+        SCOPED_TRACE(stalled ? "in one frame" : "a frame an event");
+        std::filesystem::remove_all("assets");
+        std::filesystem::remove("gui_project.comic.json");
+        open_editor();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto each = [&] {
+            if (!stalled) frames_until_taken();
+        };
+        window.move(at(32, 24));
+        each();
+        window.notch(1);
+        each();
+        window.notch(1);
+        each();
+        window.button(true, at(32, 24), SDL_BUTTON_RIGHT);
+        each();
+        window.move(at(36, 27));
+        each();
+        window.move(at(40, 30));
+        each();
+        window.button(false, at(40, 30), SDL_BUTTON_RIGHT);
+        each();
+        window.key(SDL_SCANCODE_RIGHTBRACKET, KMOD_NONE, "]");
+        each();
+        stroke(window, [this](float x, float y) { return at(x, y); }, 10, 30, 30, each);
+        window.key(SDL_SCANCODE_R, KMOD_NONE, "r");
+        each();
+        window.button(true, at(36, 8));
+        each();
+        window.move(at(44, 14));
+        each();
+        window.move(at(50, 20));
+        each();
+        window.button(false, at(50, 20));
+        each();
+        window.key(SDL_SCANCODE_S, KMOD_LCTRL);
+        frames_until_taken();
+        for (int i = 0; i < 2000 && app.editor.active; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frame();
+        }
+        ASSERT_FALSE(app.editor.active) << app.status_msg;
+        const std::string url = app.controller.state.panel_images["p1"].url;
+        ASSERT_NE(url, "file://./in/p1.png") << app.status_msg;
+        ASSERT_TRUE(std::filesystem::exists("gui_project.comic.json")) << app.status_msg;
+        const Result<Rgba_Image> edited = load_rgba_image(url.substr(std::string("file://").size()));
+        ASSERT_TRUE(edited.is_ok()) << url;
+        saved.push_back(edited.value);
+    }
+    ASSERT_EQ(saved.size(), 2u);
+    const Rgba_Image& slow = saved[0];
+    const std::size_t inked = static_cast<std::size_t>(
+        std::count_if(slow.pixels.begin(), slow.pixels.end(), [](const Color& c) { return c.r < 128; }));
+    EXPECT_GT(inked, 40u) << "the stroke and the rectangle are in the slow run's picture";
+    EXPECT_TRUE(saved[1].pixels == slow.pixels) << "the stalled run saved another picture";
+}
+
+// For the frames an answered question or a closed help card fades out, it
+// is only a look over the editor: a stroke started over its card draws.
+TEST_F(Editor_Frame_Events, AStrokeStartedOverAFadingCardDraws) {
+    struct Case {
+        const char* what;
+        const char* card;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"No to the close question", "ConfirmCard",
+         [&] {
+             close_next = true;
+             frame();
+         },
+         [&] { window.key(SDL_SCANCODE_N, KMOD_NONE, "n"); }},
+        {"the help card closed", "HelpCard", [&] { window.key(SDL_SCANCODE_SLASH, KMOD_NONE, "/"); },
+         [&] { window.key(SDL_SCANCODE_SLASH, KMOD_NONE, "/"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_editor();
+        ASSERT_FALSE(HasFatalFailure());
+        stroke(window, [this](float x, float y) { return at(x, y); }, 5, 25, 10, [] {});
+        frames_until_taken();
+        ASSERT_EQ(app.editor.committed_strokes.size(), 1u);
+        c.open();
+        frames_until_taken();
+        frame();
+        ASSERT_TRUE(app.show_confirm_overlay || app.show_help_overlay);
+        c.close();
+        frames_until_taken();
+        ASSERT_FALSE(app.show_confirm_overlay || app.show_help_overlay);
+        ASSERT_TRUE(app.editor.active);
+        const clay::Element_Data card = test::Frame_Driver::element(c.card);
+        ASSERT_TRUE(card.found) << "the card fades";
+        const Vector2 middle{std::floor(card.bounding_box.x + card.bounding_box.width / 2),
+                             std::floor(card.bounding_box.y + card.bounding_box.height / 2)};
+        ASSERT_TRUE(editor_point_in(app.editor.canvas_rect, middle)) << "the card lies over the canvas";
+        window.button(true, middle);
+        frames_until_taken();
+        window.move({middle.x + 40, middle.y});
+        frames_until_taken();
+        window.button(false, {middle.x + 40, middle.y});
+        frames_until_taken();
+        EXPECT_EQ(app.editor.committed_strokes.size(), 2u) << "the stroke over the fading card";
+    }
+}
+
 TEST_F(Editor_Frame_Events, AStrokeThenCtrlSOrSaveIsCommittedAndSaved) {
     for (const bool by_button : {false, true}) {
         for (const bool stalled : {false, true}) {
@@ -531,8 +739,9 @@ TEST_F(Editor_Frame_Events, SlidersAndTheWheelInOneFrame) {
 }
 
 // Presses, releases, moves and wheel notches in an order drawn at random
-// (a fixed seed): all of it in one frame leaves the same canvas, undo depth
-// and zoom as a frame after each event.
+// (a fixed seed), the right button's among the left's: all of it in one
+// frame leaves the same canvas, undo depth, zoom and pan as a frame after
+// each event.
 TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
     std::mt19937 random(20261216);
     // The editor's keys among them: undo, the tools, the brush size, zoom.
@@ -546,20 +755,20 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         struct Action {
-            int kind;  // 0 move, 1 press or release, 2 notch, 3 a key
+            int kind;  // 0 move, 1 press or release, 2 notch, 3 a key, 4 the right button's press or release
             float x, y;
             int notch;
             std::size_t key;
         };
         std::vector<Action> actions;
-        std::uniform_int_distribution<int> kind(0, 7);
+        std::uniform_int_distribution<int> kind(0, 8);
         std::uniform_real_distribution<float> px(6, IMAGE_W - 6);
         std::uniform_real_distribution<float> py(6, IMAGE_H - 6);
         std::uniform_int_distribution<int> updown(0, 1);
         std::uniform_int_distribution<std::size_t> which(0, keys.size() - 1);
         for (int i = 0; i < 40; ++i) {
             const int k = kind(random);
-            actions.push_back({k < 3 ? 0 : k < 5 ? 1 : k < 6 ? 2 : 3, px(random), py(random),
+            actions.push_back({k < 3 ? 0 : k < 5 ? 1 : k < 6 ? 2 : k < 8 ? 3 : 4, px(random), py(random),
                                updown(random) == 0 ? -1 : 1, which(random)});
         }
         const Script script = [&](const auto& each) {
@@ -571,9 +780,11 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
                 if (a.kind == 1) window.button(!window.left, point(a));
                 if (a.kind == 2) window.notch(a.notch);
                 if (a.kind == 3) window.key(keys[a.key].first, keys[a.key].second);
+                if (a.kind == 4) window.button(!window.right, point(a), SDL_BUTTON_RIGHT);
                 each();
             }
             if (window.left) window.button(false, window.pointer);
+            if (window.right) window.button(false, window.pointer, SDL_BUTTON_RIGHT);
             each();
         };
         const Outcome slow = run(script, false);
@@ -583,14 +794,17 @@ TEST_F(Editor_Frame_Events, ARandomSequenceGivesTheSameCanvasInOneFrame) {
         EXPECT_EQ(fast.strokes, slow.strokes);
         EXPECT_EQ(fast.undo, slow.undo);
         EXPECT_FLOAT_EQ(fast.zoom, slow.zoom);
+        EXPECT_FLOAT_EQ(fast.pan.x, slow.pan.x);
+        EXPECT_FLOAT_EQ(fast.pan.y, slow.pan.y);
         EXPECT_TRUE(fast.layer == slow.layer) << "the canvas differs";
     }
 }
 
 // Random sequences of strokes, the editor's keys (Ctrl+Z, Ctrl+S, Esc, the
 // tool keys B, E, L and R, the brush and zoom keys), the answer keys, wheel
-// notches, presses on the bottom bar's Save and the window's close request,
-// with the editor open on an unsaved project. Sent in batches, each read by
+// notches, presses on the bottom bar's Save, right-button clicks and drags
+// (the pan) and the window's close request, with the editor open on an
+// unsaved project. Sent in batches, each read by
 // one stalled frame, and once one act a frame: both leave the same canvas,
 // undo depth, zoom, question, commit and saved project. A stalled frame's
 // events were all made while one picture showed, and a question (Esc's
@@ -620,7 +834,9 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
                                     {SDL_SCANCODE_N, KMOD_NONE, "n", KEY_N},
                                     {SDL_SCANCODE_RETURN, KMOD_NONE, "", KEY_ENTER}}};
     struct Act {
-        int kind;  // 0 a stroke, 1 a key, 2 a notch, 3 a press on Save, 4 the close request
+        // 0 a stroke, 1 a key, 2 a notch, 3 a press on Save, 4 the close
+        // request, 5 a right-button click, 6 a right-button drag
+        int kind;
         float x0, y0, x1, y1;
         std::size_t key;
         int notch;
@@ -634,8 +850,8 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
         const int length = 1 + static_cast<int>(random() % 12);
         for (int i = 0; i < length; ++i) {
             // A stroke first: the edit that Esc, Ctrl+S, Save and the close request ask about.
-            const unsigned pick = i == 0 ? 0 : random() % 12;
-            Act a{pick < 4 ? 0 : pick < 9 ? 1 : pick == 9 ? 2 : pick == 10 ? 3 : 4,
+            const unsigned pick = i == 0 ? 0 : random() % 14;
+            Act a{pick < 4 ? 0 : pick < 9 ? 1 : pick == 9 ? 2 : pick == 10 ? 3 : pick == 11 ? 4 : pick == 12 ? 5 : 6,
                   px(random), py(random), px(random), py(random),
                   static_cast<std::size_t>(random() % keys.size()), random() % 2 == 0 ? -1 : 1};
             acts.push_back(a);
@@ -659,6 +875,12 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
                     if (*k.text != '\0') u.events.push_back(text_event(*k.text));
                 }
                 if (a.kind == 2) u.events = {wheel_event(0.0f, static_cast<float>(a.notch), at(a.x0, a.y0).x, at(a.x0, a.y0).y)};
+                if (a.kind == 5 || a.kind == 6) {
+                    const Vector2 p0 = at(a.x0, a.y0);
+                    const Vector2 p1 = a.kind == 5 ? p0 : at(a.x1, a.y1);
+                    u.events = {button_event(MOUSE_BUTTON_RIGHT, false, p0.x, p0.y),
+                                button_event(MOUSE_BUTTON_RIGHT, true, p1.x, p1.y)};
+                }
                 u.close = a.kind == 4;
                 out.push_back(std::move(u));
             }
@@ -680,6 +902,17 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
                 window.move(on_save);
                 window.button(true, on_save);
                 window.button(false, on_save);
+            }
+            if (a.kind == 5) {
+                window.move(at(a.x0, a.y0));
+                window.button(true, at(a.x0, a.y0), SDL_BUTTON_RIGHT);
+                window.button(false, at(a.x0, a.y0), SDL_BUTTON_RIGHT);
+            }
+            if (a.kind == 6) {
+                window.button(true, at(a.x0, a.y0), SDL_BUTTON_RIGHT);
+                window.move(at((a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2));
+                window.move(at(a.x1, a.y1));
+                window.button(false, at(a.x1, a.y1), SDL_BUTTON_RIGHT);
             }
         };
         // Frames until what was sent is taken, each after the commit that
@@ -709,6 +942,7 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
             frames_after_writes(false);
             const Result<Comic_State> file = load_project("gui_project.comic.json");
             return std::make_tuple(app.editor.drawing_layer.pixels, app.editor.committed_strokes.size(), app.editor.undo_stack.size(), app.editor.zoom,
+                                   app.editor.pan_offset.x, app.editor.pan_offset.y,
                                    app.editor.active, app.show_confirm_overlay, app.pending_confirm, ended,
                                    app.controller.state.panel_images["p1"].url != "file://./in/p1.png",
                                    file.is_ok() ? file.value.panel_images.at("p1").url != "file://./in/p1.png" : false,
@@ -723,10 +957,10 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
         const std::vector<Vector2> points = test::act_points(sent);
         std::vector<test::Act_Screen> seen;
         for (std::size_t i = 0; i < acts.size() && !ended && (app.editor.active || app.show_confirm_overlay); ++i) {
-            seen.push_back({{app.show_confirm_overlay && app.confirm_shown_at != 0, static_cast<int>(app.pending_confirm),
+            seen.push_back({{app.show_confirm_overlay && app.question_shown.at != 0, static_cast<int>(app.pending_confirm),
                              app.confirm_leaves_keys_to_field},
                             test::unders_at(points, [&](Vector2 p, Under_Point& under) {
-                                record_under_point(app, 1280, 800, p, under);
+                                record_under_point(*app.pictures.latest(), {}, p, under);
                             })});
             send(acts[i]);
             frames_after_writes(acts[i].kind == 4);
@@ -744,11 +978,12 @@ TEST_F(Editor_Frame_Events, RandomBatchesWithShortcutsAndQuestionsAsOneActAFrame
         const auto fast = outcome();
         ASSERT_TRUE(fast == slow) << test::describe_acts(std::vector<test::User_Act>(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(seen.size())))
                                   << "\n strokes " << std::get<1>(fast) << " / " << std::get<1>(slow) << ", undo "
-                                  << std::get<2>(fast) << " / " << std::get<2>(slow) << ", editor " << std::get<4>(fast)
-                                  << " / " << std::get<4>(slow) << ", question " << static_cast<int>(std::get<6>(fast))
-                                  << " / " << static_cast<int>(std::get<6>(slow)) << ", ended " << std::get<7>(fast)
-                                  << " / " << std::get<7>(slow) << ", committed " << std::get<8>(fast) << " / "
-                                  << std::get<8>(slow);
+                                  << std::get<2>(fast) << " / " << std::get<2>(slow) << ", pan " << std::get<4>(fast)
+                                  << "," << std::get<5>(fast) << " / " << std::get<4>(slow) << "," << std::get<5>(slow)
+                                  << ", editor " << std::get<6>(fast) << " / " << std::get<6>(slow) << ", question "
+                                  << static_cast<int>(std::get<8>(fast)) << " / " << static_cast<int>(std::get<8>(slow))
+                                  << ", ended " << std::get<9>(fast) << " / " << std::get<9>(slow) << ", committed "
+                                  << std::get<10>(fast) << " / " << std::get<10>(slow);
         drop_waiting_events();
     }
 }

@@ -126,9 +126,10 @@ TEST_F(ElementBoxDump, CountsTheInputTheWindowHasRead) {
     in.add_event(key_event(KEY_LEFT_CONTROL, true));
     in.add_event(key_event(KEY_S, true));
     in.keys_down.set(KEY_LEFT_CONTROL);
-    in.left_pressed = true;
     in.add_event(text_event('a'));
-    update_element_box_dump(dump, frames.app, in);
+    in.add_event(button_event(MOUSE_BUTTON_LEFT, false, 640.4f, 399.6f));
+    // What the frame took, as the window hands it on (keep_frame_events).
+    update_element_box_dump(dump, frames.app, frame_buttons(in, 4, 3));
     EXPECT_NE(test::read_file(path).find("\ninput 2 0 1 0 1 640 400\n"), std::string::npos);
 
     // A frame without input leaves the counts, and the file, as they were.
@@ -142,10 +143,9 @@ TEST_F(ElementBoxDump, CountsTheInputTheWindowHasRead) {
     Frame_Input up = still;
     up.keys_released.set(KEY_LEFT_CONTROL);
     up.keys_released.set(KEY_S);
-    up.left_released = true;
-    up.right_pressed = true;
-    up.mouse_x = 12.0f;
-    update_element_box_dump(dump, frames.app, up);
+    up.add_event(button_event(MOUSE_BUTTON_LEFT, true, 640.0f, 400.0f));
+    up.add_event(button_event(MOUSE_BUTTON_RIGHT, false, 12.0f, 400.0f));
+    update_element_box_dump(dump, frames.app, frame_buttons(up, 2, 1));
     EXPECT_NE(test::read_file(path).find("\ninput 2 2 2 1 1 12 400\n"), std::string::npos);
 }
 

@@ -244,7 +244,7 @@ TEST_F(Frame_Test, AScrolledWorkspaceClipsTheTextBoxAndKeepsItsPlacePerScreen) {
     const clay::Bounding_Box work = Frame_Driver::element("Workspace").bounding_box;
     d.move_mouse(work.x + work.width / 2, work.y + work.height / 2);
     for (int i = 0; i < 40 && Frame_Driver::element("field_idea").bounding_box.y + 20 >= work.y; ++i) {
-        d.input().wheel = -0.25f;
+        d.notch_at(work.x + work.width / 2, work.y + work.height / 2, -0.25f);
         d.frame();
     }
     const Frame_Step step = d.frame();

@@ -789,8 +789,10 @@ TEST_F(Keys, EscapeAsksBeforeItDropsTheEditorsEdit) {
 
     // The toolbar's Cancel is an explicit drop.
     key(KEY_N);
-    app.editor.pending_request = Editor_Request::Cancel;
-    editor_update(app, d.input());
+    d.frame();
+    const Rectangle cancel = editor_frame_layout(app, d.input().screen_w, d.input().screen_h).cancel_button;
+    d.click_at(cancel.x + cancel.width / 2, cancel.y + cancel.height / 2);
+    d.frame();
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Edit cancelled");
     app = new_gui_app_state(new_initial_state(), 0.0);

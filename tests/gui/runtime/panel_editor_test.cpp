@@ -29,6 +29,7 @@
 #include "gui/app_state.h"
 #include "gui/fake_platform.h"
 #include "gui/images/image_decodes.h"
+#include "gui/runtime/press_targets.h"
 #include "shared/file_names.h"
 #include "support/hostile_services.h"
 #include "support/other_users.h"
@@ -547,21 +548,53 @@ TEST_F(Panel_Editor_Test, OpeningAnotherPanelDiscardsTheEdit) {
     EXPECT_FALSE(test::file_exists("assets"));
 }
 
-// Scripted frames on a 1280 x 800 window with the sidebar at its width.
-Frame_Input frame(Vector2 mouse, bool pressed, bool down) {
-    return test::mouse_frame({.mouse = mouse, .left_pressed = pressed, .left_down = down});
+// One frame of the window's input on a 1280 x 800 window for the open
+// editor, as the window's frame hands it over: its events read with the
+// picture of the frame before, each button event in its place
+// (editor_take_pointer), the rest of the way, then the frame's end
+// (editor_end_frame) with the buttons as the events left them; its picture
+// then counts as drawn (note_frame_shown).
+void editor_frame(GUI_App_State& app, Frame_Input in) {
+    ++app.frame_count;
+    in.read_events(latest_shown_frame(app), [&](const Input_Event& e, Under_Point& under) { place_event(app, e, under); });
+    std::size_t path = 0;
+    std::size_t first_press = NO_PRESS;
+    for (std::size_t i = 0; i < in.event_count; ++i) {
+        if (!in.events[i].is_button()) continue;
+        if (first_press == NO_PRESS && in.events[i].is_press()) first_press = i;
+        editor_take_pointer(app, in, path, i);
+    }
+    editor_take_pointer(app, in, path, NO_PRESS);
+    editor_end_frame(app, frame_buttons(in, in.event_count, first_press));
+    note_frame_shown(app, in.screen_w, in.screen_h);
+}
+// A frame with the pointer at p and nothing pressed, one with the left
+// button held there, one that presses it there, one that lets it go there,
+// and a click: a press and its release, a frame each.
+void idle_at(GUI_App_State& app, Vector2 p) { editor_frame(app, test::window_frame(p)); }
+void held_at(GUI_App_State& app, Vector2 p) { editor_frame(app, test::window_frame(p, {.left = true})); }
+void press_at(GUI_App_State& app, Vector2 p) { editor_frame(app, test::window_frame(p, {.left = true}, {test::press(p)})); }
+void release_at(GUI_App_State& app, Vector2 p) { editor_frame(app, test::window_frame(p, {}, {test::release(p)})); }
+void click_at(GUI_App_State& app, Vector2 p) {
+    press_at(app, p);
+    release_at(app, p);
+}
+// What a press at p meets in the picture of the window drawn last.
+Under_Point pressed_on(const GUI_App_State& app, Vector2 p) {
+    Under_Point under;
+    record_under_point(*app.pictures.latest(), {}, p, under);
+    return under;
 }
 
 Vector2 centre(Rectangle r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 TEST_F(Panel_Editor_Test, ToolbarFramesPaintCommitAndCancel) {
     ASSERT_TRUE(editor_open(app, "p1"));
-    const Frame_Input idle = frame({0, 0}, false, false);
     const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, false);
 
     // The press that opened the editor (still held) paints nothing.
-    editor_update(app, frame(centre(layout.canvas), false, true));
-    editor_update(app, frame(centre(layout.canvas), false, false));
+    held_at(app, centre(layout.canvas));
+    release_at(app, centre(layout.canvas));
     EXPECT_TRUE(app.editor.committed_strokes.empty());
 
     // A click on image pixel (1, 1) with a 1-pixel brush.
@@ -570,31 +603,26 @@ TEST_F(Panel_Editor_Test, ToolbarFramesPaintCommitAndCancel) {
     const Rectangle img = editor_image_rect(app.editor);
     const float s = img.width / 4;
     const Vector2 at{img.x + 1.5f * s, img.y + 1.5f * s};
-    editor_update(app, frame(at, true, true));
-    editor_update(app, frame(at, false, false));
+    click_at(app, at);
     ASSERT_EQ(app.editor.committed_strokes.size(), 1u);
-    EXPECT_TRUE(editor_covers_pointer(app, frame(at, false, false)));
-    EXPECT_TRUE(editor_covers_pointer(app, frame(centre(layout.commit_button), false, false)));
-    EXPECT_FALSE(editor_covers_pointer(app, frame({100, 300}, false, false)));  // the sidebar
-    // Pressed on the canvas, over the sidebar by the time the frame saw it.
-    Frame_Input moved_on = frame({100, 300}, true, true);
-    moved_on.left_path[0] = at;
-    moved_on.left_path[1] = Vector2{100, 300};
-    moved_on.left_path_count = 2;
-    EXPECT_TRUE(editor_covers_pointer(app, moved_on));
+    // A press there is the editor's alone (the interface beneath never
+    // sees it); one on the sidebar is the interface's.
+    EXPECT_TRUE(pressed_on(app, at).holds(editor_part_id(Editor_Part::Canvas)));
+    EXPECT_TRUE(pressed_on(app, centre(layout.commit_button)).holds(editor_part_id(Editor_Part::Commit)));
+    EXPECT_FALSE(editor_under_holds_any(pressed_on(app, {100, 300})));
 
-    editor_update(app, frame(centre(layout.commit_button), true, true));
+    click_at(app, centre(layout.commit_button));
     EXPECT_EQ(app.status_msg, "Panel edit saved");
     EXPECT_FALSE(app.editor.active);
-    EXPECT_FALSE(editor_covers_pointer(app, frame(at, false, false)));
+    EXPECT_FALSE(editor_under_holds_any(pressed_on(app, at)));
     Rgba_Image expected = known_image();
     expected.at(1, 1) = INK;
     EXPECT_EQ(read_png(only_file("./assets")).pixels, expected.pixels);
-    editor_update(app, idle);  // closed: nothing happens
+    idle_at(app, {0, 0});  // closed: nothing happens
 
     ASSERT_TRUE(editor_open(app, "p1"));
-    editor_update(app, idle);
-    editor_update(app, frame(centre(layout.cancel_button), true, true));
+    idle_at(app, {0, 0});
+    click_at(app, centre(layout.cancel_button));
     EXPECT_FALSE(app.editor.active);
     EXPECT_EQ(app.status_msg, "Edit cancelled");
 }
@@ -610,9 +638,8 @@ TEST_F(Panel_Editor_Test, BesideTheFrameTheEditorTakesStrokesOnlyOnceItsImageIsT
     EXPECT_FALSE(app.editor.base_image_valid);
     const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, false);
     const Vector2 at = centre(layout.canvas);
-    editor_update(app, frame(at, false, false));
-    editor_update(app, frame(at, true, true));
-    editor_update(app, frame(at, false, false));
+    idle_at(app, at);
+    click_at(app, at);
     EXPECT_TRUE(app.editor.committed_strokes.empty());
     EXPECT_FALSE(app.editor.is_drawing);
     EXPECT_EQ(editor_commit(app), "No base image");
@@ -623,9 +650,8 @@ TEST_F(Panel_Editor_Test, BesideTheFrameTheEditorTakesStrokesOnlyOnceItsImageIsT
     EXPECT_EQ(app.images_arrived, arrived + 1);
     ASSERT_TRUE(app.editor.base_image_valid);
     EXPECT_EQ(app.editor.base_image.pixels, known_image().pixels);
-    editor_update(app, frame(at, false, false));
-    editor_update(app, frame(at, true, true));
-    editor_update(app, frame(at, false, false));
+    idle_at(app, at);
+    click_at(app, at);
     EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
 
     write_file("in/bomb.png", test::png_with_data(64, 64, 8, 0, false, test::zlib_zeros(1 << 20)));
@@ -693,7 +719,7 @@ protected:
         wait_for_image_decodes();
         editor_take_loaded_image(app);
         ASSERT_TRUE(app.editor.base_image_valid);
-        editor_update(app, frame({0, 0}, false, false));
+        idle_at(app, {0, 0});
         app.editor.brush_size = 1;
         app.editor.brush_color = INK;
         stroke_at(1.5f, 1.5f);
@@ -703,8 +729,7 @@ protected:
     void stroke_at(float x, float y) {
         const Rectangle img = editor_image_rect(app.editor);
         const Vector2 at{img.x + x * img.width / 4, img.y + y * img.height / 3};
-        editor_update(app, frame(at, true, true));
-        editor_update(app, frame(at, false, false));
+        click_at(app, at);
     }
 };
 
@@ -749,9 +774,11 @@ TEST_F(Panel_Editor_Beside_Frame_Test, ACommitIsWrittenWhileTheEditorTakesNoStro
         stroke_at(2.5f, 0.5f);
         editor_undo(app.editor);
         app.editor.show_adjust_panel = true;
+        idle_at(app, {0, 0});  // drawn with the panel
         const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, true);
-        editor_update(app, frame(centre(layout.reset_button), true, true));
-        editor_update(app, frame(centre(layout.preset_buttons[2]), true, true));
+        ASSERT_TRUE(pressed_on(app, centre(layout.reset_button)).holds(editor_part_id(Editor_Part::Reset)));
+        click_at(app, centre(layout.reset_button));
+        click_at(app, centre(layout.preset_buttons[2]));
         EXPECT_EQ(app.editor.committed_strokes.size(), 1u);
         EXPECT_EQ(app.editor.adjustments.filter, Color_Filter::None);
         EXPECT_EQ(editor_commit(app), "Saving edited image of panel p1: wait for it to finish");
@@ -975,7 +1002,7 @@ TEST_F(Panel_Editor_Beside_Frame_Test, ClosingTheEditorDropsTheCommitBeingWritte
     app.is_dirty = false;
     EXPECT_EQ(editor_commit(app), "Saving edited image of panel p1");
     const Editor_Layout layout = editor_layout(1280, 800, app.sidebar_anim, false);
-    editor_update(app, frame(centre(layout.cancel_button), true, true));
+    click_at(app, centre(layout.cancel_button));
     EXPECT_EQ(app.status_msg, "Edit cancelled");
     EXPECT_FALSE(app.editor.active);
     EXPECT_FALSE(editor_saving(app));

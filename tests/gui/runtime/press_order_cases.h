@@ -238,6 +238,56 @@ inline void expect_the_close_requests_question_takes_only_what_came_while_it_sho
     }
 }
 
+// A press and release on a card's Edit and the letters typed after it, in
+// one stalled frame or a frame apart: the letters go into the field the
+// click opened (the panel prompt, the character description), also when
+// the click moves the open prompt from one panel to another.
+inline void expect_letters_after_a_click_on_edit_go_into_the_field_it_opened() {
+    struct Case {
+        const char* what;
+        const Order_Field& opened;  // the field open first (the story idea: none on the card)
+        const char* first_press;    // a press before, on its own ("": none)
+        const char* edit;
+        std::int64_t field;
+        const char* text;  // the field's text after
+        const char* panel;  // the prompt's panel after ("": no prompt open)
+    };
+    const Case cases[] = {
+        {"the panel card's Edit", ORDER_FIELDS[0], "", "btn_panel_edit", 9, "Xabc", "p1"},
+        {"the character card's Edit", ORDER_FIELDS[0], "", "btn_char_edit_hero", 8, "Xabc", ""},
+        {"the next panel's Edit while a prompt is open", ORDER_FIELDS[2], "panel_row_1", "btn_panel_edit", 9, "Yabc",
+         "p2"},
+    };
+    for (const Case& c : cases) {
+        for (const bool one_frame : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (one_frame ? ", in one frame" : ", a frame apart"));
+            Field_Session s(c.opened);
+            Comic_State& state = s.app.controller.state;
+            state.script.pages[0].panels[0].description = "X";
+            state.script.pages[0].panels[1].description = "Y";
+            state.characters[0].description = "X";
+            if (c.opened.index == 0) {
+                s.app.controller.active_screen = c.field == 9 ? App_Screen::Panels : App_Screen::Characters;
+                s.app.selected_field = NO_FIELD;
+                s.d.frames(2);
+            }
+            if (*c.first_press != '\0') {
+                press_element(s.d, c.first_press);
+                s.d.frames(3);
+            }
+            press_element(s.d, c.edit);
+            if (!one_frame) s.d.frames(2);
+            send(s.d, letters("abc"));
+            s.d.frames(4);
+            EXPECT_EQ(s.app.selected_field, c.field);
+            EXPECT_TRUE(field_has_keyboard(s.app, c.field));
+            EXPECT_EQ(s.text(c.field), c.text);
+            EXPECT_EQ(s.app.editing_panel_id, c.panel);
+            EXPECT_EQ(state.story_idea, "");
+        }
+    }
+}
+
 // An answered question takes no press: a press on a field in the frame
 // after the answer (or in the answer's own frame) selects that field, and
 // the letters after it go there.
@@ -570,7 +620,7 @@ inline void expect_batches_of_one_stalled_frame_as_one_event_per_frame() {
         };
         const auto question = [&] {
             const GUI_App_State& a = s->app;
-            return Question_On_Screen{a.show_confirm_overlay && a.confirm_shown_at != 0, static_cast<int>(a.pending_confirm),
+            return Question_On_Screen{a.show_confirm_overlay && a.question_shown.at != 0, static_cast<int>(a.pending_confirm),
                                       a.confirm_leaves_keys_to_field};
         };
         const auto outcome = [&] {
@@ -588,7 +638,7 @@ inline void expect_batches_of_one_stalled_frame_as_one_event_per_frame() {
         std::vector<Act_Screen> seen;
         for (std::size_t i = 0; i < acts.size() && !ended; ++i) {
             seen.push_back({question(), unders_at(at, [&](Vector2 p, Under_Point& under) {
-                                record_under_point(s->app, W, H, p, under);
+                                record_under_point(*s->app.pictures.latest(), {}, p, under);
                             })});
             frame_with(acts[i].events, acts[i].close);
         }

@@ -59,7 +59,7 @@ protected:
 
     // A session on `screen` with 60 panels, laid out and at rest; the
     // units' events all in one frame (then the frames that take the rest),
-    // or a frame after each unit.
+    // or each unit once the window took the one before and showed it.
     Outcome run(App_Screen screen, const std::function<std::vector<std::vector<Input_Event>>()>& units, bool stalled,
                 int height = SCREEN_H) {
         app = new_gui_app_state(test::laid_out(test::scripted(10, 6)), 0.0);
@@ -67,11 +67,14 @@ protected:
         app.controller.active_screen = screen;
         Frame_Driver d(app, SCREEN_W, height);
         d.frames(40);
+        const auto take_all = [&] {
+            for (int i = 0; i < 20 && (d.input().event_count > 0 || d.events_waiting() > 0); ++i) d.frame();
+        };
         for (const std::vector<Input_Event>& unit : units()) {
             for (const Input_Event& e : unit) d.add_event(e);
-            if (!stalled) d.frame();
+            if (!stalled) take_all();
         }
-        for (int i = 0; i < 20 && (d.input().event_count > 0 || d.events_waiting() > 0); ++i) d.frame();
+        take_all();
         d.frames(2);
         return {app.summary_opts.panel_cursor, app.selected_field, workspace_scroll()};
     }
@@ -96,7 +99,7 @@ TEST_F(Press_Targets, EachNotchScrollsWhatLayUnderItsOwnPlace) {
         d.frames(40);
         field = centre("field_export");
         Under_Point under;
-        record_under_point(app, SCREEN_W, SCREEN_H, field, under);
+        record_under_point(*app.pictures.latest(), {}, field, under);
         ASSERT_TRUE(under.holds(clay::make_id("field_export").value)) << "the field shows whole";
         sidebar = centre("Sidebar");
         workspace = centre("Workspace");
@@ -143,6 +146,63 @@ TEST_F(Press_Targets, AClickAfterANotchSelectsWhatTheNotchBroughtUnderIt) {
     }
 }
 
+// On the Story screen of a low window a notch and Alt+4, then on the
+// Panels screen a notch over the list and a press on panel_row_0: sent one
+// act at a time (the window drawing a few frames after each), and sent as
+// a user of a stalled window makes them (what was made on each screen in
+// one frame, read with that screen's picture), they select the same panel,
+// and the list and the Story screen end scrolled alike. The frame that
+// switches screens draws the Panels screen at its own scroll, not at the
+// one the Story screen's notch left.
+TEST_F(Press_Targets, ANotchOnOneScreenThenAScreenKeyThenANotchAndAPressOnAnotherSelectWhatSlowOnesSelect) {
+    Vector2 story{};
+    Vector2 row{};
+    {
+        lay_out(App_Screen::Story);
+        Frame_Driver d(app, SCREEN_W, LOW_H);
+        d.frames(40);
+        story = centre("Workspace");
+        app.controller.active_screen = App_Screen::Panels;
+        d.frames(40);
+        row = centre("panel_row_0");
+    }
+    ASSERT_GT(row.y, 0);
+    const std::vector<std::vector<Input_Event>> acts = {
+        notch_at(story), {key_event(KEY_FOUR, false, true)}, {wheel_event(0.0f, -1.0f, row.x, row.y), click(row)[0], click(row)[1]}};
+    struct Ended {
+        Outcome outcome;
+        float story_scroll = 0;
+        bool operator==(const Ended&) const = default;
+    };
+    // The acts in groups, each group read with the picture the frames
+    // before it left, the window at rest between the groups.
+    const auto run_groups = [&](const std::vector<std::vector<std::size_t>>& groups) {
+        app = new_gui_app_state(test::laid_out(test::scripted(10, 6)), 0.0);
+        app.autosave_enabled = false;
+        app.controller.active_screen = App_Screen::Story;
+        Frame_Driver d(app, SCREEN_W, LOW_H);
+        d.frames(40);
+        for (const std::vector<std::size_t>& group : groups) {
+            for (const std::size_t act : group) {
+                for (const Input_Event& e : acts[act]) d.add_event(e);
+            }
+            d.frame();
+            for (int i = 0; i < 20 && (d.input().event_count > 0 || d.events_waiting() > 0); ++i) d.frame();
+            d.frames(5);
+        }
+        EXPECT_EQ(app.controller.active_screen, App_Screen::Panels);
+        Ended ended{{app.summary_opts.panel_cursor, app.selected_field, workspace_scroll()}, 0};
+        app.controller.active_screen = App_Screen::Story;
+        d.frames(3);
+        ended.story_scroll = workspace_scroll();
+        return ended;
+    };
+    const Ended slow = run_groups({{0}, {1}, {2}});
+    EXPECT_EQ(slow.story_scroll, -40.0f) << "the Story screen's notch";
+    EXPECT_NE(slow.outcome.panel_cursor, 0) << "the notch brought another row under the press";
+    EXPECT_EQ(run_groups({{0, 1}, {2}}), slow) << "a notch and Alt+4 in one frame";
+}
+
 // What a press records: the interface under it, or the open editor's
 // parts where the editor covers the interface; an overlay over both.
 TEST_F(Press_Targets, APressRecordsTheEditorOverTheInterface) {
@@ -151,12 +211,12 @@ TEST_F(Press_Targets, APressRecordsTheEditorOverTheInterface) {
     d.frames(5);
     const Vector2 field = centre("field_idea");
     Under_Point under;
-    record_under_point(app, SCREEN_W, SCREEN_H, field, under);
+    record_under_point(*app.pictures.latest(), {}, field, under);
     EXPECT_TRUE(under.holds(clay::make_id("field_idea").value));
     app.show_help_overlay = true;
     d.frames(3);
     Under_Point covered;
-    record_under_point(app, SCREEN_W, SCREEN_H, field, covered);
+    record_under_point(*app.pictures.latest(), {}, field, covered);
     EXPECT_FALSE(covered.holds(clay::make_id("field_idea").value)) << "the help card takes the pointer there";
     EXPECT_TRUE(covered.holds_beneath(clay::make_id("field_idea").value));
 }

@@ -10,7 +10,8 @@
 // letters and then Ctrl+S save all 40, and with a German layout AltGr types
 // "@", "[" and "{" into the story idea while the screen stays. "abc", Ctrl+V,
 // "def" and a press on Save Prompt in one frame save all of it into the
-// prompt, and "yn" in one frame at a question cancels it.
+// prompt, and "yn" in one frame at a question cancels it. A click on a
+// card's Edit and "abc" in one frame type "abc" into the field it opened.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -265,6 +266,69 @@ TEST_P(Shortcut_Frame_Window, APressTakesItsPlaceAmongTheKeysOfItsFrameAndYesAnd
     // "abc", the clipboard (the export path, a .pdf), "def".
     const std::string prompt = saved.value.script.pages[0].panels[0].description;
     EXPECT_TRUE(prompt.starts_with("abc") && prompt.ends_with(".pdfdef") && prompt.size() > 10) << prompt;
+}
+
+constexpr const char* EDIT_STEPS = R"sh(
+start_window "$1" gui
+wait_window
+key ctrl+o
+wait_status 'Opened project'
+key ctrl+shift+a
+wait_status 'Autosave: no'
+# A press and release on the card's Edit and "abc", sent while the window
+# is stopped (it reads them in one frame): the letters go into the field
+# the click opened, which Ctrl+S then saves into its item.
+edit_then_type() {
+  wait_box "$1"
+  point_at $(box "$1" | awk '{ print int($3 + $5 / 2), int($4 + $6 / 2) }')
+  n=$(seen 5)
+  kill -STOP "$pid"
+  xdotool mousedown 1 mouseup 1; xdotool type --delay 0 abc
+  kill -CONT "$pid"
+  wait_until "seen_at_least 5 $((n + 3))" "the letters after $1 read"
+  wait_box "$2"
+  key ctrl+s
+  wait_status 'Saved project'
+  note "$1 then abc"
+}
+key alt+4
+wait_screen Panels
+edit_then_type btn_panel_edit field_panel_prompt
+key alt+3
+wait_screen Characters
+edit_then_type btn_char_edit_hero field_char_desc
+stop
+)sh";
+
+// A click on the Panels card's Edit Prompt, or on the Characters card's
+// Edit, and "abc" typed after it in one stalled frame: the letters go into
+// the field the click opened, and Ctrl+S saves them into the panel's prompt
+// and the character's description.
+TEST_P(Shortcut_Frame_Window, TheLettersAfterAClickOnACardsEditGoIntoTheFieldItOpened) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    test::Temp_Dir dir;
+    Comic_State state = test::laid_out(test::scripted(1, 2));
+    state.script.pages[0].panels[0].description = "X";
+    Character hero;
+    hero.id = "hero";
+    hero.name = "hero";
+    hero.description = "tall";
+    state.characters = {hero};
+    ASSERT_TRUE(is_ok(save_project(dir.file("gui_project.comic.json"), state)));
+    test::Program_Run how = test::offline_run(dir.path());
+    how.set_env.emplace_back(ELEMENT_BOXES_VARIABLE, dir.file("boxes.txt"));
+    const Process_Result run = test::run_under_xvfb(test::window_session_script(EDIT_STEPS), GetParam(), how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    ASSERT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(walk, "btn_panel_edit then abc\nbtn_char_edit_hero then abc\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
+    ASSERT_TRUE(saved.is_ok()) << saved.error.message;
+    EXPECT_EQ(saved.value.script.pages[0].panels[0].description, "Xabc");
+    ASSERT_EQ(saved.value.characters.size(), 1u);
+    EXPECT_EQ(saved.value.characters[0].description, "tallabc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Shortcut_Frame_Window, ::testing::Values(INKLOOM_BIN, INKLOOM_LITE_BIN),

@@ -8,7 +8,9 @@
 // set it; two strokes then Ctrl+Z leave the first, a key, a notch and a
 // stroke zoom and draw it. A stroke then Ctrl+S, or then a press on Save,
 // commits the stroke and saves it, and a stroke whose release comes past the
-// frame's 64 events keeps its path. On the Panels screen of 60 panels, three
+// frame's 64 events keeps its path. A right click then a stroke draw the
+// stroke, and a right-button drag among notches, keys and strokes, then
+// Ctrl+S, save the picture those events save sent slowly. On the Panels screen of 60 panels, three
 // notches and a click in one frame select the row that three slow notches
 // and a click select.
 
@@ -294,6 +296,112 @@ TEST(Stalled_Pointer_Window, AStrokeOfOneFrameIsCommittedAndSavedWithItsPath) {
         SCOPED_TRACE(c.what);
         expect_stroke_saved(c.events);
     }
+}
+
+// The right button's session after EDITOR_OPEN, as $MODE says: "slow"
+// sends each event and waits until the window has read it, "stalled" sends
+// each part while the window is stopped, so that it reads it in one frame.
+// A right click then a stroke draw the stroke; then two notches, a
+// right-button drag, a brush size key, a pen stroke, the rectangle tool, a
+// rectangle and Ctrl+S save the picture.
+constexpr const char* RIGHT_BUTTON_STEPS = R"sh(
+words=
+slowly() { [ "$MODE" = slow ]; }
+send() { if slowly; then xdotool $1; else words="$words $1"; fi; }
+down() { n=$(seen 3); send "mousedown $1"; if slowly; then wait_until "seen_at_least 3 $((n + 1))" "button $1 down"; fi; }
+up() { n=$(seen 4); send "mouseup $1"; if slowly; then wait_until "seen_at_least 4 $((n + 1))" "button $1 up"; fi; }
+to() { send "mousemove $1 $2"; if slowly; then wait_until "pointer_is $1 $2" "the pointer at $1,$2"; fi; }
+keys() { n=$(seen 1); send "key $1"; if slowly; then wait_until "seen_at_least 1 $((n + 1))" "key $1"; fi; }
+notch() {
+  before=$(record_line editor_edit)
+  send "click 4"
+  if slowly; then wait_until "[ \"\$(record_line editor_edit)\" != '$before' ]" "a notch"; fi
+}
+part_done() { if ! slowly; then stalled "$words"; words=; fi; }
+# Every point as the image lies before the zoom and the pan.
+set -- $(p 20 10); a1=$1; a2=$2
+set -- $(p 15 30); c1=$1; c2=$2
+set -- $(p 25 30); d1=$1; d2=$2
+set -- $(p 32 24); e1=$1; e2=$2
+set -- $(p 36 27); f1=$1; f2=$2
+set -- $(p 40 30); g1=$1; g2=$2
+set -- $(p 10 40); h1=$1; h2=$2
+set -- $(p 30 42); i1=$1; i2=$2
+set -- $(p 36 8); j1=$1; j2=$2
+set -- $(p 50 20); k1=$1; k2=$2
+point_at $a1 $a2
+down 3; up 3; down 1; to $c1 $c2; to $d1 $d2; up 1
+part_done
+wait_until "edit_is '1 1 100 0'" "a right click then a stroke"
+note 'right click then stroke'
+point_at $e1 $e2
+notch; notch
+down 3; to $f1 $f2; to $g1 $g2; up 3
+keys bracketright
+to $h1 $h2; down 1; to $i1 $i2; up 1
+keys r
+to $j1 $j2; down 1; to $k1 $k2; up 1
+keys ctrl+s
+part_done
+wait_status 'Saved project'
+wait_gone EditorCanvas
+note saved
+stop
+)sh";
+
+// The picture the right button's session saved, in MODE.
+Rgba_Image right_button_picture(const char* mode) {
+    test::Temp_Dir dir;
+    test::Program_Run how = editor_project_run(dir);
+    how.set_env.emplace_back("MODE", mode);
+    const Process_Result run = test::run_under_xvfb(
+        test::window_session_script(std::string(EDITOR_OPEN) + RIGHT_BUTTON_STEPS), INKLOOM_BIN, how);
+    const std::string walk = test::file_exists(dir.file("walk.txt")) ? read_file(dir.file("walk.txt")) : "";
+    EXPECT_TRUE(run.succeeded()) << walk << run.out << run.err;
+    EXPECT_EQ(walk, "right click then stroke\nsaved\n");
+    EXPECT_EQ(read_file(dir.file("status.txt")), "0\n") << read_file(dir.file("err.txt"));
+    const Result<Comic_State> saved = load_project(dir.file("gui_project.comic.json"));
+    if (!saved.is_ok()) {
+        ADD_FAILURE() << saved.error.message;
+        return {};
+    }
+    std::string picture = saved.value.panel_images.at("p1").url;
+    picture.erase(0, std::string("file://").size());
+    if (!picture.starts_with("/")) picture = dir.file(picture);
+    if (picture == dir.file("in/p1.png")) {
+        ADD_FAILURE() << "the panel still shows its first picture";
+        return {};
+    }
+    const Result<Rgba_Image> edited = load_rgba_image(picture);
+    if (!edited.is_ok()) ADD_FAILURE() << picture << ": " << edited.error.message;
+    return edited.is_ok() ? edited.value : Rgba_Image{};
+}
+
+// A right click then a stroke, sent while the window is stopped, draw the
+// stroke; two notches, a right-button drag, a brush size key, a pen stroke,
+// the rectangle tool, a rectangle and Ctrl+S, sent while it is stopped,
+// save the picture that the same events sent slowly save.
+TEST(Stalled_Pointer_Window, RightButtonPansOfOneFrameSaveWhatSlowOnesSave) {
+    if (const std::string missing = test::missing_window_program(); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    const Rgba_Image slow = right_button_picture("slow");
+    ASSERT_FALSE(HasFailure());
+    const Rgba_Image stalled = right_button_picture("stalled");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(slow.width, IMAGE_W);
+    ASSERT_EQ(stalled.width, IMAGE_W);
+    const auto dark = [](const Rgba_Image& image) {
+        return std::count_if(image.pixels.begin(), image.pixels.end(), [](const Color& c) { return c.r < 128; });
+    };
+    EXPECT_GT(dark(slow), 40) << "two strokes and a rectangle in the slow run's picture";
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < slow.pixels.size(); ++k) {
+        const Color a = slow.pixels[k];
+        const Color b = stalled.pixels[k];
+        differ += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+    }
+    EXPECT_EQ(differ, 0u) << "the stalled run saved another picture";
 }
 
 TEST(Stalled_Pointer_Window, ThreeNotchesAndAClickOfOneFrameSelectWhatSlowOnesSelect) {

@@ -26,33 +26,34 @@ namespace inkloom::test {
 // Everything under p in the latest picture, counted without a cap: the
 // overlays' and the interface's elements (these only where no editor
 // covers them), the open editor's parts, the wireframe's cells.
-inline std::size_t depth_under(const GUI_App_State& app, int w, int h, Vector2 p) {
+inline std::size_t depth_under(const Shown_Picture& picture, Vector2 p) {
     Under_Point editor;
-    if (!app.show_help_overlay && !app.show_confirm_overlay) editor_under_shown_point(app, w, h, p, editor);
+    if (!picture.overlay && picture.editor_open) {
+        editor_under_shown(picture.editor_layout, picture.color_panel, picture.adjust_panel, p, editor);
+    }
     struct Count {
         std::size_t n = 0;
         bool main_tree = true;
     } count{0, editor.count == 0};
-    clay::visit_elements_at(
-        {p.x, p.y},
+    clay::visit_hit_map(
+        picture.layout, {p.x, p.y}, {},
         [](const clay::Element_Hit& hit, void* user) {
             auto& c = *static_cast<Count*>(user);
             if (hit.floating || c.main_tree) ++c.n;
         },
         &count);
     std::size_t cells = 0;
-    if (!app.editor.active) {
-        for (std::int64_t i = 0; i < std::min<std::int64_t>(app.wireframe_cell_count, WIREFRAME_CELL_CAPACITY); ++i) {
-            const Rectangle& r = app.wireframe_cell_rects[static_cast<std::size_t>(i)];
+    if (!picture.editor_open) {
+        for (const Rectangle& r : picture.wireframe_cells) {
             cells += p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
         }
     }
     return count.n + editor.count + cells;
 }
 
-// The deepest stack under any point of the laid-out frame: every 16 pixels
-// and on every drawn element's centre and inner corner. A press there
-// records all of it.
+// The deepest stack under any point of the laid-out frame (its picture the
+// latest): every 16 pixels and on every drawn element's centre and inner
+// corner. A press there records all of it.
 inline std::size_t deepest_in_frame(const GUI_App_State& app, const Frame_Step& step, int w, int h) {
     std::vector<Vector2> points;
     for (int y = 1; y < h; y += 16) {
@@ -63,11 +64,14 @@ inline std::size_t deepest_in_frame(const GUI_App_State& app, const Frame_Step& 
         points.push_back({b.x + b.width / 2, b.y + b.height / 2});
         points.push_back({b.x + 1, b.y + 1});
     }
+    const Shown_Picture* picture = app.pictures.latest();
+    EXPECT_NE(picture, nullptr);
+    if (picture == nullptr) return 0;
     std::size_t deepest = 0;
     for (const Vector2 p : points) {
-        const std::size_t depth = depth_under(app, w, h, p);
+        const std::size_t depth = depth_under(*picture, p);
         Under_Point recorded;
-        record_under_point(app, w, h, p, recorded);
+        record_under_point(*picture, {}, p, recorded);
         EXPECT_EQ(recorded.count, std::min(depth, UNDER_CAPACITY)) << "at " << p.x << "," << p.y;
         deepest = std::max(deepest, depth);
     }

@@ -238,20 +238,22 @@ TEST_F(Screen_Clicks, LongListsScroll) {
         const float before = top(c.first);
 
         driver.move_mouse(list.x + list.width / 2, list.y + list.height / 2);
-        driver.input().wheel = -2;
+        driver.notch_at(list.x + list.width / 2, list.y + list.height / 2, -2);
         driver.frame();
         driver.frame();
         EXPECT_FLOAT_EQ(top(c.first), before - 80);
 
-        // Dragging up moves the rows with the pointer.
+        // Dragging up moves the rows with the pointer: the button pressed
+        // and held while the pointer moves, then let go.
         const float x = list.x + 4;
         const float y = list.y + list.height / 2;
         driver.move_mouse(x, y);
-        driver.input().left_pressed = true;
+        driver.add_event(button_event(MOUSE_BUTTON_LEFT, false, x, y));
         driver.input().left_down = true;
         driver.frame();
         driver.move_mouse(x, y - 50);
         driver.frame();
+        driver.add_event(button_event(MOUSE_BUTTON_LEFT, true, x, y - 50));
         driver.input().left_down = false;
         driver.frame();
         EXPECT_FLOAT_EQ(top(c.first), before - 130);
